@@ -1,0 +1,50 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace tv::archive {
+
+// Outcome of reading the one database member out of a password ZIP.
+enum class ExtractResult {
+    Ok,              // the member was written into the target folder
+    NotFound,        // the archive holds no member matching the mask
+    Several,         // more than one member matches the mask
+    Empty,           // the one matching member has no bytes
+    TooLarge,        // the member is larger than the size limit
+    BadArchive,      // wrong password, damaged or truncated archive, unreadable file
+};
+
+struct ExtractOutcome {
+    ExtractResult result = ExtractResult::BadArchive;
+    QString filePath;  // on Ok: the written file (target folder + the member's base name)
+    QString message;   // libzip's text on BadArchive, for logs; never shown as is
+};
+
+// Progress in percent (0..100); called on the calling thread between blocks.
+using Progress = std::function<void(int percent)>;
+
+// Reads the one member whose base name matches `mask` (a wildcard such as "*.BID",
+// matched without regard to case) from the password ZIP at `archivePath` into
+// `targetFolder`, under its base name. Members whose name is a folder path or that climb
+// out ("../x.BID", "sub/x.BID") are reduced to their base name; nothing is ever written
+// outside `targetFolder`. Traditional PKWARE and AES members are read. The file is written
+// under a temporary name and renamed when complete, so a failure leaves no partial file.
+ExtractOutcome ExtractMember(const QString& archivePath, const QString& password,
+                             const QString& targetFolder, const QString& mask = QStringLiteral("*.BID"),
+                             std::int64_t sizeLimit = std::int64_t(4) << 30,
+                             const Progress& progress = {});
+
+// Writes a new archive at `archivePath` holding one member, the file `filePath` under its
+// base name, deflated at the normal level, with its file date, encrypted with traditional
+// PKWARE encryption (what `unzip -P` and 7-Zip read). An existing file at `archivePath` is
+// replaced only when the new archive is complete. Returns false and sets `error` on failure.
+bool WriteSingleMember(const QString& archivePath, const QString& password,
+                       const QString& filePath, QString* error = nullptr,
+                       const Progress& progress = {});
+
+// Opens the archive and reads the member back completely (CRC checked) with the password.
+bool VerifyArchive(const QString& archivePath, const QString& password,
+                   const QString& mask = QStringLiteral("*.BID"), QString* error = nullptr);
+
+}  // namespace tv::archive

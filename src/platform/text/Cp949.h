@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace tv::text {
+
+// CP949 (Korean code page) through glibc iconv under the name "CP949".
+// Characters that CP949 lacks become '?' on encoding; bytes that do not decode become U+FFFD.
+QByteArray ToCp949(const QString& text);
+QString FromCp949(const QByteArray& bytes);
+
+// Byte length of `text` in CP949 (ASCII 1, Hangul, Hanja and symbols 2; a character CP949
+// lacks counts as 1, the '?' it becomes).
+int Cp949Length(const QString& text);
+
+// Reads a text file that may be UTF-8 (with or without BOM) or CP949. Returns false when
+// the file cannot be read.
+bool ReadTextFile(const QString& path, QString* text);
+
+}  // namespace tv::text
