@@ -12,7 +12,8 @@ enum class ExtractResult {
     Several,         // more than one member matches the mask
     Empty,           // the one matching member has no bytes
     TooLarge,        // the member is larger than the size limit
-    BadArchive,      // wrong password, damaged or truncated archive, unreadable file
+    BadArchive,      // wrong password, damaged or truncated archive, unreadable file; also a
+                     // missing target folder or a failed write into it (see `message`)
 };
 
 struct ExtractOutcome {
@@ -29,7 +30,10 @@ using Progress = std::function<void(int percent)>;
 // `targetFolder`, under its base name. Members whose name is a folder path or that climb
 // out ("../x.BID", "sub/x.BID") are reduced to their base name; nothing is ever written
 // outside `targetFolder`. Traditional PKWARE and AES members are read. The file is written
-// under a temporary name and renamed when complete, so a failure leaves no partial file.
+// under a temporary name and renamed when complete (replacing a file of that name), so a
+// failure leaves no partial file; an empty member leaves no file. Folder entries and names
+// that reduce to "", "." or ".." are ignored. `sizeLimit` holds against the stated size and
+// against the bytes actually read. `targetFolder` must exist; it is not created.
 ExtractOutcome ExtractMember(const QString& archivePath, const QString& password,
                              const QString& targetFolder, const QString& mask = QStringLiteral("*.BID"),
                              std::int64_t sizeLimit = std::int64_t(4) << 30,
@@ -38,7 +42,9 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
 // Writes a new archive at `archivePath` holding one member, the file `filePath` under its
 // base name, deflated at the normal level, with its file date, encrypted with traditional
 // PKWARE encryption (what `unzip -P` and 7-Zip read). An existing file at `archivePath` is
-// replaced only when the new archive is complete. Returns false and sets `error` on failure.
+// replaced only when the new archive is complete and has been read back (CRC and size
+// checked); it is first written to "<archivePath>.part". Returns false and sets `error` on
+// failure, leaving no new file behind. The folder of `archivePath` must exist.
 bool WriteSingleMember(const QString& archivePath, const QString& password,
                        const QString& filePath, QString* error = nullptr,
                        const Progress& progress = {});

@@ -1,0 +1,345 @@
+#include "platform/archive/PasswordZip.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+using namespace tv::archive;
+
+namespace tv::archive {
+void PrintTo(ExtractResult r, std::ostream* os) {
+    static const char* const names[] = {"Ok", "NotFound", "Several", "Empty", "TooLarge", "BadArchive"};
+    *os << names[int(r)];
+}
+}  // namespace tv::archive
+
+namespace {
+
+const QString kPassword = QStringLiteral("venka");
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Half random, half repetitive, so that deflate has work to do.
+QByteArray sampleBytes(int size, quint32 seed) {
+    QRandomGenerator gen(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) bytes[i] = (i / 512) % 2 ? char(i % 7) : char(gen.generate());
+    return bytes;
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+};
+
+ToolRun run(const QString& program, const QStringList& args, const QString& workDir = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return {};
+    return {p.exitCode(), p.readAllStandardOutput()};
+}
+
+// An archive written with libzip, member names stored exactly as given ("dir/" makes a
+// folder entry).
+struct Member {
+    QByteArray name;
+    QByteArray data;
+};
+
+void buildZip(const QString& path, const std::vector<Member>& members, const QString& password,
+              zip_uint16_t encryption = ZIP_EM_TRAD_PKWARE) {
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr);
+    for (const Member& m : members) {
+        if (m.name.endsWith('/')) {
+            ASSERT_GE(zip_dir_add(za, m.name.chopped(1).constData(), ZIP_FL_ENC_UTF_8), 0);
+            continue;
+        }
+        zip_source_t* src = zip_source_buffer(za, m.data.constData(), zip_uint64_t(m.data.size()), 0);
+        const zip_int64_t i = zip_file_add(za, m.name.constData(), src, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(i, 0) << zip_strerror(za);
+        ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 6), 0);
+        ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(i), encryption, password.toUtf8().constData()), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+}
+
+// The member's uncompressed size as the local and central headers of a one-member archive state it.
+void patchStatedSize(const QString& path, quint32 size) {
+    QByteArray bytes = readAll(path);
+    ASSERT_TRUE(bytes.startsWith("PK\x03\x04"));
+    const qsizetype central = bytes.lastIndexOf("PK\x01\x02");
+    ASSERT_GT(central, 0);
+    qToLittleEndian(size, bytes.data() + 22);
+    qToLittleEndian(size, bytes.data() + central + 24);
+    writeFile(path, bytes);
+}
+
+struct Folders {
+    QTemporaryDir root;
+    QString archives = root.filePath(QStringLiteral("archives"));
+    QString target = root.filePath(QStringLiteral("target"));
+    Folders() {
+        QDir().mkpath(archives);
+        QDir().mkpath(target);
+    }
+};
+
+TEST(PasswordZip, WrittenArchiveIsReadByUnzipAndByUs) {
+    Folders f;
+    const QString sourceDir = f.root.filePath(QStringLiteral("work/sub"));
+    QDir().mkpath(sourceDir);
+    const QString source = sourceDir + QStringLiteral("/입찰 01.BID");
+    const QByteArray content = sampleBytes(300000, 1);
+    writeFile(source, content);
+    const QDateTime stamp = QDateTime::currentDateTime().addDays(-40);
+    {
+        QFile sf(source);
+        ASSERT_TRUE(sf.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(sf.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QString archive = f.archives + QStringLiteral("/bid.bid");
+    std::vector<int> percents;
+    QString error;
+    ASSERT_TRUE(WriteSingleMember(archive, kPassword, source, &error, [&](int p) { percents.push_back(p); }))
+        << error.toStdString();
+    EXPECT_EQ(entries(f.archives), QStringList{QStringLiteral("bid.bid")});
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100);
+
+    // Independent reader: name without folder, deflated at the normal level, encrypted.
+    EXPECT_EQ(QString::fromUtf8(run(QStringLiteral("/usr/bin/unzip"), {"-Z", "-1", archive}).out).trimmed(),
+              QStringLiteral("입찰 01.BID"));
+    const QString info = QString::fromUtf8(run(QStringLiteral("/usr/bin/unzip"), {"-Z", "-v", archive}).out);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("compression method:\\s+deflated")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("compression sub-type \\(deflation\\):\\s+normal"))));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("file security status:\\s+encrypted"))));
+    const ToolRun good = run(QStringLiteral("/usr/bin/unzip"), {"-P", kPassword, "-p", archive});
+    EXPECT_EQ(good.exitCode, 0);
+    EXPECT_TRUE(good.out == content);
+    EXPECT_NE(run(QStringLiteral("/usr/bin/unzip"), {"-P", "venkb", "-p", archive}).exitCode, 0);
+
+    // The file date is kept (DOS time: two-second steps).
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+    ASSERT_NE(za, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+    EXPECT_LE(qAbs(qint64(st.mtime) - stamp.toSecsSinceEpoch()), 2);
+    zip_discard(za);
+
+    EXPECT_TRUE(VerifyArchive(archive, kPassword));
+    QString verifyError;
+    EXPECT_FALSE(VerifyArchive(archive, QStringLiteral("venkb"), QStringLiteral("*.BID"), &verifyError));
+    EXPECT_FALSE(verifyError.isEmpty());
+    EXPECT_FALSE(verifyError.contains(QStringLiteral("venk")));
+
+    const ExtractOutcome out = ExtractMember(archive, kPassword, f.target);
+    ASSERT_EQ(out.result, ExtractResult::Ok) << out.message.toStdString();
+    EXPECT_EQ(out.filePath, QDir(f.target).absoluteFilePath(QStringLiteral("입찰 01.BID")));
+    EXPECT_TRUE(readAll(out.filePath) == content);
+}
+
+// Archives of other writers, each extracted over a stale file of the same name.
+TEST(PasswordZip, ReadsArchivesOfOtherWriters) {
+    struct Case {
+        const char* label;
+        QString memberName;
+        std::function<void(const QString& folder, const QString& archive, const QByteArray& data, const QString& name)> make;
+    };
+    const auto infoZip = [](const QString& folder, const QString& archive, const QByteArray& data, const QString& name) {
+        const QString src = folder + QStringLiteral("/src");
+        QDir().mkpath(src);
+        writeFile(src + QLatin1Char('/') + name, data);
+        ASSERT_EQ(run(QStringLiteral("/usr/bin/zip"), {"-q", "-P", kPassword, archive, name}, src).exitCode, 0);
+    };
+    const auto aes = [](const QString&, const QString& archive, const QByteArray& data, const QString& name) {
+        buildZip(archive, {{name.toUtf8(), data}}, kPassword, ZIP_EM_AES_256);
+    };
+    const std::vector<Case> cases = {
+        {"zip -P, upper case", QStringLiteral("X.BID"), infoZip},
+        {"zip -P, lower case", QStringLiteral("x.bid"), infoZip},
+        {"libzip AES-256", QStringLiteral("a.BiD"), aes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folders f;
+        const QString archive = f.archives + QStringLiteral("/in.bid");
+        const QByteArray data = sampleBytes(200000, 7);
+        c.make(f.root.path(), archive, data, c.memberName);
+        writeFile(f.target + QLatin1Char('/') + c.memberName, "stale");
+
+        std::vector<int> percents;
+        const ExtractOutcome out = ExtractMember(archive, kPassword, f.target, QStringLiteral("*.BID"),
+                                                 std::int64_t(4) << 30, [&](int p) { percents.push_back(p); });
+        ASSERT_EQ(out.result, ExtractResult::Ok) << out.message.toStdString();
+        EXPECT_EQ(entries(f.target), QStringList{c.memberName});
+        EXPECT_TRUE(readAll(out.filePath) == data);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        ASSERT_FALSE(percents.empty());
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_TRUE(VerifyArchive(archive, kPassword));
+    }
+}
+
+TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
+    const QByteArray data = sampleBytes(5000, 3);
+    const auto members = [](std::vector<Member> m) {
+        return [m](const QString& path) { buildZip(path, m, kPassword); };
+    };
+    const auto good = members({{"X.BID", data}});
+    struct Case {
+        const char* label;
+        std::function<void(const QString& archive)> make;
+        ExtractResult expected;
+        const char* extractedName = nullptr;  // on Ok
+        std::int64_t limit = std::int64_t(4) << 30;
+    };
+    const std::vector<Case> cases = {
+        {"wrong password", [&](const QString& p) { buildZip(p, {{"X.BID", data}}, QStringLiteral("other")); },
+         ExtractResult::BadArchive},
+        {"no matching member", members({{"notes.txt", data}, {"dir.BID/", {}}}), ExtractResult::NotFound},
+        {"empty member", members({{"X.BID", {}}}), ExtractResult::Empty},
+        {"two members", members({{"a.BID", data}, {"sub/b.bid", data}}), ExtractResult::Several},
+        {"climbing name", members({{"../x.BID", data}}), ExtractResult::Ok, "x.BID"},
+        {"name in a folder", members({{"sub/x.BID", data}}), ExtractResult::Ok, "x.BID"},
+        {"backslash path", members({{"..\\..\\x.BID", data}}), ExtractResult::Ok, "x.BID"},
+        {"absolute name", members({{"/tmp/x.BID", data}}), ExtractResult::Ok, "x.BID"},
+        {"truncated", [&](const QString& p) { good(p); writeFile(p, readAll(p).left(QFileInfo(p).size() / 2)); },
+         ExtractResult::BadArchive},
+        {"damaged data",
+         [&](const QString& p) {
+             good(p);
+             QByteArray b = readAll(p);
+             b[b.size() / 2] = char(b[b.size() / 2] ^ 0x55);
+             writeFile(p, b);
+         },
+         ExtractResult::BadArchive},
+        {"garbage", [&](const QString& p) { writeFile(p, sampleBytes(4000, 9)); }, ExtractResult::BadArchive},
+        {"missing file", [](const QString&) {}, ExtractResult::BadArchive},
+        {"a folder", [](const QString& p) { QDir().mkpath(p); }, ExtractResult::BadArchive},
+        {"larger than the limit", good, ExtractResult::TooLarge, nullptr, 1000},
+        {"header understates, small limit",
+         [&](const QString& p) { buildZip(p, {{"X.BID", QByteArray(1 << 20, 'z')}}, kPassword); patchStatedSize(p, 10); },
+         ExtractResult::TooLarge, nullptr, 1000},
+        {"header understates",
+         [&](const QString& p) { buildZip(p, {{"X.BID", QByteArray(1 << 20, 'z')}}, kPassword); patchStatedSize(p, 10); },
+         ExtractResult::BadArchive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folders f;
+        const QString archive = f.archives + QStringLiteral("/in.bid");
+        c.make(archive);
+        const QStringList archivesBefore = entries(f.archives);
+
+        const ExtractOutcome out = ExtractMember(archive, kPassword, f.target, QStringLiteral("*.BID"), c.limit);
+        EXPECT_EQ(out.result, c.expected) << out.message.toStdString();
+        EXPECT_FALSE(out.message.contains(kPassword));
+        if (c.expected == ExtractResult::BadArchive) {
+            EXPECT_FALSE(out.message.isEmpty());
+        }
+        EXPECT_EQ(entries(f.root.path()), QStringList({QStringLiteral("archives"), QStringLiteral("target")}));
+        EXPECT_EQ(entries(f.archives), archivesBefore);
+        if (c.extractedName) {
+            EXPECT_EQ(entries(f.target), QStringList{QString::fromUtf8(c.extractedName)});
+            EXPECT_TRUE(readAll(out.filePath) == data);
+        } else {
+            EXPECT_TRUE(entries(f.target).isEmpty()) << entries(f.target).join(' ').toStdString();
+        }
+    }
+}
+
+TEST(PasswordZip, MissingTargetFolderIsNotCreated) {
+    Folders f;
+    const QString archive = f.archives + QStringLiteral("/in.bid");
+    buildZip(archive, {{"X.BID", "data"}}, kPassword);
+    const QString missing = f.root.filePath(QStringLiteral("nowhere"));
+    EXPECT_EQ(ExtractMember(archive, kPassword, missing).result, ExtractResult::BadArchive);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(PasswordZip, WriteReplacesTheArchiveOnlyOnSuccess) {
+    Folders f;
+    const QString source = f.root.filePath(QStringLiteral("X.BID"));
+    const QString archive = f.archives + QStringLiteral("/bid.bid");
+    writeFile(source, sampleBytes(20000, 1));
+    ASSERT_TRUE(WriteSingleMember(archive, kPassword, source));
+    const QByteArray first = readAll(archive);
+
+    QString error;
+    EXPECT_FALSE(WriteSingleMember(archive, kPassword, f.root.filePath(QStringLiteral("gone.BID")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(readAll(archive) == first);
+    EXPECT_EQ(entries(f.archives), QStringList{QStringLiteral("bid.bid")});
+
+    // The writer's temporary name is taken by a non-empty folder: writing fails late.
+    const QString blocker = archive + QStringLiteral(".part");
+    QDir().mkpath(blocker + QStringLiteral("/x"));
+    error.clear();
+    EXPECT_FALSE(WriteSingleMember(archive, kPassword, source, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(kPassword));
+    EXPECT_TRUE(readAll(archive) == first);
+    EXPECT_EQ(entries(f.archives), QStringList({QStringLiteral("bid.bid"), QStringLiteral("bid.bid.part")}));
+    QDir(blocker).removeRecursively();
+
+    const QByteArray second = sampleBytes(30000, 2);
+    writeFile(source, second);
+    ASSERT_TRUE(WriteSingleMember(archive, kPassword, source, &error)) << error.toStdString();
+    EXPECT_EQ(entries(f.archives), QStringList{QStringLiteral("bid.bid")});
+    const ExtractOutcome out = ExtractMember(archive, kPassword, f.target);
+    ASSERT_EQ(out.result, ExtractResult::Ok);
+    EXPECT_TRUE(readAll(out.filePath) == second);
+}
+
+TEST(PasswordZip, WriteIntoReadOnlyFolderLeavesNothing) {
+    Folders f;
+    const QString source = f.root.filePath(QStringLiteral("X.BID"));
+    writeFile(source, "data");
+    QFile::setPermissions(f.archives, QFile::ReadOwner | QFile::ExeOwner);
+    const QString probe = f.archives + QStringLiteral("/probe");
+    if (QFile(probe).open(QIODevice::WriteOnly)) {
+        QFile::remove(probe);
+        QFile::setPermissions(f.archives, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "folder permissions do not bind this user";
+    }
+    QString error;
+    EXPECT_FALSE(WriteSingleMember(f.archives + QStringLiteral("/bid.bid"), kPassword, source, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(entries(f.archives).isEmpty());
+    QFile::setPermissions(f.archives, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
