@@ -1,9 +1,12 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 struct sqlite3;
 
 namespace tv::db {
+
+class Query;
 
 // A connection to one database file, in place of an ADO connection.
 // Open never creates a file: a path that does not exist fails and leaves nothing behind.
@@ -18,13 +21,17 @@ public:
 
     // Opens the file read-write. The password is accepted and ignored (SQLite has none).
     // A file that is not an SQLite database fails here, not at the first statement.
+    // Opening an open connection closes it first.
     void Open(const QString& path, const QString& password = {});
-    void Close();  // no-op when closed
+    // Closes every query of the connection, rolls back an open transaction and checkpoints
+    // the WAL into the database file. No-op when closed. The handle is released in any case;
+    // DbError when the WAL could not be folded back (another connection still holds the file).
+    void Close();
     bool Connected() const;
     QString Path() const;  // empty when closed
 
-    void BeginTrans();
-    void CommitTrans();
+    void BeginTrans();     // DbError when a transaction is already open
+    void CommitTrans();    // DbError when none is open
     void RollbackTrans();  // no-op when no transaction is open
     bool InTransaction() const;
 
@@ -34,11 +41,16 @@ public:
     sqlite3* Handle() const;  // nullptr when closed
 
 private:
+    friend class Query;
+    void RequireOpen() const;
+
     sqlite3* db_ = nullptr;
     QString path_;
+    std::vector<Query*> queries_;  // queries bound to this connection, closed with it
 };
 
-// Creates a new, empty SQLite database file (for builders and templates); fails when it exists.
+// Creates a new, empty SQLite database file (for builders and templates); fails when it exists
+// or cannot be written.
 void CreateDatabaseFile(const QString& path);
 
 }  // namespace tv::db

@@ -1,23 +1,27 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace tv::db {
 
 class Connection;
 
-// One field of the current row of an open Query.
+// One field of the current row of an open Query. It points into the query's result and is
+// valid until the query is opened again, closed or given new SQL.
 class Field {
 public:
     Field(const QVariant* value, const QString* name) : v_(value), name_(name) {}
     QString FieldName() const { return *name_; }
     bool IsNull() const;
     QString AsString() const;     // NULL reads as ""; numbers as their shortest text (1, 2.5)
-    qint64 AsInteger() const;     // NULL reads as 0; text that is no number reads as 0
-    double AsFloat() const;       // NULL reads as 0
+    qint64 AsInteger() const;     // NULL reads as 0; a real truncates; text that is no number reads as 0
+    double AsFloat() const;       // NULL reads as 0; numeric text converts, other text reads as 0
     double AsCurrency() const;    // AsFloat rounded to four decimals, halves to even (Jet currency)
     QVariant Value() const { return *v_; }
 
@@ -29,6 +33,8 @@ private:
 // A statement bound to a connection, in place of an ADO query with a static cursor.
 // SQL text with named parameters ":p_Name", set by name without regard to case; Open
 // materialises the whole result in memory. Errors throw DbError with SQLite's message.
+// The prepared statement is kept while the SQL text stays the same, so "set the parameters,
+// ExecSQL" in a loop prepares once. Closing the connection closes its queries.
 class Query {
 public:
     explicit Query(Connection& connection);
@@ -40,19 +46,28 @@ public:
     // Binds a parameter by name (with or without the leading ':'), without regard to case.
     // QString binds as text, integral types as integers, double as real, a null QVariant as
     // NULL. Setting a name that the SQL does not contain throws DbError.
+    // Also: bool as 0/1, QByteArray as a blob, QDateTime and QDate as "yyyy-MM-dd HH:mm:ss"
+    // (an invalid one as NULL); a null QString binds as ''. Other types throw at Open/ExecSQL.
+    // Values stay set until SetSQL; running with a parameter of the SQL left unset throws.
     void SetParam(const QString& name, const QVariant& value);
 
-    void Open();                      // runs the statement and keeps its rows
-    int ExecSQL();                    // runs the statement; answers the rows changed
+    // Runs the one statement of the SQL text and keeps its rows; positions on the first row.
+    void Open();
+    // Runs the one statement; answers the rows changed (0 for statements that change none).
+    int ExecSQL();
     void Close();
     bool Active() const { return active_; }
 
+    // Navigation as a dataset's: Next on the last row sets Eof and stays on that row; an
+    // empty result is at Eof and its fields read as NULL. A closed query has no rows.
     int RecordCount() const;
     void First();
     void Next();
     bool Eof() const;
     int RecNo() const { return pos_; }  // 0-based current row
 
+    // Fields of the current row. FieldName, FieldByName and FieldByIndex throw DbError on a
+    // closed query and for a field the result lacks; FieldCount is 0 and HasField false when closed.
     int FieldCount() const;
     QString FieldName(int i) const;
     bool HasField(const QString& name) const;
@@ -60,6 +75,14 @@ public:
     Field FieldByIndex(int i) const;
 
 private:
+    friend class Connection;
+    sqlite3_stmt* Prepare();
+    void BindParams(sqlite3_stmt* stmt);
+    void Finalize();
+    void RequireActive() const;
+    int IndexOf(const QString& name) const;  // -1 when absent
+    Field FieldAt(int i) const;
+
     Connection& conn_;
     QString sql_;
     std::vector<std::pair<QString, QVariant>> params_;
@@ -67,6 +90,13 @@ private:
     std::vector<std::vector<QVariant>> rows_;
     int pos_ = 0;
     bool active_ = false;
+    bool eof_ = true;
+    bool detached_ = false;               // the connection was destroyed first
+    sqlite3_stmt* stmt_ = nullptr;        // prepared statement of sql_, kept for reuse
+    QByteArray prepared_;                 // sql_ with parameter names folded to lower case
+    QStringList sqlParams_;               // parameter names of sql_, folded, without ':'
+    QStringList sqlSpellings_;            // the same names as first spelt in sql_
+    QStringList bindNames_;               // name of each parameter index of stmt_, without ':'
 };
 
 // Rounds to four decimals with halves to even, as Jet's currency type keeps amounts.

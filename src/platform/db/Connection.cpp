@@ -1,0 +1,200 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/DbDetail.h"
+#include "platform/db/Query.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace tv::db {
+
+namespace detail {
+
+DbError LastError(sqlite3* db) {
+    if (!db) return DbError(sqlite3_errstr(SQLITE_NOMEM), SQLITE_NOMEM);
+    return DbError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+}
+
+void Fail(const QString& message, int code) { throw DbError(message.toStdString(), code); }
+
+}  // namespace detail
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+void Exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw detail::LastError(db);
+}
+
+// Runs a pragma and answers the first column of its first row.
+QString PragmaText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) throw detail::LastError(db);
+    const int rc = sqlite3_step(stmt);
+    QString text;
+    if (rc == SQLITE_ROW) {
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    } else if (rc != SQLITE_DONE) {
+        DbError error = detail::LastError(db);
+        sqlite3_finalize(stmt);
+        throw error;
+    }
+    sqlite3_finalize(stmt);
+    return text;
+}
+
+// Jet's Int: the greatest whole number not above the value (Int(-2.5) = -3, where CAST
+// truncates to -2). A real stays real, so that a following '/' still divides as a real;
+// numeric text converts; NULL gives NULL; other values fail the statement, as in Jet.
+void JetInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_NULL: sqlite3_result_null(ctx); break;
+    case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(v)); break;
+    case SQLITE_FLOAT: sqlite3_result_double(ctx, std::floor(sqlite3_value_double(v))); break;
+    default: sqlite3_result_error(ctx, "Data type mismatch in INT", -1); break;
+    }
+}
+
+// Jet functions that our SQL keeps and SQLite lacks. IIF needs none: SQLite's built-in iif
+// already treats a NULL condition as false, as Jet does.
+void RegisterJetFunctions(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    if (sqlite3_create_function_v2(db, "INT", 1, flags, nullptr, JetInt, nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        throw detail::LastError(db);
+}
+
+}  // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    try {
+        Close();
+    } catch (const DbError&) {
+        // the handle is released in any case; nobody is left to tell
+    }
+    for (Query* q : queries_) q->detached_ = true;
+}
+
+void Connection::Open(const QString& path, const QString& /*password: SQLite has none*/) {
+    Close();
+    if (path.isEmpty()) detail::Fail(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)), SQLITE_CANTOPEN);
+    // An absolute path is never taken for a URI ("file:...") or for ":memory:".
+    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    try {
+        if (rc != SQLITE_OK) throw detail::LastError(db);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // The first read of the schema tells a file that is no SQLite database.
+        Exec(db, "SELECT count(*) FROM sqlite_master");
+        // SQLite falls back to read-only for a write-protected file; we need to write.
+        if (sqlite3_db_readonly(db, "main") != 0)
+            detail::Fail(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)), SQLITE_READONLY);
+        Exec(db, "PRAGMA journal_mode=WAL");
+        Exec(db, "PRAGMA synchronous=NORMAL");
+        Exec(db, "PRAGMA foreign_keys=OFF");
+        RegisterJetFunctions(db);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    db_ = db;
+    path_ = path;
+}
+
+void Connection::Close() {
+    if (!db_) return;
+    for (Query* q : queries_) {
+        q->Close();
+        q->Finalize();
+    }
+    sqlite3* db = db_;
+    db_ = nullptr;
+    path_.clear();
+
+    // Fold the WAL back into the database file and leave WAL mode, so that the file stands
+    // alone (it is packed into the bid archive next). Failing that, the WAL still holds
+    // committed work: the caller must know before it packs.
+    bool folded = false;
+    DbError failure("");
+    try {
+        if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+        // The checkpoint answers busy = 1 while another connection still reads the WAL.
+        if (PragmaText(db, "PRAGMA wal_checkpoint(TRUNCATE)") == QLatin1String("0"))
+            folded = PragmaText(db, "PRAGMA journal_mode=DELETE").compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
+        if (!folded) failure = DbError(sqlite3_errstr(SQLITE_BUSY), SQLITE_BUSY);
+    } catch (const DbError& e) {
+        failure = e;
+    }
+    sqlite3_close_v2(db);
+    if (!folded) throw failure;
+}
+
+bool Connection::Connected() const { return db_ != nullptr; }
+
+QString Connection::Path() const { return path_; }
+
+void Connection::RequireOpen() const {
+    if (!db_) detail::Fail(QStringLiteral("The database is not open"), SQLITE_MISUSE);
+}
+
+void Connection::BeginTrans() {
+    RequireOpen();
+    if (InTransaction()) detail::Fail(QStringLiteral("A transaction is already open"), SQLITE_MISUSE);
+    Exec(db_, "BEGIN IMMEDIATE");
+}
+
+void Connection::CommitTrans() {
+    if (!InTransaction()) detail::Fail(QStringLiteral("No transaction is open"), SQLITE_MISUSE);
+    Exec(db_, "COMMIT");
+}
+
+void Connection::RollbackTrans() {
+    if (!InTransaction()) return;
+    Exec(db_, "ROLLBACK");
+}
+
+bool Connection::InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+void Connection::ExecScript(const QString& sql) {
+    RequireOpen();
+    Exec(db_, sql.toUtf8().constData());
+}
+
+sqlite3* Connection::Handle() const { return db_; }
+
+void CreateDatabaseFile(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.exists() || info.isSymLink())
+        detail::Fail(QStringLiteral("The file already exists: %1").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        detail::Fail(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+    file.close();
+
+    sqlite3* db = nullptr;
+    const QByteArray name = info.absoluteFilePath().toUtf8();
+    int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A first write gives the file its header, so that every SQLite reader knows it.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "CREATE TABLE tv_init(x); DROP TABLE tv_init;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        DbError error = detail::LastError(db);
+        sqlite3_close(db);
+        QFile::remove(path);
+        throw error;
+    }
+    if (sqlite3_close(db) != SQLITE_OK) {
+        QFile::remove(path);
+        detail::Fail(QStringLiteral("Cannot close %1").arg(path));
+    }
+}
+
+}  // namespace tv::db

@@ -1,0 +1,196 @@
+#include "DbTestUtil.h"
+
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+namespace tv::db::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+class ConnectionTest : public DbFolder {
+protected:
+    // The one value of a one-row, one-column query.
+    static QString Scalar(Connection& c, const QString& sql) {
+        Query q(c);
+        q.SetSQL(sql);
+        q.Open();
+        return q.FieldByIndex(0).AsString();
+    }
+};
+
+TEST_F(ConnectionTest, OpenFailsOnWhatIsNoDatabaseAndLeavesNothingBehind) {
+    WriteFile("text.txt", "Tenvora is not a database.\nSecond line of plain text.\n");
+    WriteFile("short.txt", "hi");
+    QByteArray jet("\x00\x01\x00\x00Standard Jet DB\x00", 20);
+    jet.append(4096 - jet.size(), '\x5a');
+    WriteFile("jet.bid", jet);
+    QDir(dir_.path()).mkdir("folder");
+    const QStringList before = Files();
+
+    for (const QString& name : {QString("missing.bid"), QString("text.txt"), QString("short.txt"),
+                                QString("jet.bid"), QString("folder"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        Connection c;
+        EXPECT_THROW(c.Open(name.isEmpty() ? QString() : PathOf(name), "pw"), DbError);
+        EXPECT_FALSE(c.Connected());
+        EXPECT_TRUE(c.Path().isEmpty());
+        EXPECT_EQ(Files(), before);
+    }
+
+    Connection c;
+    try {
+        c.Open(PathOf("text.txt"));
+        FAIL() << "opened a text file";
+    } catch (const DbError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("not a database"));
+        EXPECT_EQ(e.code(), SQLITE_NOTADB);
+    }
+}
+
+TEST_F(ConnectionTest, OpensEmptyFilesAndPathsWithSemicolonsAndReconnects) {
+    WriteFile("empty.bid", {});  // SQLite takes a zero-byte file for an empty database
+    const QString odd = NewDb("a;b file:x.bid", "CREATE TABLE t(a); INSERT INTO t VALUES ('odd');");
+    const QString plain = NewDb("plain.bid", "CREATE TABLE t(a); INSERT INTO t VALUES ('plain');");
+
+    Connection c;
+    c.Open(PathOf("empty.bid"));
+    EXPECT_EQ(Scalar(c, "SELECT count(*) FROM sqlite_master"), "0");
+    c.Open(odd);
+    EXPECT_EQ(c.Path(), odd);
+    EXPECT_EQ(Scalar(c, "SELECT a FROM t"), "odd");
+    c.Open(plain);  // the second open drops the first connection
+    EXPECT_EQ(Scalar(c, "SELECT a FROM T"), "plain");
+    c.Close();
+    EXPECT_FALSE(c.Connected());
+}
+
+TEST_F(ConnectionTest, RunsWalWhileOpenAndLeavesOneFileAfterClose) {
+    const QString path = NewDb("work.bid", "CREATE TABLE t(name TEXT, amount REAL)");
+    {
+        Connection c;
+        c.Open(path);
+        EXPECT_EQ(Scalar(c, "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(Scalar(c, "PRAGMA synchronous"), "1");  // NORMAL
+        EXPECT_EQ(Scalar(c, "PRAGMA foreign_keys"), "0");
+        Query q(c);
+        q.SetSQL("INSERT INTO t VALUES (:p_Name, :p_Amount)");
+        q.SetParam("p_Name", QString::fromUtf8("철근 가공조립"));
+        q.SetParam("p_Amount", 1000.5);
+        q.ExecSQL();
+        EXPECT_TRUE(Files().contains("work.bid-wal"));
+        c.Close();
+        EXPECT_EQ(Files(), QStringList{"work.bid"});
+        c.Close();  // no-op
+
+        c.Open(path);
+        q.SetSQL("UPDATE t SET amount = amount * 2");
+        q.ExecSQL();
+    }  // the destructor closes too
+    EXPECT_EQ(Files(), QStringList{"work.bid"});
+
+    // Back in rollback-journal mode: header bytes 18 and 19 are 1 (2 would mean WAL).
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray header = f.read(20);
+    EXPECT_EQ(header.left(16), QByteArray("SQLite format 3\0", 16));
+    EXPECT_EQ(header[18], 1);
+    EXPECT_EQ(header[19], 1);
+    f.close();
+
+    Connection c;
+    c.Open(path);
+    Query q(c);
+    q.SetSQL("SELECT name, amount FROM t");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("name").AsString(), QString::fromUtf8("철근 가공조립"));
+    EXPECT_EQ(q.FieldByName("amount").AsString(), "2001");
+}
+
+TEST_F(ConnectionTest, CloseReportsAWalItCouldNotFoldBackAndLosesNothing) {
+    const QString path = NewDb("held.bid", "CREATE TABLE t(a)");
+    Connection c;
+    c.Open(path);
+    c.ExecScript("INSERT INTO t VALUES (7)");
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT a FROM t", -1, &read, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);  // holds a read snapshot on the WAL
+
+    EXPECT_THROW(c.Close(), DbError);
+    EXPECT_FALSE(c.Connected());
+    sqlite3_finalize(read);
+    sqlite3_close(reader);
+
+    c.Open(path);
+    EXPECT_EQ(Scalar(c, "SELECT a FROM t"), "7");
+}
+
+TEST_F(ConnectionTest, TransactionsCommitRollBackAndRefuseNesting) {
+    const QString path = NewDb("tx.bid", "CREATE TABLE t(a)");
+    Connection c;
+    c.Open(path);
+    c.RollbackTrans();  // none open: no-op
+    EXPECT_THROW(c.CommitTrans(), DbError);
+
+    c.BeginTrans();
+    EXPECT_TRUE(c.InTransaction());
+    c.ExecScript("INSERT INTO t VALUES (1)");
+    EXPECT_THROW(c.BeginTrans(), DbError);
+    EXPECT_TRUE(c.InTransaction());  // the open transaction is untouched
+    c.RollbackTrans();
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(Scalar(c, "SELECT count(*) FROM t"), "0");
+
+    c.BeginTrans();
+    c.ExecScript("INSERT INTO t VALUES (2); INSERT INTO t VALUES (3);");
+    c.CommitTrans();
+    EXPECT_FALSE(c.InTransaction());
+
+    c.BeginTrans();  // left open at close: rolled back
+    c.ExecScript("DELETE FROM t");
+    c.Close();
+    c.Open(path);
+    EXPECT_EQ(Scalar(c, "SELECT group_concat(a) FROM t"), "2,3");
+}
+
+TEST_F(ConnectionTest, ScriptErrorsCarrySqliteText) {
+    Connection c;
+    EXPECT_THROW(c.ExecScript("SELECT 1"), DbError);  // closed
+    c.Open(NewDb("s.bid"));
+    try {
+        c.ExecScript("CREATE TABLE t(a); INSERT INTO nope VALUES (1);");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("no such table: nope"));
+        EXPECT_EQ(e.code(), SQLITE_ERROR);
+    }
+}
+
+TEST_F(ConnectionTest, CreateDatabaseFileMakesANewFileOnly) {
+    const QString path = PathOf("new.pbd");
+    CreateDatabaseFile(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(16), QByteArray("SQLite format 3\0", 16));
+    f.close();
+    Connection c;
+    c.Open(path);
+    EXPECT_EQ(Scalar(c, "SELECT count(*) FROM sqlite_master"), "0");
+    c.Close();
+
+    WriteFile("taken.txt", "keep me");
+    EXPECT_THROW(CreateDatabaseFile(PathOf("taken.txt")), DbError);
+    EXPECT_EQ(Files(), (QStringList{"new.pbd", "taken.txt"}));
+    QFile taken(PathOf("taken.txt"));
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(taken.readAll(), "keep me");
+    EXPECT_THROW(CreateDatabaseFile(PathOf("no/such/folder.pbd")), DbError);
+    EXPECT_EQ(Files(), (QStringList{"new.pbd", "taken.txt"}));
+}
+
+}  // namespace
+}  // namespace tv::db::test
