@@ -1,5 +1,6 @@
 #pragma once
-// Shared helper routines and shared values of the program.
+// Shared helper routines and shared values of the program. No routine keeps state, shows a
+// message or throws: failures come back as a fixed result.
 #include <QString>
 #include <QStringList>
 
@@ -12,30 +13,56 @@ extern QString SelectedProofName;
 // ---- numbers -------------------------------------------------------------------------------
 extern const QString kErrorText;   // "Error~!!"
 
+// Text to number: every "," removed, then [blanks][sign]digits[.digits][(E|e)[sign]digits]
+// [blanks] in the C locale (".5" and "5." are numbers). Anything else, or a value out of range,
+// gives 0. ParseAmount is the same routine.
 long double ToFloat(const QString& text);
 long double ParseAmount(const QString& text);
+// The comma-free text shown with the integer mask when it has no ".", else the decimal mask;
+// empty when it is no number.
 QString FormatNumberText(const QString& text);
 
+// Amounts shown with "###,###,###,###,###,##0", or "###,###,###,###,###,##0.######" when the
+// value rounded to four decimals (halves to even) has a fraction. They differ in zero and in a
+// value outside the four-decimal fixed-point range (|value| >= 922,337,203,685,477.5808):
+//   FormatAmount        "0",         failure "Error~!!"
+//   FormatAmountBlank   "" for exactly 0 (a value shown as "0" stays "0"), failure ""
+//   FormatAmountQuiet   "0",         failure ""
+//   FormatAmountZeroAs  zeroText for 0 and for a value shown as "0", failure "Error~!!"
 QString FormatAmount(long double value);
 QString FormatAmountBlank(long double value);
 QString FormatAmountQuiet(long double value);
 QString FormatAmountZeroAs(const QString& zeroText, long double value);
 
+// Truncates toward zero to a whole number, except that a fraction close enough to 1 (0.999999
+// for a positive value, fewer nines for a negative or long one) moves one away from zero.
 long double TruncWon(long double value);
+// The same rule at `decimals` places, applied to |value| and given the sign back.
 long double TruncDecimals(int decimals, long double value);
 
 // ---- texts ---------------------------------------------------------------------------------
-// Cuts in CP949 bytes without splitting a double-byte character.
+// Cuts in CP949 bytes without splitting a double-byte character: the longest prefix of at most
+// `count` bytes, padded with one blank when a double-byte character had to be left out.
+// count <= 0 gives ""; a text that fits comes back whole.
 QString CutAnsi(const QString& text, int count);
+// The byte length at which to cut `text` near `count`: -1 when the text is shorter than count
+// bytes, count - 1 when cutting at count would split a double-byte character, else count.
+// count <= 0 comes back unchanged.
 int SafeCutLength(const QString& text, int count);
 QString TextOrDefault(const QString& text, const QString& defaultText);
 
 // ---- folders -------------------------------------------------------------------------------
-void RemoveFolder(const QString& folder, QStringList& errors);  // appends "SL-01".."SL-03"
-QString GetWindowsDir();  // the per-user folder: $TENVORA_HOME or ~/.local/share/tenvora
+// Deletes the files (not sub-folders) of `folder`, in name order, then the folder. Appends to
+// `errors` (never cleared): "SL-01" empty path; "SL-02" a file was not deleted (nothing after it
+// is touched); "SL-03" the folder was not removed.
+void RemoveFolder(const QString& folder, QStringList& errors);
+// The per-user folder: $TENVORA_HOME or ~/.local/share/tenvora, created when missing, without
+// trailing separator; "" when it cannot be made.
+QString GetWindowsDir();
 
 // ---- reason-paper titles -------------------------------------------------------------------
 extern const QStringList kReasonTitles7;
 extern const QStringList kReasonTitles6;
+// 1-based position of `title` (compared exactly, untrimmed) in the list, 0 when absent.
 int ReasonTitleIndex7(const QString& title);
 int ReasonTitleIndex6(const QString& title);

@@ -5,7 +5,8 @@
 namespace tv::text {
 
 // CP949 (Korean code page) through glibc iconv under the name "CP949".
-// Characters that CP949 lacks become '?' on encoding; bytes that do not decode become U+FFFD.
+// Characters that CP949 lacks become '?' on encoding; bytes that do not decode become U+FFFD,
+// one per byte.
 QByteArray ToCp949(const QString& text);
 QString FromCp949(const QByteArray& bytes);
 
@@ -13,8 +14,12 @@ QString FromCp949(const QByteArray& bytes);
 // lacks counts as 1, the '?' it becomes).
 int Cp949Length(const QString& text);
 
-// Reads a text file that may be UTF-8 (with or without BOM) or CP949. Returns false when
-// the file cannot be read.
+// Byte length of one character (a Unicode code point) in CP949, by the same rule.
+int Cp949Length(char32_t ch);
+
+// Reads a text file that may be UTF-8 (with or without BOM) or CP949: content that is valid
+// UTF-8 after an optional BOM is taken as UTF-8, anything else as CP949. Returns false (and
+// leaves *text alone) when the file cannot be read.
 bool ReadTextFile(const QString& path, QString* text);
 
 }  // namespace tv::text

@@ -1,0 +1,325 @@
+#include "data/u_SysLib.h"
+
+#include "platform/text/Cp949.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+QString AppFolder;
+QString ProofFilePath;
+QString SelectedProofNo;
+QString SelectedProofName;
+
+const QString kErrorText = QStringLiteral("Error~!!");
+
+const QStringList kReasonTitles7 = {
+    QStringLiteral("장비조합의 변경에 의한 절감"),
+    QStringLiteral("효율성 높은 장비대체에 의한 절감"),
+    QStringLiteral("가설재의 대체에 의한 절감"),
+    QStringLiteral("소요자재의 저가구매에 의한 절감"),
+    QStringLiteral("숙련공 투입에 의한 노무비 절감"),
+    QStringLiteral("실적공사비 적용에 의한 절감"),
+    QStringLiteral("기타 특별한 사유에 의한 절감"),
+};
+
+const QStringList kReasonTitles6 = {
+    QStringLiteral("장비조합의 변경에 의한 절감"),
+    QStringLiteral("효율성 높은 장비대체에 의한 절감"),
+    QStringLiteral("가설재의 대체에 의한 절감"),
+    QStringLiteral("소요자재의 저가구매에 의한 절감"),
+    QStringLiteral("장비투입에 따른 노무량 변경에 의한 노무비 절감"),
+    QStringLiteral("기타 특별한 사유에 의한 절감"),
+};
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// [blanks][sign]digits[.digits][(E|e)[sign]digits][blanks] after removing every ",", read in
+// the C locale whatever the process locale is. A mantissa needs a digit on either side of the
+// point, so ".5" and "5." are numbers and "." is not.
+bool ParseNumber(const QString& text, long double& value) {
+    std::string s;
+    s.reserve(size_t(text.size()));
+    for (const QChar c : text) {
+        if (c == u',') continue;
+        if (c.unicode() >= 0x80) return false;
+        s.push_back(char(c.unicode()));
+    }
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    size_t i = b;
+    if (i < e && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t digits = 0;
+    for (; i < e && IsDigit(s[i]); ++i) ++digits;
+    if (i < e && s[i] == '.')
+        for (++i; i < e && IsDigit(s[i]); ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < e && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < e && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t expDigits = 0;
+        for (; i < e && IsDigit(s[i]); ++i) ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    if (i != e) return false;
+    const char* first = s.data() + b;
+    if (*first == '+') ++first;  // from_chars takes no plus sign
+    long double v = 0;
+    const auto [end, ec] = std::from_chars(first, s.data() + e, v);
+    if (ec != std::errc() || end != s.data() + e || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+// `value` with at most `decimals` decimals, trailing zeros dropped, integer digits grouped by
+// ",". As the mask formatter does, the value is first taken to 18 significant digits and that
+// digit string is rounded half away from zero at the last kept place.
+QString FormatMask(long double value, int decimals) {
+    if (!std::isfinite(value)) return {};
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17);
+    const std::string_view sci(buf, size_t(res.ptr - buf));  // [-]d.ddddddddddddddddde±xx
+    const bool negative = sci.front() == '-';
+    const size_t lead = negative ? 1 : 0;
+    std::string digits;
+    digits += sci[lead];
+    digits += sci.substr(lead + 2, 17);
+    const char* exp = sci.data() + sci.find('e') + 1;
+    if (*exp == '+') ++exp;
+    int exponent = 0;
+    std::from_chars(exp, sci.data() + sci.size(), exponent);
+
+    // |value| * 10^decimals as a digit string: digits * 10^shift.
+    const int shift = exponent - 17 + decimals;
+    std::string scaled;
+    if (shift >= 0) {
+        scaled = digits + std::string(size_t(shift), '0');
+    } else if (-shift > 18) {
+        scaled = "0";
+    } else {
+        const size_t keep = size_t(18 + shift);
+        scaled = keep ? digits.substr(0, keep) : "0";
+        if (digits[keep] >= '5') {
+            size_t k = scaled.size();
+            while (k > 0 && scaled[k - 1] == '9') scaled[--k] = '0';
+            if (k == 0) scaled.insert(scaled.begin(), '1');
+            else ++scaled[k - 1];
+        }
+    }
+    if (scaled.size() < size_t(decimals) + 1) scaled.insert(0, size_t(decimals) + 1 - scaled.size(), '0');
+
+    std::string whole = scaled.substr(0, scaled.size() - size_t(decimals));
+    std::string fraction = scaled.substr(whole.size());
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+
+    std::string out;
+    if (negative && (whole != "0" || !fraction.empty())) out += '-';  // never "-0"
+    for (size_t k = 0; k < whole.size(); ++k) {
+        if (k > 0 && (whole.size() - k) % 3 == 0) out += ',';
+        out += whole[k];
+    }
+    if (!fraction.empty()) out += '.' + fraction;
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+// A whole number with its digits grouped by ",".
+QString FormatWhole(long long n) {
+    char digits[24];
+    const unsigned long long magnitude = n < 0 ? 0 - static_cast<unsigned long long>(n) : n;
+    const int len = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    char out[40];
+    int o = 0;
+    if (n < 0) out[o++] = '-';
+    for (int k = 0; k < len; ++k) {
+        if (k > 0 && (len - k) % 3 == 0) out[o++] = ',';
+        out[o++] = digits[k];
+    }
+    return QString::fromLatin1(out, o);
+}
+
+// The amount text, or false when the value is outside the four-decimal fixed-point range. The
+// fixed-point value (value x 10,000 rounded halves to even) only decides between the masks; the
+// floating value itself is what is shown.
+bool FormatAmountText(long double value, QString& text) {
+    const long double scaled = value * 10000.0L;
+    if (!(std::fabs(scaled) < 0x1p63L)) return false;  // also NaN
+    const long double fixed = std::nearbyint(scaled);  // default rounding: halves to even
+    if (static_cast<long long>(fixed) % 10000 != 0) {
+        text = FormatMask(value, 6);
+    } else {
+        // Within 0.00005 of a whole number, so rounding to whole has no tie to break.
+        text = FormatWhole(std::llround(value));
+    }
+    return true;
+}
+
+int TitleIndex(const QStringList& titles, const QString& title) {
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        if (titles[i].trimmed() == title) return int(i) + 1;
+    return 0;
+}
+
+// Walks the characters of `text` with their CP949 byte lengths until `visit` returns false;
+// returns the index where it stopped (text.size() when it did not).
+template <typename Visit>
+qsizetype WalkCp949(const QString& text, Visit visit) {
+    qsizetype i = 0;
+    while (i < text.size()) {
+        char32_t ch = text[i].unicode();
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        if (!visit(tv::text::Cp949Length(ch))) break;
+        i += units;
+    }
+    return i;
+}
+
+}  // namespace
+
+long double ToFloat(const QString& text) {
+    long double value = 0;
+    return ParseNumber(text, value) ? value : 0.0L;
+}
+
+long double ParseAmount(const QString& text) { return ToFloat(text); }
+
+QString FormatNumberText(const QString& text) {
+    long double value = 0;
+    if (!ParseNumber(text, value)) return {};
+    return FormatMask(value, text.contains(u'.') ? 6 : 0);
+}
+
+QString FormatAmount(long double value) {
+    QString text;
+    return FormatAmountText(value, text) ? text : kErrorText;
+}
+
+QString FormatAmountBlank(long double value) {
+    QString text;
+    if (value == 0 || !FormatAmountText(value, text)) return {};
+    return text;
+}
+
+QString FormatAmountQuiet(long double value) {
+    QString text;
+    return FormatAmountText(value, text) ? text : QString();
+}
+
+QString FormatAmountZeroAs(const QString& zeroText, long double value) {
+    QString text;
+    if (value == 0) return zeroText;
+    if (!FormatAmountText(value, text)) return kErrorText;
+    return text == u"0" ? zeroText : text;
+}
+
+long double TruncWon(long double value) {
+    if (!std::isfinite(value)) return value;
+    const long double whole = std::trunc(value);
+    const long double fraction = value - whole;  // exact
+    // "No fraction" is decided on the value, not on its 15-digit text: 12345678901.99995 shows
+    // as "12345678902" yet has a fraction, which the nines below then round up.
+    if (fraction == 0) return value;
+
+    int nines;
+    if (value > 0 && value < 1e8L) {
+        nines = 6;  // P <= 10 ("100000000" at most after rounding)
+    } else if (value < 0 && value > -1e7L) {
+        nines = 5;  // P <= 10 ("-10000000" at most)
+    } else {
+        // P: 1-based position of "." in the 15-significant-digit text, length + 1 without one.
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+        const std::string_view text(buf, size_t(res.ptr - buf));
+        const size_t dot = text.find('.');
+        const int p = int(dot == std::string_view::npos ? text.size() + 1 : dot + 1);
+        nines = std::min(6, 16 - p);
+        if (value < 0) --nines;
+        if (nines < 1) nines = 1;
+    }
+    // "0." followed by that many nines, read as a number.
+    static const long double kLimits[] = {0, 0.9L, 0.99L, 0.999L, 0.9999L, 0.99999L, 0.999999L};
+    if (std::fabs(fraction) < kLimits[nines]) return whole + 0.0L;  // + 0 turns -0 into 0
+    return value > 0 ? whole + 1 : whole - 1;
+}
+
+long double TruncDecimals(int decimals, long double value) {
+    long double scale = 1;
+    for (int k = 0; k < std::abs(decimals); ++k) scale *= 10;
+    if (decimals < 0) scale = 1 / scale;
+    const long double kept = TruncWon(std::fabs(value) * scale) / scale;
+    if (kept == 0) return 0;
+    return value < 0 ? -kept : kept;
+}
+
+QString CutAnsi(const QString& text, int count) {
+    if (count <= 0) return {};
+    int bytes = 0;
+    const qsizetype end = WalkCp949(text, [&](int width) {
+        if (bytes + width > count) return false;
+        bytes += width;
+        return true;
+    });
+    if (end == text.size()) return text;
+    return bytes < count ? text.left(end) + u' ' : text.left(end);
+}
+
+int SafeCutLength(const QString& text, int count) {
+    if (count <= 0) return count;
+    int bytes = 0;
+    bool crossed = false;
+    WalkCp949(text, [&](int width) {
+        if (bytes + width > count) {
+            crossed = true;
+            return false;
+        }
+        bytes += width;
+        return true;
+    });
+    if (!crossed) return bytes < count ? -1 : count;
+    return bytes < count ? count - 1 : count;
+}
+
+QString TextOrDefault(const QString& text, const QString& defaultText) {
+    return text.isEmpty() ? defaultText : text;
+}
+
+void RemoveFolder(const QString& folder, QStringList& errors) {
+    if (folder.isEmpty()) {
+        errors.append(QStringLiteral("SL-01"));
+        return;
+    }
+    const QDir dir(folder);
+    // Files of any kind, hidden ones too; symbolic links are removed, never followed.
+    const QStringList files =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : files) {
+        if (!QFile::remove(dir.filePath(name))) {
+            errors.append(QStringLiteral("SL-02"));
+            return;
+        }
+    }
+    if (!QDir().rmdir(folder)) errors.append(QStringLiteral("SL-03"));
+}
+
+QString GetWindowsDir() {
+    QString path = qEnvironmentVariable("TENVORA_HOME");
+    if (path.isEmpty()) path = QDir::homePath() + QStringLiteral("/.local/share/tenvora");
+    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!QDir().mkpath(path) || !QFileInfo(path).isDir()) return {};
+    return path;
+}
+
+int ReasonTitleIndex7(const QString& title) { return TitleIndex(kReasonTitles7, title); }
+int ReasonTitleIndex6(const QString& title) { return TitleIndex(kReasonTitles6, title); }
