@@ -1,5 +1,7 @@
 #include "data/u_SysLib.h"
 
+#include "platform/shell/Folders.h"
+
 #include "platform/text/Cp949.h"
 
 #include <QDir>
@@ -314,11 +316,8 @@ void RemoveFolder(const QString& folder, QStringList& errors) {
 }
 
 QString GetWindowsDir() {
-    QString path = qEnvironmentVariable("TENVORA_HOME");
-    if (path.isEmpty()) path = QDir::homePath() + QStringLiteral("/.local/share/tenvora");
-    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (!QDir().mkpath(path) || !QFileInfo(path).isDir()) return {};
-    return path;
+    const QString path = tv::shell::PerUserFolder();
+    return tv::shell::EnsureFolder(path) ? path : QString();
 }
 
 int ReasonTitleIndex7(const QString& title) { return TitleIndex(kReasonTitles7, title); }
