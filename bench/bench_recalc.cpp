@@ -1,0 +1,109 @@
+// Whole-bid recalculation of bids of 10,000 and 100,000 bill rows (every price typed in),
+// beside a baseline: the plain SQLite C API reading every bill row and writing each back in
+// one transaction, with the same journal settings as the program's connections.
+#include "data/u_BidInfo.h"
+#include "data/u_dm_Main.h"
+#include "support/SampleBid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <map>
+#include <sqlite3.h>
+
+namespace {
+
+QTemporaryDir* g_dir = nullptr;
+
+// The bid database of `rows` bill rows, written once per run.
+QString BidDatabase(int rows) {
+    static std::map<int, QString> written;
+    auto it = written.find(rows);
+    if (it != written.end()) return it->second;
+    const QString path = g_dir->filePath(QStringLiteral("large%1.BID").arg(rows));
+    tv::test::LargeBid(rows, tv::test::PriceMode::Entered).WriteDatabase(path);
+    return written[rows] = path;
+}
+
+void Check(int rc, sqlite3* db, benchmark::State& state) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
+}
+
+void BM_RecalcAll(benchmark::State& state) {
+    const QString path = BidDatabase(int(state.range(0)));
+    Tdm_Main dm;
+    TBid_Info info;
+    BidInfo = &info;
+    if (!dm.OpenBidDatabase(path)) {
+        state.SkipWithError("cannot open the bid");
+        return;
+    }
+    LoadBidInfo(info, dm, path);
+    for (auto _ : state) {
+        if (dm.RecalcAll() != 0) state.SkipWithError("RecalcAll failed");
+    }
+    dm.ADOConn.Close();
+    BidInfo = nullptr;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Baseline_ReadAndWriteBack(benchmark::State& state) {
+    const QString path = BidDatabase(int(state.range(0)));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* write = nullptr;
+    Check(sqlite3_prepare_v2(db,
+                             "SELECT BP_Cd, BD_DetailCd, BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_Qty "
+                             "FROM Bid_Detail ORDER BY BP_Cd, BD_DetailCd DESC",
+                             -1, &read, nullptr),
+          db, state);
+    Check(sqlite3_prepare_v2(db,
+                             "UPDATE Bid_Detail SET BD_TPrice = ?, BD_MCost = ?, BD_LCost = ?, BD_ECost = ?, "
+                             "BD_TCost = ? WHERE BP_Cd = ? AND BD_DetailCd = ?",
+                             -1, &write, nullptr),
+          db, state);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            const double q = sqlite3_column_double(read, 6);
+            const double m = sqlite3_column_double(read, 2), l = sqlite3_column_double(read, 3),
+                         e = sqlite3_column_double(read, 4), t = sqlite3_column_double(read, 5);
+            sqlite3_bind_double(write, 1, t);
+            sqlite3_bind_double(write, 2, q * m);
+            sqlite3_bind_double(write, 3, q * l);
+            sqlite3_bind_double(write, 4, q * e);
+            sqlite3_bind_double(write, 5, q * (m + l + e));
+            sqlite3_bind_int64(write, 6, sqlite3_column_int64(read, 0));
+            sqlite3_bind_int64(write, 7, sqlite3_column_int64(read, 1));
+            Check(sqlite3_step(write), db, state);
+            sqlite3_reset(write);
+        }
+        sqlite3_reset(read);
+        Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, state);
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_RecalcAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_ReadAndWriteBack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    QTemporaryDir dir;
+    g_dir = &dir;
+    qputenv("TENVORA_HOME", home.path().toUtf8());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,328 @@
+#include "data/u_BidArchive.h"
+
+#include "data/BidPasswords.h"
+#include "platform/archive/PasswordZip.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+
+#include <algorithm>
+
+const QString kUnpackCaption = QStringLiteral("Bid File 불러오기");
+const QString kUnpackMessage = QStringLiteral("Bid File을 불러오는중입니다.");
+const QString kPackCaption = QStringLiteral("Bid File 저장");
+const QString kPackMessage = QStringLiteral("Bid File을 저장중입니다.");
+
+namespace {
+
+constexpr int kTries = 3;
+constexpr int kRetryPauseMs = 500;
+const QString kMemberMask = QStringLiteral("*.BID");
+constexpr std::int64_t kMemberSizeLimit = std::int64_t(4) << 30;  // a bid database is far smaller
+const QString kAllFiles = QStringLiteral("*.*");
+// Companions SQLite keeps beside a database, and the recorded bid path.
+const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal", ".source"};
+
+const QDir::Filters kAnyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+// Splits "<folder>/<pattern>"; "*.*" matches every name, as a file mask does.
+void SplitMask(const QString& mask, QString* folder, QString* pattern) {
+    const qsizetype cut = mask.lastIndexOf(QLatin1Char('/'));
+    *folder = cut < 0 ? QStringLiteral(".") : mask.left(cut);
+    if (folder->isEmpty()) *folder = QStringLiteral("/");
+    *pattern = cut < 0 ? mask : mask.mid(cut + 1);
+    if (*pattern == kAllFiles || pattern->isEmpty()) *pattern = QStringLiteral("*");
+}
+
+QFileInfoList Entries(const QString& mask) {
+    QString folder, pattern;
+    SplitMask(mask, &folder, &pattern);
+    QDir dir(folder);
+    if (!dir.exists()) return {};
+    return dir.entryInfoList({pattern}, kAnyEntry, QDir::Name);
+}
+
+bool IsRealDir(const QFileInfo& fi) { return fi.isDir() && !fi.isSymLink(); }
+
+void Pause(const std::function<void(int)>& pause, int ms) {
+    if (pause)
+        pause(ms);
+    else
+        QThread::msleep(ulong(ms));
+}
+
+QString Folder(const QString& filePath) { return QFileInfo(filePath).absolutePath(); }
+
+// The work copies of one folder: non-empty *.BID files (or ones whose WAL holds data).
+QFileInfoList WorkCopiesIn(const QString& folder) {
+    QFileInfoList copies;
+    for (const QFileInfo& fi : Entries(folder + QLatin1Char('/') + kMemberMask)) {
+        if (!fi.isFile() || fi.isSymLink()) continue;
+        if (fi.size() > 0 || QFileInfo(fi.absoluteFilePath() + QStringLiteral("-wal")).size() > 0) copies.append(fi);
+    }
+    return copies;
+}
+
+// A work copy and the files that belong to it.
+QStringList WithCompanions(const QString& workFile) {
+    QStringList files{workFile};
+    for (const char* suffix : kCompanionSuffixes) {
+        const QString companion = workFile + QLatin1String(suffix);
+        if (QFileInfo::exists(companion)) files.append(companion);
+    }
+    return files;
+}
+
+QString ReadSource(const QString& workFile) {
+    QFile f(SourceFileOf(workFile));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+bool WriteSource(const QString& workFile, const QString& bidFile) {
+    QSaveFile f(SourceFileOf(workFile));
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(QFileInfo(bidFile).absoluteFilePath().toUtf8());
+    return f.commit();
+}
+
+// Moves every work copy of `workDir`, with its companions, into a new folder under the
+// recovery folder. False when one could not be moved (it then stays where it was).
+bool SetLeftCopiesAside(const QString& workDir) {
+    const QFileInfoList copies = WorkCopiesIn(workDir);
+    if (copies.isEmpty()) return true;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString target = RecoveryDirOf(workDir) + QLatin1Char('/') + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = RecoveryDirOf(workDir) + QLatin1Char('/') + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QDir().mkpath(target)) return false;
+    for (const QFileInfo& copy : copies) {
+        for (const QString& file : WithCompanions(copy.absoluteFilePath())) {
+            if (!QFile::rename(file, target + QLatin1Char('/') + QFileInfo(file).fileName())) return false;
+        }
+    }
+    return true;
+}
+
+// Empties `folder` except the work copies left in it and their companions.
+void ClearWorkFolder(const QString& folder) {
+    QStringList keep;
+    for (const QFileInfo& copy : WorkCopiesIn(folder)) keep += WithCompanions(copy.absoluteFilePath());
+    for (const QFileInfo& fi : Entries(folder + QStringLiteral("/*"))) {
+        if (keep.contains(fi.absoluteFilePath())) continue;
+        if (IsRealDir(fi)) {
+            ClearDir(fi.absoluteFilePath() + QStringLiteral("/*"));
+            QDir().rmdir(fi.absoluteFilePath());
+        } else {
+            QFile::remove(fi.absoluteFilePath());
+        }
+    }
+}
+
+// Folds a WAL left beside a database back into it, so that the file alone is complete.
+// Fails while another connection still holds the database.
+bool FoldWal(const QString& dbFile, QString* why) {
+    if (!QFileInfo::exists(dbFile + QStringLiteral("-wal"))) return true;
+    try {
+        tv::db::Connection c;
+        c.Open(dbFile);
+        c.Close();
+        return true;
+    } catch (const tv::db::DbError& e) {
+        *why = QStringLiteral("the work database is still in use: ") + QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+tv::archive::Progress Forward(TArchiveProgress* progress) {
+    if (!progress) return {};
+    return [progress](int percent) { progress->Progress(percent); };
+}
+
+class ProgressScope {
+public:
+    ProgressScope(TArchiveProgress* p, const QString& caption, const QString& message) : p_(p) {
+        if (p_) p_->Begin(caption, message);
+    }
+    ~ProgressScope() {
+        if (!p_) return;
+        p_->Progress(100);
+        p_->End();
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    TArchiveProgress* p_;
+};
+
+// The tries of both unpackings. `clear` empties the folder after a failed try.
+int ExtractWithTries(const QString& archivePath, const QString& folder, TArchiveProgress* progress,
+                     const std::function<void(int)>& pause, const std::function<void()>& clear,
+                     QString* extracted) {
+    using tv::archive::ExtractResult;
+    int result = kUnpackError;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const tv::archive::ExtractOutcome outcome = tv::archive::ExtractMember(
+            archivePath, tv::data::BidArchivePassword(), folder, kMemberMask, kMemberSizeLimit, Forward(progress));
+        switch (outcome.result) {
+        case ExtractResult::Ok: {
+            QFileInfoList files;
+            for (const QFileInfo& fi : Entries(folder + QStringLiteral("/*")))
+                if (!IsRealDir(fi)) files.append(fi);
+            if (files.size() != 1)
+                result = kUnpackNotOneFile;
+            else if (files.first().size() > 0) {
+                *extracted = files.first().absoluteFilePath();
+                return kUnpackOk;
+            } else {
+                result = kUnpackEmpty;
+            }
+            break;
+        }
+        case ExtractResult::NotFound:
+        case ExtractResult::Several: result = kUnpackNotOneFile; break;
+        case ExtractResult::Empty: result = kUnpackEmpty; break;
+        case ExtractResult::TooLarge:
+        case ExtractResult::BadArchive: result = kUnpackError; break;
+        }
+        clear();
+        Pause(pause, kRetryPauseMs);
+    }
+    return result;
+}
+
+}  // namespace
+
+QString RecoveryDirOf(const QString& workDir) { return QDir::cleanPath(QFileInfo(workDir).absoluteFilePath()) + QStringLiteral(".recover"); }
+
+QString SourceFileOf(const QString& workFilePath) { return workFilePath + QStringLiteral(".source"); }
+
+bool ClearDir(const QString& mask) {
+    for (const QFileInfo& fi : Entries(mask)) {
+        if (IsRealDir(fi)) {
+            ClearDir(fi.absoluteFilePath() + QStringLiteral("/*"));
+            QDir().rmdir(fi.absoluteFilePath());
+        } else {
+            QFile::remove(fi.absoluteFilePath());
+        }
+    }
+    return true;
+}
+
+bool DeletePlainFiles(const QString& mask) {
+    for (const QFileInfo& fi : Entries(mask)) {
+        if (fi.fileName().startsWith(QLatin1Char('.')) || fi.isDir()) continue;
+        if (!QFile::remove(fi.absoluteFilePath())) return false;
+    }
+    return true;
+}
+
+bool PrepareWorkDir(const QString& folder) {
+    if (QFileInfo(folder).isDir()) {
+        // A work copy left by a crash or a failed packing is never deleted here.
+        if (WorkCopiesIn(folder).isEmpty()) DeletePlainFiles(folder + QStringLiteral("/*.*"));
+        return true;
+    }
+    QDir().mkdir(folder);
+    return QFileInfo(folder).isDir();
+}
+
+std::vector<TLeftWorkCopy> FindLeftWorkCopies(const QString& workDir) {
+    QFileInfoList found = WorkCopiesIn(workDir);
+    const QDir recovery(RecoveryDirOf(workDir));
+    if (recovery.exists()) {
+        for (const QFileInfo& sub : recovery.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+            if (!sub.isSymLink()) found += WorkCopiesIn(sub.absoluteFilePath());
+    }
+    std::stable_sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() < b.lastModified();
+    });
+    std::vector<TLeftWorkCopy> copies;
+    for (const QFileInfo& fi : found) copies.push_back({fi.absoluteFilePath(), ReadSource(fi.absoluteFilePath())});
+    return copies;
+}
+
+int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath, const TArchiveHooks& hooks) {
+    ProgressScope scope(hooks.progress, kUnpackCaption, kUnpackMessage);
+    if (!SetLeftCopiesAside(workDir)) return kUnpackError;
+    const QString clearMask = workDir + QStringLiteral("/*.*");
+    ClearDir(clearMask);
+    QString extracted;
+    const int result = ExtractWithTries(archivePath, workDir, hooks.progress, hooks.pause,
+                                        [&] { ClearDir(clearMask); }, &extracted);
+    if (result == kUnpackOk) {
+        workFilePath = QDir(workDir).filePath(QFileInfo(extracted).fileName());
+        WriteSource(workFilePath, archivePath);  // without it the copy is still kept, unnamed
+    }
+    return result;
+}
+
+bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath, const TArchiveHooks& hooks, QString* error) {
+    ProgressScope scope(hooks.progress, kPackCaption, kPackMessage);
+    QString why;
+    auto fail = [&](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    const QFileInfo work(workFilePath);
+    if (!work.isFile()) return fail(QStringLiteral("the work copy is missing: ") + workFilePath);
+    if (!QFileInfo(bidFilePath).isFile()) return fail(QStringLiteral("the bid file is missing: ") + bidFilePath);
+    if (!FoldWal(workFilePath, &why)) return fail(why);
+    if (!tv::archive::WriteSingleMember(bidFilePath, tv::data::BidArchivePassword(), workFilePath, &why,
+                                        Forward(hooks.progress)))
+        return fail(QStringLiteral("the bid file could not be written: ") + why);
+
+    // The new archive stands in the bid file's place: the work copy may go now.
+    const QString folder = Folder(workFilePath);
+    for (const QString& file : WithCompanions(work.absoluteFilePath())) QFile::remove(file);
+    ClearWorkFolder(folder);
+    // A copy packed back out of the recovery folder leaves its own folder empty.
+    if (QFileInfo(folder).absolutePath().endsWith(QStringLiteral(".recover"))) QDir().rmdir(folder);
+    if (error) error->clear();
+    return true;
+}
+
+QString TBid_File::FindBidFile(const QString& folder, bool withPath) const {
+    QString dir = folder;
+    while (dir.size() > 1 && (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\')))) dir.chop(1);
+    QStringList names;
+    for (const QFileInfo& fi : Entries(dir + QStringLiteral("/*.bid")))
+        if (!fi.isDir()) names.append(fi.fileName());
+    if (names.isEmpty()) return QStringLiteral("0");
+    if (names.size() > 1) return QStringLiteral("2");
+    return withPath ? dir + QLatin1Char('/') + names.first() : names.first();
+}
+
+int TBid_File::PackBidFile(const QString& archivePath, const QString& filePath) {
+    ProgressScope scope(Progress, kPackCaption, kPackMessage);
+    const QString folder = Folder(archivePath);
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        throw EBidArchiveError("cannot make the folder " + folder.toStdString());
+    QString why;
+    if (!FoldWal(filePath, &why)) throw EBidArchiveError(why.toStdString());
+    if (!tv::archive::WriteSingleMember(archivePath, tv::data::BidArchivePassword(), filePath, &why, Forward(Progress)))
+        throw EBidArchiveError(why.toStdString());
+    return 1;
+}
+
+int TBid_File::UnpackBidFile2(const QString& archivePath, const QString& folder) {
+    ProgressScope scope(Progress, kUnpackCaption, kUnpackMessage);
+    if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
+    const QString clearMask = folder + QStringLiteral("/*.*");
+    DeleteFilesIn(clearMask);
+    QString extracted;
+    return ExtractWithTries(archivePath, folder, Progress, Pause, [&] { DeleteFilesIn(clearMask); }, &extracted);
+}
+
+int TBid_File::DeleteFilesIn(const QString& mask) {
+    for (const QFileInfo& fi : Entries(mask))
+        if (!IsRealDir(fi)) QFile::remove(fi.absoluteFilePath());
+    return 1;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The open bid's notice and bidder values: one object per run, created by the main window and
+// refilled from table Bid_Info each time a bid is opened.
+#include <QDateTime>
+#include <QString>
+
+class Tdm_Main;
+
+class TBid_Info {
+public:
+    // All texts empty, BidCloseDate now, CostAccountType "1", ConDay 0.
+    TBid_Info();
+
+    QString FileVer;        // BI_FileVer as text; its readers compare it as a number
+    QString ConstCd;
+    QString BidNotiCd;
+    QString EmCd;
+    QString BidName;
+    QString InputType;      // "1": material, labour and expense unit prices are entered
+    QDateTime BidCloseDate; // an empty column reads as day zero (DayZero())
+    QString AlterYN;        // "Y" when a part is open to an alternative bid or an item exists
+    QString IncidentYN;
+    QString OrderOrg;
+    QString MainDept;
+    QString ChgrName;
+    QString ChgrTel;
+    QString DemName;
+    QString DemDept;
+    QString DemChgrName;
+    QString DemChgrTel;
+    QString CoName;
+    QString CoAddress;
+    QString CoRegNo;
+    QString CoChiefName;
+    QString Memo;
+    QString WorkFile;       // path of the unpacked work database
+    QString MainBP_Cd;
+    QString CostAccountType;
+    QString BidKind;
+    long double ConDay = 0; // read for format version 5 and later only
+
+    bool IsAlterBid() const;       // AlterYN upper-cased is "Y"
+    bool IsIncidentalBid() const;  // IncidentYN upper-cased is "A"
+};
+
+// The one instance of the run; set by its creator (the main window), nullptr before.
+extern TBid_Info* BidInfo;
+
+// What an empty date column reads as: the earliest date, 1899-12-30 00:00.
+QDateTime DayZero();
+
+// The format version text read as a number: the C-locale number the text holds (blanks
+// around it allowed); false when it holds none.
+bool FileVerValue(const QString& fileVer, double* value);
+
+// Fills `info` from table Bid_Info of the bid database connected on dm.ADOConn, through
+// dm.ADOQry_Main; `workFile` becomes WorkFile. Nothing happens when ADOConn is not connected.
+// Errors pass to the caller as tv::db::DbError: a database error, a BI_FileVer that is no
+// number, or a file with BI_CostAccountType but without BI_BidKind.
+void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile);
+// The same on the shared instances (BidInfo, dm_Main); nothing happens when either is missing.
+void LoadBidInfo(const QString& workFile);

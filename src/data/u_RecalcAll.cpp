@@ -1,0 +1,251 @@
+// Tdm_Main::RecalcAll: the whole-bid recalculation.
+//
+// Rows of each part are read in descending BD_DetailCd. A row's code is greater than its
+// group's and smaller than that of the group's next sibling, so every row of a group's subtree
+// comes before the group row, and a group row finds its children's totals in the sums of the
+// level below its own.
+#include "data/u_BidInfo.h"
+#include "data/u_SysLib.h"
+#include "data/u_dm_Main.h"
+#include "platform/db/DbError.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+const QString kMaxLevelSql = QStringLiteral("SELECT  MAX(BD_Level) AS qz_MaxLevel FROM Bid_Detail");
+const QString kPartsSql = QStringLiteral("SELECT BP_Cd FROM Bid_Part");
+const QString kRowsSql = QStringLiteral(
+    "SELECT BD_DetailCd, BD_Kind, BD_Class, BD_MCost, BD_LCost, BD_ECost, BD_TCost, "
+    "BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_SumPQty, BD_Level, BD_QTY "
+    "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd ORDER BY BD_DetailCd DESC");
+// UpdateDetailCosts: an item row.
+const QString kItemUpdateSql = QStringLiteral(
+    "UPDATE Bid_Detail SET BD_TPrice = :p_BD_TPrice, BD_MCost = :p_BD_MCost, BD_LCost = :p_BD_LCost, "
+    "BD_ECost = :p_BD_ECost, BD_TCost = :p_BD_TCost "
+    "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd");
+// UpdateDetailRow: a group row.
+const QString kGroupUpdateSql = QStringLiteral(
+    "UPDATE Bid_Detail SET BD_MPrice = :p_BD_MPrice, BD_LPrice = :p_BD_LPrice, BD_EPrice = :p_BD_EPrice, "
+    "BD_TPrice = :p_BD_TPrice, BD_MCost = :p_BD_MCost, BD_LCost = :p_BD_LCost, BD_ECost = :p_BD_ECost, "
+    "BD_TCost = :p_BD_TCost "
+    "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd");
+
+constexpr qint64 kPumpIntervalMs = 50;
+
+// The eight running sums of one level.
+struct LevelSums {
+    long double price[4] = {0, 0, 0, 0};  // material, labour, expense, total unit price
+    long double cost[4] = {0, 0, 0, 0};   // material, labour, expense, total cost
+};
+
+// One bill row as the recalculation reads it.
+struct DetailRow {
+    QVariant detailCd;  // bound back as read
+    QString detailText;
+    QString kind;
+    QString cls;        // upper-cased
+    long double m = 0, l = 0, e = 0, t = 0, qty = 0;
+    qint64 level = 0;
+};
+
+// The hourglass for one scope, when there is a screen to show it on.
+class HourglassScope {
+public:
+    HourglassScope() : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~HourglassScope() {
+        if (active_) QGuiApplication::restoreOverrideCursor();
+    }
+    HourglassScope(const HourglassScope&) = delete;
+    HourglassScope& operator=(const HourglassScope&) = delete;
+
+private:
+    bool active_;
+};
+
+// Lets the event loop run at most once per interval.
+class Pump {
+public:
+    Pump() { timer_.start(); }
+    void Run() {
+        if (timer_.elapsed() < kPumpIntervalMs || !QCoreApplication::instance()) return;
+        QCoreApplication::processEvents();
+        timer_.restart();
+    }
+
+private:
+    QElapsedTimer timer_;
+};
+
+std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
+    q.Close();
+    q.SetSQL(kRowsSql);
+    q.SetParam(QStringLiteral("p_BP_Cd"), partCd);
+    q.Open();
+    const int iDetail = 0, iKind = 1, iClass = 2, iM = 7, iL = 8, iE = 9, iT = 10, iLevel = 12, iQty = 13;
+    std::vector<DetailRow> rows;
+    rows.reserve(size_t(q.RecordCount()));
+    for (; !q.Eof(); q.Next()) {
+        DetailRow r;
+        const tv::db::Field detail = q.FieldByIndex(iDetail);
+        r.detailCd = detail.Value();
+        r.detailText = detail.AsString();
+        r.kind = q.FieldByIndex(iKind).AsString();
+        r.cls = q.FieldByIndex(iClass).AsString().toUpper();
+        r.m = q.FieldByIndex(iM).AsFloat();
+        r.l = q.FieldByIndex(iL).AsFloat();
+        r.e = q.FieldByIndex(iE).AsFloat();
+        r.t = q.FieldByIndex(iT).AsFloat();
+        r.level = q.FieldByIndex(iLevel).AsInteger();
+        r.qty = q.FieldByIndex(iQty).AsFloat();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+bool IsItemKind(const QString& kind) {
+    return kind == QLatin1String("0") || kind == QLatin1String("5") || kind == QLatin1String("7") ||
+           kind == QLatin1String("8");
+}
+
+bool IsRolledUpGroupKind(const QString& kind) { return kind == QLatin1String("0") || kind == QLatin1String("5"); }
+
+// The value written to an amount column: four decimals, as the column keeps amounts.
+double Amount(long double v) { return tv::db::RoundCurrency(double(v)); }
+
+}  // namespace
+
+int Tdm_Main::RecalcAll() {
+    HourglassScope hourglass;
+    // Joins a transaction the caller holds; otherwise the run is one transaction of its own.
+    const bool ownTransaction = !ADOConn.InTransaction();
+    if (ownTransaction) ADOConn.BeginTrans();
+    // A statement error may make SQLite roll the whole transaction back; the run cannot go on
+    // after that without losing "all or nothing".
+    auto transactionLost = [&] { return !ADOConn.InTransaction(); };
+
+    try {
+        tv::db::Query& q = ADOQry_Main;
+        q.Close();
+        q.SetSQL(kMaxLevelSql);
+        q.Open();
+        const qint64 maxLevel = q.FieldByName(QStringLiteral("qz_MaxLevel")).AsInteger();
+        if (maxLevel <= 0) {
+            if (ownTransaction) ADOConn.RollbackTrans();
+            return -1;
+        }
+
+        q.Close();
+        q.SetSQL(kPartsSql);
+        q.Open();
+        std::vector<qint64> parts;
+        for (; !q.Eof(); q.Next()) {
+            parts.push_back(q.FieldByIndex(0).AsInteger());
+        }
+
+        const bool splitPrices = BidInfo && BidInfo->InputType == QLatin1String("1");
+        tv::db::Query& itemUpdate = ADOQry_Aux1;
+        tv::db::Query& groupUpdate = *qryGroupUpdate_;
+        Pump pump;
+        // Levels are keys, so a level far out of range costs nothing; a missing level reads as
+        // zero sums (a group at the deepest level has no children).
+        std::map<qint64, LevelSums> sums;
+
+        for (const qint64 part : parts) {
+            sums.clear();
+            const std::vector<DetailRow> rows = ReadPartRows(q, part);
+            const QString partText = QString::number(part);
+            const DetailRow* current = nullptr;
+
+            auto update = [&](tv::db::Query& u, const QString& sql, const DetailRow& row, bool withPrices,
+                              const long double price[4], const long double cost[4]) {
+                try {
+                    u.SetSQL(sql);
+                    if (withPrices) {
+                        u.SetParam(QStringLiteral("p_BD_MPrice"), Amount(price[0]));
+                        u.SetParam(QStringLiteral("p_BD_LPrice"), Amount(price[1]));
+                        u.SetParam(QStringLiteral("p_BD_EPrice"), Amount(price[2]));
+                    }
+                    u.SetParam(QStringLiteral("p_BD_TPrice"), Amount(price[3]));
+                    u.SetParam(QStringLiteral("p_BD_MCost"), Amount(cost[0]));
+                    u.SetParam(QStringLiteral("p_BD_LCost"), Amount(cost[1]));
+                    u.SetParam(QStringLiteral("p_BD_ECost"), Amount(cost[2]));
+                    u.SetParam(QStringLiteral("p_BD_TCost"), Amount(cost[3]));
+                    u.SetParam(QStringLiteral("p_BP_Cd"), part);
+                    u.SetParam(QStringLiteral("p_BD_DetailCd"), row.detailCd);
+                    u.ExecSQL();
+                } catch (const tv::db::DbError&) {
+                    if (transactionLost()) throw;
+                    ShowError(QStringLiteral("Update Error~!!") + partText + u',' + row.detailText);
+                }
+            };
+
+            try {
+                for (const DetailRow& row : rows) {
+                    current = &row;
+                    const qint64 n = row.level;
+                    const bool item = row.cls == QLatin1String("S") && IsItemKind(row.kind);
+                    const bool group = row.cls == QLatin1String("G");
+                    if (row.kind == QLatin1String("6") || (!item && !group)) {
+                        // sundry-expense rows and rows of other classes are not touched
+                    } else if (n < 1) {
+                        // A row above the top level has no place in the sums.
+                        ShowError(QStringLiteral("Error~!!") + partText + u',' + row.detailText);
+                    } else if (item) {
+                        LevelSums& s = sums[n];
+                        const long double price[4] = {row.m, row.l, row.e,
+                                                      splitPrices ? row.m + row.l + row.e : row.t};
+                        long double cost[4] = {TruncWon(row.qty * row.m), TruncWon(row.qty * row.l),
+                                               TruncWon(row.qty * row.e), 0};
+                        cost[3] = splitPrices ? cost[0] + cost[1] + cost[2] : TruncWon(row.qty * row.t);
+                        for (int i = 0; i < 4; ++i) {
+                            s.price[i] += price[i];
+                            s.cost[i] += cost[i];
+                        }
+                        update(itemUpdate, kItemUpdateSql, row, false, price, cost);
+                    } else if (IsRolledUpGroupKind(row.kind)) {
+                        const auto below = sums.find(n + 1);
+                        const LevelSums children = below != sums.end() ? below->second : LevelSums{};
+                        long double cost[4];
+                        for (int i = 0; i < 4; ++i) cost[i] = TruncWon(row.qty * children.cost[i]);
+                        LevelSums& s = sums[n];
+                        for (int i = 0; i < 4; ++i) {
+                            s.price[i] += children.price[i];
+                            s.cost[i] += cost[i];
+                        }
+                        update(groupUpdate, kGroupUpdateSql, row, true, children.price, cost);
+                        sums.erase(sums.upper_bound(n), sums.end());
+                    } else {
+                        // A group that is not rolled up (PS, government-supplied, ...): its
+                        // children's sums end here, so that no other group takes them in.
+                        sums.erase(sums.upper_bound(n), sums.end());
+                    }
+                    pump.Run();
+                }
+            } catch (const tv::db::DbError&) {
+                if (transactionLost()) throw;
+                ShowError(QStringLiteral("Error~!!") + partText + u',' + (current ? current->detailText : QString()));
+            }
+        }
+
+        if (ownTransaction) ADOConn.CommitTrans();
+        return 0;
+    } catch (...) {
+        if (ownTransaction && ADOConn.Connected()) {
+            try {
+                ADOConn.RollbackTrans();
+            } catch (const tv::db::DbError&) {
+                // the original error is the one to report
+            }
+        }
+        throw;
+    }
+}

@@ -1,0 +1,48 @@
+#include "data/u_dm_Main.h"
+
+#include "data/BidPasswords.h"
+#include "platform/db/DbError.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+Tdm_Main* dm_Main = nullptr;
+
+Tdm_Main::Tdm_Main()
+    : ADOQry_Main(ADOConn),
+      ADOQry_Aux1(ADOConn),
+      AdQry_Proof(ADOConn2),
+      AdQry_Proof2(ADOConn2),
+      ADOQry_Estimate(ADOConn),
+      qryGroupUpdate_(std::make_unique<tv::db::Query>(ADOConn)) {}
+
+Tdm_Main::~Tdm_Main() = default;
+
+bool Tdm_Main::OpenBidDatabase(const QString& path) {
+    ADOConn.Close();  // not guarded: a WAL that cannot be folded back must reach the caller
+    try {
+        ADOConn.Open(path, tv::data::BidDatabasePassword());
+        return true;
+    } catch (const tv::db::DbError&) {
+        return false;
+    }
+}
+
+bool Tdm_Main::OpenProofDatabase(const QString& path) {
+    try {
+        ADOConn2.Close();
+        ADOConn2.Open(path, tv::data::BidDatabasePassword());
+        return true;
+    } catch (const tv::db::DbError&) {
+        return false;
+    }
+}
+
+void Tdm_Main::ShowError(const QString& text) {
+    if (OnErrorMessage) {
+        OnErrorMessage(text);
+        return;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The data module: both database connections, the five shared queries through which every
+// window reads and writes the open bid and the proof database, and the whole-bid
+// recalculation.
+//
+// Convention for every statement: take a shared query, SetSQL, SetParam by name, then Open or
+// ExecSQL. Nobody may rely on what a shared query holds after other code has run.
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Tdm_Main {
+public:
+    Tdm_Main();
+    ~Tdm_Main();
+    Tdm_Main(const Tdm_Main&) = delete;
+    Tdm_Main& operator=(const Tdm_Main&) = delete;
+
+    tv::db::Connection ADOConn;    // the open bid database (the unpacked work copy)
+    tv::db::Connection ADOConn2;   // the proof database beside the bid file
+    tv::db::Query ADOQry_Main;     // on ADOConn: the general query
+    tv::db::Query ADOQry_Aux1;     // on ADOConn: a second statement while ADOQry_Main is in use
+    tv::db::Query AdQry_Proof;     // on ADOConn2
+    tv::db::Query AdQry_Proof2;    // on ADOConn2
+    tv::db::Query ADOQry_Estimate; // on ADOConn
+
+    // Connects ADOConn to the bid database at `path` (the database password of bid files is
+    // passed and ignored). The connection is dropped first; that step is not guarded, so a
+    // DbError of folding the previous database's WAL back reaches the caller. A missing path
+    // (no file is created), a file that is no database or one that cannot be written answer
+    // false and leave ADOConn closed.
+    bool OpenBidDatabase(const QString& path);
+    // The same on ADOConn2 for the proof database; every failure, closing included, answers
+    // false and leaves ADOConn2 closed.
+    bool OpenProofDatabase(const QString& path);
+
+    // Recomputes the unit prices and costs of every bill row of the open bid, each part's tree
+    // from the bottom up, and writes them back in one transaction.
+    //   -1: the bid has no levels (no bill row, or the largest BD_Level is 0); nothing written.
+    //    0: done, also when "Error~!!<part>,<detail>" or "Update Error~!!<part>,<detail>" was
+    //       reported for some rows (their message went to OnErrorMessage).
+    // A failure in reading the largest level, the parts or a part's rows, or a failed commit,
+    // rolls everything back and throws tv::db::DbError. The hourglass shows meanwhile (when a
+    // QGuiApplication exists) and is restored on every way out; the event loop runs at most
+    // every 50 ms, so the caller must keep the main window disabled during the run.
+    // InputType comes from the shared TBid_Info (BidInfo): "1" split prices, else total prices.
+    int RecalcAll();
+
+    // Where RecalcAll's error messages go; by default an error message box with an OK button
+    // (when a QApplication exists).
+    std::function<void(const QString& text)> OnErrorMessage;
+
+private:
+    void ShowError(const QString& text);
+    std::unique_ptr<tv::db::Query> qryGroupUpdate_;  // group-row update of RecalcAll, on ADOConn
+};
+
+// The one data module of the run; set by its creator, nullptr before.
+extern Tdm_Main* dm_Main;

@@ -1,0 +1,394 @@
+// The archive work of bid files on real files: round trips, damaged archives, failures that
+// must lose nothing, and the recovery of a work copy left behind.
+#include "data/BidPasswords.h"
+#include "data/u_BidArchive.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "support/SampleBid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList Names(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+int RunTool(const QString& program, const QStringList& args, const QString& workDir = {}, QByteArray* out = nullptr) {
+    QProcess p;
+    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return -1;
+    if (out) *out = p.readAllStandardOutput();
+    return p.exitCode();
+}
+
+// A password ZIP of the given files (paths relative to `from`), written with the zip tool.
+void Zip(const QString& archive, const QString& from, const QStringList& files, const QString& password) {
+    ASSERT_EQ(RunTool(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-P"), password, archive} + files, from), 0);
+}
+
+double Price(const QString& dbFile, qint64 part, qint64 code) {
+    tv::db::Connection c;
+    c.Open(dbFile);
+    tv::db::Query q(c);
+    q.SetSQL(QStringLiteral("SELECT BD_MPrice FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    q.SetParam(QStringLiteral("p_BP_Cd"), part);
+    q.SetParam(QStringLiteral("p_BD_DetailCd"), code);
+    q.Open();
+    const double v = q.FieldByIndex(0).AsFloat();
+    q.Close();
+    c.Close();
+    return v;
+}
+
+void SetPrice(const QString& dbFile, qint64 part, qint64 code, double price) {
+    tv::db::Connection c;
+    c.Open(dbFile);
+    tv::db::Query q(c);
+    q.SetSQL(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = :p_Price WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    q.SetParam(QStringLiteral("p_Price"), price);
+    q.SetParam(QStringLiteral("p_BP_Cd"), part);
+    q.SetParam(QStringLiteral("p_BD_DetailCd"), code);
+    ASSERT_EQ(q.ExecSQL(), 1);
+    c.Close();
+}
+
+class RecordingProgress : public TArchiveProgress {
+public:
+    void Begin(const QString& caption, const QString& message) override { events << caption + u'|' + message; }
+    void Progress(int percent) override { last = percent; }
+    void End() override { events << QStringLiteral("end"); }
+    QStringList events;
+    int last = -1;
+};
+
+class BidArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        work_ = dir_.filePath(QStringLiteral("BIDTEMP"));
+        bids_ = dir_.filePath(QStringLiteral("bids"));
+        QDir().mkpath(bids_);
+        ASSERT_TRUE(PrepareWorkDir(work_));
+        hooks_.pause = [this](int ms) { pauses_ << ms; };
+    }
+    QString MakeBid(const QString& name) {
+        const QString path = bids_ + QLatin1Char('/') + name;
+        tv::test::MiniBid().WriteBid(path);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+    QString work_, bids_;
+    TArchiveHooks hooks_;
+    QList<int> pauses_;
+};
+
+TEST_F(BidArchiveTest, RoundTrip) {
+    const QString bid = MakeBid(QStringLiteral("mini.bid"));
+    RecordingProgress progress;
+    hooks_.progress = &progress;
+    QString workFile;
+    ASSERT_EQ(UnpackBidFile(bid, work_, workFile, hooks_), kUnpackOk);
+    EXPECT_EQ(workFile, work_ + QStringLiteral("/mini.BID"));
+    EXPECT_EQ(Names(work_), (QStringList{QStringLiteral("mini.BID"), QStringLiteral("mini.BID.source")}));
+    EXPECT_EQ(QString::fromUtf8(ReadAll(SourceFileOf(workFile))), QFileInfo(bid).absoluteFilePath());
+    EXPECT_TRUE(pauses_.isEmpty());
+
+    SetPrice(workFile, 1, 110, 1234.5);
+    QString error;
+    ASSERT_TRUE(SaveBidFile(workFile, bid, hooks_, &error)) << error.toStdString();
+    EXPECT_TRUE(Names(work_).isEmpty());
+    EXPECT_EQ(Names(bids_), QStringList{QStringLiteral("mini.bid")});
+    EXPECT_EQ(progress.events, (QStringList{kUnpackCaption + u'|' + kUnpackMessage, QStringLiteral("end"),
+                                            kPackCaption + u'|' + kPackMessage, QStringLiteral("end")}));
+    EXPECT_EQ(progress.last, 100);
+
+    ASSERT_EQ(UnpackBidFile(bid, work_, workFile, hooks_), kUnpackOk);
+    const QByteArray unpacked = ReadAll(workFile);
+    EXPECT_EQ(Price(workFile, 1, 110), 1234.5);
+
+    // An independent reader opens the packed file with the password.
+    const QString password = tv::data::BidArchivePassword();
+    QByteArray listing;
+    ASSERT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), bid}, {}, &listing), 0);
+    EXPECT_EQ(listing.trimmed(), QByteArray("mini.BID"));
+    QByteArray member;
+    ASSERT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), password, bid}, {}, &member), 0);
+    EXPECT_EQ(member, unpacked);
+}
+
+TEST_F(BidArchiveTest, UnpackResults) {
+    const QString password = tv::data::BidArchivePassword();
+    const QString src = dir_.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    tv::test::MiniBid().WriteDatabase(src + QStringLiteral("/x.BID"));
+    WriteFile(src + QStringLiteral("/notes.txt"), "not a database");
+    WriteFile(src + QStringLiteral("/empty.BID"), {});
+    QFile::copy(src + QStringLiteral("/x.BID"), src + QStringLiteral("/y.BID"));
+    QDir().mkpath(src + QStringLiteral("/sub"));
+    QFile::copy(src + QStringLiteral("/x.BID"), src + QStringLiteral("/sub/z.BID"));
+
+    auto zip = [&](const QString& name, const QStringList& files, const QString& pw) {
+        const QString path = bids_ + QLatin1Char('/') + name;
+        Zip(path, src, files, pw);
+        return path;
+    };
+    const QString good = zip(QStringLiteral("good.bid"), {QStringLiteral("x.BID")}, password);
+    const QString damaged = bids_ + QStringLiteral("/damaged.bid");
+    QByteArray bytes = ReadAll(good);
+    for (int i = 40; i < bytes.size() - 40; i += 7) bytes[i] = char(bytes[i] ^ 0x5a);
+    WriteFile(damaged, bytes);
+
+    struct Case {
+        const char* title;
+        QString archive;
+        int result;
+        QString file;  // the work file on success
+    };
+    const Case cases[] = {
+        {"one database", good, kUnpackOk, QStringLiteral("x.BID")},
+        {"a member in a sub-folder lands under its base name", zip(QStringLiteral("sub.bid"), {QStringLiteral("sub/z.BID")}, password), kUnpackOk, QStringLiteral("z.BID")},
+        {"no *.BID member", zip(QStringLiteral("txt.bid"), {QStringLiteral("notes.txt")}, password), kUnpackNotOneFile, {}},
+        {"two *.BID members", zip(QStringLiteral("two.bid"), {QStringLiteral("x.BID"), QStringLiteral("y.BID")}, password), kUnpackNotOneFile, {}},
+        {"an empty member", zip(QStringLiteral("empty.bid"), {QStringLiteral("empty.BID")}, password), kUnpackEmpty, {}},
+        {"a damaged archive", damaged, kUnpackError, {}},
+        {"another password", zip(QStringLiteral("pw.bid"), {QStringLiteral("x.BID")}, QStringLiteral("other")), kUnpackError, {}},
+        {"no archive at all", bids_ + QStringLiteral("/none.bid"), kUnpackError, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        pauses_.clear();
+        ClearDir(work_ + QStringLiteral("/*.*"));
+        QString workFile = QStringLiteral("unchanged");
+        EXPECT_EQ(UnpackBidFile(c.archive, work_, workFile, hooks_), c.result);
+        if (c.result == kUnpackOk) {
+            EXPECT_EQ(workFile, work_ + QLatin1Char('/') + c.file);
+            EXPECT_EQ(Names(work_), (QStringList{c.file, c.file + QStringLiteral(".source")}));
+            EXPECT_TRUE(pauses_.isEmpty());
+        } else {
+            EXPECT_EQ(workFile, QStringLiteral("unchanged"));
+            EXPECT_TRUE(Names(work_).isEmpty());
+            EXPECT_EQ(pauses_, (QList<int>{500, 500, 500}));
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("z.BID"))));
+    }
+
+    // The merge's twin unpacks into a folder of its own, made when missing, and records nothing.
+    TBid_File file;
+    file.Pause = hooks_.pause;
+    const QString merge = dir_.filePath(QStringLiteral("MergeTemp/deeper"));
+    EXPECT_EQ(file.UnpackBidFile2(good, merge), kUnpackOk);
+    EXPECT_EQ(Names(merge), QStringList{QStringLiteral("x.BID")});
+    EXPECT_EQ(file.FindBidFile(merge, true), merge + QStringLiteral("/x.BID"));
+    pauses_.clear();
+    EXPECT_EQ(file.UnpackBidFile2(cases[2].archive, merge), kUnpackNotOneFile);
+    EXPECT_TRUE(Names(merge).isEmpty());
+    EXPECT_EQ(pauses_.size(), 3);
+}
+
+// Each failure answers false and keeps both the bid file as it was and the work copy.
+TEST_F(BidArchiveTest, FailedPackingLosesNothing) {
+    struct Case {
+        const char* title;
+        std::function<QString(const QString& bid)> breakIt;  // answers the bid path to pack into
+    };
+    const Case cases[] = {
+        {"the bid file disappeared", [](const QString& bid) { QFile::remove(bid); return bid; }},
+        {"the bid file's folder was removed", [](const QString& bid) {
+             QDir(QFileInfo(bid).absolutePath()).removeRecursively();
+             return bid;
+         }},
+        {"the bid path's parent is a file", [this](const QString&) {
+             WriteFile(bids_ + QStringLiteral("/plain"), "x");
+             return bids_ + QStringLiteral("/plain/mini.bid");
+         }},
+        {"the new archive cannot be written beside the bid file", [](const QString& bid) {
+             QDir().mkpath(bid + QStringLiteral(".part"));  // not even root writes a file over a folder
+             return bid;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QDir().mkpath(bids_);
+        const QString bid = MakeBid(QStringLiteral("mini.bid"));
+        QString workFile;
+        ASSERT_EQ(UnpackBidFile(bid, work_, workFile, hooks_), kUnpackOk);
+        SetPrice(workFile, 1, 110, 777);
+        const QByteArray workBytes = ReadAll(workFile);
+        const QString target = c.breakIt(bid);
+        const QByteArray before = ReadAll(target);
+
+        QString error;
+        EXPECT_FALSE(SaveBidFile(workFile, target, hooks_, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(ReadAll(workFile), workBytes) << "the work copy must stay";
+        EXPECT_TRUE(QFileInfo::exists(SourceFileOf(workFile)));
+        EXPECT_EQ(ReadAll(target), before);
+
+        const std::vector<TLeftWorkCopy> left = FindLeftWorkCopies(work_);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].workFilePath, workFile);
+        EXPECT_EQ(left[0].bidFilePath, QFileInfo(bid).absoluteFilePath());
+
+        QDir(bids_).removeRecursively();
+        ClearDir(work_ + QStringLiteral("/*.*"));
+    }
+}
+
+// After a crash the work copy stays in the work folder at the next start, is set aside by the
+// next unpacking, and can still be packed back into its bid file.
+TEST_F(BidArchiveTest, LeftWorkCopyIsKeptAndPackedBack) {
+    const QString bidA = MakeBid(QStringLiteral("a.bid"));
+    const QString bidB = MakeBid(QStringLiteral("b.bid"));
+    QString workA;
+    ASSERT_EQ(UnpackBidFile(bidA, work_, workA, hooks_), kUnpackOk);
+    SetPrice(workA, 1, 110, 4321);
+    WriteFile(work_ + QStringLiteral("/stale.sav"), "x");
+
+    // The next start keeps everything.
+    ASSERT_TRUE(PrepareWorkDir(work_));
+    EXPECT_EQ(Names(work_), (QStringList{QStringLiteral("a.BID"), QStringLiteral("a.BID.source"), QStringLiteral("stale.sav")}));
+    std::vector<TLeftWorkCopy> left = FindLeftWorkCopies(work_);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].bidFilePath, QFileInfo(bidA).absoluteFilePath());
+
+    // Opening another bid sets it aside instead of deleting it.
+    QString workB;
+    ASSERT_EQ(UnpackBidFile(bidB, work_, workB, hooks_), kUnpackOk);
+    EXPECT_EQ(Names(work_), (QStringList{QStringLiteral("b.BID"), QStringLiteral("b.BID.source")}));
+    left = FindLeftWorkCopies(work_);
+    ASSERT_EQ(left.size(), 2u);
+    const TLeftWorkCopy aside = left[0].workFilePath.contains(QStringLiteral(".recover/")) ? left[0] : left[1];
+    EXPECT_TRUE(aside.workFilePath.startsWith(RecoveryDirOf(work_) + QLatin1Char('/')));
+    EXPECT_EQ(aside.bidFilePath, QFileInfo(bidA).absoluteFilePath());
+
+    // Packing B back leaves A's copy where it is; packing A back empties the recovery folder.
+    ASSERT_TRUE(SaveBidFile(workB, bidB, hooks_));
+    ASSERT_EQ(FindLeftWorkCopies(work_).size(), 1u);
+    ASSERT_TRUE(SaveBidFile(aside.workFilePath, aside.bidFilePath, hooks_));
+    EXPECT_TRUE(FindLeftWorkCopies(work_).empty());
+    EXPECT_TRUE(Names(RecoveryDirOf(work_)).isEmpty());
+    ASSERT_EQ(UnpackBidFile(bidA, work_, workA, hooks_), kUnpackOk);
+    EXPECT_EQ(Price(workA, 1, 110), 4321);
+}
+
+// A work copy whose WAL still holds committed work is packed with it.
+TEST_F(BidArchiveTest, PackingFoldsALeftWal) {
+    const QString bid = MakeBid(QStringLiteral("mini.bid"));
+    QString workFile;
+    ASSERT_EQ(UnpackBidFile(bid, work_, workFile, hooks_), kUnpackOk);
+    {
+        // A copy of the database and its WAL as a crash leaves them: the change only in the WAL.
+        tv::db::Connection c;
+        c.Open(workFile);
+        tv::db::Query q(c);
+        q.SetSQL(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        q.Open();
+        q.SetSQL(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 55 WHERE BP_Cd = 1 AND BD_DetailCd = 110"));
+        q.ExecSQL();
+        ASSERT_GT(QFileInfo(workFile + QStringLiteral("-wal")).size(), 0);
+        const QString crash = dir_.filePath(QStringLiteral("crash"));
+        QDir().mkpath(crash);
+        QFile::copy(workFile, crash + QStringLiteral("/mini.BID"));
+        QFile::copy(workFile + QStringLiteral("-wal"), crash + QStringLiteral("/mini.BID-wal"));
+        q.Close();
+        c.Close();
+        QFile::remove(workFile);
+        QFile::copy(crash + QStringLiteral("/mini.BID"), workFile);
+        QFile::copy(crash + QStringLiteral("/mini.BID-wal"), workFile + QStringLiteral("-wal"));
+    }
+    ASSERT_TRUE(SaveBidFile(workFile, bid, hooks_));
+    ASSERT_EQ(UnpackBidFile(bid, work_, workFile, hooks_), kUnpackOk);
+    EXPECT_EQ(Price(workFile, 1, 110), 55);
+}
+
+TEST_F(BidArchiveTest, PrepareWorkDir) {
+    // Plain files go; sub-folders and names beginning with "." stay.
+    WriteFile(work_ + QStringLiteral("/old.sav"), "x");
+    WriteFile(work_ + QStringLiteral("/.keep"), "x");
+    WriteFile(work_ + QStringLiteral("/sub/inner.txt"), "x");
+    EXPECT_TRUE(PrepareWorkDir(work_));
+    EXPECT_EQ(Names(work_), (QStringList{QStringLiteral(".keep"), QStringLiteral("sub")}));
+    // A missing folder is made, one level only.
+    EXPECT_TRUE(PrepareWorkDir(dir_.filePath(QStringLiteral("new"))));
+    EXPECT_TRUE(QFileInfo(dir_.filePath(QStringLiteral("new"))).isDir());
+    EXPECT_FALSE(PrepareWorkDir(dir_.filePath(QStringLiteral("no/such"))));
+}
+
+TEST_F(BidArchiveTest, FolderClearing) {
+    auto fill = [this] {
+        WriteFile(work_ + QStringLiteral("/a.BID"), "x");
+        WriteFile(work_ + QStringLiteral("/.hidden"), "x");
+        WriteFile(work_ + QStringLiteral("/sub/deeper/b.txt"), "x");
+    };
+    const QString outside = dir_.filePath(QStringLiteral("outside"));
+    WriteFile(outside + QStringLiteral("/precious.txt"), "x");
+
+    fill();
+    ASSERT_TRUE(QFile::link(outside, work_ + QStringLiteral("/link")));
+    EXPECT_TRUE(ClearDir(work_ + QStringLiteral("/*.*")));
+    EXPECT_TRUE(Names(work_).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/precious.txt"))) << "a link is not followed";
+
+    fill();
+    EXPECT_TRUE(DeletePlainFiles(work_ + QStringLiteral("/*.*")));
+    EXPECT_EQ(Names(work_), (QStringList{QStringLiteral(".hidden"), QStringLiteral("sub")}));
+
+    fill();
+    TBid_File file;
+    EXPECT_EQ(file.DeleteFilesIn(work_ + QStringLiteral("/*.*")), 1);
+    EXPECT_EQ(Names(work_), QStringList{QStringLiteral("sub")});
+    EXPECT_TRUE(QFileInfo::exists(work_ + QStringLiteral("/sub/deeper/b.txt")));
+}
+
+TEST_F(BidArchiveTest, FindBidFile) {
+    TBid_File file;
+    const QString folder = dir_.filePath(QStringLiteral("find"));
+    QDir().mkpath(folder);
+    EXPECT_EQ(file.FindBidFile(folder, false), QStringLiteral("0"));
+    WriteFile(folder + QStringLiteral("/notes.txt"), "x");
+    WriteFile(folder + QStringLiteral("/a.BID"), "x");
+    EXPECT_EQ(file.FindBidFile(folder, false), QStringLiteral("a.BID"));
+    EXPECT_EQ(file.FindBidFile(folder + QStringLiteral("/"), true), folder + QStringLiteral("/a.BID"));
+    WriteFile(folder + QStringLiteral("/b.bid"), "x");
+    EXPECT_EQ(file.FindBidFile(folder, true), QStringLiteral("2"));
+}
+
+TEST_F(BidArchiveTest, PackBidFile) {
+    const QString db = dir_.filePath(QStringLiteral("MergeTemp/old.BID"));
+    QDir().mkpath(QFileInfo(db).absolutePath());
+    tv::test::MiniBid().WriteDatabase(db);
+    RecordingProgress progress;
+    TBid_File file(&progress);
+    const QString archive = dir_.filePath(QStringLiteral("made/on/demand/old.bid"));
+    EXPECT_EQ(file.PackBidFile(archive, db), 1);
+    EXPECT_EQ(progress.events.value(0), kPackCaption + u'|' + kPackMessage);
+    QByteArray member;
+    ASSERT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), tv::data::BidArchivePassword(), archive}, {}, &member), 0);
+    EXPECT_EQ(member, ReadAll(db));
+
+    const QByteArray before = ReadAll(archive);
+    EXPECT_THROW(file.PackBidFile(archive, dir_.filePath(QStringLiteral("MergeTemp/missing.BID"))), EBidArchiveError);
+    EXPECT_EQ(ReadAll(archive), before);
+}
+
+}  // namespace
