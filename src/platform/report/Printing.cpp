@@ -1,0 +1,159 @@
+#include "platform/report/Printing.h"
+
+#include "platform/report/Painter.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+namespace tv::report {
+
+namespace {
+
+QString AskFileNameDefault(QWidget* parent, const QString& caption, const QString& suggestion) {
+    return QFileDialog::getSaveFileName(parent, caption, suggestion, QStringLiteral("PDF (*.pdf)"));
+}
+
+QPageLayout LayoutOf(const Document& doc) {
+    const bool landscape = doc.pageSize.width() > doc.pageSize.height();
+    return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Clamps the range to the document; false when no page is left.
+bool Range(const Document& doc, int first, int last, int* from, int* to, QString* error) {
+    *from = first <= 0 ? 1 : first;
+    *to = (last <= 0 || last > doc.pageCount()) ? doc.pageCount() : last;
+    if (*from > *to) {
+        if (error) *error = QStringLiteral("No page lies in the range %1 to %2.").arg(*from).arg(*to);
+        return false;
+    }
+    return true;
+}
+
+// Paints pages from..to `rounds` times; false when the device refuses a page.
+bool PaintRange(QPainter& painter, QPagedPaintDevice& device, const Document& doc, int from, int to, int rounds) {
+    const double k = device.logicalDpiX() / 25.4;
+    bool first = true;
+    for (int round = 0; round < rounds; ++round) {
+        for (int page = from; page <= to; ++page) {
+            if (!first && !device.newPage()) return false;
+            first = false;
+            PaintPage(painter, doc, page - 1, k);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+AskFileNameFn AskPdfFileName = &AskFileNameDefault;
+
+QString PdfPrinterName() { return QStringLiteral("PDF 파일로 인쇄"); }
+
+QStringList PrinterNames() {
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    names << PdfPrinterName();
+    return names;
+}
+
+int DefaultPrinterIndex() {
+    const QStringList names = PrinterNames();
+    const int i = names.indexOf(QPrinterInfo::defaultPrinterName());
+    return i >= 0 && !QPrinterInfo::defaultPrinterName().isEmpty() ? i : 0;
+}
+
+bool IsPdfPrinter(int index) { return index == PrinterNames().size() - 1; }
+
+bool SupportsMultipleCopies(int index) {
+    const QStringList names = PrinterNames();
+    if (index < 0 || index >= names.size() || IsPdfPrinter(index)) return false;
+    QPrinter printer(QPrinterInfo::printerInfo(names[index]));
+    printer.setCopyCount(2);
+    return printer.supportsMultipleCopies() && printer.copyCount() >= 2;
+}
+
+int ResolvePrinter(const PrintSettings& settings) {
+    const QStringList names = PrinterNames();
+    if (!settings.printerName.isEmpty()) {
+        const int i = names.indexOf(settings.printerName);
+        if (i >= 0) return i;
+    }
+    if (settings.printerIndex >= 0 && settings.printerIndex < names.size()) return settings.printerIndex;
+    return DefaultPrinterIndex();
+}
+
+bool WritePdf(const Document& doc, const QString& path, QString* error, int firstPage, int lastPage, int copies) {
+    int from = 0, to = 0;
+    if (!Range(doc, firstPage, lastPage, &from, &to, error)) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    bool ok = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Tenvora"));
+        writer.setPageLayout(LayoutOf(doc));
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            ok = PaintRange(painter, writer, doc, from, to, std::max(1, copies));
+            ok = painter.end() && ok;
+        }
+    }
+    if (!ok) {
+        file.cancelWriting();
+        if (error) *error = QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!file.commit()) {
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+PrintResult PrintDocument(const Document& doc, const PrintSettings& settings, QWidget* parent, QString* error) {
+    int from = 0, to = 0;
+    if (!Range(doc, settings.firstPage, settings.lastPage, &from, &to, error)) return PrintResult::Failed;
+    const int copies = std::clamp(settings.copies, 1, 99);
+    const int index = ResolvePrinter(settings);
+    if (IsPdfPrinter(index)) {
+        const QString path = AskPdfFileName(parent, PdfPrinterName(), QString());
+        if (path.isEmpty()) return PrintResult::Cancelled;
+        return WritePdf(doc, path, error, from, to, copies) ? PrintResult::Printed : PrintResult::Failed;
+    }
+
+    const QString name = PrinterNames().value(index);
+    QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(LayoutOf(doc));
+    printer.setDocName(QStringLiteral("Tenvora"));
+    int rounds = copies;
+    if (printer.supportsMultipleCopies()) {
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(true);
+        rounds = 1;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error) *error = QStringLiteral("The printer %1 cannot print.").arg(name);
+        return PrintResult::Failed;
+    }
+    const bool ok = PaintRange(painter, printer, doc, from, to, rounds);
+    if (!ok) printer.abort();
+    painter.end();
+    if (!ok || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+        if (error) *error = QStringLiteral("Printing on %1 failed.").arg(name);
+        return PrintResult::Failed;
+    }
+    return PrintResult::Printed;
+}
+
+}  // namespace tv::report

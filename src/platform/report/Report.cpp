@@ -1,0 +1,475 @@
+#include "platform/report/Report.h"
+
+#include "platform/report/Painter.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <algorithm>
+#include <stdexcept>
+
+namespace tv::report {
+
+namespace {
+
+constexpr double kEps = 1e-6;
+constexpr double kRefDpi = 1200;  // fonts are measured at print resolution
+
+const QImage& ReferenceDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dpm = qRound(kRefDpi / 0.0254);
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+        return image;
+    }();
+    return device;
+}
+
+Element& Add(std::deque<Element>& list, Element::Kind kind, const QString& name, const QRectF& rect) {
+    Element& e = list.emplace_back();
+    e.kind = kind;
+    e.name = name;
+    e.rect = rect;
+    return e;
+}
+
+// A built band: items with y relative to the band's top; page numbers are filled in when the
+// item lands on its page.
+struct Piece {
+    Item item;
+    bool pageNumber = false;
+};
+
+struct Built {
+    std::vector<Piece> pieces;
+    double height = 0;
+};
+
+class Layouter {
+public:
+    Layouter(Report& report, Document& doc, const std::function<void(int, bool)>& pageDone)
+        : r_(report), doc_(doc), pageDone_(pageDone) {}
+
+    void Run() {
+        doc_ = Document{};
+        doc_.pageSize = r_.page.paper();
+        if (r_.beforePrint) r_.beforePrint();
+        StartPage();
+        if (r_.needData) {
+            while (r_.needData()) PlaceBody(r_.detail);
+        } else {
+            PlaceBody(r_.detail);
+        }
+        PlaceBody(r_.summary);
+        FinishPage(true);
+    }
+
+private:
+    double Left() const { return r_.page.left; }
+    double BandWidth(const Band& b) const {
+        return b.width > 0 ? b.width : doc_.pageSize.width() - r_.page.left - r_.page.right;
+    }
+    double Limit() const {
+        return doc_.pageSize.height() - r_.page.bottom - (r_.pageFooter.active() ? r_.pageFooter.height : 0);
+    }
+    int PageNumber() const { return doc_.pageCount(); }
+    // Where the body starts on a page after the first (as far as known before it is laid out).
+    double FreshTop() const {
+        return r_.page.top + (r_.pageHeader.active() ? r_.pageHeader.height : 0) +
+               (r_.columnHeader.active() ? r_.columnHeader.height : 0);
+    }
+
+    std::uint32_t FontIndex(const Font& f) {
+        if (lastFont_ < doc_.fonts.size() && doc_.fonts[lastFont_] == f) return lastFont_;
+        for (std::size_t i = 0; i < doc_.fonts.size(); ++i)
+            if (doc_.fonts[i] == f) return lastFont_ = static_cast<std::uint32_t>(i);
+        doc_.fonts.push_back(f);
+        return lastFont_ = static_cast<std::uint32_t>(doc_.fonts.size() - 1);
+    }
+
+    std::uint32_t ImageIndex(const QImage& image) {
+        for (std::size_t i = 0; i < doc_.images.size(); ++i)
+            if (doc_.images[i].cacheKey() == image.cacheKey()) return static_cast<std::uint32_t>(i);
+        doc_.images.push_back(image);
+        return static_cast<std::uint32_t>(doc_.images.size() - 1);
+    }
+
+    static void AddLine(Built& b, double x1, double y1, double x2, double y2, const QColor& color,
+                        LineStyle style, double pen) {
+        Piece p;
+        p.item.kind = Item::Kind::Line;
+        p.item.style = style;
+        p.item.color = color.rgba();
+        p.item.x = float(x1);
+        p.item.y = float(y1);
+        p.item.w = float(x2 - x1);
+        p.item.h = float(y2 - y1);
+        p.item.pen = float(pen);
+        b.pieces.push_back(std::move(p));
+    }
+
+    static void AddFrame(Built& b, const QRectF& r, unsigned sides, const QColor& color, LineStyle style,
+                         double pen) {
+        if (sides & TopSide) AddLine(b, r.left(), r.top(), r.right(), r.top(), color, style, pen);
+        if (sides & BottomSide) AddLine(b, r.left(), r.bottom(), r.right(), r.bottom(), color, style, pen);
+        if (sides & LeftSide) AddLine(b, r.left(), r.top(), r.left(), r.bottom(), color, style, pen);
+        if (sides & RightSide) AddLine(b, r.right(), r.top(), r.right(), r.bottom(), color, style, pen);
+    }
+
+    static void AddFill(Built& b, const QRectF& r, const QColor& fill) {
+        if (!fill.isValid() || fill.alpha() == 0) return;
+        Piece p;
+        p.item.kind = Item::Kind::Fill;
+        p.item.color = fill.rgba();
+        p.item.x = float(r.x());
+        p.item.y = float(r.y());
+        p.item.w = float(r.width());
+        p.item.h = float(r.height());
+        b.pieces.push_back(std::move(p));
+    }
+
+    void AddText(Built& b, const QRectF& r, const QString& text, const Element& e, Qt::Alignment align,
+                 bool pageNumber = false) {
+        Piece p;
+        p.pageNumber = pageNumber;
+        p.item.kind = Item::Kind::Text;
+        p.item.align = static_cast<std::uint16_t>(align);
+        p.item.ref = FontIndex(e.font);
+        p.item.color = e.color.rgba();
+        p.item.x = float(r.x());
+        p.item.y = float(r.y());
+        p.item.w = float(r.width());
+        p.item.h = float(r.height());
+        p.item.text = text;
+        b.pieces.push_back(std::move(p));
+    }
+
+    // Builds into `b`, a buffer reused from band to band.
+    Built& Build(Band& band, Built& b) {
+        b.pieces.clear();
+        const double left = Left();
+        double growth = 0;
+        for (const Element& e : band.elements) {
+            if (!e.visible) continue;
+            QRectF r = e.rect.translated(left, 0);
+            switch (e.kind) {
+            case Element::Kind::Label:
+            case Element::Kind::PageNumber:
+                AddFill(b, r, e.fill);
+                if (e.kind == Element::Kind::PageNumber)
+                    AddText(b, r, e.text, e, e.align, true);
+                else if (!e.text.isEmpty())
+                    AddText(b, r, e.text, e, e.align);
+                AddFrame(b, r, e.frame, e.color, e.lineStyle, e.pen);
+                break;
+            case Element::Kind::Memo: {
+                const QStringList lines = WrapText(e.text, e.font, r.width());
+                const double lh = LineHeight(e.font);
+                const double needed = lines.size() * lh;
+                if (needed > r.height()) {
+                    growth = std::max(growth, needed - r.height());
+                    r.setHeight(needed);
+                }
+                AddFill(b, r, e.fill);
+                const Qt::Alignment align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+                for (int i = 0; i < lines.size(); ++i)
+                    if (!lines[i].isEmpty()) AddText(b, QRectF(r.x(), r.y() + i * lh, r.width(), lh), lines[i], e, align);
+                AddFrame(b, r, e.frame, e.color, e.lineStyle, e.pen);
+                break;
+            }
+            case Element::Kind::Shape:
+                AddFill(b, r, e.fill);
+                AddFrame(b, r, e.frame, e.color, e.lineStyle, e.pen);
+                break;
+            case Element::Kind::Line:
+                AddLine(b, r.left(), r.top(), r.right(), r.bottom(), e.color, e.lineStyle, e.pen);
+                break;
+            case Element::Kind::Image:
+                if (!e.image.isNull()) {
+                    Piece p;
+                    p.item.kind = Item::Kind::Image;
+                    p.item.ref = ImageIndex(e.image);
+                    p.item.x = float(r.x());
+                    p.item.y = float(r.y());
+                    p.item.w = float(r.width());
+                    p.item.h = float(r.height());
+                    b.pieces.push_back(std::move(p));
+                }
+                break;
+            }
+        }
+        b.height = band.height + growth;
+        AddFrame(b, QRectF(left, 0, BandWidth(band), b.height), band.frame, Qt::black, LineStyle::Solid,
+                 band.framePen);
+        return b;
+    }
+
+    // Runs the band's event; false when the band does not print this time.
+    static bool Prepare(Band& band) {
+        band.print = true;
+        band.newPageBefore = false;
+        if (band.beforePrint) band.beforePrint(band);
+        return band.print;
+    }
+
+    void Emit(std::vector<Piece>& pieces, double top) {
+        auto& items = doc_.pages.back().items;
+        for (Piece& p : pieces) {
+            p.item.y += float(top);
+            if (p.pageNumber) p.item.text += QString::number(PageNumber());
+            items.push_back(std::move(p.item));
+        }
+    }
+
+    void PlaceHeader(Band& band) {
+        if (!band.active() || !Prepare(band)) return;
+        Built& b = Build(band, fixed_);
+        Emit(b.pieces, y_);
+        y_ += b.height;
+    }
+
+    void StartPage() {
+        const std::size_t previous = doc_.pages.empty() ? 0 : doc_.pages.back().items.size();
+        doc_.pages.emplace_back();
+        doc_.pages.back().items.reserve(previous);  // pages of a report are much alike
+        y_ = r_.page.top;
+        bodyUsed_ = false;
+        PlaceHeader(r_.pageHeader);
+        if (doc_.pageCount() == 1) PlaceHeader(r_.title);
+        PlaceHeader(r_.columnHeader);
+    }
+
+    void FinishPage(bool last) {
+        Band& footer = r_.pageFooter;
+        if (footer.active() && Prepare(footer)) {
+            Built& b = Build(footer, fixed_);
+            Emit(b.pieces, doc_.pageSize.height() - r_.page.bottom - b.height);
+        }
+        if (pageDone_) pageDone_(doc_.pageCount(), last);
+    }
+
+    void NewPage() {
+        FinishPage(false);
+        StartPage();
+    }
+
+    void PlaceBody(Band& band) {
+        if (!band.active() || !Prepare(band)) return;
+        Built& b = Build(band, body_);
+        if (band.newPageBefore && bodyUsed_) {
+            NewPage();
+        } else if (y_ + b.height > Limit() + kEps && (bodyUsed_ || y_ > FreshTop() + kEps) &&
+                   b.height <= Limit() - FreshTop() + kEps) {
+            NewPage();  // a band that fits a page is not split
+        }
+        // Taller than a page: print it in parts from here on.
+        while (y_ + b.height > Limit() + kEps && Limit() - y_ > kEps) {
+            std::vector<Piece> rest = Split(b.pieces, Limit() - y_);
+            const double cut = cut_;
+            Emit(b.pieces, y_);
+            b.pieces = std::move(rest);
+            b.height -= cut;
+            NewPage();
+        }
+        Emit(b.pieces, y_);
+        y_ += b.height;
+        bodyUsed_ = true;
+    }
+
+    // Keeps in `pieces` what fits into `room` and answers the rest, moved up so that the
+    // first text line that did not fit starts at 0 (cut_ is that shift). A text line or picture
+    // goes whole to one side; rules and fills that run through the cut continue on both sides.
+    std::vector<Piece> Split(std::vector<Piece>& pieces, double room) {
+        auto kept = [room](const Item& it) { return it.bottom() <= room + kEps || it.y <= kEps; };
+        double cut = room;
+        for (const Piece& p : pieces) {
+            const Item& it = p.item;
+            if ((it.kind == Item::Kind::Text || it.kind == Item::Kind::Image) && !kept(it))
+                cut = std::min(cut, double(it.y));
+        }
+        cut_ = cut;
+        std::vector<Piece> keep, rest;
+        for (Piece& p : pieces) {
+            Item& it = p.item;
+            switch (it.kind) {
+            case Item::Kind::Text:
+            case Item::Kind::Image:
+                if (kept(it)) {
+                    keep.push_back(std::move(p));
+                } else {
+                    it.y -= float(cut);
+                    rest.push_back(std::move(p));
+                }
+                break;
+            case Item::Kind::Fill: {
+                const double top = it.y, bottom = it.bottom();
+                if (bottom > cut + kEps) {
+                    Piece lower = p;
+                    lower.item.y = float(std::max(top, cut) - cut);
+                    lower.item.h = float(bottom - std::max(top, cut));
+                    rest.push_back(std::move(lower));
+                }
+                if (top < room - kEps) {
+                    it.h = float(std::min(bottom, room) - top);
+                    keep.push_back(std::move(p));
+                }
+                break;
+            }
+            case Item::Kind::Line: {
+                double x1 = it.x, y1 = it.y, x2 = it.right(), y2 = it.bottom();
+                if (y1 > y2) {
+                    std::swap(y1, y2);
+                    std::swap(x1, x2);
+                }
+                if (y2 - y1 <= kEps) {  // a rule across: on the side its height falls
+                    if (y1 <= room + kEps) {
+                        keep.push_back(std::move(p));
+                    } else {
+                        it.y -= float(cut);
+                        rest.push_back(std::move(p));
+                    }
+                    break;
+                }
+                auto xAt = [&](double y) { return x1 + (x2 - x1) * (y - y1) / (y2 - y1); };
+                if (y2 > cut + kEps) {
+                    const double from = std::max(y1, cut);
+                    Piece lower = p;
+                    lower.item.x = float(xAt(from));
+                    lower.item.y = float(from - cut);
+                    lower.item.w = float(x2 - xAt(from));
+                    lower.item.h = float(y2 - from);
+                    rest.push_back(std::move(lower));
+                }
+                if (y1 < room - kEps) {
+                    const double to = std::min(y2, room);
+                    it.x = float(x1);
+                    it.y = float(y1);
+                    it.w = float(xAt(to) - x1);
+                    it.h = float(to - y1);
+                    keep.push_back(std::move(p));
+                }
+                break;
+            }
+            }
+        }
+        pieces = std::move(keep);
+        return rest;
+    }
+
+    Report& r_;
+    Document& doc_;
+    const std::function<void(int, bool)>& pageDone_;
+    double y_ = 0;
+    double cut_ = 0;
+    bool bodyUsed_ = false;
+    std::uint32_t lastFont_ = 0;
+    Built body_, fixed_;  // the body band; a header or footer placed meanwhile
+};
+
+}  // namespace
+
+Element& Band::addLabel(const QString& name, const QRectF& rect, const QString& text, const Font& font,
+                        Qt::Alignment align) {
+    Element& e = Add(elements, Element::Kind::Label, name, rect);
+    e.text = text;
+    e.font = font;
+    e.align = align;
+    return e;
+}
+
+Element& Band::addMemo(const QString& name, const QRectF& rect, const QString& text, const Font& font,
+                       Qt::Alignment align) {
+    Element& e = Add(elements, Element::Kind::Memo, name, rect);
+    e.text = text;
+    e.font = font;
+    e.align = align;
+    return e;
+}
+
+Element& Band::addPageNumber(const QString& name, const QRectF& rect, const QString& prefix, const Font& font,
+                             Qt::Alignment align) {
+    Element& e = Add(elements, Element::Kind::PageNumber, name, rect);
+    e.text = prefix;
+    e.font = font;
+    e.align = align;
+    return e;
+}
+
+Element& Band::addShape(const QString& name, const QRectF& rect, unsigned frame, const QColor& fill) {
+    Element& e = Add(elements, Element::Kind::Shape, name, rect);
+    e.frame = frame;
+    e.fill = fill;
+    return e;
+}
+
+Element& Band::addLine(const QPointF& from, const QPointF& to, LineStyle style, double pen) {
+    Element& e = Add(elements, Element::Kind::Line, QString(), QRectF(from, to));
+    e.lineStyle = style;
+    e.pen = pen;
+    return e;
+}
+
+Element& Band::addImage(const QString& name, const QRectF& rect, const QImage& image) {
+    Element& e = Add(elements, Element::Kind::Image, name, rect);
+    e.image = image;
+    return e;
+}
+
+Element* Band::find(const QString& name) {
+    for (Element& e : elements)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+Element& Band::operator[](const QString& name) {
+    if (Element* e = find(name)) return *e;
+    throw std::out_of_range("no report element " + name.toStdString());
+}
+
+void Report::Layout(Document& out, const std::function<void(int, bool)>& pageDone) {
+    Layouter(*this, out, pageDone).Run();
+}
+
+Document Report::Layout() {
+    Document doc;
+    Layout(doc);
+    return doc;
+}
+
+double LineHeight(const Font& font) {
+    return QFontMetricsF(ToQFont(font), &ReferenceDevice()).lineSpacing() * 25.4 / kRefDpi;
+}
+
+QStringList WrapText(const QString& text, const Font& font, double width) {
+    QStringList out;
+    if (text.isEmpty()) return out;
+    const QFont qf = ToQFont(font);
+    const double widthPx = width * kRefDpi / 25.4;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString all = text;
+    all.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& para : all.split(QLatin1Char('\n'))) {
+        QTextLayout layout(para, qf, &ReferenceDevice());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(widthPx);
+            lines << para.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (lines.size() > 1) {
+            for (QString& l : lines) {
+                int n = l.size();
+                while (n > 0 && l.at(n - 1).isSpace()) --n;
+                l.truncate(n);
+            }
+        }
+        if (lines.isEmpty()) lines << QString();
+        out << lines;
+    }
+    return out;
+}
+
+}  // namespace tv::report

@@ -1,0 +1,371 @@
+// Page model of the banded layout: where bands and items land, page breaks, before-print changes.
+#include "platform/report/Report.h"
+#include "platform/report/ReportPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <vector>
+
+using namespace tv::report;
+
+namespace {
+
+const Item* FindText(const Page& page, const QString& text) {
+    for (const Item& it : page.items)
+        if (it.kind == Item::Kind::Text && it.text == text) return &it;
+    return nullptr;
+}
+
+std::vector<const Item*> Texts(const Page& page) {
+    std::vector<const Item*> out;
+    for (const Item& it : page.items)
+        if (it.kind == Item::Kind::Text) out.push_back(&it);
+    return out;
+}
+
+int PageOf(const Document& doc, const QString& text) {
+    for (int i = 0; i < doc.pageCount(); ++i)
+        if (FindText(doc.pages[i], text)) return i + 1;
+    return 0;
+}
+
+// A landscape bill-like report: 19.8 mm column header with title, page number and shaded
+// heading row; 9 mm framed detail rows; 10.6 mm page footer. The body holds 17 rows a page:
+// it runs from 10 + 19.8 = 29.8 to 210 - 10 - 10.6 = 189.4 mm.
+struct BillFixture : ::testing::Test {
+    Report r;
+    QStringList names;
+    int row = 0;
+    static constexpr double kBodyTop = 29.8, kLimit = 189.4, kRow = 9.0;
+
+    void SetUp() override {
+        r.page.landscape = true;
+        r.columnHeader.height = 19.8;
+        r.columnHeader.addLabel("title", {0, 0, 120, 6}, "섹션 제목");
+        r.columnHeader.addPageNumber("page", {220, 0, 47.2, 6}, "Page : ", {}, Qt::AlignRight | Qt::AlignVCenter);
+        r.columnHeader.addShape("headFill", {0, 10, 267.2, 9.8}, AllSides, QColor(224, 239, 245));
+        r.columnHeader.addLabel("h1", {0, 10, 70.1, 9.8}, "명     칭", {kFixedKoreanFont, 11, true},
+                                Qt::AlignCenter);
+        r.detail.height = kRow;
+        r.detail.width = 267.2;
+        r.detail.frame = LeftSide | RightSide | BottomSide;
+        r.detail.addLabel("name", {0, 0, 70.1, 9});
+        r.detail.addLabel("memo", {244.7, 0, 22.5, 9});
+        r.pageFooter.height = 10.6;
+        r.pageFooter.addLabel("company", {150, 0, 117.2, 10.6}, "주식회사 테스트", {},
+                              Qt::AlignRight | Qt::AlignVCenter);
+        r.beforePrint = [this] { row = 0; };
+        r.needData = [this] { return row < names.size(); };
+        r.detail.beforePrint = [this](Band& b) { b["name"].text = names[row++]; };
+    }
+
+    void Rows(int n) {
+        names.clear();
+        for (int i = 0; i < n; ++i) names << QStringLiteral("품명 %1").arg(i + 1);
+    }
+};
+
+TEST_F(BillFixture, RowsFillPagesWithRepeatedHeaderAndFooter) {
+    Rows(40);
+    const Document doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(doc.pageSize, QSizeF(297, 210));
+    for (int p = 0; p < 3; ++p) {
+        const Page& page = doc.pages[p];
+        const Item* title = FindText(page, "섹션 제목");
+        ASSERT_TRUE(title) << "page " << p + 1;
+        EXPECT_FLOAT_EQ(title->x, 20);
+        EXPECT_FLOAT_EQ(title->y, 10);
+        const Item* number = FindText(page, QStringLiteral("Page : %1").arg(p + 1));
+        ASSERT_TRUE(number) << "page " << p + 1;
+        EXPECT_EQ(number->align, Qt::AlignRight | Qt::AlignVCenter);
+        ASSERT_TRUE(FindText(page, "명     칭"));
+        EXPECT_TRUE(doc.font(*FindText(page, "명     칭")).bold);
+        const Item* company = FindText(page, "주식회사 테스트");
+        ASSERT_TRUE(company);
+        EXPECT_NEAR(company->y, kLimit, 1e-4);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const QString name = names[i];
+        const int page = i / 17;
+        EXPECT_EQ(PageOf(doc, name), page + 1) << i;
+        const Item* it = FindText(doc.pages[page], name);
+        ASSERT_TRUE(it);
+        EXPECT_NEAR(it->y, kBodyTop + (i % 17) * kRow, 1e-4) << i;
+        EXPECT_FLOAT_EQ(it->x, 20);
+        EXPECT_FLOAT_EQ(it->w, 70.1f);
+    }
+    // the shaded heading row and the detail frames
+    int fills = 0, frameLines = 0;
+    for (const Item& it : doc.pages[0].items) {
+        if (it.kind == Item::Kind::Fill) {
+            ++fills;
+            EXPECT_EQ(it.color, QColor(224, 239, 245).rgba());
+            EXPECT_NEAR(it.y, 20, 1e-4);
+        }
+        if (it.kind == Item::Kind::Line && std::max(it.y, it.y + it.h) > kBodyTop + 1e-4) ++frameLines;
+    }
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(frameLines, 17 * 3);
+}
+
+TEST_F(BillFixture, ForcedPageBreakOnlyAfterRowsOnThePage) {
+    Rows(10);
+    const std::vector<int> level2 = {0, 4, 7};
+    r.detail.beforePrint = [&](Band& b) {
+        b.newPageBefore = std::find(level2.begin(), level2.end(), row) != level2.end();
+        b["name"].text = names[row++];
+    };
+    const Document doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 3);
+    const int expected[] = {1, 1, 1, 1, 2, 2, 2, 3, 3, 3};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(PageOf(doc, names[i]), expected[i]) << i;
+    EXPECT_NEAR(FindText(doc.pages[1], names[4])->y, kBodyTop, 1e-4);
+}
+
+TEST_F(BillFixture, BandThatDoesNotFitMovesToNextPage) {
+    Rows(20);
+    // row 17 (the 17th) grows to 20 mm: 29.8 + 16 * 9 + 20 = 193.8 passes the footer at 189.4
+    r.detail.beforePrint = [this](Band& b) {
+        b.height = row == 16 ? 20 : kRow;
+        b["name"].text = names[row++];
+    };
+    const Document doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(PageOf(doc, names[15]), 1);
+    EXPECT_EQ(PageOf(doc, names[16]), 2);
+    EXPECT_NEAR(FindText(doc.pages[1], names[16])->y, kBodyTop, 1e-4);
+    EXPECT_NEAR(FindText(doc.pages[1], names[17])->y, kBodyTop + 20, 1e-4);
+    for (const Page& page : doc.pages)
+        for (const Item& it : page.items)
+            if (it.kind == Item::Kind::Line) {
+                EXPECT_LE(std::max(it.y, it.y + it.h), kLimit + 1e-4);
+            }
+}
+
+TEST_F(BillFixture, BeforePrintChangesTextsVisibilityAndWidths) {
+    Rows(3);
+    r.detail.addLabel("gj", {249.0, 0, 18.2, 9}, "심사");
+    r.detail.beforePrint = [this](Band& b) {
+        const bool plain = row == 1;  // the second row hides the column and widens the memo
+        b["gj"].visible = !plain;
+        b["memo"].rect.setWidth(plain ? 27.0 : 11.1);
+        b["memo"].text = QStringLiteral("비고%1").arg(row);
+        b["name"].text = names[row++];
+    };
+    const Document doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const Page& p = doc.pages[0];
+    int gj = 0;
+    for (const Item* it : Texts(p))
+        if (it->text == "심사") ++gj;
+    EXPECT_EQ(gj, 2);
+    EXPECT_FLOAT_EQ(FindText(p, "비고0")->w, 11.1f);
+    EXPECT_FLOAT_EQ(FindText(p, "비고1")->w, 27.0f);
+    EXPECT_FLOAT_EQ(FindText(p, "비고2")->w, 11.1f);
+    EXPECT_THROW(r.detail["없는이름"], std::out_of_range);
+    EXPECT_EQ(r.detail.find("없는이름"), nullptr);
+}
+
+TEST_F(BillFixture, SkippedBandsAndEmptyReport) {
+    Rows(4);
+    r.detail.beforePrint = [this](Band& b) {
+        b.print = row % 2 == 0;
+        b["name"].text = names[row++];
+    };
+    Document doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(FindText(doc.pages[0], names[0]));
+    EXPECT_FALSE(FindText(doc.pages[0], names[1]));
+    EXPECT_NEAR(FindText(doc.pages[0], names[2])->y, kBodyTop + kRow, 1e-4);
+
+    // no rows at all: one page with header and footer
+    Rows(0);
+    doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(FindText(doc.pages[0], "Page : 1"));
+    EXPECT_TRUE(FindText(doc.pages[0], "주식회사 테스트"));
+}
+
+TEST_F(BillFixture, SummaryFollowsLastRowOrMovesOnWithHeaders) {
+    r.summary.height = 10;
+    r.summary.addLabel("total", {0, 0, 100, 10}, "[ 합     계 ]");
+    Rows(5);
+    Document doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_NEAR(FindText(doc.pages[0], "[ 합     계 ]")->y, kBodyTop + 5 * kRow, 1e-4);
+
+    Rows(17);  // page 1 ends at 182.8; the summary needs 10 mm more
+    doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_NEAR(FindText(doc.pages[1], "[ 합     계 ]")->y, kBodyTop, 1e-4);
+    EXPECT_TRUE(FindText(doc.pages[1], "Page : 2"));
+    EXPECT_TRUE(FindText(doc.pages[1], "주식회사 테스트"));
+}
+
+TEST(Layout, TitleOnFirstPageOnlyPageHeaderOnEveryPage) {
+    Report r;  // A4 portrait, margins 20/10/20/10
+    r.pageHeader.height = 15;
+    r.pageHeader.addLabel("t", {0, 0, 170, 10}, "공 사 원 가 계 산 서", {kFixedKoreanFont, 20, true});
+    r.title.height = 12;
+    r.title.addLabel("c", {0, 0, 170, 12}, "공사명");
+    r.detail.height = 30;
+    int n = 0;
+    r.beforePrint = [&] { n = 0; };
+    r.needData = [&] { return n < 10; };
+    r.detail.addLabel("x", {0, 0, 50, 10});
+    r.detail.beforePrint = [&](Band& b) { b["x"].text = QString::number(++n); };
+    const Document doc = r.Layout();
+    // page 1: 10 + 15 + 12 = 37, rows of 30 up to 287: 8 rows; page 2: from 25, 2 rows
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_NEAR(FindText(doc.pages[0], "1")->y, 37, 1e-4);
+    EXPECT_EQ(PageOf(doc, "8"), 1);
+    EXPECT_NEAR(FindText(doc.pages[1], "9")->y, 25, 1e-4);
+    EXPECT_TRUE(FindText(doc.pages[0], "공사명"));
+    EXPECT_FALSE(FindText(doc.pages[1], "공사명"));
+    EXPECT_TRUE(FindText(doc.pages[1], "공 사 원 가 계 산 서"));
+    EXPECT_EQ(doc.font(*FindText(doc.pages[1], "공 사 원 가 계 산 서")).size, 20);
+}
+
+TEST(Layout, BodyThatFitsALaterPageLeavesTheTitlePage) {
+    Report r;
+    r.title.height = 200;
+    r.title.addLabel("t", {0, 0, 100, 10}, "표지");
+    r.detail.height = 150;  // 210 + 150 > 287, but fits from 10 on the next page
+    r.detail.addLabel("x", {0, 0, 50, 10}, "본문");
+    const Document doc = r.Layout();  // no needData: the detail band prints once
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(PageOf(doc, "표지"), 1);
+    EXPECT_NEAR(FindText(doc.pages[1], "본문")->y, 10, 1e-4);
+}
+
+TEST(Layout, StretchingMemoGrowsBandAndSplitsOverPages) {
+    Report r;  // portrait; body from 10 + 8 to 297 - 10 - 8 = 279
+    r.columnHeader.height = 8;
+    r.columnHeader.addLabel("h", {0, 0, 100, 8}, "제목줄");
+    r.pageFooter.height = 8;
+    r.pageFooter.addPageNumber("p", {0, 0, 170, 8}, "page : ", {}, Qt::AlignCenter);
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i) lines << QStringLiteral("사유 %1 행").arg(i);
+    int n = 0;
+    r.needData = [&] { return n < 3; };
+    r.detail.height = 20;
+    r.detail.addLabel("head", {0, 0, 170, 6}, {}, {kKoreanFont, 11, true}, Qt::AlignCenter);
+    r.detail.addLine({0, 7}, {170, 7});
+    auto& memo = r.detail.addMemo("memo", {0, 8, 170, 10}, {}, {kKoreanFont, 10});
+    memo.frame = LeftSide | RightSide;
+    // a second memo beside it, in larger type: its lines fall between the first one's
+    r.detail.addMemo("side", {120, 8, 50, 10}, {}, {kKoreanFont, 14});
+    QStringList side;
+    for (int i = 1; i <= 70; ++i) side << QStringLiteral("근거 %1").arg(i);
+    r.detail.beforePrint = [&](Band& b) {
+        ++n;
+        b["head"].text = QStringLiteral("항목 %1").arg(n);
+        b["memo"].text = n == 2 ? lines.join('\n') : QString();
+        b["side"].text = n == 2 ? side.join('\n') : QString();
+    };
+    const Document doc = r.Layout();
+    const double lh = LineHeight({kKoreanFont, 10});
+    ASSERT_GT(lh, 3.0);
+    ASSERT_LT(lh, 5.0);
+    // every line printed once, in order, within the body of its page
+    int page = 0, seen = 0;
+    double lastY = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int p = PageOf(doc, lines[i]);
+        ASSERT_GE(p, 1) << lines[i].toStdString();
+        const Item* it = FindText(doc.pages[p - 1], lines[i]);
+        EXPECT_GE(it->y, 18 - 1e-4);
+        EXPECT_LE(it->bottom(), 279 + 1e-4);
+        if (p == page) {
+            EXPECT_NEAR(it->y, lastY + lh, 1e-3);
+        }
+        EXPECT_GE(p, page);
+        page = p;
+        lastY = it->y;
+        ++seen;
+    }
+    EXPECT_EQ(seen, 150);
+    for (const QString& l : side) {
+        const int p = PageOf(doc, l);
+        ASSERT_GE(p, 1) << l.toStdString();
+        EXPECT_LE(FindText(doc.pages[p - 1], l)->bottom(), 279 + 1e-4);
+    }
+    EXPECT_GE(doc.pageCount(), 3);
+    EXPECT_EQ(PageOf(doc, "항목 2"), 1);  // a band taller than a page starts where it is
+    EXPECT_EQ(PageOf(doc, lines[0]), 1);
+    EXPECT_EQ(PageOf(doc, "항목 3"), doc.pageCount());
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        EXPECT_TRUE(FindText(doc.pages[p], "제목줄"));
+        EXPECT_TRUE(FindText(doc.pages[p], QStringLiteral("page : %1").arg(p + 1)));
+        for (const Item& it : doc.pages[p].items)
+            if (it.kind == Item::Kind::Line) {
+                EXPECT_LE(std::max(it.y, it.y + it.h), 279 + 1e-4);
+            }
+    }
+    // the memo's side frames continue on the pages it runs over
+    int vertical = 0;
+    for (const Item& it : doc.pages[1].items)
+        if (it.kind == Item::Kind::Line && it.w == 0 && it.h > 0) ++vertical;
+    EXPECT_EQ(vertical, 2);
+}
+
+TEST(Layout, WrapTextKeepsBreaksAndFitsTheWidth) {
+    const Font f{kKoreanFont, 10};
+    const QString words = "부적정 사유는 다음과 같습니다 현장 여건상 자재 단가가 시중 가격보다 낮게 책정되었음";
+    const QStringList lines = WrapText(words, f, 40);
+    ASSERT_GT(lines.size(), 1);
+    for (const QString& l : lines) {
+        EXPECT_EQ(WrapText(l, f, 40).size(), 1) << l.toStdString();
+        EXPECT_FALSE(l.endsWith(' '));
+    }
+    EXPECT_EQ(lines.join(' '), words);
+
+    const QString longWord(60, QChar(0xAC00));  // 가 x 60, no place to break between words
+    const QStringList pieces = WrapText(longWord, f, 30);
+    ASSERT_GT(pieces.size(), 1);
+    EXPECT_EQ(pieces.join(QString()), longWord);
+
+    EXPECT_EQ(WrapText("첫째\r\n\r\n셋째", f, 100), QStringList({"첫째", "", "셋째"}));
+    EXPECT_TRUE(WrapText(QString(), f, 100).isEmpty());
+}
+
+TEST(Layout, ImagesAreStoredOncePerPicture) {
+    Report r;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    int n = 0;
+    r.needData = [&] { return n++ < 3; };
+    r.detail.height = 100;
+    r.detail.addImage("img", {0, 0, 169, 90}, picture);
+    const Document doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.images.size(), 1u);
+    const Item& it = doc.pages[0].items.front();
+    EXPECT_EQ(it.kind, Item::Kind::Image);
+    EXPECT_FLOAT_EQ(it.w, 169);
+}
+
+TEST_F(BillFixture, PrinterReportsPagesAsTheyBecomeAvailable) {
+    Rows(40);
+    ReportPrinter printer;
+    std::vector<std::pair<int, ReportPrinter::State>> events;
+    QObject::connect(&printer, &ReportPrinter::pageAvailable, [&](int page) {
+        events.emplace_back(page, printer.state());
+        EXPECT_EQ(printer.pageCount(), page);
+    });
+    EXPECT_EQ(printer.state(), ReportPrinter::State::Ready);
+    printer.Generate(r);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0], std::make_pair(1, ReportPrinter::State::Busy));
+    EXPECT_EQ(events[1], std::make_pair(2, ReportPrinter::State::Busy));
+    EXPECT_EQ(events[2], std::make_pair(3, ReportPrinter::State::Finished));
+
+    // a failing event leaves no half state behind
+    r.detail.beforePrint = [](Band&) { throw std::runtime_error("bad row"); };
+    EXPECT_THROW(printer.Generate(r), std::runtime_error);
+    EXPECT_EQ(printer.state(), ReportPrinter::State::Ready);
+}
+
+}  // namespace
