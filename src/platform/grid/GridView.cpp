@@ -1,0 +1,384 @@
+#include "platform/grid/GridView.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace tv::grid {
+
+namespace {
+
+// Width of the leading fixed columns that are shown.
+int fixedColumnsWidth(const GridModel& g) {
+    int w = 0;
+    for (int c = 0; c < std::min(g.fixedColumns(), g.columnCount()); ++c)
+        w += std::max(g.columnWidth(c), 0);
+    return w;
+}
+
+// The column header, drawn as one band per fixed row (horizontal), or the fixed columns drawn
+// beside each row (vertical). Spans that lie within the fixed rows are drawn merged.
+class FixedHeader : public QHeaderView {
+public:
+    FixedHeader(Qt::Orientation orientation, GridView* view)
+        : QHeaderView(orientation, view), view_(view) {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+    }
+
+    QSize sizeHint() const override {
+        const GridModel& g = view_->grid();
+        if (orientation() == Qt::Horizontal)
+            return {length(), view_->defaultRowHeight() * std::max(1, fixedRows(g))};
+        return {fixedColumnsWidth(g), length()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(viewport());
+        const QRect area = event->rect();
+        const bool horizontal = orientation() == Qt::Horizontal;
+        int first = visualIndexAt(horizontal ? area.left() : area.top());
+        int last = visualIndexAt(horizontal ? area.right() : area.bottom());
+        if (first < 0) first = 0;
+        if (last < 0) last = count() - 1;
+        if (horizontal) paintBands(p, first, last);
+        else paintFixedColumns(p, first, last);
+    }
+
+private:
+    static int fixedRows(const GridModel& g) { return std::min(g.fixedRows(), g.rowCount()); }
+
+    void paintBands(QPainter& p, int first, int last) {
+        const GridModel& g = view_->grid();
+        const int h = view_->defaultRowHeight();
+        const int rows = fixedRows(g);
+        std::vector<const CellSpan*> done;
+        for (int v = first; v <= last; ++v) {
+            const int c = logicalIndex(v);
+            if (c < 0 || isSectionHidden(c)) continue;
+            for (int r = 0; r < rows; ++r) {
+                const CellSpan* s = g.spanAt(c, r);
+                if (s && s->row + s->rowSpan <= rows) {
+                    if (std::find(done.begin(), done.end(), s) != done.end()) continue;
+                    done.push_back(s);
+                    paintCell(p, spanRect(*s, h), s->col, s->row);
+                } else {
+                    paintCell(p, QRect(sectionViewportPosition(c), r * h, sectionSize(c), h), c, r);
+                }
+            }
+        }
+    }
+
+    QRect spanRect(const CellSpan& s, int h) const {
+        int left = INT_MAX, right = INT_MIN;
+        for (int c = s.col; c < s.col + s.colSpan; ++c) {
+            if (isSectionHidden(c)) continue;
+            const int x = sectionViewportPosition(c);
+            left = std::min(left, x);
+            right = std::max(right, x + sectionSize(c));
+        }
+        if (left > right) return {};
+        return QRect(left, s.row * h, right - left, s.rowSpan * h);
+    }
+
+    void paintFixedColumns(QPainter& p, int first, int last) {
+        const GridModel& g = view_->grid();
+        const int cols = std::min(g.fixedColumns(), g.columnCount());
+        for (int v = first; v <= last; ++v) {
+            const int r = logicalIndex(v);
+            if (r < 0 || isSectionHidden(r)) continue;
+            int x = 0;
+            for (int c = 0; c < cols; ++c) {
+                const int w = g.columnWidth(c);
+                if (w <= 0) continue;
+                paintCell(p, QRect(x, sectionViewportPosition(r), w, sectionSize(r)), c, r);
+                x += w;
+            }
+        }
+    }
+
+    void paintCell(QPainter& p, const QRect& rect, int col, int row) {
+        if (rect.isEmpty()) return;
+        const GridModel& g = view_->grid();
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = col;
+        opt.position = QStyleOptionHeader::Middle;
+        p.save();
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, this);
+        const CellStyle s = g.cellStyle(col, row);
+        QFont f = font();
+        if (s.bold) f.setBold(true);
+        p.setFont(f);
+        p.setPen(s.fontColor.isValid() ? s.fontColor : palette().color(QPalette::ButtonText));
+        p.setClipRect(rect);
+        p.drawText(rect.adjusted(3, 0, -3, 0), int(s.alignment), g.cell(col, row));
+        p.restore();
+    }
+
+    GridView* view_;
+};
+
+// A drop-down list that remembers whether its list was opened, so that a pick from the list
+// ends the edit at once while the arrow keys only move the choice.
+class GridCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override {
+        popupUsed = true;
+        QComboBox::showPopup();
+    }
+    bool popupUsed = false;
+};
+
+}  // namespace
+
+// Edit boxes and drop-down lists for the cells; Enter while editing commits and moves.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        const GridModel& g = view_->grid();
+        QWidget* editor;
+        if (g.column(index.column()).kind == ColumnKind::Combo) {
+            auto* box = new GridCombo(parent);
+            box->addItems(g.comboItems(index.column()));
+            auto* self = const_cast<GridDelegate*>(this);
+            connect(box, &QComboBox::activated, self, [self, box] {
+                if (!box->popupUsed) return;
+                emit self->commitData(box);
+                emit self->closeEditor(box, NoHint);
+            });
+            editor = box;
+        } else {
+            auto* line = new QLineEdit(parent);
+            line->setFrame(false);
+            editor = line;
+        }
+        editor->setProperty("tvCol", index.column());
+        editor->setProperty("tvRow", index.row());
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        const GridModel& g = view_->grid();
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            const int i = box->findText(g.cell(index.column(), index.row()));
+            box->setCurrentIndex(i);
+            box->setProperty("tvInitial", i);
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const QString text = g.editText(index.column(), index.row());
+            line->setText(text);
+            line->setProperty("tvInitial", text);
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+        GridModel& g = view_->grid();
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            const int i = box->currentIndex();
+            if (i < 0 || i == box->property("tvInitial").toInt()) return;
+            box->setProperty("tvInitial", i);
+            g.chooseComboItem(index.column(), index.row(), i);
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const QString text = line->text();
+            if (text == line->property("tvInitial").toString()) return;
+            line->setProperty("tvInitial", text);
+            g.commitEdit(index.column(), index.row(), text);
+        }
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override {
+        editor->setGeometry(option.rect);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                const int col = editor->property("tvCol").toInt();
+                const int row = editor->property("tvRow").toInt();
+                emit commitData(editor);
+                emit closeEditor(editor, NoHint);
+                view_->enterPressedWhileEditing(col, row);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    GridView* view_;
+};
+
+GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+    setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedHeader(Qt::Vertical, this));
+    setModel(model_);
+    setItemDelegate(new GridDelegate(this));
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setEditTriggers(DoubleClicked | AnyKeyPressed | EditKeyPressed);
+    horizontalHeader()->setMinimumSectionSize(4);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(21);
+
+    connect(model_, &GridModel::gridLayoutChanged, this, &GridView::applyLayout);
+    connect(model_, &QAbstractItemModel::modelReset, this, &GridView::applyLayout);
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                // Rows added below the hidden ones shift none of them.
+                const bool above = first <= std::max(model_->fixedRows(), hiddenTop_);
+                syncFixedRows(above ? last - first + 1 : 0);
+            });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int, int) { syncFixedRows(0); });
+    connect(model_, &GridModel::currentCellChanged, this, &GridView::followCurrent);
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex&) {
+                if (topLeft.row() < model_->fixedRows()) horizontalHeader()->viewport()->update();
+                if (topLeft.column() < model_->fixedColumns()) verticalHeader()->viewport()->update();
+            });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (applying_ || size <= 0) return;
+        applying_ = true;
+        model_->setColumnWidth(col, size);
+        applying_ = false;
+    });
+    applyLayout();
+}
+
+void GridView::setDefaultRowHeight(int pixels) {
+    verticalHeader()->setDefaultSectionSize(std::max(pixels, 1));
+    updateGeometries();
+    horizontalHeader()->viewport()->update();
+}
+
+int GridView::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void GridView::applyLayout() {
+    if (applying_) return;
+    applying_ = true;
+    const GridModel& g = *model_;
+    for (int c = 0; c < g.columnCount(); ++c) {
+        const bool hide = g.isHiddenColumn(c) || c < g.fixedColumns();
+        setColumnHidden(c, hide);
+        if (!hide && columnWidth(c) != g.columnWidth(c)) setColumnWidth(c, g.columnWidth(c));
+    }
+    syncFixedRows(0);
+    clearSpans();
+    for (const CellSpan& s : g.spans())
+        if (s.row >= g.fixedRows() && s.col >= g.fixedColumns())
+            setSpan(s.row, s.col, s.rowSpan, s.colSpan);
+    horizontalHeader()->setVisible(g.fixedRows() > 0);
+    verticalHeader()->setVisible(fixedColumnsWidth(g) > 0);
+    updateGeometries();
+    horizontalHeader()->viewport()->update();
+    verticalHeader()->viewport()->update();
+    applying_ = false;
+    followCurrent(g.currentColumn(), g.currentRow());
+}
+
+// Hides the fixed rows from the scrolling part (the header draws them). `extra` rows were just
+// inserted, which may have shifted hidden rows down.
+void GridView::syncFixedRows(int extra) {
+    const int rows = model_->rowCount();
+    const int fixed = std::min(model_->fixedRows(), rows);
+    const int reach = std::min(rows, std::max(fixed, hiddenTop_) + extra + 1);
+    for (int r = 0; r < reach; ++r)
+        if (isRowHidden(r) != (r < fixed)) setRowHidden(r, r < fixed);
+    hiddenTop_ = fixed;
+}
+
+void GridView::followCurrent(int col, int row) {
+    if (col < 0 || row < 0) return;
+    const QModelIndex index = model_->index(row, col);
+    if (!index.isValid()) return;
+    if (currentIndex() != index)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);  // ends an open edit first
+    if (current.isValid()) model_->setCurrentCell(current.column(), current.row());
+}
+
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!index.isValid()) return false;
+    const int col = index.column(), row = index.row();
+    if (!model_->hasCheckBox(col, row) && !model_->canEdit(col, row)) return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    if (onKeyPress && onKeyPress(event)) return;
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && state() != EditingState) {
+        const QModelIndex index = currentIndex();
+        if (index.isValid() && model_->canEdit(index.column(), index.row())) {
+            edit(index);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::enterPressedWhileEditing(int col, int row) {
+    const std::optional<CellPos> target =
+        onEnterWhileEditing ? onEnterWhileEditing(col, row) : nextEditable(col, row);
+    if (target) model_->setCurrentCell(target->col, target->row);
+}
+
+std::optional<CellPos> GridView::nextEditable(int col, int row) const {
+    const GridModel& g = *model_;
+    switch (enterMove_) {
+    case EnterMove::Stay:
+        break;
+    case EnterMove::Right:
+        for (int c = col + 1; c < g.columnCount(); ++c)
+            if (!g.isHiddenColumn(c) && g.canEdit(c, row)) return CellPos{c, row};
+        break;
+    case EnterMove::Down:
+        for (int r = row + 1; r < g.rowCount(); ++r)
+            if (g.canEdit(col, r)) return CellPos{col, r};
+        break;
+    }
+    return std::nullopt;
+}
+
+int GridView::contentWidth(int col) const {
+    const GridModel& g = *model_;
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    bool boxes = false;
+    for (int r = 0; r < g.rowCount(); ++r) {
+        const QStringView text = g.cellView(col, r);
+        if (!text.isEmpty()) widest = std::max(widest, metrics.horizontalAdvance(text.toString()));
+        boxes = boxes || g.hasCheckBox(col, r);
+    }
+    if (boxes) widest += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
+    return widest + 10;
+}
+
+void GridView::autoSizeColumn(int col) {
+    if (col < 0 || col >= model_->columnCount() || model_->isHiddenColumn(col)) return;
+    model_->setColumnWidth(col, contentWidth(col));
+}
+
+}  // namespace tv::grid

@@ -1,0 +1,74 @@
+#pragma once
+// The widget of the column grid: a QTableView over its own GridModel.
+//
+// Rows are of one height. The fixed rows (the heading row, and for instance the node row of the
+// bill's tree page) are drawn as bands of the column header, so they stay in view above the
+// scrolling rows; the leading fixed columns are drawn the same way at the left. Hidden columns
+// (width 0) cannot be reached or sized by the user.
+//
+// Input: typing or a double click starts editing a cell that the grid lets edit (Enter too);
+// Enter while editing commits the text (validate runs when it changed) and moves the cursor as
+// onEnterWhileEditing answers, or else as enterMove() says. Combo cells edit in a drop-down
+// list, check-box cells toggle on a click or the space bar.
+#include "platform/grid/GridModel.h"
+
+#include <QTableView>
+#include <functional>
+#include <optional>
+
+namespace tv::grid {
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+
+    GridModel& grid() { return *model_; }
+    const GridModel& grid() const { return *model_; }
+
+    void setDefaultRowHeight(int pixels);  // 21 by default
+    int defaultRowHeight() const;
+
+    enum class EnterMove {
+        Stay,   // the cursor stays in the cell
+        Right,  // to the next editable cell of the row
+        Down,   // to the next editable cell of the column
+    };
+    void setEnterMove(EnterMove move) { enterMove_ = move; }
+    EnterMove enterMove() const { return enterMove_; }
+
+    // Runs after Enter ended an edit (the text is committed); answers where the cursor goes,
+    // or nothing to leave it in place. When set, enterMove() is not used.
+    std::function<std::optional<CellPos>(int col, int row)> onEnterWhileEditing;
+    // Sees every key pressed in the grid (not in an open editor) first; true swallows it.
+    std::function<bool(QKeyEvent* event)> onKeyPress;
+
+    bool isEditing() const { return state() == EditingState; }
+
+    // The width that shows every text of the column, the fixed rows included.
+    int contentWidth(int col) const;
+    void autoSizeColumn(int col);
+
+    using QTableView::edit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyboardSearch(const QString&) override {}
+
+private:
+    friend class GridDelegate;
+    void applyLayout();
+    void syncFixedRows(int extra);
+    void followCurrent(int col, int row);
+    void enterPressedWhileEditing(int col, int row);
+    std::optional<CellPos> nextEditable(int col, int row) const;
+
+    GridModel* model_;
+    EnterMove enterMove_ = EnterMove::Stay;
+    bool applying_ = false;
+    int hiddenTop_ = 0;  // rows hidden at the top of the scrolling part
+};
+
+}  // namespace tv::grid

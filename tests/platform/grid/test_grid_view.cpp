@@ -1,0 +1,246 @@
+// The grid widget driven with keys offscreen, as a user would.
+#include "platform/grid/GridView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tv::grid;
+
+namespace {
+
+enum Col { Key, Name, MPrice, LPrice, Kind, Title, Check };
+
+class GridViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view = std::make_unique<GridView>();
+        GridModel& g = view->grid();
+        g.setColumns({
+            {"BD_DetailCd", "상세코드", 0, Qt::AlignLeft, {}, false, true},
+            {"BD_Name", "명칭", 120},
+            {"qz_MPrice", "재료비단가", 90, Qt::AlignRight, QColor(255, 251, 240), true},
+            {"qz_LPrice", "노무비단가", 90, Qt::AlignRight, QColor(255, 251, 240), true},
+            {"BD_Kind", "종류", 0},
+            {"BR_Title", "사유서명", 120, Qt::AlignLeft, {}, true, false, ColumnKind::Combo},
+            {"qz_Check", "갱신", 40, Qt::AlignCenter, {}, false, false, ColumnKind::Check},
+        });
+        g.setRowCount(7);
+        for (int r = 1; r < 7; ++r) g.setCell(Name, r, QString("항목%1").arg(r));
+        g.setCell(Kind, 3, "1");  // a locked row
+        g.onCanEdit = [&g](int, int row) { return g.cell("BD_Kind", row) != "1"; };
+        g.onValidate = [this](int col, int row, QString& text) {
+            validated.push_back({col, row});
+            text = text.trimmed();
+            return true;
+        };
+        g.onRowChanging = [this](int oldRow, int newRow) { rowMoves.push_back({oldRow, newRow}); };
+        view->resize(600, 300);
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        view->setFocus();
+    }
+
+    // Types into whatever has the focus, as the keyboard does.
+    static void type(const QString& text) {
+        for (QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+    bool editing() const { return view->isEditing(); }
+
+    std::unique_ptr<GridView> view;
+    std::vector<std::pair<int, int>> validated;
+    std::vector<std::pair<int, int>> rowMoves;
+};
+
+}  // namespace
+
+TEST_F(GridViewTest, TypingAndEnterCommitsAndMovesToTheNextEditableCell) {
+    GridModel& g = view->grid();
+    view->setEnterMove(GridView::EnterMove::Down);
+    g.setCurrentCell(MPrice, 2);
+    rowMoves.clear();
+    type("1234 ");
+    ASSERT_TRUE(editing());
+    press(Qt::Key_Return);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(g.cell(MPrice, 2), "1234");  // validated: trimmed
+    EXPECT_EQ(validated, (std::vector<std::pair<int, int>>{{MPrice, 2}}));
+    EXPECT_EQ(g.currentRow(), 4);  // row 3 is locked
+    EXPECT_EQ(g.currentColumn(), MPrice);
+    EXPECT_EQ(rowMoves, (std::vector<std::pair<int, int>>{{2, 4}}));
+    EXPECT_EQ(view->currentIndex(), g.index(4, MPrice));
+
+    view->setEnterMove(GridView::EnterMove::Right);
+    type("5");
+    press(Qt::Key_Enter);
+    EXPECT_EQ(g.cell(MPrice, 4), "5");
+    EXPECT_EQ(g.currentColumn(), LPrice);
+    EXPECT_EQ(g.currentRow(), 4);
+
+    // Enter on a cell that is not being edited opens the editor; an unchanged text is no edit.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(editing());
+    press(Qt::Key_Return);
+    EXPECT_EQ(validated.size(), 2u);
+    EXPECT_EQ(g.currentColumn(), Title);  // the next editable cell of the row
+}
+
+TEST_F(GridViewTest, OwnerDecidesWhereEnterGoes) {
+    GridModel& g = view->grid();
+    std::vector<std::pair<int, int>> asked;
+    view->onEnterWhileEditing = [&](int col, int row) -> std::optional<CellPos> {
+        asked.push_back({col, row});
+        if (col == MPrice) return CellPos{LPrice, row};
+        return std::nullopt;  // stays
+    };
+    g.setCurrentCell(MPrice, 1);
+    type("7");
+    press(Qt::Key_Return);
+    EXPECT_EQ(g.cell(MPrice, 1), "7");
+    EXPECT_EQ(view->currentIndex(), g.index(1, LPrice));
+    type("8");
+    press(Qt::Key_Return);
+    EXPECT_EQ(g.cell(LPrice, 1), "8");
+    EXPECT_EQ(view->currentIndex(), g.index(1, LPrice));
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{MPrice, 1}, {LPrice, 1}}));
+}
+
+TEST_F(GridViewTest, LockedAndReadOnlyCellsDoNotEdit) {
+    GridModel& g = view->grid();
+    for (auto [col, row] : {std::pair{MPrice, 3}, std::pair{Name, 2}}) {
+        g.setCurrentCell(col, row);
+        const QString before = g.cell(col, row);
+        type("9");
+        press(Qt::Key_Return);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->visualRect(g.index(row, col)).center());
+        EXPECT_FALSE(editing()) << col << "," << row;
+        EXPECT_EQ(g.cell(col, row), before);
+        EXPECT_EQ(g.currentRow(), row);  // typing a letter does not jump to a matching row
+    }
+    EXPECT_TRUE(validated.empty());
+}
+
+TEST_F(GridViewTest, ComboCellPicksFromTheList) {
+    GridModel& g = view->grid();
+    g.setComboItems(Title, {"", "장비조합의 변경에 의한 절감", "가설재의 대체에 의한 절감"});
+    std::vector<std::pair<int, int>> picks;
+    g.onComboChange = [&](int, int row, int index) { picks.push_back({row, index}); };
+    g.setCurrentCell(Title, 2);
+
+    // Keyboard: the arrows move the choice, Enter takes it.
+    press(Qt::Key_F2);
+    auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_TRUE(editing());  // moving the choice does not end the edit
+    press(Qt::Key_Return);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(g.cell(Title, 2), "가설재의 대체에 의한 절감");
+
+    // Mouse users pick from the open list, which ends the edit at once.
+    g.setCurrentCell(Title, 4);
+    press(Qt::Key_F2);
+    box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    box->showPopup();
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(g.cell(Title, 4), "장비조합의 변경에 의한 절감");
+    EXPECT_EQ(picks, (std::vector<std::pair<int, int>>{{2, 2}, {4, 1}}));
+}
+
+TEST_F(GridViewTest, CheckBoxTogglesWithSpaceAndClick) {
+    GridModel& g = view->grid();
+    std::vector<bool> states;
+    g.onCheckBoxClick = [&](int, int, bool checked) { states.push_back(checked); };
+    g.setCheckBox(Check, 2, false);
+    g.setCurrentCell(Check, 2);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(g.isChecked(Check, 2));
+    g.setCurrentCell(Check, 3);
+    press(Qt::Key_Space);  // no box in this cell
+    EXPECT_FALSE(g.hasCheckBox(Check, 3));
+    EXPECT_EQ(states, std::vector<bool>{true});
+}
+
+TEST_F(GridViewTest, ArrowKeysFireRowChangingAndSkipHiddenColumns) {
+    GridModel& g = view->grid();
+    g.setCurrentCell(Name, 1);
+    rowMoves.clear();
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    EXPECT_EQ(rowMoves, (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 2}}));
+    press(Qt::Key_Left);  // the hidden fixed key column is not reachable
+    EXPECT_EQ(g.currentColumn(), Name);
+    g.setCurrentCell(LPrice, 2);
+    press(Qt::Key_Right);  // over the hidden BD_Kind
+    EXPECT_EQ(g.currentColumn(), Title);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);  // row 0 is the header, not a row of the body
+    EXPECT_EQ(g.currentRow(), 1);
+}
+
+TEST_F(GridViewTest, FixedRowsStayAboveTheScrollingRows) {
+    GridModel& g = view->grid();
+    view->setDefaultRowHeight(21);
+    EXPECT_EQ(view->horizontalHeader()->sizeHint().height(), 21);
+    EXPECT_FALSE(view->verticalHeader()->isVisible());  // the only fixed column is hidden
+
+    g.setRowCount(400);
+    g.setFixedRows(2);  // the node row of the tree page
+    g.setCell(Name, 1, "공종1");
+    g.mergeCells(MPrice, 0, 2, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(view->horizontalHeader()->sizeHint().height(), 42);
+    EXPECT_TRUE(view->isRowHidden(0));
+    EXPECT_TRUE(view->isRowHidden(1));
+    EXPECT_FALSE(view->isRowHidden(2));
+    EXPECT_EQ(g.currentRow(), 2);
+    EXPECT_EQ(view->rowAt(0), 2);
+    g.setCurrentRow(399);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(g.index(399, Name))));
+    EXPECT_FALSE(view->grab().isNull());  // header bands, with a merged heading, paint
+
+    // Rows inserted above keep the fixed ones fixed; fewer fixed rows show row 1 again.
+    g.insertRows(1, 3);
+    EXPECT_TRUE(view->isRowHidden(1));
+    EXPECT_FALSE(view->isRowHidden(2));
+    EXPECT_FALSE(view->isRowHidden(4));
+    g.setFixedRows(1);
+    EXPECT_FALSE(view->isRowHidden(1));
+
+    g.setFixedColumns(2);
+    g.setColumnWidth(Key, 15);  // a visible marker column: drawn beside the rows
+    QApplication::processEvents();
+    EXPECT_TRUE(view->verticalHeader()->isVisible());
+    EXPECT_EQ(view->verticalHeader()->sizeHint().width(), 135);
+    EXPECT_TRUE(view->isColumnHidden(Name));
+}
+
+TEST_F(GridViewTest, HiddenColumnsAndWidthsFollowTheModel) {
+    GridModel& g = view->grid();
+    EXPECT_TRUE(view->isColumnHidden(Key));
+    EXPECT_TRUE(view->isColumnHidden(Kind));
+    EXPECT_EQ(view->columnWidth(MPrice), 90);
+    g.hideColumn(MPrice);
+    EXPECT_TRUE(view->isColumnHidden(MPrice));
+    view->horizontalHeader()->resizeSection(Name, 200);  // the user sizes a column
+    EXPECT_EQ(g.columnWidth(Name), 200);
+    g.setCell(Name, 5, QString(60, QChar(0xAC00)));
+    view->autoSizeColumn(Name);
+    EXPECT_GT(g.columnWidth(Name), 200);
+    EXPECT_EQ(view->columnWidth(Name), g.columnWidth(Name));
+}
