@@ -4,7 +4,7 @@
 #include "platform/db/DbError.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include "platform/shell/Messages.h"
 
 Tdm_Main* dm_Main = nullptr;
 
@@ -39,10 +39,5 @@ bool Tdm_Main::OpenProofDatabase(const QString& path) {
 }
 
 void Tdm_Main::ShowError(const QString& text) {
-    if (OnErrorMessage) {
-        OnErrorMessage(text);
-        return;
-    }
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+    tv::shell::ShowError(text);
 }

@@ -41,17 +41,13 @@ public:
     // from the bottom up, and writes them back in one transaction.
     //   -1: the bid has no levels (no bill row, or the largest BD_Level is 0); nothing written.
     //    0: done, also when "Error~!!<part>,<detail>" or "Update Error~!!<part>,<detail>" was
-    //       reported for some rows (their message went to OnErrorMessage).
+    //       reported for some rows (as error boxes through tv::shell::ShowMessage).
     // A failure in reading the largest level, the parts or a part's rows, or a failed commit,
     // rolls everything back and throws tv::db::DbError. The hourglass shows meanwhile (when a
     // QGuiApplication exists) and is restored on every way out; the event loop runs at most
     // every 50 ms, so the caller must keep the main window disabled during the run.
     // InputType comes from the shared TBid_Info (BidInfo): "1" split prices, else total prices.
     int RecalcAll();
-
-    // Where RecalcAll's error messages go; by default an error message box with an OK button
-    // (when a QApplication exists).
-    std::function<void(const QString& text)> OnErrorMessage;
 
 private:
     void ShowError(const QString& text);

@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include "platform/shell/Messages.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -26,8 +26,7 @@ const QString kNotFound = QStringLiteral("찾는 문자열이 없습니다.");
 
 // Parented to the dialog, the box shows above it although the dialog stays on top.
 void showInformation(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, parent);
-    box.exec();
+    tv::shell::ShowMessage({tv::shell::MsgKind::Information, text, {}, tv::shell::MsgButtons::Ok, parent});
 }
 
 QGroupBox* radioGroup(QWidget* parent, const QString& title, const QStringList& items,
@@ -43,8 +42,6 @@ QGroupBox* radioGroup(QWidget* parent, const QString& title, const QStringList& 
 }
 
 }  // namespace
-
-FindMessageFn ShowFindMessage = showInformation;
 
 Tfrm_Find::Tfrm_Find(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
@@ -155,7 +152,7 @@ void Tfrm_Find::ButtonFindFirstClick() {
     LastFindText = text;
     ButtonFindNext->setDefault(true);
     if (hit) moveTo(hit->col, hit->row);
-    else ShowFindMessage(this, kNotFound);
+    else showInformation(this, kNotFound);
 }
 
 void Tfrm_Find::ButtonFindNextClick() {
@@ -167,7 +164,7 @@ void Tfrm_Find::ButtonFindNextClick() {
     if (!grid) return;
     const auto hit = grid->findNext();
     if (hit) moveTo(hit->col, hit->row);
-    else ShowFindMessage(this, kNotFound);
+    else showInformation(this, kNotFound);
 }
 
 // The column first, then the row: the row change runs the grid's row-changing handler.

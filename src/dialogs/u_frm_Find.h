@@ -22,10 +22,6 @@ namespace tv::grid {
 class GridView;
 }  // namespace tv::grid
 
-// Shows the information message "찾는 문자열이 없습니다." above the dialog; tests replace it.
-using FindMessageFn = void (*)(QWidget* parent, const QString& text);
-extern FindMessageFn ShowFindMessage;
-
 class Tfrm_Find : public QDialog {
     Q_OBJECT
 public:

@@ -8,7 +8,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
+#include "platform/shell/Messages.h"
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -21,10 +21,6 @@ using tv::report::PrintResult;
 using tv::report::ReportPrinter;
 
 namespace {
-
-void ShowPrintFailureBox(QWidget* parent, const QString& text) {
-    QMessageBox::warning(parent, QStringLiteral("프린트"), text);
-}
 
 QToolButton* AddButton(QToolBar* bar, const QString& caption, QStyle::StandardPixmap icon) {
     auto* b = new QToolButton(bar);
@@ -43,8 +39,6 @@ void Nudge(QScrollBar* bar, int direction) {
 }
 
 }  // namespace
-
-PreviewMessageFn ShowPrintFailure = &ShowPrintFailureBox;
 
 Tfrm_Preview::Tfrm_Preview(ReportPrinter* printer, QWidget* parent) : QMainWindow(parent), printer_(printer) {
     setWindowFlag(Qt::Window);
@@ -151,7 +145,7 @@ void Tfrm_Preview::btnPrintClick() {
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    ShowPrintFailure(this, error);
+    tv::shell::ShowMessage({tv::shell::MsgKind::Warning, error, QStringLiteral("프린트"), tv::shell::MsgButtons::Ok, this});
 }
 
 bool Tfrm_Preview::FormKeyDown(QKeyEvent* event) {

@@ -19,10 +19,6 @@ class PreviewWidget;
 class Report;
 }  // namespace tv::report
 
-// Shows the text of a failed print in a message box; tests replace it.
-using PreviewMessageFn = void (*)(QWidget* parent, const QString& text);
-extern PreviewMessageFn ShowPrintFailure;
-
 class Tfrm_Preview : public QMainWindow {
     Q_OBJECT
 public:

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/shell/Messages.h"
+
 #include <array>
 #include <map>
 
@@ -60,15 +62,17 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         BidInfo = &info_;
         dm_Main = &dm_;
-        dm_.OnErrorMessage = [this](const QString& text) {
-            messages_ << text;
+        previousHandler_ = tv::shell::SetMessageHandler([this](const tv::shell::MessageRequest& r) {
+            messages_ << r.text;
             const QCursor* c = QGuiApplication::overrideCursor();
             cursorsAtMessage_ << (c ? c->shape() : Qt::ArrowCursor);
-        };
+            return tv::shell::MsgAnswer::Ok;
+        });
     }
     void TearDown() override {
         BidInfo = nullptr;
         dm_Main = nullptr;
+        tv::shell::SetMessageHandler(std::move(previousHandler_));
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hourglass stays";
     }
 
@@ -107,6 +111,7 @@ protected:
     TBid_Info info_;
     QString path_;
     int count_ = 0;
+    tv::shell::MessageHandler previousHandler_;
     QStringList messages_;
     QList<Qt::CursorShape> cursorsAtMessage_;
 };

@@ -12,14 +12,14 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include "MessageCapture.h"
 #include <memory>
 
 using namespace tv::grid;
 
 namespace {
 
-QStringList messages;
-void captureMessage(QWidget*, const QString& text) { messages << text; }
 
 enum Col { Key, Name, Size, Memo };
 constexpr int kRows = 5000;
@@ -49,9 +49,8 @@ std::unique_ptr<GridView> makeGrid() {
 
 class FindDialogTest : public ::testing::Test {
 protected:
+    tv::test::MessageCapture capture;
     void SetUp() override {
-        messages.clear();
-        ShowFindMessage = captureMessage;
         grid = makeGrid();
         grid->grid().onRowChanging = [this](int, int newRow) { rows << newRow; };
         grid->resize(500, 300);
@@ -116,16 +115,16 @@ TEST_F(FindDialogTest, FindFirstNextThenNotFoundThenFromTheTop) {
         EXPECT_EQ(current(), hit);
     }
     EXPECT_EQ(rows, (QList<int>{7, 2500, kRows, 300}));  // each move ran the row handler
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(capture.shown.empty());
 
     find->ButtonFindNext->click();  // past the last match: no wrap
-    EXPECT_EQ(messages, QStringList{"찾는 문자열이 없습니다."});
+    EXPECT_EQ(capture.Texts(), QStringList{"찾는 문자열이 없습니다."});
     EXPECT_EQ(current(), (CellPos{Size, 300}));  // the cursor stays
     find->ButtonFindNext->click();  // starts again from the first cell
     EXPECT_EQ(current(), (CellPos{Name, 7}));
 
     search("없는말");
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(int(capture.shown.size()), 2);
     EXPECT_EQ(current(), (CellPos{Name, 7}));
 }
 
@@ -167,13 +166,13 @@ TEST_F(FindDialogTest, OptionsReachTheGrid) {
     search("철근", 1);
     EXPECT_EQ(current(), (CellPos{Size, 300}));
     find->ButtonFindNext->click();
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(int(capture.shown.size()), 1);
 
     // 현재줄, whole cell.
     grid->grid().setCurrentCell(Name, 2500);
     find->chkfull->setChecked(true);
     search("이형철근", 2);
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(int(capture.shown.size()), 2);
     search("이형철근 D13", 2);
     EXPECT_EQ(current(), (CellPos{Name, 2500}));
 
@@ -187,7 +186,7 @@ TEST_F(FindDialogTest, OptionsReachTheGrid) {
     find->chkcase->setChecked(true);
     grid->grid().setCell(Memo, 10, "ABC");
     search("abc");
-    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(int(capture.shown.size()), 3);
 }
 
 TEST_F(FindDialogTest, DestroyedGridIsNeverReached) {
@@ -200,7 +199,7 @@ TEST_F(FindDialogTest, DestroyedGridIsNeverReached) {
     find->ButtonFindFirstClick();
     QTest::keyClick(find.get(), Qt::Key_Escape);
     QTest::keyClick(find->findtext, Qt::Key_Return);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(capture.shown.empty());
     EXPECT_TRUE(find->isVisible());
 
     auto other = makeGrid();

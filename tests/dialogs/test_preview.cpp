@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageCapture.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -183,8 +185,6 @@ TEST_F(PreviewFixture, ZoomStepsAndAltArrowsScroll) {
 
 QString g_pdfPath;
 QString AnswerPdf(QWidget*, const QString&, const QString&) { return g_pdfPath; }
-QStringList g_failures;
-void RecordFailure(QWidget*, const QString& text) { g_failures << text; }
 
 int PdfPages(const QString& path) {
     QProcess p;
@@ -222,16 +222,10 @@ void AnswerPrintOption(const QString& from, const QString& to) {
 struct PrintFromPreview : PreviewFixture {
     QTemporaryDir dir;
     AskFileNameFn savedAsk = AskPdfFileName;
-    PreviewMessageFn savedShow = ShowPrintFailure;
-    void SetUp() override {
-        AskPdfFileName = &AnswerPdf;
-        ShowPrintFailure = &RecordFailure;
-        g_failures.clear();
-    }
-    void TearDown() override {
-        AskPdfFileName = savedAsk;
-        ShowPrintFailure = savedShow;
-    }
+    tv::test::MessageCapture capture;
+    void SetUp() override { AskPdfFileName = &AnswerPdf; }
+    void TearDown() override { AskPdfFileName = savedAsk; }
+    QStringList Failures() const { return capture.Texts(); }
 };
 
 TEST_F(PrintFromPreview, PrintsTheChosenRangeToPdf) {
@@ -240,7 +234,7 @@ TEST_F(PrintFromPreview, PrintsTheChosenRangeToPdf) {
     AnswerPrintOption("2", "3");
     QTest::mouseClick(frm->btnPrint, Qt::LeftButton);
     EXPECT_EQ(PdfPages(g_pdfPath), 2);
-    EXPECT_TRUE(g_failures.isEmpty());
+    EXPECT_TRUE(Failures().isEmpty());
     EXPECT_EQ(printer.settings.firstPage, 2);
     EXPECT_EQ(printer.settings.lastPage, 3);
 
@@ -256,23 +250,23 @@ TEST_F(PrintFromPreview, FailedPrintIsShownAndPreviewStaysOpen) {
     g_pdfPath = dir.filePath("missing/folder/out.pdf");
     AnswerPrintOption("1", "2");
     frm->btnPrintClick();
-    ASSERT_EQ(g_failures.size(), 1);
-    EXPECT_TRUE(g_failures[0].contains("out.pdf")) << g_failures[0].toStdString();
+    ASSERT_EQ(Failures().size(), 1);
+    EXPECT_TRUE(Failures()[0].contains("out.pdf")) << Failures()[0].toStdString();
     EXPECT_TRUE(frm->isVisible());
 
     // a range beyond the last page prints nothing and says so
-    g_failures.clear();
+    capture.shown.clear();
     g_pdfPath = dir.filePath("none.pdf");
     AnswerPrintOption("5", "9");
     frm->btnPrintClick();
-    EXPECT_EQ(g_failures.size(), 1);
+    EXPECT_EQ(Failures().size(), 1);
     EXPECT_FALSE(QFile::exists(g_pdfPath));
 
     // cancelling the options prints nothing and shows nothing
-    g_failures.clear();
+    capture.shown.clear();
     WhenPrintOptionRuns([](Tfrm_PrintOption* dlg) { QTest::mouseClick(dlg->BitBtn2, Qt::LeftButton); });
     frm->btnPrintClick();
-    EXPECT_TRUE(g_failures.isEmpty());
+    EXPECT_TRUE(Failures().isEmpty());
 }
 
 Tfrm_Preview* OpenPreview() {
