@@ -1,0 +1,574 @@
+#include "app/u_frm_Main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QBitmap>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/Startup.h"
+#include "data/u_BidInfo.h"
+#include "data/u_SysLib.h"
+#include "dialogs/u_frm_ChildFrame.h"
+#include "dialogs/u_frm_Progress.h"
+#include "platform/shell/Folders.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("입찰내역 작성 프로그램");
+const QString kNoBidStatus = QStringLiteral("선택된 입찰공고 정보가 없습니다.");
+const QString kCalcPanelText = QStringLiteral("전체계산수행중.... 잠시만 기다려 주세요.");
+
+constexpr int kToolBarHeight = 67;
+constexpr int kButtonWidth = 60;
+constexpr int kButtonHeight = 63;
+constexpr int kButtonTop = 2;
+constexpr int kStripWidth = 285;
+constexpr int kStripHeight = 64;
+constexpr int kCloseLeftNoBid = 68;    // beside the open button
+constexpr int kCloseLeftOpenBid = 454;
+constexpr int kNoticeInterval = 600000;
+
+}  // namespace
+
+QString ProgramVersionText() {
+    return QStringLiteral("%1.%2").arg(kProgramMajorVersion).arg(kProgramMinorVersion, 2, 10, QLatin1Char('0'));
+}
+
+// An error escaping a command is reported as the application reports any error, and the
+// program goes on.
+template <class F>
+void Tfrm_XQB_Bid_Main::RunCommand(F&& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+    } catch (...) {
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Error~!!"));
+    }
+}
+
+// ---- menu state ------------------------------------------------------------------------------
+
+BidMenuState BidMenuStateOf(const TBid_Info& info) {
+    BidMenuState state;
+    double fileVer = 0;
+    if (FileVerValue(info.FileVer, &fileVer)) state.bid.fileVer = fileVer;
+    state.bid.bidKind = info.BidKind;
+    state.bid.costAccountType = info.CostAccountType;
+    state.isAlterBid = info.IsAlterBid();
+    state.isIncidentalBid = info.IsIncidentalBid();
+    return state;
+}
+
+MenuState NoBidMenuState() { return MenuState{}; }
+
+MenuState ComputeMenuState(const BidMenuState& open) {
+    const double ver = open.bid.fileVer;
+    MenuState s;
+    s.closeButtonLeft = kCloseLeftOpenBid;
+    s.bidMenu = true;
+    s.showMenu = true;
+    if (ver < 3) s.aCode = s.excel = s.silCheck = false;
+    if (ver < 6) s.jaJae = false;
+    if (IsPlainBid(open.bid.bidKind)) {
+        s.alterBidItem = open.isAlterBid;
+        s.makeIncidentalItem = open.isIncidentalBid;
+        s.excel = s.silCheck = s.jaJae = false;
+    } else {
+        s.alterBidItem = false;
+        s.makeIncidentalItem = false;
+    }
+    s.makeBidButton = s.bidInfoButton = s.costAccountButton = s.bidTotalButton = true;
+    s.makeIncidentalButton = s.makeIncidentalItem;
+    s.alterBidButton = s.alterBidItem;
+    return s;
+}
+
+// ---- creation --------------------------------------------------------------------------------
+
+Tfrm_XQB_Bid_Main::Tfrm_XQB_Bid_Main(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Tfrm_XQB_Bid_Main"));
+    setWindowTitle(kCaption);
+    QFont font(QStringLiteral("NanumGothicCoding"));
+    font.setPixelSize(12);
+    setFont(font);
+    resize(862, 627);
+    setWindowState(Qt::WindowMaximized);
+    SetApplicationMainForm(this);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    BuildMenus();
+    BuildToolBar();
+    column->addWidget(Bevel3);
+
+    mdi_ = new QMdiArea(central);
+    mdi_->setObjectName(QStringLiteral("MdiArea"));
+    column->addWidget(mdi_, 1);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &Tfrm_XQB_Bid_Main::OnSubWindowActivated);
+
+    statusPanel_ = new QLabel(kNoBidStatus);
+    statusBar()->setObjectName(QStringLiteral("stb_Main"));
+    statusBar()->addWidget(statusPanel_, 1);
+
+    pnl_Calc = new QLabel(kCalcPanelText, central);
+    pnl_Calc->setObjectName(QStringLiteral("pnl_Calc"));
+    pnl_Calc->setFixedSize(385, 99);
+    pnl_Calc->setAlignment(Qt::AlignCenter);
+    pnl_Calc->setFrameShape(QFrame::Panel);
+    pnl_Calc->setFrameShadow(QFrame::Raised);
+    pnl_Calc->setAutoFillBackground(true);
+    QFont calcFont = pnl_Calc->font();
+    calcFont.setPixelSize(16);
+    calcFont.setBold(true);
+    pnl_Calc->setFont(calcFont);
+    pnl_Calc->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kNoticeInterval);
+    connect(Timer1, &QTimer::timeout, this, &Tfrm_XQB_Bid_Main::Timer1Timer);
+    TimerBroadcast = new QTimer(this);
+    TimerBroadcast->setInterval(kNoticeInterval);
+    connect(TimerBroadcast, &QTimer::timeout, this, &Tfrm_XQB_Bid_Main::TimerBroadcastTimer);
+
+    FormCreate();
+}
+
+Tfrm_XQB_Bid_Main::~Tfrm_XQB_Bid_Main() {
+    // The document windows go with the MDI area below; nothing of this object may run then.
+    disconnect(mdi_, nullptr, this, nullptr);
+    if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
+    if (ownedBidInfo_ && BidInfo == ownedBidInfo_) {
+        delete BidInfo;
+        BidInfo = nullptr;
+    }
+}
+
+void Tfrm_XQB_Bid_Main::BuildMenus() {
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (Tfrm_XQB_Bid_Main::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    File1 = menuBar()->addMenu(QStringLiteral("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    mmi_OpenBid = item(File1, "mmi_OpenBid", QStringLiteral("Bid Data 열기"), &Tfrm_XQB_Bid_Main::mmi_OpenBidClick);
+    mmi_MergeBid = item(File1, "mmi_MergeBid", QStringLiteral("Bid Data 병합"), &Tfrm_XQB_Bid_Main::mmi_MergeBidClick);
+    File1->addSeparator();
+    N5 = item(File1, "N5", QStringLiteral("업데이트 정보 보기..."), &Tfrm_XQB_Bid_Main::N5Click);
+    File1->addSeparator();
+    mmi_Close = item(File1, "mmi_Close", QStringLiteral("끝내기"), &Tfrm_XQB_Bid_Main::mmi_CloseClick);
+    mmi_MergeBid->setEnabled(false);
+
+    mmi_Bid = menuBar()->addMenu(QStringLiteral("입찰내역작성"));
+    mmi_Bid->setObjectName(QStringLiteral("mmi_Bid"));
+    mmi_MakeBid = item(mmi_Bid, "mmi_MakeBid", QStringLiteral("입찰내역작성"), &Tfrm_XQB_Bid_Main::mmi_MakeBidClick);
+    mmi_MakeIncidental = item(mmi_Bid, "mmi_MakeIncidental", QStringLiteral("부대입찰내역 작성"),
+                              &Tfrm_XQB_Bid_Main::mmi_MakeIncidentalClick);
+    mmi_AlterBid = item(mmi_Bid, "mmi_AlterBid", QStringLiteral("대안입찰 작성"), &Tfrm_XQB_Bid_Main::mmi_AlterBidClick);
+
+    mmi_Show = menuBar()->addMenu(QStringLiteral("보기"));
+    mmi_Show->setObjectName(QStringLiteral("mmi_Show"));
+    mmi_BidInfo = item(mmi_Show, "mmi_BidInfo", QStringLiteral("공사기초정보"), &Tfrm_XQB_Bid_Main::mmi_BidInfoClick);
+    mmi_ACode = item(mmi_Show, "mmi_ACode", QStringLiteral("건교부실적공사비조회"), &Tfrm_XQB_Bid_Main::mmi_ACodeClick);
+    mmi_Excel = item(mmi_Show, "mmi_Excel", QStringLiteral("공종별조사금액"), &Tfrm_XQB_Bid_Main::mmi_ExcelClick);
+    mmi_Show->addSeparator();
+    mmi_CostAccount =
+        item(mmi_Show, "mmi_CostAccount", QStringLiteral("원가계산서"), &Tfrm_XQB_Bid_Main::mmi_CostAccountClick);
+    mmi_BidTotal = item(mmi_Show, "mmi_BidTotal", QStringLiteral("집계표"), &Tfrm_XQB_Bid_Main::mmi_BidTotalClick);
+    mmi_Show->addSeparator();
+    N111 = item(mmi_Show, "N111", QStringLiteral("전체 재계산"), &Tfrm_XQB_Bid_Main::N111Click);
+    mmi_Show->addSeparator();
+    mmi_SilCheck = item(mmi_Show, "mmi_SilCheck", QStringLiteral("실적단가 3/1000초과 항목 조회"),
+                        &Tfrm_XQB_Bid_Main::mmi_SilCheckClick);
+    mmi_Show->addSeparator();
+    mmi_JaJae = item(mmi_Show, "mmi_JaJae", QStringLiteral("주요자재, 기타 일반자재 Excel 저장"),
+                     &Tfrm_XQB_Bid_Main::mmi_JaJaeClick);
+}
+
+QToolButton* Tfrm_XQB_Bid_Main::MakeToolButton(const QString& name, const QString& hint, const QString& picture,
+                                               int left, QAction* command) {
+    auto* button = new QToolButton(Bevel3);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setGeometry(left, kButtonTop, kButtonWidth, kButtonHeight);
+    button->setIconSize(QSize(kButtonWidth - 4, kButtonHeight - 4));
+    connect(button, &QToolButton::clicked, command, &QAction::trigger);
+    pictures_.append({button, picture});
+    return button;
+}
+
+void Tfrm_XQB_Bid_Main::BuildToolBar() {
+    Bevel3 = new QFrame(centralWidget());
+    Bevel3->setObjectName(QStringLiteral("Bevel3"));
+    Bevel3->setFrameShape(QFrame::StyledPanel);
+    Bevel3->setFixedHeight(kToolBarHeight);
+    Bevel3->installEventFilter(this);
+
+    sbtn_DataOpen = MakeToolButton(QStringLiteral("sbtn_DataOpen"), QStringLiteral("BID DATA 열기"),
+                                   QStringLiteral("data열기.bmp"), 4, mmi_OpenBid);
+    sbtn_MakeBid = MakeToolButton(QStringLiteral("sbtn_MakeBid"), QStringLiteral("입찰 내역 작성"),
+                                  QStringLiteral("입찰내역작성.bmp"), 68, mmi_MakeBid);
+    sbtn_MakeIncidental = MakeToolButton(QStringLiteral("sbtn_MakeIncidental"), QStringLiteral("부대 입찰 내역 작성"),
+                                         QStringLiteral("부대입찰작성.bmp"), 132, mmi_MakeIncidental);
+    sbtn_AlterBid = MakeToolButton(QStringLiteral("sbtn_AlterBid"), QStringLiteral("대안 입찰 작성"),
+                                   QStringLiteral("대안입찰작성.bmp"), 197, mmi_AlterBid);
+    sbtn_CostAccount = MakeToolButton(QStringLiteral("sbtn_CostAccount"), QStringLiteral("원가계산서"),
+                                      QStringLiteral("원가계산서.bmp"), 261, mmi_CostAccount);
+    sbtn_BidTotal = MakeToolButton(QStringLiteral("sbtn_BidTotal"), QStringLiteral("집계표"),
+                                   QStringLiteral("집계표.bmp"), 326, mmi_BidTotal);
+    spbtn_BidInfo = MakeToolButton(QStringLiteral("spbtn_BidInfo"), QStringLiteral("공사 기초 정보"),
+                                   QStringLiteral("공사기초정보.bmp"), 390, mmi_BidInfo);
+    sbtn_Close = MakeToolButton(QStringLiteral("sbtn_Close"), QStringLiteral("종 료"), QStringLiteral("종료.bmp"), 456,
+                                mmi_Close);
+
+    WebBrowser1 = new QTextBrowser(Bevel3);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setFixedSize(kStripWidth, kStripHeight);
+    WebBrowser1->setOpenLinks(false);
+    WebBrowser1->setOpenExternalLinks(false);
+    WebBrowser1->setSearchPaths({});
+    WebBrowser1->setFrameShape(QFrame::NoFrame);
+    WebBrowser1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    WebBrowser1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+// The pictures come from <program folder>/Images. A missing or unreadable picture leaves its
+// button with the hint as text; creation goes on.
+void Tfrm_XQB_Bid_Main::LoadButtonPictures() {
+    const QString folder = AppFolder + QStringLiteral("/Images/");
+    for (const auto& [button, file] : pictures_) {
+        QImage image(folder + file);
+        if (image.isNull()) {
+            button->setIcon(QIcon());
+            button->setText(button->toolTip());
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            continue;
+        }
+        // As with the glyphs of old, the bottom-left pixel's colour is the transparent one.
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1)));
+        button->setIcon(QIcon(pixmap));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+}
+
+void Tfrm_XQB_Bid_Main::FormCreate() {
+    firstActivation_ = true;
+    if (!BidInfo) BidInfo = ownedBidInfo_ = new TBid_Info;
+    AppFolder = tv::shell::ProgramFolder();
+    LoadButtonPictures();
+
+    QFont bold = statusBar()->font();
+    bold.setBold(true);
+    statusBar()->setFont(bold);
+    statusPanel_->setFont(bold);
+    ApplyNoBidState();  // sbtn_Close beside the open button, the rest hidden
+    FormResize();
+
+    setWindowTitle(windowTitle() + QStringLiteral(" ver ") + ProgramVersionText());
+
+    // The update notes and the version check come here, before the work folder.
+    BidFilePath.clear();
+    WorkFilePath.clear();
+    WorkDir = GetWindowsDir() + QStringLiteral("/BIDTEMP");
+    // The work folder is prepared here (PrepareWorkDir) once the archive unit offers it.
+
+    TimerBroadcast->start();
+}
+
+void Tfrm_XQB_Bid_Main::FormShow() { WebBrowser1->clear(); }
+
+void Tfrm_XQB_Bid_Main::FormResize() {
+    WebBrowser1->move(Bevel3->width() - WebBrowser1->width() - 2, (kToolBarHeight - kStripHeight) / 2);
+}
+
+// First activation: open the file given on the command line.
+void Tfrm_XQB_Bid_Main::FormActivate() {
+    if (!firstActivation_) return;
+    firstActivation_ = false;
+    if (!PendingFile.isEmpty()) {
+        const QString path = PendingFile;
+        PendingFile.clear();
+        OpenBidFile(path);
+    }
+}
+
+bool Tfrm_XQB_Bid_Main::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && firstActivation_) {
+        // Run after the activation has been handled, not inside it.
+        QTimer::singleShot(0, this, [this] { RunCommand([this] { FormActivate(); }); });
+    }
+    return QMainWindow::event(event);
+}
+
+void Tfrm_XQB_Bid_Main::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+bool Tfrm_XQB_Bid_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Bevel3 && event->type() == QEvent::Resize) FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The close road (packing the open bid back) runs here once its unit exists.
+void Tfrm_XQB_Bid_Main::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
+
+// ---- document windows ------------------------------------------------------------------------
+
+QList<Tfrm_ChildFrame*> Tfrm_XQB_Bid_Main::ChildForms() const {
+    QList<Tfrm_ChildFrame*> forms;
+    for (QMdiSubWindow* window : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        auto* form = qobject_cast<Tfrm_ChildFrame*>(window);
+        if (form && !form->IsClosed()) forms.append(form);
+    }
+    return forms;
+}
+
+Tfrm_ChildFrame* Tfrm_XQB_Bid_Main::FindChildForm(const QString& className) const {
+    for (Tfrm_ChildFrame* form : ChildForms())
+        if (form->FormClassName() == className) return form;
+    return nullptr;
+}
+
+Tfrm_ChildFrame* Tfrm_XQB_Bid_Main::ShowChildForm(const QString& className) {
+    if (Tfrm_ChildFrame* open = FindChildForm(className)) {
+        if (open->isMinimized()) open->showNormal();
+        mdi_->setActiveSubWindow(open);
+        open->raise();
+        return open;
+    }
+    const ChildFormFactory factory = ChildFormFactoryOf(className);
+    if (!factory) return nullptr;
+    Tfrm_ChildFrame* form = factory();
+    if (!form) return nullptr;
+    form->SetFormClassName(className);
+    mdi_->addSubWindow(form);
+    form->showMaximized();
+    mdi_->setActiveSubWindow(form);
+    return form;
+}
+
+int Tfrm_XQB_Bid_Main::ShowModalForm(const QString& className) {
+    const ModalFormFactory factory = ModalFormFactoryOf(className);
+    if (!factory) return -1;
+    QPointer<QDialog> dialog = factory(this);
+    if (!dialog) return -1;
+    const int result = dialog->exec();
+    delete dialog.data();
+    return result;
+}
+
+bool Tfrm_XQB_Bid_Main::CloseAllChildren() {
+    // The windows that are closing are not activated one after the other on the way.
+    const bool nested = closingAll_;
+    closingAll_ = true;
+    bool allClosed = true;
+    for (;;) {
+        QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
+        Tfrm_ChildFrame* bottom = nullptr;
+        for (QMdiSubWindow* window : stack) {
+            auto* form = qobject_cast<Tfrm_ChildFrame*>(window);
+            if (form && !form->IsClosed()) {
+                bottom = form;
+                break;
+            }
+        }
+        if (!bottom) break;
+        if (!bottom->close()) {
+            allClosed = false;
+            break;
+        }
+    }
+    closingAll_ = nested;
+    return allClosed;
+}
+
+// A document window is activated when it becomes the active sub-window, once per change: the
+// main window regaining focus (after a message box, say) activates nothing.
+void Tfrm_XQB_Bid_Main::OnSubWindowActivated(QMdiSubWindow* window) {
+    auto* form = qobject_cast<Tfrm_ChildFrame*>(window);
+    if (!form || closingAll_ || form->IsClosed() || form == lastActivated_) return;
+    lastActivated_ = form;
+    RunCommand([form] { form->ActivateForm(); });
+}
+
+// ---- the open bid ----------------------------------------------------------------------------
+
+void Tfrm_XQB_Bid_Main::ApplyMenuState(const MenuState& s) {
+    mmi_Bid->setEnabled(s.bidMenu);
+    mmi_Bid->menuAction()->setEnabled(s.bidMenu);
+    mmi_Show->setEnabled(s.showMenu);
+    mmi_Show->menuAction()->setEnabled(s.showMenu);
+    mmi_ACode->setEnabled(s.aCode);
+    mmi_Excel->setEnabled(s.excel);
+    mmi_SilCheck->setEnabled(s.silCheck);
+    mmi_JaJae->setEnabled(s.jaJae);
+    mmi_AlterBid->setVisible(s.alterBidItem);
+    mmi_MakeIncidental->setVisible(s.makeIncidentalItem);
+    sbtn_MakeBid->setVisible(s.makeBidButton);
+    sbtn_MakeIncidental->setVisible(s.makeIncidentalButton);
+    sbtn_AlterBid->setVisible(s.alterBidButton);
+    sbtn_CostAccount->setVisible(s.costAccountButton);
+    sbtn_BidTotal->setVisible(s.bidTotalButton);
+    spbtn_BidInfo->setVisible(s.bidInfoButton);
+    sbtn_Close->move(s.closeButtonLeft, kButtonTop);
+}
+
+MenuState Tfrm_XQB_Bid_Main::CurrentMenuState() const {
+    MenuState s;
+    s.bidMenu = mmi_Bid->menuAction()->isEnabled();
+    s.showMenu = mmi_Show->menuAction()->isEnabled();
+    s.aCode = mmi_ACode->isEnabled();
+    s.excel = mmi_Excel->isEnabled();
+    s.silCheck = mmi_SilCheck->isEnabled();
+    s.jaJae = mmi_JaJae->isEnabled();
+    s.alterBidItem = mmi_AlterBid->isVisible();
+    s.makeIncidentalItem = mmi_MakeIncidental->isVisible();
+    s.makeBidButton = !sbtn_MakeBid->isHidden();
+    s.makeIncidentalButton = !sbtn_MakeIncidental->isHidden();
+    s.alterBidButton = !sbtn_AlterBid->isHidden();
+    s.costAccountButton = !sbtn_CostAccount->isHidden();
+    s.bidTotalButton = !sbtn_BidTotal->isHidden();
+    s.bidInfoButton = !spbtn_BidInfo->isHidden();
+    s.closeButtonLeft = sbtn_Close->x();
+    return s;
+}
+
+void Tfrm_XQB_Bid_Main::ApplyBidMenuState(const BidMenuState& bid) {
+    openBid_ = bid.bid;
+    ApplyMenuState(ComputeMenuState(bid));
+}
+
+void Tfrm_XQB_Bid_Main::ApplyNoBidState() {
+    openBid_ = BidSelector{};
+    ApplyMenuState(NoBidMenuState());
+    mmi_MergeBid->setEnabled(false);
+}
+
+void Tfrm_XQB_Bid_Main::OpenBidFile(const QString& path) { RequestedFiles.append(path); }
+
+void Tfrm_XQB_Bid_Main::SetStatusText(const QString& text) { statusPanel_->setText(text); }
+
+QString Tfrm_XQB_Bid_Main::StatusText() const { return statusPanel_->text(); }
+
+void Tfrm_XQB_Bid_Main::SetCalcPanelVisible(bool visible) {
+    if (visible) {
+        const QRect area = mdi_->geometry();
+        pnl_Calc->move(area.center() - QPoint(pnl_Calc->width() / 2, pnl_Calc->height() / 2));
+        pnl_Calc->raise();
+        pnl_Calc->show();
+        pnl_Calc->repaint();
+    } else {
+        pnl_Calc->hide();
+    }
+}
+
+// ---- single instance -------------------------------------------------------------------------
+
+void Tfrm_XQB_Bid_Main::HandleOpenRequest() {
+    const QString path = TakeHandOverFile();
+    if (!path.isEmpty()) RunCommand([this, &path] { OpenBidFile(path); });
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+void Tfrm_XQB_Bid_Main::mmi_OpenBidClick() {
+    RunCommand([this] { OpenBidFile(QString()); });
+}
+
+void Tfrm_XQB_Bid_Main::mmi_MergeBidClick() {
+    RunCommand([this] {
+        if (ShowModalForm(MergeWindowClass(openBid_)) != -1) CloseAllChildren();
+    });
+}
+
+// The update-notes window comes with the update check.
+void Tfrm_XQB_Bid_Main::N5Click() {}
+
+void Tfrm_XQB_Bid_Main::mmi_CloseClick() { close(); }
+
+void Tfrm_XQB_Bid_Main::mmi_MakeBidClick() {
+    RunCommand([this] {
+        CloseAllChildren();
+        ShowChildForm(BillWindowClass(openBid_));
+    });
+}
+
+void Tfrm_XQB_Bid_Main::mmi_MakeIncidentalClick() {
+    RunCommand([this] { ShowChildForm(QStringLiteral("Tfrm_IncidentalBid")); });
+}
+
+void Tfrm_XQB_Bid_Main::mmi_AlterBidClick() {
+    RunCommand([this] {
+        CloseAllChildren();
+        ShowChildForm(QStringLiteral("Tfrm_AlterBid"));
+    });
+}
+
+void Tfrm_XQB_Bid_Main::mmi_BidInfoClick() {
+    RunCommand([this] { ShowModalForm(QStringLiteral("Tfrm_BidInfo")); });
+}
+
+void Tfrm_XQB_Bid_Main::mmi_ACodeClick() {
+    RunCommand([this] { ShowModalForm(QStringLiteral("Tfrm_ACode")); });
+}
+
+void Tfrm_XQB_Bid_Main::mmi_ExcelClick() {
+    RunCommand([this] { ShowModalForm(EstimateCostWindowClass(openBid_)); });
+}
+
+void Tfrm_XQB_Bid_Main::mmi_CostAccountClick() {
+    RunCommand([this] {
+        CloseAllChildren();
+        ShowChildForm(CostAccountWindowClass(openBid_));
+    });
+}
+
+void Tfrm_XQB_Bid_Main::mmi_BidTotalClick() {
+    RunCommand([this] {
+        CloseAllChildren();
+        ShowChildForm(BidTotalWindowClass(openBid_));
+    });
+}
+
+// The whole-bid recalculation ("Error" when it answers anything but 0) comes with the data
+// module.
+void Tfrm_XQB_Bid_Main::N111Click() {}
+
+// The 3/1000 check and the main-materials export come with their unit.
+void Tfrm_XQB_Bid_Main::mmi_SilCheckClick() {}
+void Tfrm_XQB_Bid_Main::mmi_JaJaeClick() {}
+
+// Timer handlers do nothing while long work keeps this window disabled.
+void Tfrm_XQB_Bid_Main::Timer1Timer() {
+    Timer1->stop();
+}
+
+void Tfrm_XQB_Bid_Main::TimerBroadcastTimer() {
+    if (!isEnabled() || BidFilePath.isEmpty()) return;
+}

@@ -1,0 +1,199 @@
+#pragma once
+// The program's main window: a maximised MDI frame with the menus, the tool buttons, the notice
+// strip, the status line and the hidden calculation panel. It turns every command into the
+// window that the open bid's kind and format version call for (WindowDispatch.h).
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "app/WindowDispatch.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTextBrowser;
+class QTimer;
+class QToolButton;
+class TBid_Info;
+class Tfrm_ChildFrame;
+
+inline constexpr int kProgramMajorVersion = 6;
+inline constexpr int kProgramMinorVersion = 17;
+// "6.17": the major number, ".", the minor number with two digits.
+QString ProgramVersionText();
+
+// The open bid's values on which the menus depend.
+struct BidMenuState {
+    BidSelector bid;               // kind, format version, cost-account type
+    bool isAlterBid = false;       // an alternative bid is offered
+    bool isIncidentalBid = false;  // an incidental bid is offered
+};
+
+// What the menus and tool buttons offer. Items not listed here are always enabled within
+// their menu; "Bid Data 병합" is enabled by the open road at its end.
+struct MenuState {
+    bool bidMenu = false;   // "입찰내역작성" usable
+    bool showMenu = false;  // "보기" usable
+    // items, enabled
+    bool aCode = true;
+    bool excel = true;
+    bool silCheck = true;
+    bool jaJae = true;
+    // items, visible
+    bool alterBidItem = true;
+    bool makeIncidentalItem = true;
+    // tool buttons, visible (open and close are always shown)
+    bool makeBidButton = false;
+    bool makeIncidentalButton = false;
+    bool alterBidButton = false;
+    bool costAccountButton = false;
+    bool bidTotalButton = false;
+    bool bidInfoButton = false;
+    int closeButtonLeft = 68;
+
+    bool operator==(const MenuState&) const = default;
+};
+
+// The values of a loaded TBid_Info (a FileVer that is no number counts as 0).
+BidMenuState BidMenuStateOf(const TBid_Info& info);
+
+// Before any bid is open: only "File" usable, only the open and close buttons, side by side.
+MenuState NoBidMenuState();
+// The state for an open bid, computed from scratch: what one bid disabled or hid does not
+// carry over to the next.
+MenuState ComputeMenuState(const BidMenuState& bid);
+
+class Tfrm_XQB_Bid_Main : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tfrm_XQB_Bid_Main(QWidget* parent = nullptr);
+    ~Tfrm_XQB_Bid_Main() override;
+
+    // ---- state read by other units ----
+    QString BidFilePath;   // the open bid file, empty when none
+    QString WorkDir;       // <per-user folder>/BIDTEMP
+    QString WorkFilePath;  // the unpacked database
+    QString UpdateNotes;
+
+    // ---- document windows ----
+    // Brings the open window of that class to the front, or creates it from its registered
+    // factory and shows it maximised in the MDI area. Nothing (nullptr) when the class is not
+    // registered.
+    Tfrm_ChildFrame* ShowChildForm(const QString& className);
+    // Creates the registered modal window with this window as owner, runs it and frees it.
+    // The dialog's result, or -1 when the class is not registered.
+    int ShowModalForm(const QString& className);
+    // Closes the document windows one after another (their close handlers run); each frees
+    // itself. False when one refused to close (it and the ones before it stay open).
+    bool CloseAllChildren();
+    QList<Tfrm_ChildFrame*> ChildForms() const;  // open document windows, oldest first
+    Tfrm_ChildFrame* FindChildForm(const QString& className) const;
+    QMdiArea* MdiArea() const { return mdi_; }
+
+    // ---- the open bid ----
+    // Menu state for an open bid (steps 1 to 5); remembers the bid for the commands.
+    void ApplyBidMenuState(const BidMenuState& bid);
+    // Back to the state before any bid (only "File" usable).
+    void ApplyNoBidState();
+    void ApplyMenuState(const MenuState& state);
+    MenuState CurrentMenuState() const;  // read back from the menus and buttons
+    const BidSelector& OpenBid() const { return openBid_; }
+
+    // ---- roads of other units ----
+    // The open road. For now it only records the path in RequestedFiles.
+    void OpenBidFile(const QString& path);
+    QStringList RequestedFiles;
+
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+    void SetCalcPanelVisible(bool visible);
+
+    // ---- components ----
+    QMenu* File1 = nullptr;
+    QMenu* mmi_Bid = nullptr;
+    QMenu* mmi_Show = nullptr;
+    QAction* mmi_OpenBid = nullptr;
+    QAction* mmi_MergeBid = nullptr;
+    QAction* N5 = nullptr;
+    QAction* mmi_Close = nullptr;
+    QAction* mmi_MakeBid = nullptr;
+    QAction* mmi_MakeIncidental = nullptr;
+    QAction* mmi_AlterBid = nullptr;
+    QAction* mmi_BidInfo = nullptr;
+    QAction* mmi_ACode = nullptr;
+    QAction* mmi_Excel = nullptr;
+    QAction* mmi_CostAccount = nullptr;
+    QAction* mmi_BidTotal = nullptr;
+    QAction* N111 = nullptr;
+    QAction* mmi_SilCheck = nullptr;
+    QAction* mmi_JaJae = nullptr;
+
+    QFrame* Bevel3 = nullptr;  // the tool bar
+    QToolButton* sbtn_DataOpen = nullptr;
+    QToolButton* sbtn_MakeBid = nullptr;
+    QToolButton* sbtn_MakeIncidental = nullptr;
+    QToolButton* sbtn_AlterBid = nullptr;
+    QToolButton* sbtn_CostAccount = nullptr;
+    QToolButton* sbtn_BidTotal = nullptr;
+    QToolButton* spbtn_BidInfo = nullptr;
+    QToolButton* sbtn_Close = nullptr;
+    QTextBrowser* WebBrowser1 = nullptr;  // notice strip; shows HTML, runs no scripts
+    QLabel* pnl_Calc = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* TimerBroadcast = nullptr;
+
+public slots:
+    // Message 1034 of the single-instance channel: one path off the hand-over queue.
+    void HandleOpenRequest();
+
+    void mmi_OpenBidClick();
+    void mmi_MergeBidClick();
+    void N5Click();
+    void mmi_CloseClick();
+    void mmi_MakeBidClick();
+    void mmi_MakeIncidentalClick();
+    void mmi_AlterBidClick();
+    void mmi_BidInfoClick();
+    void mmi_ACodeClick();
+    void mmi_ExcelClick();
+    void mmi_CostAccountClick();
+    void mmi_BidTotalClick();
+    void N111Click();
+    void mmi_SilCheckClick();
+    void mmi_JaJaeClick();
+    void Timer1Timer();
+    void TimerBroadcastTimer();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void FormActivate();
+    void BuildMenus();
+    void BuildToolBar();
+    QToolButton* MakeToolButton(const QString& name, const QString& hint, const QString& picture, int left,
+                                QAction* command);
+    void LoadButtonPictures();
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    template <class F>
+    void RunCommand(F&& command);
+
+    QMdiArea* mdi_ = nullptr;
+    QLabel* statusPanel_ = nullptr;
+    BidSelector openBid_;
+    bool firstActivation_ = true;
+    bool closingAll_ = false;
+    QPointer<Tfrm_ChildFrame> lastActivated_;
+    TBid_Info* ownedBidInfo_ = nullptr;
+    QList<QPair<QToolButton*, QString>> pictures_;
+};

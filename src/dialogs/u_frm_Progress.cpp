@@ -1,0 +1,193 @@
+#include "dialogs/u_frm_Progress.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<QWidget>& MainFormRef() {
+    static QPointer<QWidget> mainForm;
+    return mainForm;
+}
+
+qint64 MonotonicMs() {
+    static QElapsedTimer timer;
+    if (!timer.isValid()) timer.start();
+    return timer.elapsed();
+}
+
+}  // namespace
+
+void SetApplicationMainForm(QWidget* mainForm) { MainFormRef() = mainForm; }
+
+QWidget* ApplicationMainForm() { return MainFormRef(); }
+
+// ---- TEventPump ------------------------------------------------------------------------------
+
+TEventPump::TEventPump(int intervalMs) : intervalMs_(intervalMs), clock_(MonotonicMs) { last_ = clock_(); }
+
+void TEventPump::SetClock(std::function<qint64()> clockMs) {
+    clock_ = std::move(clockMs);
+    last_ = clock_();
+}
+
+bool TEventPump::Pump() {
+    const qint64 now = clock_();
+    if (now - last_ < intervalMs_) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    last_ = clock_();
+    return true;
+}
+
+// ---- TLongWork -------------------------------------------------------------------------------
+
+TLongWork::TLongWork(QWidget* window, bool hourglass) : window_(window), hourglass_(hourglass) {
+    // A window disabled by someone else stays so; only what this scope disabled is undone.
+    if (window_ && !window_->testAttribute(Qt::WA_ForceDisabled)) {
+        window_->setEnabled(false);
+        disabled_ = true;
+    }
+    if (hourglass_) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TLongWork::~TLongWork() {
+    if (hourglass_) QApplication::restoreOverrideCursor();
+    if (disabled_ && window_) window_->setEnabled(true);
+}
+
+// ---- Tfrm_Progress ---------------------------------------------------------------------------
+
+Tfrm_Progress::Tfrm_Progress(QWidget* owner)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint), owner_(owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCursor(Qt::WaitCursor);
+    setFixedSize(426, 87);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* gaugePanel = new QFrame(this);
+    gaugePanel->setFrameShape(QFrame::Panel);
+    gaugePanel->setFrameShadow(QFrame::Sunken);
+    gaugePanel->setFixedHeight(46);
+    auto* gaugeLayout = new QVBoxLayout(gaugePanel);
+    gaugeLayout->setContentsMargins(2, 2, 2, 2);
+    gg_Main = new QProgressBar(gaugePanel);
+    gg_Main->setObjectName(QStringLiteral("gg_Main"));
+    gg_Main->setRange(0, 100);
+    gg_Main->setValue(0);
+    gg_Main->setFixedHeight(42);
+    QPalette gauge = gg_Main->palette();
+    gauge.setColor(QPalette::Highlight, QColor(192, 192, 192));
+    gg_Main->setPalette(gauge);
+    gaugeLayout->addWidget(gg_Main);
+    column->addWidget(gaugePanel);
+
+    pnl_Info = new QFrame(this);
+    pnl_Info->setObjectName(QStringLiteral("pnl_Info"));
+    pnl_Info->setFixedHeight(41);
+    auto* infoLayout = new QVBoxLayout(pnl_Info);
+    infoLayout->setContentsMargins(8, 4, 8, 4);
+    edt_Message = new QLineEdit(pnl_Info);
+    edt_Message->setObjectName(QStringLiteral("edt_Message"));
+    edt_Message->setReadOnly(true);
+    edt_Message->setFrame(false);
+    edt_Message->setFocusPolicy(Qt::NoFocus);
+    QPalette face = edt_Message->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    edt_Message->setPalette(face);
+    infoLayout->addWidget(edt_Message);
+    column->addWidget(pnl_Info);
+    connect(edt_Message, &QLineEdit::textChanged, this, &Tfrm_Progress::edt_MessageChange);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+}
+
+Tfrm_Progress::~Tfrm_Progress() { EnableOwner(); }
+
+void Tfrm_Progress::SetMessage(const QString& text) {
+    if (edt_Message->text() == text)
+        edt_MessageChange();
+    else
+        edt_Message->setText(text);
+}
+
+QString Tfrm_Progress::Message() const { return edt_Message->text(); }
+
+void Tfrm_Progress::SetMaximum(int maximum) {
+    gg_Main->setMaximum(qMax(maximum, 0));
+    RepaintGauge();
+}
+
+void Tfrm_Progress::StepIt() { SetProgress(gg_Main->value() + 1); }
+
+void Tfrm_Progress::SetProgress(int value) {
+    gg_Main->setValue(qBound(gg_Main->minimum(), value, gg_Main->maximum()));
+    RepaintGauge();
+}
+
+int Tfrm_Progress::Progress() const { return gg_Main->value(); }
+
+void Tfrm_Progress::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void Tfrm_Progress::closeEvent(QCloseEvent* event) {
+    EnableOwner();
+    QDialog::closeEvent(event);
+}
+
+void Tfrm_Progress::FormActivate() {
+    if (owner_ && !ownerDisabled_ && !owner_->testAttribute(Qt::WA_ForceDisabled)) {
+        owner_->setEnabled(false);
+        ownerDisabled_ = true;
+    }
+    // Disabling the owner disabled this window with it; it shows the work all the same.
+    setEnabled(true);
+}
+
+void Tfrm_Progress::EnableOwner() {
+    if (ownerDisabled_ && owner_) owner_->setEnabled(true);
+    ownerDisabled_ = false;
+}
+
+// The work keeps the thread busy, so the new text is painted here and now.
+void Tfrm_Progress::edt_MessageChange() {
+    if (isVisible()) repaint();
+}
+
+// Repaints the gauge when its shown percentage changes (a loop of many steps paints at most
+// a hundred times).
+void Tfrm_Progress::RepaintGauge() {
+    const int span = gg_Main->maximum() - gg_Main->minimum();
+    const int percent = span > 0 ? int(qint64(gg_Main->value() - gg_Main->minimum()) * 100 / span) : 0;
+    if (percent == paintedPercent_) return;
+    paintedPercent_ = percent;
+    if (isVisible()) gg_Main->repaint();
+}
+
+// ---- TProgressGuard --------------------------------------------------------------------------
+
+TProgressGuard::TProgressGuard(QWidget* owner, const QString& caption, bool disableMainForm)
+    : work_(disableMainForm ? ApplicationMainForm() : nullptr) {
+    window_ = new Tfrm_Progress(owner);
+    window_->setWindowTitle(caption);
+}
+
+TProgressGuard::~TProgressGuard() {
+    if (window_) {
+        window_->close();
+        delete window_.data();  // freed now rather than at the next turn of the event loop
+    }
+}

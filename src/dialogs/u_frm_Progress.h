@@ -1,0 +1,115 @@
+#pragma once
+// Progress window of long operations, and the helpers that keep the program quiet while one
+// runs on the GUI thread.
+//
+//   TProgressGuard progress(this, "Bid File 저장");        // shows the window, disables owner
+//   progress->SetMessage("...");                           // painted at once
+//   progress->SetMaximum(rows.size());
+//   for (...) { ...; progress->StepIt(); progress.Pump(); }
+//   // leaving the scope (also by an exception) closes it and enables the owner again
+//
+// While the work runs the main window is disabled too (no command or timer handler of it
+// runs inside the work) and the event loop runs at most every 50 ms.
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QProgressBar;
+class QWidget;
+
+// The program's main window, disabled during long work; set by the main window at creation.
+void SetApplicationMainForm(QWidget* mainForm);
+QWidget* ApplicationMainForm();
+
+// Lets the event loop run during a long loop, at most once per interval.
+class TEventPump {
+public:
+    explicit TEventPump(int intervalMs = 50);
+    // Processes pending events when the interval has passed since the last run (or since the
+    // pump was made); true when it did.
+    bool Pump();
+    // Milliseconds of a monotonic clock; replaceable for tests.
+    void SetClock(std::function<qint64()> clockMs);
+
+private:
+    int intervalMs_;
+    std::function<qint64()> clock_;
+    qint64 last_ = 0;
+};
+
+// Disables a window for the time of a long operation (and shows the hourglass when asked);
+// enables it again when it goes out of scope, unless it was disabled before.
+class TLongWork {
+public:
+    explicit TLongWork(QWidget* window = ApplicationMainForm(), bool hourglass = false);
+    ~TLongWork();
+    TLongWork(const TLongWork&) = delete;
+    TLongWork& operator=(const TLongWork&) = delete;
+
+    void Pump() { pump_.Pump(); }
+
+private:
+    QPointer<QWidget> window_;
+    bool disabled_ = false;
+    bool hourglass_ = false;
+    TEventPump pump_;
+};
+
+class Tfrm_Progress : public QDialog {
+    Q_OBJECT
+public:
+    // owner: the calling window, disabled while this one is shown; nullptr stands for the
+    // application, which disables nothing. Visible from its creation on; frees itself when
+    // closed.
+    explicit Tfrm_Progress(QWidget* owner = nullptr);
+    ~Tfrm_Progress() override;
+
+    void SetMessage(const QString& text);  // edt_Message, painted before this returns
+    QString Message() const;
+    void SetMaximum(int maximum);
+    void StepIt();                 // progress + 1
+    void SetProgress(int value);   // direct value (the archive work passes 0..100)
+    int Progress() const;
+    void Pump() { pump_.Pump(); }
+
+    QWidget* Owner() const { return owner_; }
+
+    QProgressBar* gg_Main = nullptr;
+    QWidget* pnl_Info = nullptr;
+    QLineEdit* edt_Message = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormActivate();
+    void EnableOwner();
+    void edt_MessageChange();
+    void RepaintGauge();
+
+    QPointer<QWidget> owner_;
+    bool ownerDisabled_ = false;
+    int paintedPercent_ = -1;
+    TEventPump pump_;
+};
+
+// Shows a Tfrm_Progress for one scope and closes it on every way out of the scope, errors
+// included; with disableMainForm the main window is disabled meanwhile as well.
+class TProgressGuard {
+public:
+    TProgressGuard(QWidget* owner, const QString& caption, bool disableMainForm = true);
+    ~TProgressGuard();
+    TProgressGuard(const TProgressGuard&) = delete;
+    TProgressGuard& operator=(const TProgressGuard&) = delete;
+
+    Tfrm_Progress* Window() const { return window_; }
+    Tfrm_Progress* operator->() const { return window_; }
+    void Pump() { work_.Pump(); }
+
+private:
+    TLongWork work_;
+    QPointer<Tfrm_Progress> window_;
+};

@@ -1,0 +1,163 @@
+// The progress window, its guard and the event pump of long work.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+#include <stdexcept>
+
+#include "dialogs/u_frm_Progress.h"
+
+namespace {
+
+void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A main window with a document-like child, registered as the program's main window.
+struct Windows {
+    QMainWindow main;
+    QWidget* form;
+    Windows() : form(new QWidget(&main)) {
+        main.setCentralWidget(form);
+        main.show();
+        SetApplicationMainForm(&main);
+    }
+    ~Windows() { SetApplicationMainForm(nullptr); }
+};
+
+}  // namespace
+
+TEST(Progress, OwnerIsDisabledWhileShownAndEnabledOnClose) {
+    Windows w;
+    QPointer<Tfrm_Progress> progress = new Tfrm_Progress(w.form);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(w.form->isEnabled());
+    EXPECT_TRUE(progress->isEnabled());  // the window itself still shows the work
+    EXPECT_TRUE(w.main.isEnabled());     // a window of its own does not touch the main window
+    EXPECT_EQ(progress->Progress(), 0);
+
+    progress->close();
+    EXPECT_TRUE(w.form->isEnabled());
+    FlushDeletes();
+    EXPECT_FALSE(progress);
+}
+
+TEST(Progress, ApplicationOwnerDisablesNothing) {
+    Windows w;
+    QPointer<Tfrm_Progress> progress = new Tfrm_Progress(nullptr);
+    EXPECT_TRUE(w.main.isEnabled());
+    EXPECT_TRUE(w.form->isEnabled());
+    progress->close();
+    FlushDeletes();
+    EXPECT_FALSE(progress);
+}
+
+TEST(Progress, GuardClosesTheWindowAndEnablesEverythingWhenTheWorkFails) {
+    Windows w;
+    QPointer<Tfrm_Progress> seen;
+    try {
+        TProgressGuard progress(w.form, QStringLiteral("Bid File 저장"));
+        seen = progress.Window();
+        EXPECT_EQ(progress->windowTitle(), QStringLiteral("Bid File 저장"));
+        EXPECT_FALSE(w.form->isEnabled());
+        EXPECT_FALSE(w.main.isEnabled());  // no command or timer of the main window meanwhile
+        progress->SetMaximum(3);
+        progress->StepIt();
+        throw std::runtime_error("disk full");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(seen);  // closed and freed on the way out
+    EXPECT_TRUE(w.form->isEnabled());
+    EXPECT_TRUE(w.main.isEnabled());
+}
+
+TEST(Progress, NestedWorkLeavesTheMainWindowDisabledUntilTheOuterEnds) {
+    Windows w;
+    {
+        TProgressGuard outer(&w.main, QStringLiteral("Bid File 불러오기"));
+        EXPECT_FALSE(w.main.isEnabled());
+        {
+            TProgressGuard inner(w.form, QStringLiteral("Excel"));
+            EXPECT_FALSE(w.form->isEnabled());
+        }
+        EXPECT_FALSE(w.main.isEnabled());
+    }
+    EXPECT_TRUE(w.main.isEnabled());
+    EXPECT_TRUE(w.form->isEnabled());
+
+    // A window that someone else disabled stays disabled.
+    w.form->setEnabled(false);
+    { TProgressGuard progress(w.form, QString(), false); }
+    EXPECT_FALSE(w.form->isEnabled());
+    w.form->setEnabled(true);
+}
+
+TEST(Progress, MessageIsPaintedBeforeTheCallReturns) {
+    Windows w;
+    TProgressGuard progress(w.form, QStringLiteral("Excel"));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    progress->edt_Message->installEventFilter(&counter);
+    progress->SetMessage(QStringLiteral("데이타를 엑셀파일(Excel file)로 저장하는 중 입니다."));
+    EXPECT_GT(counter.paints, 0);  // without a turn of the event loop
+    EXPECT_EQ(progress->Message(), QStringLiteral("데이타를 엑셀파일(Excel file)로 저장하는 중 입니다."));
+    EXPECT_FALSE(progress->edt_Message->hasFocus());
+    EXPECT_EQ(progress->edt_Message->focusPolicy(), Qt::NoFocus);
+
+    progress->SetMaximum(4);
+    progress->StepIt();
+    progress->StepIt();
+    EXPECT_EQ(progress->Progress(), 2);
+    progress->SetProgress(100);
+    EXPECT_EQ(progress->Progress(), 4);
+}
+
+TEST(Progress, PumpLetsTheEventLoopRunAtMostEveryFiftyMilliseconds) {
+    qint64 now = 1000;
+    TEventPump pump;
+    pump.SetClock([&] { return now; });
+    int handled = 0;
+    auto post = [&] { QTimer::singleShot(0, [&] { ++handled; }); };
+
+    post();
+    EXPECT_FALSE(pump.Pump());
+    now += 49;
+    EXPECT_FALSE(pump.Pump());
+    EXPECT_EQ(handled, 0);
+    now += 1;
+    EXPECT_TRUE(pump.Pump());
+    EXPECT_EQ(handled, 1);
+
+    post();
+    now += 10;
+    EXPECT_FALSE(pump.Pump());
+    EXPECT_EQ(handled, 1);
+    now += 40;
+    EXPECT_TRUE(pump.Pump());
+    EXPECT_EQ(handled, 2);
+}
+
+TEST(Progress, LongWorkWithHourglassRestoresTheCursor) {
+    Windows w;
+    {
+        TLongWork work(&w.main, true);
+        EXPECT_FALSE(w.main.isEnabled());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w.main.isEnabled());
+}
