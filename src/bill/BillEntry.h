@@ -1,0 +1,87 @@
+#pragma once
+// Price entry in the bill grid: which cells take input, how a typed unit price is read,
+// normalised, stored and rolled up, where the Enter key moves, and how rows are coloured.
+// Every rule reads the grid's cells by column name and the variant; none keeps state.
+#include "bill/BillRollUp.h"
+#include "bill/BillVariant.h"
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class Tdm_Main;
+
+namespace tv::bill {
+
+// Kind codes the rules test, as whole one-character texts.
+bool IsLockedKind(const QString& kind);       // "1", "2", "3", "4", "7"
+bool IsEnterTargetKind(const QString& kind);  // "0", "5"
+
+// A contract statement: BidKind beginning with "A".
+bool IsContractStatement(const QString& bidKind);
+
+// Whether the price cells of grid row `row` take input, beyond what the grid's columns allow:
+// no group row, no row of a locked kind, and the variant's locks (contract statement, unit
+// "PS", performance-cost code).
+bool RowTakesInput(const BillVariant& variant, const tv::grid::GridModel& grid, int row,
+                   const QString& bidKind);
+
+// The entry text after the variant's normalisation: a negative entry "0", a split unit price
+// cut toward zero to one decimal (FormatAmount(TruncDecimals(1, ToFloat(entry)))).
+QString NormalizeEntry(const BillVariant& variant, const QString& column, const QString& entry);
+
+// The column a price entry goes to.
+bool IsSplitPriceColumn(const QString& column);  // qz_MPrice, qz_LPrice, qz_EPrice
+bool IsPriceColumn(const QString& column);       // those and qz_TPrice
+
+struct EntryResult {
+    bool stored = false;   // the entry is stored and rolled up; the cell shows `shownText`
+    QString shownText;     // what the edited cell shows now
+    QString error;         // when not stored after a failure: "Error : " and the failure
+};
+
+class PriceEntry {
+public:
+    PriceEntry(const BillVariant& variant, Tdm_Main& dm);
+
+    // Stores a unit price typed into cell (col, row) of the bill grid on `page` (part or tree
+    // page) and rolls it up, all in one transaction. A text that is no number is stored as 0.
+    // A split unit price sets its stored-value cell and the row's total unit price; a total
+    // unit price sets the three split prices to 0. On failure nothing is stored, every grid
+    // cell is as before, and the result carries the message; the caller keeps the cell's old
+    // text. A column that is no price column is left alone (stored false, no error).
+    EntryResult Commit(tv::grid::GridModel& grid, int col, int row, const QString& entry, int page);
+
+private:
+    const BillVariant& v_;
+    Tdm_Main& dm_;
+    BillRollUp rollUp_;
+};
+
+// ---- Enter key ----------------------------------------------------------------------------------
+
+enum class EntryDirection { Horizontal, Vertical };
+
+// The row the Enter key moves to from `row`: the first row below it (from the second data row
+// when `row` is the last) of class "S" and kind "0" or "5" (and, where the variant says so,
+// without a performance-cost code). When no row qualifies, `row` itself.
+int NextEditableRow(const BillVariant& variant, const tv::grid::GridModel& grid, int row);
+
+// Where Enter pressed while editing cell (col, row) moves the cursor; nullopt: it stays and
+// the grid handles the key.
+std::optional<tv::grid::CellPos> EnterTarget(const BillVariant& variant, const tv::grid::GridModel& grid,
+                                             EntryDirection direction, int col, int row);
+
+// ---- looks and moves -----------------------------------------------------------------------------
+
+struct RowLook {
+    bool bold = false;   // group row
+    QColor fontColor;    // invalid: unchanged
+};
+// The font of every cell of grid row `row` below the header.
+RowLook DetailRowLook(const BillVariant& variant, const tv::grid::GridModel& grid, int row);
+
+// Whether the cursor may move from column `fromCol` to `toCol`.
+bool CanMoveToColumn(const BillVariant& variant, const tv::grid::GridModel& grid, int fromCol, int toCol);
+
+}  // namespace tv::bill

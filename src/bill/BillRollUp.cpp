@@ -1,0 +1,217 @@
+#include "bill/BillRollUp.h"
+
+#include "bill/BillFormat.h"
+#include "bill/BillLoader.h"
+#include "data/u_SysLib.h"
+#include "data/u_dm_Main.h"
+#include "platform/db/DbError.h"
+
+#include <QSet>
+
+namespace tv::bill {
+
+using tv::grid::GridModel;
+
+namespace {
+
+const QString kStoredPrices[4] = {QStringLiteral("BD_MPrice"), QStringLiteral("BD_LPrice"),
+                                  QStringLiteral("BD_EPrice"), QStringLiteral("BD_TPrice")};
+const QString kStoredCosts[4] = {QStringLiteral("BD_MCost"), QStringLiteral("BD_LCost"),
+                                 QStringLiteral("BD_ECost"), QStringLiteral("BD_TCost")};
+const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"),
+                                QStringLiteral("qz_ECost"), QStringLiteral("qz_TCost")};
+
+double Cell(const GridModel& grid, const QString& column, int row) {
+    return double(ToFloat(grid.cell(column, row)));
+}
+
+// FormatAmount, refusing a value that it cannot show: stored as 0 it would be lost.
+QString AmountText(long double value) {
+    const QString text = FormatAmount(value);
+    if (text == kErrorText) throw BillError(QStringLiteral("Error~!! amount out of range"));
+    return text;
+}
+
+// Walks up while the code sorts after "0" as text; "0" and an empty code end the walk.
+bool HasParent(const QString& code) { return QString::compare(code, QLatin1String("0")) > 0; }
+
+}  // namespace
+
+// ---- CellJournal ------------------------------------------------------------------------------
+
+void CellJournal::Set(GridModel& grid, const QString& column, int row, const QString& text) {
+    const int col = grid.columnIndex(column);
+    if (col < 0 || row < 0 || row >= grid.rowCount()) return;
+    entries_.push_back({&grid, col, row, grid.cell(col, row)});
+    grid.setCell(col, row, text);
+}
+
+void CellJournal::Restore() {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) it->grid->setCell(it->col, it->row, it->old);
+    entries_.clear();
+}
+
+// ---- BillRollUp -------------------------------------------------------------------------------
+
+BillRollUp::BillRollUp(const BillVariant& variant, Tdm_Main& dm) : v_(variant), dm_(dm) {}
+
+// One transaction, or a savepoint inside the caller's transaction, so that a failure undoes
+// exactly this recompute in either case.
+template <class Work>
+void BillRollUp::Atomically(CellJournal* journal, Work work) {
+    CellJournal own;
+    CellJournal& j = journal ? *journal : own;
+    tv::db::Connection& conn = dm_.ADOConn;
+    const bool nested = conn.InTransaction();
+    if (nested)
+        conn.ExecScript(QStringLiteral("SAVEPOINT tv_bill_rollup"));
+    else
+        conn.BeginTrans();
+    try {
+        work(j);
+        if (nested)
+            conn.ExecScript(QStringLiteral("RELEASE tv_bill_rollup"));
+        else
+            conn.CommitTrans();
+    } catch (...) {
+        try {
+            if (nested)
+                conn.ExecScript(QStringLiteral("ROLLBACK TO tv_bill_rollup; RELEASE tv_bill_rollup"));
+            else
+                conn.RollbackTrans();
+        } catch (const tv::db::DbError&) {
+            // the first error is the one to report
+        }
+        if (!journal) own.Restore();
+        throw;
+    }
+}
+
+void BillRollUp::SaveDetailRowPrices(const GridModel& grid, int row) {
+    tv::db::Query& q = dm_.ADOQry_Main;
+    q.SetSQL(QStringLiteral(
+        "UPDATE Bid_Detail SET BD_MPrice = :p_MPrice, BD_LPrice = :p_LPrice, BD_EPrice = :p_EPrice, "
+        "BD_TPrice = :p_TPrice, BD_MCost = :p_MCost, BD_LCost = :p_LCost, BD_ECost = :p_ECost, "
+        "BD_TCost = :p_TCost WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    static const QString params[8] = {QStringLiteral("p_MPrice"), QStringLiteral("p_LPrice"),
+                                      QStringLiteral("p_EPrice"), QStringLiteral("p_TPrice"),
+                                      QStringLiteral("p_MCost"),  QStringLiteral("p_LCost"),
+                                      QStringLiteral("p_ECost"),  QStringLiteral("p_TCost")};
+    for (int k = 0; k < 4; ++k) {
+        q.SetParam(params[k], Cell(grid, kStoredPrices[k], row));
+        q.SetParam(params[k + 4], Cell(grid, kStoredCosts[k], row));
+    }
+    const QString part = grid.cell(QStringLiteral("BP_Cd"), row);
+    const QString detail = grid.cell(QStringLiteral("BD_DetailCd"), row);
+    q.SetParam(QStringLiteral("p_BP_Cd"), part);
+    q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
+    if (q.ExecSQL() == 0) throw BillError(QStringLiteral("Update Error~!!") + part + u',' + detail);
+}
+
+void BillRollUp::RecomputeRow(GridModel& grid, int row, bool splitEntry, CellJournal& j) {
+    if (splitEntry) {
+        const QString total = AmountText(ToFloat(grid.cell(kStoredPrices[0], row)) +
+                                         ToFloat(grid.cell(kStoredPrices[1], row)) +
+                                         ToFloat(grid.cell(kStoredPrices[2], row)));
+        j.Set(grid, kStoredPrices[3], row, total);
+        j.Set(grid, QStringLiteral("qz_TPrice"), row, total);
+    }
+    const long double qty = ToFloat(grid.cell(QStringLiteral("BD_Qty"), row));
+    for (int k = 0; k < 3; ++k)
+        j.Set(grid, kStoredCosts[k], row, AmountText(TruncWon(qty * ToFloat(grid.cell(kStoredPrices[k], row)))));
+    const QString totalCost =
+        splitEntry ? AmountText(ToFloat(grid.cell(kStoredCosts[0], row)) + ToFloat(grid.cell(kStoredCosts[1], row)) +
+                                ToFloat(grid.cell(kStoredCosts[2], row)))
+                   : AmountText(TruncWon(qty * ToFloat(grid.cell(kStoredPrices[3], row))));
+    j.Set(grid, kStoredCosts[3], row, totalCost);
+    for (int k = 0; k < 4; ++k) j.Set(grid, kShownCosts[k], row, grid.cell(kStoredCosts[k], row));
+    SaveDetailRowPrices(grid, row);
+}
+
+BillRollUp::Sums BillRollUp::QuerySums(const QString& partCode, const QString& detailCode) {
+    tv::db::Query& q = dm_.ADOQry_Main;
+    q.SetSQL(QStringLiteral(
+        "SELECT a.BD_Qty, s.qz_MCost, s.qz_LCost, s.qz_ECost, s.qz_TCost FROM Bid_Detail AS a "
+        "INNER JOIN (SELECT BD_PCd, SUM(BD_MCost) AS qz_MCost, SUM(BD_LCost) AS qz_LCost, "
+        "SUM(BD_ECost) AS qz_ECost, SUM(BD_TCost) AS qz_TCost FROM Bid_Detail "
+        "WHERE BP_Cd = :p_BP_Cd AND BD_PCd = :p_BD_PCd AND BD_Kind IN ('0', '7', '8') "
+        "GROUP BY BD_PCd) AS s ON a.BD_DetailCd = s.BD_PCd WHERE a.BP_Cd = :p_BP_Cd"));
+    q.SetParam(QStringLiteral("p_BP_Cd"), partCode);
+    q.SetParam(QStringLiteral("p_BD_PCd"), detailCode);
+    q.Open();
+    Sums s;
+    if (q.RecordCount() == 0) return s;
+    s.found = true;
+    const double qty = q.FieldByIndex(0).AsFloat();
+    for (int k = 0; k < 4; ++k) {
+        s.prices[k] = q.FieldByIndex(1 + k).AsFloat();
+        s.costs[k] = qty * s.prices[k];
+    }
+    return s;
+}
+
+void BillRollUp::StoreRoundedSums(GridModel& grid, int row, const Sums& sums, CellJournal& j) {
+    // With no counted child every value reads as an empty text, stored as 0.
+    for (int k = 0; k < 4; ++k) {
+        j.Set(grid, kStoredPrices[k], row, sums.found ? FormatFloatMask(sums.prices[k], 0, 0) : QString());
+        j.Set(grid, kStoredCosts[k], row, sums.found ? FormatFloatMask(sums.costs[k], 0, 0) : QString());
+    }
+    SaveDetailRowPrices(grid, row);
+}
+
+void BillRollUp::RecalcRowAndParents(GridModel& grid, int row, bool splitEntry, CellJournal* journal) {
+    Atomically(journal, [&](CellJournal& j) {
+        RecomputeRow(grid, row, splitEntry, j);
+        QSet<int> visited{row};
+        int r = row;
+        for (QString code = grid.cell(QStringLiteral("BD_PCd"), r); HasParent(code);
+             code = grid.cell(QStringLiteral("BD_PCd"), r)) {
+            r = FindDetailRow(grid, code);
+            // A parent outside the grid, or a chain that comes back on itself, ends the walk.
+            if (r < 0 || visited.contains(r)) break;
+            visited.insert(r);
+            if (grid.cell(QStringLiteral("BD_Kind"), r) == QLatin1String("3")) break;
+            StoreRoundedSums(grid, r, QuerySums(grid.cell(QStringLiteral("BP_Cd"), r),
+                                                grid.cell(QStringLiteral("BD_DetailCd"), r)), j);
+        }
+    });
+}
+
+void BillRollUp::RecalcTreeRowAndParents(GridModel& grid, int row, bool splitEntry, CellJournal* journal) {
+    Atomically(journal, [&](CellJournal& j) {
+        RecomputeRow(grid, row, splitEntry, j);
+        if (grid.cell(QStringLiteral("BD_Kind"), 1) == QLatin1String("3")) return;
+        // Under a part node row 1 is the part's heading row, no Bid_Detail row: the edited row
+        // is a top-level row and has no ancestor to sum.
+        const QString part = grid.cell(QStringLiteral("BP_Cd"), 1);
+        const QString node = grid.cell(QStringLiteral("BD_DetailCd"), 1);
+        if (node == QLatin1String("_")) return;
+        StoreRoundedSums(grid, 1, QuerySums(part, node), j);
+
+        tv::db::Query& q = dm_.ADOQry_Main;
+        static const char* const names[8] = {"p_nBD_MPrice", "p_nBD_LPrice", "p_nBD_EPrice", "p_nBD_TPrice",
+                                             "p_nBD_MCost",  "p_nBD_LCost",  "p_nBD_ECost",  "p_nBD_TCost"};
+        QSet<QString> visited{node};
+        for (QString code = grid.cell(QStringLiteral("BD_PCd"), 1); HasParent(code) && !visited.contains(code);
+             code = tv::bill::FindParentCode(q, part, code)) {
+            visited.insert(code);
+            const Sums s = QuerySums(part, code);
+            q.SetSQL(QStringLiteral(
+                "UPDATE Bid_Detail SET BD_MPrice = :p_nBD_MPrice, BD_LPrice = :p_nBD_LPrice, "
+                "BD_EPrice = :p_nBD_EPrice, BD_TPrice = :p_nBD_TPrice, BD_MCost = :p_nBD_MCost, "
+                "BD_LCost = :p_nBD_LCost, BD_ECost = :p_nBD_ECost, BD_TCost = :p_nBD_TCost "
+                "WHERE BP_Cd = :p_nBP_Cd AND BD_DetailCd = :p_nBD_DetailCd"));
+            for (int k = 0; k < 8; ++k) {
+                const double value = k < 4 ? s.prices[k] : s.costs[k - 4];
+                q.SetParam(QLatin1String(names[k]), v_.rollUp.treeAncestors == AncestorBinding::Currency
+                                                        ? tv::db::RoundCurrency(value)
+                                                        : value);
+            }
+            q.SetParam(QStringLiteral("p_nBP_Cd"), part);
+            q.SetParam(QStringLiteral("p_nBD_DetailCd"), code);
+            q.ExecSQL();
+        }
+    });
+}
+
+}  // namespace tv::bill

@@ -1,0 +1,391 @@
+#include "bill/BillVariant.h"
+
+#include "platform/grid/TColor.h"
+
+namespace tv::bill {
+
+using tv::grid::ColumnSpec;
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kRight = Qt::AlignRight;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+
+ColumnSpec Col(const char* name, const QString& header, int width, Qt::Alignment align = kLeft,
+               QColor color = {}, bool editable = false, bool fixed = false) {
+    return ColumnSpec(QLatin1String(name), header, width, align, color, editable, fixed);
+}
+
+ColumnSpec Price(const char* name, const QString& header, int width) {
+    return Col(name, header, width, kRight, PriceColumnColor(), true);
+}
+
+// advcg_BidDetail of the assessed windows: 32 columns (30 in Tfrm_Bid_Est_Ver2, which has no
+// BD_Acode and BD_OriCode and shows qz_EstimateGJ).
+std::vector<ColumnSpec> AssessedDetailColumns(bool ver2) {
+    const int wide = ver2 ? 100 : 110;
+    std::vector<ColumnSpec> c{
+        Col("BD_DetailCd", QStringLiteral("상세코드"), 0),
+        Col("BP_Cd", QStringLiteral("부분코드"), 0),
+        Col("BD_PCd", QStringLiteral("부모코드"), 0),
+        Col("BD_Class", QStringLiteral("공종/내역구분"), 0),
+        Col("BD_Kind", QStringLiteral("종류"), 0),
+        Col("BD_SundryPos", QStringLiteral("잡비위치"), 0),
+        Col("BD_Level", QStringLiteral("lv"), 20, kCentre),
+    };
+    if (!ver2) c.push_back(Col("BD_Acode", QStringLiteral("실적공사비코드"), 90));
+    c.push_back(Col("BD_Name", QStringLiteral("명칭"), ver2 ? 205 : 235));
+    c.push_back(Col("BD_Size", QStringLiteral("규격"), 135));
+    c.push_back(Col("qz_Unit", QStringLiteral("단위"), ver2 ? 39 : 41));
+    c.push_back(Col("qz_Qty", QStringLiteral("수량"), ver2 ? 75 : 50, kRight));
+    c.push_back(Price("qz_MPrice", QStringLiteral("재료비단가"), wide));
+    c.push_back(Price("qz_LPrice", QStringLiteral("노무비단가"), wide));
+    c.push_back(Price("qz_EPrice", QStringLiteral("경비단가"), wide));
+    c.push_back(Price("qz_TPrice", QStringLiteral("합계단가"), wide));
+    c.push_back(Col("qz_MCost", QStringLiteral("재료비"), wide, kRight));
+    c.push_back(Col("qz_LCost", QStringLiteral("노무비"), wide, kRight));
+    c.push_back(Col("qz_ECost", QStringLiteral("경비"), wide, kRight));
+    c.push_back(Col("qz_TCost", QStringLiteral("합계"), wide, kRight));
+    c.push_back(Col("BD_Memo", QStringLiteral("메모"), 100));
+    c.push_back(Col("qz_EstimateGJ", QStringLiteral("평가공종"), ver2 ? 60 : 0));
+    for (const char* n : {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice", "BD_MCost",
+                          "BD_LCost", "BD_ECost", "BD_TCost"})
+        c.push_back(Col(n, QString(), 0));
+    if (!ver2) c.push_back(Col("BD_OriCode", QString(), 0));
+    return c;
+}
+
+// advcg_BidDetail of Tfrm_Bid: 30 columns, the shown ones first, the hidden ones marked fixed.
+std::vector<ColumnSpec> PlainDetailColumns() {
+    std::vector<ColumnSpec> c{
+        Col("BD_Level", QStringLiteral("lv"), 20, kCentre),
+        Col("BD_Name", QStringLiteral("명칭"), 205),
+        Col("BD_Size", QStringLiteral("규격"), 135),
+        Col("qz_Unit", QStringLiteral("단위"), 39),
+        Col("qz_Qty", QStringLiteral("수량"), 75, kRight),
+        Price("qz_MPrice", QStringLiteral("재료비단가"), 100),
+        Price("qz_LPrice", QStringLiteral("노무비단가"), 100),
+        Price("qz_EPrice", QStringLiteral("경비단가"), 100),
+        Price("qz_TPrice", QStringLiteral("합계단가"), 100),
+        Col("qz_MCost", QStringLiteral("재료비"), 100, kRight),
+        Col("qz_LCost", QStringLiteral("노무비"), 100, kRight),
+        Col("qz_ECost", QStringLiteral("경비"), 100, kRight),
+        Col("qz_TCost", QStringLiteral("합계금액"), 100, kRight),
+        Col("BD_Memo", QStringLiteral("비고"), 100),
+    };
+    const std::pair<const char*, QString> hidden[] = {
+        {"BD_DetailCd", QStringLiteral("상세코드")}, {"BP_Cd", QStringLiteral("부분코드")},
+        {"BD_PCd", QStringLiteral("부모코드")},      {"BD_Class", QStringLiteral("공종/내역구분")},
+        {"BD_Kind", QStringLiteral("종류")},         {"BD_SundryPos", QStringLiteral("잡비위치")},
+        {"BD_Qty", {}},    {"BD_MPrice", {}}, {"BD_LPrice", {}}, {"BD_EPrice", {}},
+        {"BD_TPrice", {}}, {"BD_MCost", {}},  {"BD_LCost", {}},  {"BD_ECost", {}},
+        {"BD_TCost", {}},  {"BD_Unit", {}},
+    };
+    for (const auto& [name, header] : hidden) c.push_back(Col(name, header, 0, kLeft, {}, false, true));
+    return c;
+}
+
+std::vector<ColumnSpec> SummaryColumns(bool full) {
+    const QColor grey(238, 238, 238);
+    std::vector<ColumnSpec> c{
+        Col("qz_EstimateGJ", QStringLiteral("심사공종"), 55, kCentre),
+        Col("qz_SumTCost", QStringLiteral("금액"), full ? 90 : 80, kRight),
+        Col("qz_EstimateRatio", QStringLiteral("비율"), full ? 60 : 65, kRight),
+    };
+    if (full) {
+        c.push_back(Col("qz_SumTSCost", QStringLiteral("조사금액"), 90, kRight));
+        c.push_back(Col("qz_SumRatio", QStringLiteral("조사금액대비"), 80, kRight, grey));
+        c.push_back(Col("qz_YN", QStringLiteral("사유서필요유무"), 93, kCentre, grey));
+        c.push_back(Col("qz_Reason", QStringLiteral("사유서등록유무"), 98, kCentre, QColor(255, 255, 230)));
+    }
+    // The work type's code as stored: the rows of a work type are read by it, not by its label.
+    c.push_back(Col("BD_EstimateGJ", QString(), 0, kLeft, {}, false, true));
+    return c;
+}
+
+std::vector<ColumnSpec> EstDetailColumns(int acodeWidth) {
+    std::vector<ColumnSpec> c{
+        Col("BD_DetailCd", QString(), 0),
+        Col("BP_Cd", QString(), 0),
+        Col("qz_EstimateGJ", QStringLiteral("평가공종"), 65, kCentre),
+        Col("qz_PartName", QStringLiteral("대공종"), 50),
+        Col("BD_Kind", QStringLiteral("종류"), 0),
+        Col("BD_Acode", QStringLiteral("실적공사비코드"), acodeWidth),
+        Col("BD_Name", QStringLiteral("명칭"), 200),
+        Col("BD_Size", QStringLiteral("규격"), 135),
+        Col("qz_Unit", QStringLiteral("단위"), 40),
+        Col("BD_Qty", QStringLiteral("수량"), 55, kRight),
+    };
+    const std::pair<const char*, QString> money[] = {
+        {"BD_MPrice", QStringLiteral("재료비단가")}, {"BD_LPrice", QStringLiteral("노무비단가")},
+        {"BD_EPrice", QStringLiteral("경비단가")},   {"BD_TPrice", QStringLiteral("합계단가")},
+        {"BD_MCost", QStringLiteral("재료비")},      {"BD_LCost", QStringLiteral("노무비")},
+        {"BD_ECost", QStringLiteral("경비")},        {"BD_TCost", QStringLiteral("합계")},
+    };
+    for (const auto& [name, header] : money) c.push_back(Col(name, header, 110, kRight));
+    c.push_back(Col("BD_Reason", QStringLiteral("사유서,단가산출"), 100, kCentre));
+    c.push_back(Col("BD_Memo", QStringLiteral("메모"), 0, kCentre));
+    return c;
+}
+
+std::vector<ColumnSpec> EstDetailColumnsVer2() {
+    std::vector<ColumnSpec> c{
+        Col("qz_EstimateGJ", QStringLiteral("평가공종"), 55, kCentre),
+        Col("qz_PartName", QStringLiteral("대공종"), 45),
+        Col("BD_Kind", QStringLiteral("종류"), 31),
+        Col("BD_Name", QStringLiteral("명칭"), 150),
+        Col("BD_Size", QStringLiteral("규격"), 120),
+        Col("qz_Unit", QStringLiteral("단위"), 45),
+        Col("BD_Qty", QStringLiteral("수량"), 79, kRight),
+    };
+    const std::pair<const char*, QString> money[] = {
+        {"BD_MPrice", QStringLiteral("재료비단가")}, {"BD_LPrice", QStringLiteral("노무비단가")},
+        {"BD_EPrice", QStringLiteral("경비단가")},   {"BD_TPrice", QStringLiteral("합계단가")},
+        {"BD_MCost", QStringLiteral("재료비")},      {"BD_LCost", QStringLiteral("노무비")},
+        {"BD_ECost", QStringLiteral("경비")},        {"BD_TCost", QStringLiteral("합계")},
+    };
+    for (const auto& [name, header] : money) c.push_back(Col(name, header, 100, kRight));
+    c.push_back(Col("BD_Memo", QStringLiteral("메모"), 64, kCentre));
+    return c;
+}
+
+const QStringList kAssessedPages{QStringLiteral("공사구분"), QStringLiteral("공종트리"),
+                                 QStringLiteral("심사공종")};
+
+BillVariant EstVer6() {
+    BillVariant v;
+    v.className = BillVariant::kEstVer6;
+    v.unitName = QStringLiteral("u_frm_Bid_Est_Ver6");
+    v.skinnedControls = true;
+    v.layout.caption = QStringLiteral("입찰내역 작성");
+    v.layout.leftPaneWidth = 315;
+    v.layout.pageCaptions = kAssessedPages;
+    v.layout.reasonButton = true;
+    v.layout.estDetailPanel = true;
+    v.layout.reasonList = true;
+    v.layout.sameOriginList = true;
+    v.layout.sameOriginHeadingHeight = 49;
+    v.layout.sameOriginNotes = true;
+    v.layout.assessmentNotePanel = true;
+
+    v.grids.detail = AssessedDetailColumns(false);
+    v.grids.detailFixedColumns = 6;
+    v.grids.summary = SummaryColumns(true);
+    v.grids.estDetail = EstDetailColumns(0);
+
+    v.loading.priceMaxDecimals = 1;
+    v.loading.partPageRemark = RemarkRule::PartPage;
+    v.loading.kind5Label = QStringLiteral("제요율 적용 제외공종");
+    v.loading.partLoadMessage = QStringLiteral("입찰내역 데이타를 읽어들이는 중입니다.");
+    v.loading.statusUnitColumn = QStringLiteral("qz_Unit");
+
+    v.entry.acodeFontColor = QColor(0, 128, 0);
+    v.entry.negativeToZero = true;
+    v.entry.splitOneDecimal = true;
+
+    v.rollUp.treeAncestors = AncestorBinding::Currency;
+
+    v.assessment.sameOriginMemo = SameOriginMemo::KindLabelOrMaterial;
+    v.assessment.sameOriginPriceMaxDecimals = 1;
+
+    v.excel.columnCount = 18;
+    v.excel.unitColumn = QStringLiteral("qz_Unit");
+    v.excel.acodeNote = QStringLiteral("실적단가(수정가능) - ");
+    v.excel.exportFailureMedium = QStringLiteral("Excel");
+    v.excel.importProgressCaption = QStringLiteral("입찰내역 데이타 읽어오기.");
+    v.excel.importNormalisesPrices = true;
+    v.excel.checkPerfPriceAfterImport = true;
+    v.excel.openDialogDefaultExt = QStringLiteral("xls");
+
+    v.reports.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME2");
+    v.proof.templateName = QStringLiteral("Template_Ver5");
+    v.proof.editorClass = QStringLiteral("Tfrm_ReasonPaper_Ver5");
+    return v;
+}
+
+// Tfrm_Bid_Est_Ver5: as Ver6 but for the entry rules, the price masks, the remarks and the
+// Excel notes.
+BillVariant EstVer5() {
+    BillVariant v = EstVer6();
+    v.className = BillVariant::kEstVer5;
+    v.unitName = QStringLiteral("u_frm_Bid_Est_Ver5");
+    v.loading.priceMaxDecimals = 7;
+    v.loading.partPageRemark = RemarkRule::WorkType;
+    v.entry = {};
+    v.entry.psUnitLocks = true;
+    v.entry.acodeLocks = true;
+    v.entry.acodeFontColor = QColor(255, 0, 0);
+    v.entry.enterNeedsEmptyAcode = true;
+    v.assessment.sameOriginMemo = SameOriginMemo::KindLabelAndMemo;
+    v.assessment.sameOriginPriceMaxDecimals = 7;
+    v.excel.acodeNote = QStringLiteral("실적단가(입력불가) - ");
+    v.excel.exportFailureMedium = QStringLiteral("Text");
+    v.excel.importProgressCaption = QStringLiteral("입찰내역 데이타 엑셀 읽어오기.");
+    v.excel.importNormalisesPrices = false;
+    v.excel.checkPerfPriceAfterImport = false;
+    v.excel.openDialogDefaultExt.clear();
+    return v;
+}
+
+BillVariant Est() {
+    BillVariant v = EstVer5();
+    v.className = BillVariant::kEst;
+    v.unitName = QStringLiteral("u_frm_Bid_Est");
+    v.skinnedControls = false;
+    v.layout.leftPaneWidth = 326;
+    v.layout.sameOriginHeadingHeight = 15;
+    v.layout.sameOriginNotes = false;
+    v.grids.estDetail = EstDetailColumns(90);
+    v.entry.acodeLocks = false;
+    v.entry.acodeFontColor = QColor();
+    v.entry.enterNeedsEmptyAcode = false;
+    v.rollUp.treeAncestors = AncestorBinding::Float;
+    v.assessment.codes = SummaryCodes::NumericAndBCD;
+    v.excel.columnCount = 17;
+    v.excel.priceRows = ExportedPriceRows::LockedKindRows;
+    v.excel.acodeNote.clear();
+    v.excel.exportFailureMedium = QStringLiteral("Excel");
+    v.proof.templateName = QStringLiteral("Template");
+    v.proof.editorClass = QStringLiteral("Tfrm_ReasonPaper");
+    return v;
+}
+
+BillVariant EstVer2() {
+    BillVariant v = Est();
+    v.className = BillVariant::kEstVer2;
+    v.unitName = QStringLiteral("u_frm_Bid_Est_Ver2");
+    v.layout.leftPaneWidth = 184;
+    v.layout.reasonButton = false;
+    v.layout.estDetailPanel = false;
+    v.layout.reasonList = false;
+    v.layout.sameOriginList = false;
+    v.layout.sameOriginHeadingHeight = 0;
+    v.layout.assessmentNotePanel = false;
+    v.grids.detail = AssessedDetailColumns(true);
+    v.grids.summary = SummaryColumns(false);
+    v.grids.estDetail = EstDetailColumnsVer2();
+    v.loading.contractDisablesImport = true;
+    v.loading.printButtonsOnEveryPage = true;
+    v.loading.estDetailsOfFirstRow = true;
+    v.loading.estDetailCurrentColumn = -1;
+    v.entry.contractLocksAll = true;
+    v.assessment.surveyTest = false;
+    v.assessment.focusDetailsOnSummaryMove = false;
+    v.excel.columnCount = 16;
+    v.excel.exportFailureMedium = QStringLiteral("Text");
+    v.reports.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME");
+    v.reports.coverOnEveryPage = true;
+    v.proof = {};
+    return v;
+}
+
+BillVariant Bid() {
+    BillVariant v;
+    v.className = BillVariant::kBid;
+    v.unitName = QStringLiteral("u_frm_Bid");
+    v.assessed = false;
+    v.layout.caption = QStringLiteral("입찰내역 작성");
+    v.layout.leftPaneWidth = 158;
+    v.layout.pageCaptions = QStringList{QStringLiteral("공사부분"), QStringLiteral("공종트리")};
+    v.layout.splitCoverButtons = true;
+
+    v.grids.detail = PlainDetailColumns();
+    v.grids.detailFixedColumns = 0;
+    v.grids.hiddenColumnsSnapBack = true;
+
+    v.loading.priceMaxDecimals = 7;
+    v.loading.partPageRemark = RemarkRule::PlainBid;
+    v.loading.kind5Label = QStringLiteral("제비율 적용 제외공종");
+    v.loading.groupUnit = GroupUnitRule::LumpSum;
+    v.loading.partLoadMessage = QStringLiteral("입찰내역 데이타를 읽어들는 중입니다.");
+    v.loading.focusDetailAfterPartLoad = true;
+    v.loading.directConstCost = false;
+    v.loading.contractDisablesImport = true;
+    v.loading.estDetailCurrentColumn = -1;
+    v.loading.statusUnitColumn = QStringLiteral("BD_Unit");
+
+    v.entry.contractLocksAll = true;
+    v.entry.storesAllThreeSplit = true;
+    v.entry.refuseHiddenColumn = true;
+
+    v.rollUp.treeAncestors = AncestorBinding::Float;
+
+    v.excel.columnCount = 15;
+    v.excel.unitColumn = QStringLiteral("BD_Unit");
+    v.excel.exportFailureMedium = QStringLiteral("Excel");
+    v.excel.importProgressCaption = QStringLiteral("입찰내역 데이타 엑셀 읽어오기.");
+
+    v.reports.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME");
+    return v;
+}
+
+}  // namespace
+
+const std::vector<BillVariant>& BillVariants() {
+    static const std::vector<BillVariant> variants{Bid(), EstVer2(), Est(), EstVer5(), EstVer6()};
+    return variants;
+}
+
+const BillVariant* FindBillVariant(const QString& className) {
+    for (const BillVariant& v : BillVariants())
+        if (v.className == className) return &v;
+    return nullptr;
+}
+
+std::vector<ColumnSpec> PartGridColumns() {
+    return {
+        Col("BP_Cd", QStringLiteral("부분코드"), 0, kLeft, {}, false, true),
+        Col("qz_PartName", QStringLiteral("부문"), 30),
+        Col("BP_Name", QStringLiteral("부분명칭"), 86),
+        Col("BP_AlterYN", QStringLiteral("대안가능"), 60, kCentre),
+        Col("BP_ChgrName", QStringLiteral("담당자 이름"), 72),
+        Col("BP_ChgrTel", QStringLiteral("담당자 연락처"), 85),
+        Col("BP_Level", QStringLiteral("레벨"), 0, kLeft, {}, false, true),
+        Col("BP_Memo", QStringLiteral("메모"), 64),
+    };
+}
+
+std::vector<ColumnSpec> SameOriginColumns() {
+    std::vector<ColumnSpec> c{
+        Col("BD_DetailCd", QStringLiteral("상세코드"), 0),
+        Col("BP_Cd", QStringLiteral("부분코드"), 0),
+        Col("BD_PCd", QStringLiteral("부모코드"), 0),
+        Col("BD_Class", QStringLiteral("공종/내역구분"), 0),
+        Col("BD_Kind", QStringLiteral("종류"), 0),
+        Col("BD_SundryPos", QStringLiteral("잡비위치"), 0),
+        Col("BD_Level", QStringLiteral("lv"), 0),
+        Col("BD_Acode", QStringLiteral("실적공사비코드"), 90),
+        Col("BD_Name", QStringLiteral("명칭"), 235),
+        Col("BD_Size", QStringLiteral("규격"), 135),
+        Col("qz_Unit", QStringLiteral("단위"), 41),
+        Col("qz_Qty", QStringLiteral("수량"), 50, kRight),
+        Col("qz_MPrice", QStringLiteral("재료비단가"), 110, kRight),
+        Col("qz_LPrice", QStringLiteral("노무비단가"), 110, kRight),
+        Col("qz_EPrice", QStringLiteral("경비단가"), 110, kRight),
+        Col("qz_TPrice", QStringLiteral("합계단가"), 110, kRight),
+        Col("qz_MCost", QStringLiteral("재료비"), 110, kRight),
+        Col("qz_LCost", QStringLiteral("노무비"), 110, kRight),
+        Col("qz_ECost", QStringLiteral("경비"), 110, kRight),
+        Col("qz_TCost", QStringLiteral("합계"), 110, kRight),
+        Col("BD_Memo", QStringLiteral("메모"), 100),
+        Col("qz_EstimateGJ", QStringLiteral("평가공종"), 0),
+    };
+    for (const char* n : {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice", "BD_MCost",
+                          "BD_LCost", "BD_ECost", "BD_TCost", "BD_OriCode"})
+        c.push_back(Col(n, QString(), 0));
+    return c;
+}
+
+std::vector<ColumnSpec> ReasonListColumns() {
+    return {
+        Col("", QString(), 15),
+        Col("BR_No", QStringLiteral("일련번호"), 0),
+        Col("BR_Title", QStringLiteral("사유서명"), 348),
+    };
+}
+
+QColor PriceColumnColor() { return tv::grid::ColorFromTColor(15793151); }
+QColor HighlightColor() { return QColor(208, 237, 249); }
+
+}  // namespace tv::bill
