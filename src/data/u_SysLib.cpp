@@ -152,9 +152,9 @@ QString FormatWhole(long long n) {
 // fixed-point value (value x 10,000 rounded halves to even) only decides between the masks; the
 // floating value itself is what is shown.
 bool FormatAmountText(long double value, QString& text) {
-    const long double scaled = value * 10000.0L;
-    if (!(std::fabs(scaled) < 0x1p63L)) return false;  // also NaN
-    const long double fixed = std::nearbyint(scaled);  // default rounding: halves to even
+    const long double fixed = std::nearbyint(value * 10000.0L);  // default rounding: halves to even
+    // Checked after rounding: x.5 just below 2^63 rounds to 2^63, which no 64-bit integer holds.
+    if (!(std::fabs(fixed) < 0x1p63L)) return false;  // also NaN
     if (static_cast<long long>(fixed) % 10000 != 0) {
         text = FormatMask(value, 6);
     } else {

@@ -54,7 +54,8 @@ QString TextOrDefault(const QString& text, const QString& defaultText);
 // ---- folders -------------------------------------------------------------------------------
 // Deletes the files (not sub-folders) of `folder`, in name order, then the folder. Appends to
 // `errors` (never cleared): "SL-01" empty path; "SL-02" a file was not deleted (nothing after it
-// is touched); "SL-03" the folder was not removed.
+// is touched); "SL-03" the folder was not removed. It neither changes the current directory
+// nor touches AppFolder: a folder that is the current directory is removed all the same.
 void RemoveFolder(const QString& folder, QStringList& errors);
 // The per-user folder: $TENVORA_HOME or ~/.local/share/tenvora, created when missing, without
 // trailing separator; "" when it cannot be made.

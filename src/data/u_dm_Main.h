@@ -31,7 +31,8 @@ public:
     // passed and ignored). The connection is dropped first; that step is not guarded, so a
     // DbError of folding the previous database's WAL back reaches the caller. A missing path
     // (no file is created), a file that is no database or one that cannot be written answer
-    // false and leave ADOConn closed.
+    // false and leave ADOConn closed. A path holding ";" opens like any other: no connection
+    // string is built from it.
     bool OpenBidDatabase(const QString& path);
     // The same on ADOConn2 for the proof database; every failure, closing included, answers
     // false and leaves ADOConn2 closed.

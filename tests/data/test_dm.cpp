@@ -39,12 +39,14 @@ TEST(DataModule, OpenAnswersAndLeavesAFailedConnectionClosed) {
         f.write("this is no database, only some text that is long enough to fill a header");
     }
     const QString missing = dir.filePath(QStringLiteral("missing.BID"));
+    const QString empty = dir.filePath(QStringLiteral("empty.pbd"));  // as a failed write leaves it
+    QFile(empty).open(QIODevice::WriteOnly);
 
     struct Case {
         QString path;
         bool ok;
     };
-    const Case cases[] = {{good, true}, {missing, false}, {text, false}, {semicolon, true}, {QString(), false}};
+    const Case cases[] = {{good, true}, {missing, false}, {text, false}, {empty, false}, {semicolon, true}, {QString(), false}};
 
     for (const Target& t : kTargets) {
         SCOPED_TRACE(t.name);
@@ -60,6 +62,7 @@ TEST(DataModule, OpenAnswersAndLeavesAFailedConnectionClosed) {
             }
         }
         EXPECT_FALSE(QFileInfo::exists(missing)) << "a missing path must not be created";
+        EXPECT_EQ(QFileInfo(empty).size(), 0) << "a zero-byte file must not be made a database";
     }
 }
 

@@ -161,6 +161,9 @@ TEST(SysLibFormatAmount, ValueByVariant) {
          "-922,337,203,685,477.5"},
         {922337203685477.625L, "Error~!!", "", "", "Error~!!"},  // just past the fixed-point range
         {-922337203685477.625L, "Error~!!", "", "", "Error~!!"},
+        // x 10,000 gives 2^63 - 0.5, which rounds (halves to even) to 2^63: out of range too.
+        {922337203685477.58075L, "Error~!!", "", "", "Error~!!"},
+        {-922337203685477.58075L, "Error~!!", "", "", "Error~!!"},
         {1e15L, "Error~!!", "", "", "Error~!!"},
         {-1e15L, "Error~!!", "", "", "Error~!!"},
         {INFINITY, "Error~!!", "", "", "Error~!!"},

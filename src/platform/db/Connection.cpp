@@ -84,8 +84,13 @@ Connection::~Connection() {
 void Connection::Open(const QString& path, const QString& /*password: SQLite has none*/) {
     Close();
     if (path.isEmpty()) detail::Fail(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)), SQLITE_CANTOPEN);
+    // SQLite would take a zero-byte file for an empty database and write one into it; it is
+    // no database (a WAL database has its header in the main file before any page is logged).
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0)
+        detail::Fail(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)), SQLITE_NOTADB);
     // An absolute path is never taken for a URI ("file:...") or for ":memory:".
-    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    const QByteArray file = info.absoluteFilePath().toUtf8();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     try {

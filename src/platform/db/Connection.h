@@ -20,7 +20,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens the file read-write. The password is accepted and ignored (SQLite has none).
-    // A file that is not an SQLite database fails here, not at the first statement.
+    // A file that is not an SQLite database fails here, not at the first statement; so does a
+    // zero-byte file (SQLite would make an empty database of it).
     // Opening an open connection closes it first.
     void Open(const QString& path, const QString& password = {});
     // Closes every query of the connection, rolls back an open transaction and checkpoints

@@ -1,5 +1,6 @@
 #include "DbTestUtil.h"
 
+#include <QFileInfo>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
@@ -22,6 +23,7 @@ protected:
 TEST_F(ConnectionTest, OpenFailsOnWhatIsNoDatabaseAndLeavesNothingBehind) {
     WriteFile("text.txt", "Tenvora is not a database.\nSecond line of plain text.\n");
     WriteFile("short.txt", "hi");
+    WriteFile("empty.bid", {});  // SQLite would write an empty database into it
     QByteArray jet("\x00\x01\x00\x00Standard Jet DB\x00", 20);
     jet.append(4096 - jet.size(), '\x5a');
     WriteFile("jet.bid", jet);
@@ -29,13 +31,14 @@ TEST_F(ConnectionTest, OpenFailsOnWhatIsNoDatabaseAndLeavesNothingBehind) {
     const QStringList before = Files();
 
     for (const QString& name : {QString("missing.bid"), QString("text.txt"), QString("short.txt"),
-                                QString("jet.bid"), QString("folder"), QString()}) {
+                                QString("empty.bid"), QString("jet.bid"), QString("folder"), QString()}) {
         SCOPED_TRACE(name.toStdString());
         Connection c;
         EXPECT_THROW(c.Open(name.isEmpty() ? QString() : PathOf(name), "pw"), DbError);
         EXPECT_FALSE(c.Connected());
         EXPECT_TRUE(c.Path().isEmpty());
         EXPECT_EQ(Files(), before);
+        EXPECT_EQ(QFileInfo(PathOf("empty.bid")).size(), 0);
     }
 
     Connection c;
@@ -48,13 +51,13 @@ TEST_F(ConnectionTest, OpenFailsOnWhatIsNoDatabaseAndLeavesNothingBehind) {
     }
 }
 
-TEST_F(ConnectionTest, OpensEmptyFilesAndPathsWithSemicolonsAndReconnects) {
-    WriteFile("empty.bid", {});  // SQLite takes a zero-byte file for an empty database
+TEST_F(ConnectionTest, OpensPathsWithSemicolonsAndReconnects) {
+    const QString empty = NewDb("empty.bid");  // an empty database, not a zero-byte file
     const QString odd = NewDb("a;b file:x.bid", "CREATE TABLE t(a); INSERT INTO t VALUES ('odd');");
     const QString plain = NewDb("plain.bid", "CREATE TABLE t(a); INSERT INTO t VALUES ('plain');");
 
     Connection c;
-    c.Open(PathOf("empty.bid"));
+    c.Open(empty);
     EXPECT_EQ(Scalar(c, "SELECT count(*) FROM sqlite_master"), "0");
     c.Open(odd);
     EXPECT_EQ(c.Path(), odd);
