@@ -94,23 +94,24 @@ tv::report::Document TBillDetailReport::Layout() { return report_.Layout(); }
 
 void TBillDetailReport::PreviewModal(QWidget* parent) { Tfrm_Preview::PreviewModal(report_, parent); }
 
-void TBillDetailReport::BuildHeadingBand(double bandHeight, double rowHeight, const Font& titleFont) {
+void TBillDetailReport::BuildHeadingBand(const QString& titleName, double bandHeight, double rowHeight,
+                                         const Font& titleFont) {
     Band& band = report_.columnHeader;
     band.height = bandHeight;
     band.width = kBandWidth;
     const double top = bandHeight - rowHeight;
-    band.addLabel(QStringLiteral("qrl_Title"), {0, 0, 200, top}, title_, titleFont);
+    band.addLabel(titleName, {0, 0, 200, top}, title_, titleFont);
     band.addPageNumber(QStringLiteral("qrl_Page"), {200, 0, kBandWidth - 200, top}, QStringLiteral("Page : "),
                        Font{tv::report::kFixedKoreanFont, 9}, Qt::AlignRight | Qt::AlignVCenter);
     band.addShape(QStringLiteral("qrs_Heading"), {0, top, kBandWidth, rowHeight}, tv::report::AllSides,
                   QColor(224, 239, 245));
 }
 
-void TBillDetailReport::BuildFooterBand() {
+void TBillDetailReport::BuildFooterBand(const QString& companyName) {
     Band& band = report_.pageFooter;
     band.height = 10.6;
     band.width = kBandWidth;
-    company_ = &band.addLabel(QStringLiteral("qrl_Company"), {kBandWidth / 2, 0, kBandWidth / 2, band.height}, {},
+    company_ = &band.addLabel(companyName, {kBandWidth / 2, 0, kBandWidth / 2, band.height}, {},
                               Font{tv::report::kFixedKoreanFont, 9}, Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -173,7 +174,7 @@ Tqrpt_BidDetail::Tqrpt_BidDetail(const tv::grid::GridModel& sourceGrid, int sour
     };
 
     constexpr double kHeadingBand = 19.8, kHeadingRow = 10.0, kRow = 9.0;
-    BuildHeadingBand(kHeadingBand, kHeadingRow, kHeadingFont);
+    BuildHeadingBand(QStringLiteral("QRLabel16"), kHeadingBand, kHeadingRow, kHeadingFont);
     Band& head = report_.columnHeader;
     const double top = kHeadingBand - kHeadingRow;
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -200,7 +201,7 @@ Tqrpt_BidDetail::Tqrpt_BidDetail(const tv::grid::GridModel& sourceGrid, int sour
     cost_ = cell("qrl_Cost", 5, Qt::AlignRight | Qt::AlignVCenter);
     memo_ = cell("qrl_Memo", 6, Qt::AlignLeft | Qt::AlignVCenter);
 
-    BuildFooterBand();
+    BuildFooterBand(QStringLiteral("QRLabel17"));
 }
 
 void Tqrpt_BidDetail::StartPrint() {

@@ -55,7 +55,8 @@ public:
     TBillDetailReport& operator=(const TBillDetailReport&) = delete;
 
     // The bands, built by the constructor; the grid and the bid values are read while the
-    // pages are laid out.
+    // pages are laid out. The section title is the column header's label QRLabel16 (QRLabel2
+    // in the split-price reports), the company the page footer's QRLabel17 (QRLabel25).
     tv::report::Report& Report() { return report_; }
     tv::report::Document Layout();
     // Shows the pages in the shared preview window; returns when it is closed. Exceptions from
@@ -82,11 +83,13 @@ protected:
         int limit = 0;
     };
 
-    // Column heading band: section title and "Page :" with the page number over a shaded
-    // heading row of `rowHeight` mm at the band's bottom; the headings are added by the caller.
-    void BuildHeadingBand(double bandHeight, double rowHeight, const tv::report::Font& titleFont);
-    // The page footer band with the company label on the right.
-    void BuildFooterBand();
+    // Column heading band: the section title label `titleName` and "Page :" with the page number
+    // over a shaded heading row of `rowHeight` mm at the band's bottom; the headings are added
+    // by the caller.
+    void BuildHeadingBand(const QString& titleName, double bandHeight, double rowHeight,
+                          const tv::report::Font& titleFont);
+    // The page footer band with the company label `companyName` on the right.
+    void BuildFooterBand(const QString& companyName);
     // A vertical rule from `top` to `bottom` at x in the band, named name.
     tv::report::Element& AddRule(tv::report::Band& band, const QString& name, double x, double top,
                                  double bottom);

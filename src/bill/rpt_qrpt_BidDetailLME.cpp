@@ -48,7 +48,7 @@ Tqrpt_BidDetailLME::Tqrpt_BidDetailLME(const Shape& shape, const tv::grid::GridM
         QStringLiteral("심사공종"),
     };
 
-    BuildHeadingBand(kHeadingBand, kHeadingRow, kTitleFont);
+    BuildHeadingBand(QStringLiteral("QRLabel2"), kHeadingBand, kHeadingRow, kTitleFont);
     Band& head = report_.columnHeader;
     const double top = kHeadingBand - kHeadingRow;
     for (int i = 0; i < kCount; ++i) {
@@ -100,7 +100,7 @@ Tqrpt_BidDetailLME::Tqrpt_BidDetailLME(const Shape& shape, const tv::grid::GridM
     gj_ = &AddCell(QStringLiteral("qrl_EstimateGJ"), x[kGJ], x[kGJ + 1], 0, h, kSmallFont,
                    Qt::AlignLeft | Qt::AlignVCenter);
 
-    BuildFooterBand();
+    BuildFooterBand(QStringLiteral("QRLabel25"));
     constInfo_ = &report_.pageFooter.addLabel(QStringLiteral("qrl_ConstInfo"), {0, 0, kBandWidth / 2, 10.6}, {},
                                               Font{QString::fromLatin1(tv::report::kFixedKoreanFont), 9});
 }

@@ -104,11 +104,13 @@ void Tqrpt_FirstPage::Preview(const QString& title, long double total, const TBi
     report.PreviewModal(parent);
 }
 
+QString Tqrpt_FirstPage::CoverTitle(const QString& bidKind) {
+    return bidKind.startsWith(u'A') ? QStringLiteral("도 급 계 약 금 액  산 출 내 역 서")
+                                    : QStringLiteral("입 찰 금 액  산 출 내 역 서");
+}
+
 QString Tqrpt_FirstPage::CoverTitle(const QString& bidKind, const QString& scope) {
-    QString title = bidKind.startsWith(u'A') ? QStringLiteral("도 급 계 약 금 액  산 출 내 역 서")
-                                             : QStringLiteral("입 찰 금 액  산 출 내 역 서");
-    if (!scope.isEmpty()) title += QStringLiteral(" ( ") + scope + QStringLiteral(" )");
-    return title;
+    return CoverTitle(bidKind) + QStringLiteral(" ( ") + scope + QStringLiteral(" )");
 }
 
 QString Tqrpt_FirstPage::AmountToKoreanWords(const QString& digits) {

@@ -37,8 +37,10 @@ public:
     static void Preview(const QString& title, long double total, const TBid_Info& bid, QWidget* parent = nullptr);
 
     // "입 찰 금 액  산 출 내 역 서", or for a contract statement (BidKind beginning with "A")
-    // "도 급 계 약 금 액  산 출 내 역 서"; with a scope, followed by " ( " + scope + " )".
-    static QString CoverTitle(const QString& bidKind, const QString& scope = {});
+    // "도 급 계 약 금 액  산 출 내 역 서" (the assessed windows' cover); with a scope (the total
+    // or part covers), followed by " ( " + scope + " )", also when the scope is empty.
+    static QString CoverTitle(const QString& bidKind);
+    static QString CoverTitle(const QString& bidKind, const QString& scope);
 
     // The amount in Korean words, without "원": groups of four digits from the right with 만,
     // 억, 조, 경 and 해, at most six groups (24 digits). "" and "0" give "". A text that is not

@@ -235,6 +235,9 @@ TEST(BidDetailReport, PrintsEveryGridRowInItsCellsUnderHeadingsOnEveryPage) {
 
     Tqrpt_BidDetail report(grid, 1, QStringLiteral("건축공사"), info);
     const Document doc = report.Layout();
+    // the labels callers reach by name
+    EXPECT_EQ(report.Report().columnHeader["QRLabel16"].text, "건축공사");
+    EXPECT_EQ(report.Report().pageFooter["QRLabel17"].text, "(주)누리별종합건설");
     ASSERT_EQ(doc.pageCount(), (rows + 16) / 17);
 
     const QStringList headings = {"명     칭", "규     격", "수  량", "단  위", "단    가", "금    액", "비  고"};
@@ -464,7 +467,10 @@ TEST(LmeReport, PrintsShownUnitPricesOverStoredAmountsWithSeparators) {
         grid.setCell("BD_Acode", r, "A01");
         grid.setCell("BD_Memo", r, "비고글");
         const TBid_Info info = InfoOf(spec);
-        const Document doc = s->make(grid, 1, "건축공사", info)->Layout();
+        const auto report = s->make(grid, 1, "건축공사", info);
+        const Document doc = report->Layout();
+        EXPECT_EQ(report->Report().columnHeader["QRLabel2"].text, "건축공사");
+        EXPECT_EQ(report->Report().pageFooter["QRLabel25"].text, "(주)누리별종합건설");
         const Page& page = doc.pages[0];
         const double top = RowTop(*s, r);
 

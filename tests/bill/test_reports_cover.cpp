@@ -103,14 +103,16 @@ TEST(CoverSheet, TitlesOfBidsAndContractStatements) {
         {"A0", "총 괄", "도 급 계 약 금 액  산 출 내 역 서 ( 총 괄 )"},
         {"0", "건축공사", "입 찰 금 액  산 출 내 역 서 ( 건축공사 )"},
         {"A0", "건축공사", "도 급 계 약 금 액  산 출 내 역 서 ( 건축공사 )"},
-        {"1", "", "입 찰 금 액  산 출 내 역 서"},
-        {"A1", "", "도 급 계 약 금 액  산 출 내 역 서"},
-        {"a1", "", "입 찰 금 액  산 출 내 역 서"},
+        {"0", "", "입 찰 금 액  산 출 내 역 서 (  )"},  // a part without a name keeps its brackets
+        {"a1", "건축공사", "입 찰 금 액  산 출 내 역 서 ( 건축공사 )"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Tqrpt_FirstPage::CoverTitle(QString::fromUtf8(c.kind), QString::fromUtf8(c.scope)),
                   QString::fromUtf8(c.title))
             << c.kind;
+    // the assessed windows' cover has no scope
+    EXPECT_EQ(Tqrpt_FirstPage::CoverTitle("1"), "입 찰 금 액  산 출 내 역 서");
+    EXPECT_EQ(Tqrpt_FirstPage::CoverTitle("A1"), "도 급 계 약 금 액  산 출 내 역 서");
 }
 
 QString Bytes(int n, const QString& unit) {
