@@ -1,50 +1,23 @@
 // Opening and packing bid files of 10,000 and 100,000 bill rows: unpacking into the work
 // folder, connecting and loading the bid values, beside `unzip -P` of the same file; packing
 // the work copy back into the bid file, beside `zip -P` of the same database.
+#include "BenchSupport.h"
 #include "data/BidPasswords.h"
 #include "data/u_BidArchive.h"
 #include "data/u_BidInfo.h"
 #include "data/u_dm_Main.h"
-#include "support/SampleBid.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <map>
 
 namespace {
 
-QTemporaryDir* g_dir = nullptr;
+using tv::bench::ScratchFolder;
 
-struct Files {
-    QString bid;       // the packed bid file
-    QString database;  // the same database, unpacked
-};
-
-const Files& BidFiles(int rows) {
-    static std::map<int, Files> written;
-    auto it = written.find(rows);
-    if (it != written.end()) return it->second;
-    Files f;
-    const QString folder = g_dir->filePath(QStringLiteral("src%1").arg(rows));
-    QDir().mkpath(folder);
-    f.bid = folder + QStringLiteral("/large.bid");
-    f.database = folder + QStringLiteral("/large.BID");
-    const tv::test::BuiltBid built = tv::test::LargeBid(rows, tv::test::PriceMode::Priced).Build();
-    built.WriteDatabase(f.database);
-    built.WriteBid(f.bid);
-    return written[rows] = f;
-}
-
-QString Folder(const QString& name) {
-    const QString path = g_dir->filePath(name);
-    QDir().mkpath(path);
-    return path;
+// The priced bid of `rows` bill rows: its database and the bid file holding it.
+const tv::bench::LargeBidFiles& BidFiles(int rows) {
+    return tv::bench::LargeBidOnce(rows, tv::test::PriceMode::Priced, true);
 }
 
 bool RunTool(const QString& program, const QStringList& args) {
@@ -54,8 +27,8 @@ bool RunTool(const QString& program, const QStringList& args) {
 }
 
 void BM_UnpackOpenLoad(benchmark::State& state) {
-    const Files& files = BidFiles(int(state.range(0)));
-    const QString work = Folder(QStringLiteral("BIDTEMP"));
+    const auto& files = BidFiles(int(state.range(0)));
+    const QString work = ScratchFolder(QStringLiteral("BIDTEMP"));
     Tdm_Main dm;
     TBid_Info info;
     for (auto _ : state) {
@@ -74,8 +47,8 @@ void BM_UnpackOpenLoad(benchmark::State& state) {
 }
 
 void BM_Baseline_Unzip(benchmark::State& state) {
-    const Files& files = BidFiles(int(state.range(0)));
-    const QString out = Folder(QStringLiteral("unzip"));
+    const auto& files = BidFiles(int(state.range(0)));
+    const QString out = ScratchFolder(QStringLiteral("unzip"));
     const QString password = tv::data::BidArchivePassword();
     for (auto _ : state) {
         if (!RunTool(QStringLiteral("unzip"), {QStringLiteral("-qo"), QStringLiteral("-P"), password, files.bid,
@@ -87,9 +60,9 @@ void BM_Baseline_Unzip(benchmark::State& state) {
 }
 
 void BM_SaveBidFile(benchmark::State& state) {
-    const Files& files = BidFiles(int(state.range(0)));
-    const QString work = Folder(QStringLiteral("BIDTEMP"));
-    const QString bid = Folder(QStringLiteral("bids")) + QStringLiteral("/large.bid");
+    const auto& files = BidFiles(int(state.range(0)));
+    const QString work = ScratchFolder(QStringLiteral("BIDTEMP"));
+    const QString bid = ScratchFolder(QStringLiteral("bids")) + QStringLiteral("/large.bid");
     QFile::remove(bid);
     QFile::copy(files.bid, bid);
     const QString workFile = work + QStringLiteral("/large.BID");
@@ -106,8 +79,8 @@ void BM_SaveBidFile(benchmark::State& state) {
 }
 
 void BM_Baseline_Zip(benchmark::State& state) {
-    const Files& files = BidFiles(int(state.range(0)));
-    const QString out = Folder(QStringLiteral("zip")) + QStringLiteral("/large.zip");
+    const auto& files = BidFiles(int(state.range(0)));
+    const QString out = ScratchFolder(QStringLiteral("zip")) + QStringLiteral("/large.zip");
     const QString password = tv::data::BidArchivePassword();
     for (auto _ : state) {
         state.PauseTiming();
@@ -127,14 +100,4 @@ BENCHMARK(BM_Baseline_Zip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QTemporaryDir home;
-    QTemporaryDir dir;
-    g_dir = &dir;
-    qputenv("TENVORA_HOME", home.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TV_BENCH_MAIN()

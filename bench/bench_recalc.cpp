@@ -1,30 +1,16 @@
 // Whole-bid recalculation of bids of 10,000 and 100,000 bill rows (every price typed in),
 // beside a baseline: the plain SQLite C API reading every bill row and writing each back in
 // one transaction, with the same journal settings as the program's connections.
+#include "BenchSupport.h"
 #include "data/u_BidInfo.h"
 #include "data/u_dm_Main.h"
-#include "support/SampleBid.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
-#include <map>
 #include <sqlite3.h>
 
 namespace {
 
-QTemporaryDir* g_dir = nullptr;
-
-// The bid database of `rows` bill rows, written once per run.
-QString BidDatabase(int rows) {
-    static std::map<int, QString> written;
-    auto it = written.find(rows);
-    if (it != written.end()) return it->second;
-    const QString path = g_dir->filePath(QStringLiteral("large%1.BID").arg(rows));
-    tv::test::LargeBid(rows, tv::test::PriceMode::Entered).WriteDatabase(path);
-    return written[rows] = path;
-}
+// The bid database of `rows` bill rows with every price typed in.
+QString BidDatabase(int rows) { return tv::bench::LargeBidOnce(rows, tv::test::PriceMode::Entered).database; }
 
 void Check(int rc, sqlite3* db, benchmark::State& state) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
@@ -96,14 +82,4 @@ BENCHMARK(BM_Baseline_ReadAndWriteBack)->Arg(10000)->Arg(100000)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QTemporaryDir home;
-    QTemporaryDir dir;
-    g_dir = &dir;
-    qputenv("TENVORA_HOME", home.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TV_BENCH_MAIN()

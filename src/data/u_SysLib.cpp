@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -81,73 +82,6 @@ bool ParseNumber(const QString& text, long double& value) {
     return true;
 }
 
-// `value` with at most `decimals` decimals, trailing zeros dropped, integer digits grouped by
-// ",". As the mask formatter does, the value is first taken to 18 significant digits and that
-// digit string is rounded half away from zero at the last kept place.
-QString FormatMask(long double value, int decimals) {
-    if (!std::isfinite(value)) return {};
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17);
-    const std::string_view sci(buf, size_t(res.ptr - buf));  // [-]d.ddddddddddddddddde±xx
-    const bool negative = sci.front() == '-';
-    const size_t lead = negative ? 1 : 0;
-    std::string digits;
-    digits += sci[lead];
-    digits += sci.substr(lead + 2, 17);
-    const char* exp = sci.data() + sci.find('e') + 1;
-    if (*exp == '+') ++exp;
-    int exponent = 0;
-    std::from_chars(exp, sci.data() + sci.size(), exponent);
-
-    // |value| * 10^decimals as a digit string: digits * 10^shift.
-    const int shift = exponent - 17 + decimals;
-    std::string scaled;
-    if (shift >= 0) {
-        scaled = digits + std::string(size_t(shift), '0');
-    } else if (-shift > 18) {
-        scaled = "0";
-    } else {
-        const size_t keep = size_t(18 + shift);
-        scaled = keep ? digits.substr(0, keep) : "0";
-        if (digits[keep] >= '5') {
-            size_t k = scaled.size();
-            while (k > 0 && scaled[k - 1] == '9') scaled[--k] = '0';
-            if (k == 0) scaled.insert(scaled.begin(), '1');
-            else ++scaled[k - 1];
-        }
-    }
-    if (scaled.size() < size_t(decimals) + 1) scaled.insert(0, size_t(decimals) + 1 - scaled.size(), '0');
-
-    std::string whole = scaled.substr(0, scaled.size() - size_t(decimals));
-    std::string fraction = scaled.substr(whole.size());
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-
-    std::string out;
-    if (negative && (whole != "0" || !fraction.empty())) out += '-';  // never "-0"
-    for (size_t k = 0; k < whole.size(); ++k) {
-        if (k > 0 && (whole.size() - k) % 3 == 0) out += ',';
-        out += whole[k];
-    }
-    if (!fraction.empty()) out += '.' + fraction;
-    return QString::fromLatin1(out.data(), qsizetype(out.size()));
-}
-
-// A whole number with its digits grouped by ",".
-QString FormatWhole(long long n) {
-    char digits[24];
-    const unsigned long long magnitude = n < 0 ? 0 - static_cast<unsigned long long>(n) : n;
-    const int len = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-    char out[40];
-    int o = 0;
-    if (n < 0) out[o++] = '-';
-    for (int k = 0; k < len; ++k) {
-        if (k > 0 && (len - k) % 3 == 0) out[o++] = ',';
-        out[o++] = digits[k];
-    }
-    return QString::fromLatin1(out, o);
-}
-
 // The amount text, or false when the value is outside the four-decimal fixed-point range. The
 // fixed-point value (value x 10,000 rounded halves to even) only decides between the masks; the
 // floating value itself is what is shown.
@@ -155,12 +89,10 @@ bool FormatAmountText(long double value, QString& text) {
     const long double fixed = std::nearbyint(value * 10000.0L);  // default rounding: halves to even
     // Checked after rounding: x.5 just below 2^63 rounds to 2^63, which no 64-bit integer holds.
     if (!(std::fabs(fixed) < 0x1p63L)) return false;  // also NaN
-    if (static_cast<long long>(fixed) % 10000 != 0) {
-        text = FormatMask(value, 6);
-    } else {
-        // Within 0.00005 of a whole number, so rounding to whole has no tie to break.
-        text = FormatWhole(std::llround(value));
-    }
+    if (static_cast<long long>(fixed) % 10000 != 0)
+        text = FormatFloatMask(value, 0, 6);
+    else  // within 0.00005 of a whole number, so rounding to whole has no tie to break
+        text = FormatFloatMask(std::round(value), 0, 0);
     return true;
 }
 
@@ -200,7 +132,73 @@ long double ParseAmount(const QString& text) { return ToFloat(text); }
 QString FormatNumberText(const QString& text) {
     long double value = 0;
     if (!ParseNumber(text, value)) return {};
-    return FormatMask(value, text.contains(u'.') ? 6 : 0);
+    return FormatFloatMask(value, 0, text.contains(u'.') ? 6 : 0);
+}
+
+QString FormatFloatMask(long double value, int minDecimals, int maxDecimals, bool group) {
+    if (!std::isfinite(value)) return {};
+    maxDecimals = std::max(maxDecimals, 0);
+    minDecimals = std::clamp(minDecimals, 0, maxDecimals);
+
+    std::string whole, fraction;
+    bool negative = false;
+    if (std::fabs(value) < 1e15L && std::trunc(value) == value) {
+        // A whole number below 10^15 has all its digits among the 18 kept ones.
+        const long long n = static_cast<long long>(value);
+        negative = n < 0;
+        char buf[24];
+        const unsigned long long magnitude = negative ? 0 - static_cast<unsigned long long>(n) : n;
+        whole.assign(buf, std::to_chars(buf, buf + sizeof buf, magnitude).ptr);
+        fraction.assign(size_t(minDecimals), '0');
+    } else {
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17);
+        const std::string_view sci(buf, size_t(res.ptr - buf));  // [-]d.ddddddddddddddddde±xx
+        negative = sci.front() == '-';
+        const size_t lead = negative ? 1 : 0;
+        std::string digits;
+        digits += sci[lead];
+        digits += sci.substr(lead + 2, 17);
+        const char* exp = sci.data() + sci.find('e') + 1;
+        if (*exp == '+') ++exp;
+        int exponent = 0;
+        std::from_chars(exp, sci.data() + sci.size(), exponent);
+
+        // |value| * 10^maxDecimals as a digit string: digits * 10^shift.
+        const int shift = exponent - 17 + maxDecimals;
+        std::string scaled;
+        if (shift >= 0) {
+            scaled = digits + std::string(size_t(shift), '0');
+        } else if (-shift > 18) {
+            scaled = "0";
+        } else {
+            const size_t keep = size_t(18 + shift);
+            scaled = keep ? digits.substr(0, keep) : "0";
+            if (digits[keep] >= '5') {
+                size_t k = scaled.size();
+                while (k > 0 && scaled[k - 1] == '9') scaled[--k] = '0';
+                if (k == 0) scaled.insert(scaled.begin(), '1');
+                else ++scaled[k - 1];
+            }
+        }
+        const size_t places = size_t(maxDecimals);
+        if (scaled.size() < places + 1) scaled.insert(0, places + 1 - scaled.size(), '0');
+        whole = scaled.substr(0, scaled.size() - places);
+        fraction = scaled.substr(whole.size());
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+        while (fraction.size() > size_t(minDecimals) && fraction.back() == '0') fraction.pop_back();
+    }
+
+    const bool zero = whole == "0" && fraction.find_first_not_of('0') == std::string::npos;
+    std::string out;
+    out.reserve(whole.size() + whole.size() / 3 + fraction.size() + 2);
+    if (negative && !zero) out += '-';
+    for (size_t k = 0; k < whole.size(); ++k) {
+        if (group && k > 0 && (whole.size() - k) % 3 == 0) out += ',';
+        out += whole[k];
+    }
+    if (!fraction.empty()) out += '.' + fraction;
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 QString FormatAmount(long double value) {

@@ -22,6 +22,14 @@ long double ParseAmount(const QString& text);
 // empty when it is no number.
 QString FormatNumberText(const QString& text);
 
+// A number as a Delphi float mask shows it: "##0" (or "###,###,###,###,##0" when `group`), then
+// "." and minDecimals "0" and "#" up to maxDecimals places ("##0.0######" is 1, 7; "##0.####" is
+// 0, 4). The value is taken to 18 significant digits and that digit string is rounded half away
+// from zero at the last kept place; trailing zeros are dropped down to minDecimals, and with
+// none left the point goes too. Never "-0". Negative counts read as 0, minDecimals is at most
+// maxDecimals. Empty for an infinite or NaN value.
+QString FormatFloatMask(long double value, int minDecimals, int maxDecimals, bool group = true);
+
 // Amounts shown with "###,###,###,###,###,##0", or "###,###,###,###,###,##0.######" when the
 // value rounded to four decimals (halves to even) has a fraction. They differ in zero and in a
 // value outside the four-decimal fixed-point range (|value| >= 922,337,203,685,477.5808):

@@ -120,6 +120,61 @@ TEST(SysLibFormatNumberText, IntegerMaskWithoutPointDecimalMaskWithOne) {
     }
 }
 
+// ---- FormatFloatMask ---------------------------------------------------------------------------
+
+TEST(SysLibFormatFloatMask, MasksRoundOnEighteenDigitsAndDropZeros) {
+    struct Case {
+        const char* mask;
+        long double value;
+        int minDecimals, maxDecimals;
+        bool group;
+        const char* shown;
+    } cases[] = {
+        {"##0", 1234567, 0, 0, false, "1234567"},
+        {"##0", 0.5L, 0, 0, false, "1"},  // halves away from zero
+        {"##0", 2.5L, 0, 0, false, "3"},
+        {"##0", -2.5L, 0, 0, false, "-3"},
+        {"##0", -0.4L, 0, 0, false, "0"},  // never "-0"
+        {"##0", -0.0L, 0, 0, false, "0"},
+        {"##0.0", 1234.25L, 1, 1, false, "1234.3"},
+        {"##0.0", 12, 1, 1, false, "12.0"},
+        {"##0.0", -0.04L, 1, 1, false, "0.0"},
+        {"##0.####", 12345.678L, 0, 4, false, "12345.678"},
+        {"##0.####", 7, 0, 4, false, "7"},
+        {"##0.####", 0.00005L, 0, 4, false, "0.0001"},
+        {"##0.####", -0.00004L, 0, 4, false, "0"},
+        {"##0.0######", 1234.5L, 1, 7, false, "1234.5"},
+        {"##0.0######", 0.25L, 1, 7, false, "0.25"},
+        {"##0.0######", 3, 1, 7, false, "3.0"},
+        {"##0.0######", 1.00000001L, 1, 7, false, "1.0"},
+        {"##0.0######", 1.23456785L, 1, 7, false, "1.2345679"},
+        // The double 0.1 + 0.2 is 0.30000000000000004: its 18 digits round away at 7 places.
+        {"##0.0######", 0.1 + 0.2, 1, 7, false, "0.3"},
+        {"###,###,###,###,##0", 1234567, 0, 0, true, "1,234,567"},
+        {"###,###,###,###,##0", -999.5L, 0, 0, true, "-1,000"},
+        {"###,###,###,###,##0", 1e15L, 0, 0, true, "1,000,000,000,000,000"},
+        {"###,###,###,###,##0", 123456789012345678.0L, 0, 0, true, "123,456,789,012,345,678"},
+        // past 18 significant digits the rest reads as zeros
+        {"###,###,###,###,##0", 1234567890123456789.0L, 0, 0, true, "1,234,567,890,123,456,790"},
+        {"###,###,###,###,##0.0######", 1234567.125L, 1, 7, true, "1,234,567.125"},
+        {"###,###,###,###,##0.0######", -1234567, 1, 7, true, "-1,234,567.0"},
+        {"###,###,###,###,##0.0######", 0.00000005L, 1, 7, true, "0.0000001"},
+        {"###,###,###,###,##0.0######", -0.00000004L, 1, 7, true, "0.0"},
+        {"###,###,###,###,###,##0.######", 12345678901234.56789L, 0, 6, true, "12,345,678,901,234.5679"},
+        // counts out of order: negative ones read as 0, minDecimals at most maxDecimals
+        {"##0", 2.5L, -1, -3, false, "3"},
+        {"##0.00", 1.5L, 5, 2, false, "1.50"},
+        {"##0", INFINITY, 0, 0, false, ""},
+        {"##0.0", -INFINITY, 1, 1, false, ""},
+        {"##0", NAN, 0, 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mask << " " << std::setprecision(20) << static_cast<double>(c.value));
+        EXPECT_EQ(FormatFloatMask(c.value, c.minDecimals, c.maxDecimals, c.group), U(c.shown));
+    }
+    EXPECT_EQ(FormatFloatMask(1234567.5L, 1, 7), U("1,234,567.5"));  // grouped by default
+}
+
 // ---- FormatAmount family ---------------------------------------------------------------------
 
 TEST(SysLibFormatAmount, ValueByVariant) {

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace tv::report {
 
@@ -56,10 +57,11 @@ public:
         if (r_.beforePrint) r_.beforePrint();
         StartPage();
         if (r_.needData) {
-            while (r_.needData()) PlaceBody(r_.detail);
+            while (r_.needData()) PlaceRow();
         } else {
-            PlaceBody(r_.detail);
+            PlaceRow();
         }
+        CloseGroups(0);
         PlaceBody(r_.summary);
         FinishPage(true);
     }
@@ -198,7 +200,12 @@ private:
                 break;
             }
         }
-        b.height = band.height + growth;
+        if (band.clip) {
+            Clip(b.pieces, band.height);
+            b.height = band.height;
+        } else {
+            b.height = band.height + growth;
+        }
         AddFrame(b, QRectF(left, 0, BandWidth(band), b.height), band.frame, Qt::black, LineStyle::Solid,
                  band.framePen);
         return b;
@@ -274,6 +281,64 @@ private:
         Emit(b.pieces, y_);
         y_ += b.height;
         bodyUsed_ = true;
+    }
+
+    // One detail row with the group footers and headers that its keys call for.
+    void PlaceRow() {
+        auto& groups = r_.groups;
+        std::vector<QString> keys;
+        keys.reserve(groups.size());
+        for (Group& g : groups) keys.push_back(g.key ? g.key() : QString());
+        std::size_t from = 0;  // the outermost group that changes
+        if (rowsPlaced_)
+            while (from < groups.size() && keys[from] == keys_[from]) ++from;
+        CloseGroups(from);
+        for (std::size_t i = from; i < groups.size(); ++i) {
+            if (groups[i].newPage && bodyUsed_) NewPage();
+            PlaceBody(groups[i].header);
+        }
+        keys_ = std::move(keys);
+        rowsPlaced_ = true;
+        PlaceBody(r_.detail);
+    }
+
+    // Prints the footers of the open groups from the innermost out to `from`.
+    void CloseGroups(std::size_t from) {
+        if (!rowsPlaced_) return;
+        for (std::size_t i = r_.groups.size(); i-- > from;) PlaceBody(r_.groups[i].footer);
+    }
+
+    // Drops what lies below `bottom`: text lines and pictures not wholly above it, the parts of
+    // lines and fills below it.
+    static void Clip(std::vector<Piece>& pieces, double bottom) {
+        std::erase_if(pieces, [bottom](Piece& p) {
+            Item& it = p.item;
+            switch (it.kind) {
+            case Item::Kind::Text:
+            case Item::Kind::Image:
+                return it.bottom() > bottom + kEps;
+            case Item::Kind::Fill:
+                if (it.y >= bottom - kEps) return true;
+                it.h = float(std::min(it.bottom(), bottom) - it.y);
+                return false;
+            case Item::Kind::Line: {
+                double x1 = it.x, y1 = it.y, x2 = it.right(), y2 = it.bottom();
+                if (y1 > y2) {
+                    std::swap(y1, y2);
+                    std::swap(x1, x2);
+                }
+                if (y2 <= bottom + kEps) return false;
+                if (y1 >= bottom - kEps) return true;
+                const double xb = x1 + (x2 - x1) * (bottom - y1) / (y2 - y1);
+                it.x = float(x1);
+                it.y = float(y1);
+                it.w = float(xb - x1);
+                it.h = float(bottom - y1);
+                return false;
+            }
+            }
+            return false;
+        });
     }
 
     // Keeps in `pieces` what fits into `room` and answers the rest, moved up so that the
@@ -362,6 +427,8 @@ private:
     double y_ = 0;
     double cut_ = 0;
     bool bodyUsed_ = false;
+    bool rowsPlaced_ = false;
+    std::vector<QString> keys_;  // the group keys of the last row
     std::uint32_t lastFont_ = 0;
     Built body_, fixed_;  // the body band; a header or footer placed meanwhile
 };
@@ -424,6 +491,12 @@ Element* Band::find(const QString& name) {
 Element& Band::operator[](const QString& name) {
     if (Element* e = find(name)) return *e;
     throw std::out_of_range("no report element " + name.toStdString());
+}
+
+Group& Report::addGroup(std::function<QString()> key) {
+    Group& g = groups.emplace_back();
+    g.key = std::move(key);
+    return g;
 }
 
 void Report::Layout(Document& out, const std::function<void(int, bool)>& pageDone) {

@@ -2,13 +2,20 @@
 // A banded report laid out in millimetres into a page model.
 //
 // Bands, top to bottom on a page: page header (every page), title (first page only), column
-// header (every page), then the detail band once per row, the summary band after the last row,
-// and the page footer at the bottom of every page. Each band has a height and elements placed
-// relative to its top left corner, which lies on the left margin. A band's beforePrint runs
-// each time the band is about to print and may change its elements (texts, visibility,
-// widths), skip the band (print = false) or ask for a new page before it (newPageBefore).
-// A band that does not fit above the page footer moves to the next page; a band taller than
-// a page is split between pages, each text line whole on one page.
+// header (every page), then the detail band once per row, framed by the header and footer
+// bands of the groups, the summary band after the last row, and the page footer at the bottom
+// of every page. Each band has a height and elements placed relative to its top left corner,
+// which lies on the left margin. A band's beforePrint runs each time the band is about to
+// print and may change its elements (texts, visibility, widths), skip the band (print = false)
+// or ask for a new page before it (newPageBefore). A band that does not fit above the page
+// footer moves to the next page; a band taller than a page is split between pages, each text
+// line whole on one page.
+//
+// Groups: each detail row has a key per group. A group's header prints before the first row
+// of each run of rows with the same key, its footer after the last one (when the next row's
+// key differs, or the data ends), so the footer's beforePrint still sees the totals of the
+// rows it closes. Groups nest in the order they were added: when an outer key changes, the
+// inner groups close and open again with it.
 #include "platform/report/PageModel.h"
 
 #include <QColor>
@@ -52,6 +59,9 @@ public:
     double width = 0;   // mm, for the band frame; 0: the page width between the margins
     unsigned frame = NoSides;
     double framePen = 0.2;
+    // Nothing is drawn below `height`: the band does not grow for a memo, a text line or
+    // picture not wholly within the band is left out, lines and fills are cut at its bottom.
+    bool clip = false;
 
     // Runs before each printing of the band. print and newPageBefore are reset first.
     std::function<void(Band&)> beforePrint;
@@ -85,14 +95,25 @@ struct PageSetup {
     QSizeF paper() const { return landscape ? QSizeF(297, 210) : QSizeF(210, 297); }
 };
 
+struct Group {
+    // The key of the row about to print; runs once per row, after needData answered true and
+    // before any band of that row prints. Without it every row has the same key.
+    std::function<QString()> key;
+    Band header, footer;
+    bool newPage = false;  // a group starts on a new page unless nothing is on the page yet
+};
+
 class Report {
 public:
     PageSetup page;
     Band pageHeader, title, columnHeader, detail, summary, pageFooter;
+    std::deque<Group> groups;  // outermost first; references stay valid while groups are added
 
     std::function<void()> beforePrint;  // printing starts: reset counters here
     // Another detail row? Without it the detail band prints once.
     std::function<bool()> needData;
+
+    Group& addGroup(std::function<QString()> key);
 
     // Lays the report out into `out` (cleared first). pageDone(page, last) runs as soon as a
     // page is complete, with its 1-based number; last is true for the final page.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 using namespace tv::report;
@@ -21,6 +22,17 @@ std::vector<const Item*> Texts(const Page& page) {
     std::vector<const Item*> out;
     for (const Item& it : page.items)
         if (it.kind == Item::Kind::Text) out.push_back(&it);
+    return out;
+}
+
+// The texts between `top` and `bottom` (mm) in the order they print, top to bottom.
+QStringList TextsBetween(const Page& page, double top, double bottom) {
+    std::vector<const Item*> found;
+    for (const Item& it : page.items)
+        if (it.kind == Item::Kind::Text && it.y >= top - 1e-4 && it.y < bottom - 1e-4) found.push_back(&it);
+    std::stable_sort(found.begin(), found.end(), [](const Item* a, const Item* b) { return a->y < b->y; });
+    QStringList out;
+    for (const Item* it : found) out << it->text;
     return out;
 }
 
@@ -202,6 +214,155 @@ TEST_F(BillFixture, SummaryFollowsLastRowOrMovesOnWithHeaders) {
     EXPECT_NEAR(FindText(doc.pages[1], "[ 합     계 ]")->y, kBodyTop, 1e-4);
     EXPECT_TRUE(FindText(doc.pages[1], "Page : 2"));
     EXPECT_TRUE(FindText(doc.pages[1], "주식회사 테스트"));
+}
+
+// Groups on the bill fixture: a 7 mm header naming the key, a 6 mm footer with the rows it
+// closes, counted by the detail band.
+struct GroupFixture : BillFixture {
+    QStringList parts, kinds;
+    int count = 0;
+
+    Group& AddGroup(const QStringList& keys, const QString& tag) {
+        Group& g = r.addGroup([this, &keys] { return keys[row]; });
+        g.header.height = 7;
+        g.header.addLabel("h", {0, 0, 100, 7});
+        g.header.beforePrint = [this, &keys, tag](Band& b) { b["h"].text = QStringLiteral("<%1 %2>").arg(tag, keys[row]); };
+        g.footer.height = 6;
+        g.footer.addLabel("f", {0, 0, 100, 6});
+        g.footer.beforePrint = [this, &keys, tag](Band& b) {
+            b["f"].text = QStringLiteral("</%1 %2 %3>").arg(tag, keys[row - 1]).arg(count);
+        };
+        return g;
+    }
+
+    void SetUp() override {
+        BillFixture::SetUp();
+        r.detail.beforePrint = [this](Band& b) {
+            b["name"].text = names[row++];
+            ++count;
+        };
+    }
+};
+
+TEST_F(GroupFixture, HeaderBeforeFirstRowFooterAfterLastOfEachRun) {
+    Rows(7);
+    parts = QStringList{"A", "A", "B", "B", "B", "C", "A"};  // A comes back: a group of its own
+    Group& g = AddGroup(parts, "공종");
+    g.footer.beforePrint = [this, f = g.footer.beforePrint](Band& b) {
+        f(b);
+        count = 0;  // the footer sees the totals of its rows, then resets them
+    };
+    r.summary.height = 10;
+    r.summary.addLabel("total", {0, 0, 100, 10}, "[ 합     계 ]");
+    const Document doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(TextsBetween(doc.pages[0], kBodyTop, kLimit),
+              QStringList({"<공종 A>", "품명 1", "품명 2", "</공종 A 2>", "<공종 B>", "품명 3", "품명 4", "품명 5",
+                           "</공종 B 3>", "<공종 C>", "품명 6", "</공종 C 1>", "<공종 A>", "품명 7", "</공종 A 1>",
+                           "[ 합     계 ]"}));
+    // bands follow each other without gaps
+    EXPECT_NEAR(FindText(doc.pages[0], "품명 1")->y, kBodyTop + 7, 1e-4);
+    EXPECT_NEAR(FindText(doc.pages[0], "</공종 A 2>")->y, kBodyTop + 7 + 2 * kRow, 1e-4);
+    EXPECT_NEAR(FindText(doc.pages[0], "<공종 B>")->y, kBodyTop + 7 + 2 * kRow + 6, 1e-4);
+    EXPECT_NEAR(FindText(doc.pages[0], "[ 합     계 ]")->y, kBodyTop + 4 * 13 + 7 * kRow, 1e-4);
+
+    // no rows: no group bands
+    Rows(0);
+    const Document empty = r.Layout();
+    ASSERT_EQ(empty.pageCount(), 1);
+    EXPECT_EQ(TextsBetween(empty.pages[0], kBodyTop, kLimit), QStringList({"[ 합     계 ]"}));
+}
+
+TEST_F(GroupFixture, NestedGroupsCloseWithTheOuterOneAndStartNewPages) {
+    Rows(5);
+    parts = QStringList{"A", "A", "A", "B", "B"};
+    kinds = QStringList{"x", "x", "y", "y", "y"};  // "y" runs on across the change of part
+    AddGroup(parts, "part").newPage = true;
+    AddGroup(kinds, "kind");
+    r.beforePrint = [this] { row = count = 0; };
+    const Document doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 2);  // the first group does not leave a blank page
+    EXPECT_EQ(TextsBetween(doc.pages[0], kBodyTop, kLimit),
+              QStringList({"<part A>", "<kind x>", "품명 1", "품명 2", "</kind x 2>", "<kind y>", "품명 3",
+                           "</kind y 3>", "</part A 3>"}));
+    EXPECT_EQ(TextsBetween(doc.pages[1], kBodyTop, kLimit),
+              QStringList({"<part B>", "<kind y>", "품명 4", "품명 5", "</kind y 5>", "</part B 5>"}));
+    EXPECT_NEAR(FindText(doc.pages[1], "<part B>")->y, kBodyTop, 1e-4);
+    EXPECT_TRUE(FindText(doc.pages[1], "Page : 2"));
+
+    // a group running over a page break continues there without a second header
+    Rows(30);
+    parts = QStringList();
+    kinds = QStringList();
+    for (int i = 0; i < 30; ++i) {
+        parts << "A";
+        kinds << (i < 25 ? "x" : "y");
+    }
+    const Document long_ = r.Layout();
+    ASSERT_EQ(long_.pageCount(), 2);
+    EXPECT_EQ(TextsBetween(long_.pages[1], kBodyTop, kLimit).count("<kind x>"), 0);
+    EXPECT_EQ(PageOf(long_, "</kind x 25>"), 2);
+    EXPECT_EQ(PageOf(long_, "</part A 30>"), 2);
+}
+
+// A cost statement of 40 lines at 8 mm on a clipped 235.7 mm detail band prints the lines that
+// fit (the 28 whose bottom lies within the band), one page, and the band keeps its height.
+TEST(Layout, ClippedBandPrintsOnlyWhatFits) {
+    Report r;  // portrait, body from 10
+    r.detail.height = 235.7;
+    r.detail.clip = true;
+    for (int n = 0; n < 40; ++n) {
+        r.detail.addLabel(QStringLiteral("l%1").arg(n), {0, 8.0 * n + 10, 60, 8}, QStringLiteral("비목 %1").arg(n));
+        r.detail.addLine({7, 8.0 * n + 18}, {172, 8.0 * n + 18});
+    }
+    r.detail.addLine({75, 10}, {75, 8.0 * 40 + 10});  // a column rule stretched to the last line
+    r.detail.addShape("shade", {0, 200, 170, 100}, NoSides, Qt::lightGray);
+    r.summary.height = 10;
+    r.summary.addLabel("end", {0, 0, 50, 10}, "끝");
+    constexpr double kBottom = 10 + 235.7;
+
+    Document doc = r.Layout();
+    ASSERT_EQ(doc.pageCount(), 1);
+    for (int n = 0; n < 40; ++n)
+        EXPECT_EQ(PageOf(doc, QStringLiteral("비목 %1").arg(n)), n < 28 ? 1 : 0) << n;
+    EXPECT_NEAR(FindText(doc.pages[0], "끝")->y, kBottom, 1e-4);
+    int rules = 0;
+    for (const Item& it : doc.pages[0].items) {
+        if (it.text == "끝") continue;
+        EXPECT_LE(std::max(it.y, it.y + it.h), kBottom + 1e-4);
+        if (it.kind == Item::Kind::Line && it.w == 0) {
+            EXPECT_NEAR(it.y, 20, 1e-4);
+            EXPECT_NEAR(it.bottom(), kBottom, 1e-3);
+        }
+        if (it.kind == Item::Kind::Line && it.h == 0) ++rules;
+        if (it.kind == Item::Kind::Fill) {
+            EXPECT_NEAR(it.bottom(), kBottom, 1e-3);
+        }
+    }
+    EXPECT_EQ(rules, 28);
+
+    r.detail.clip = false;  // unclipped, the same band draws past its bottom
+    doc = r.Layout();
+    EXPECT_GE(PageOf(doc, "비목 39"), 1);
+
+    // a memo on a clipped band does not grow it: each row keeps its height
+    Report m;
+    QStringList lines;
+    for (int i = 1; i <= 50; ++i) lines << QStringLiteral("줄 %1").arg(i);
+    int n = 0;
+    m.needData = [&] { return n < 2; };
+    m.detail.height = 30;
+    m.detail.clip = true;
+    m.detail.addLabel("row", {120, 0, 50, 6});
+    m.detail.addMemo("memo", {0, 0, 100, 10}, lines.join('\n'), {kKoreanFont, 10});
+    m.detail.beforePrint = [&](Band& b) { b["row"].text = QStringLiteral("행 %1").arg(++n); };
+    doc = m.Layout();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_NEAR(FindText(doc.pages[0], "행 2")->y, 10 + 30, 1e-4);
+    const int fit = int((30 + 1e-6) / LineHeight({kKoreanFont, 10}));
+    EXPECT_EQ(TextsBetween(doc.pages[0], 10, 40).size(), fit + 1);
+    EXPECT_EQ(TextsBetween(doc.pages[0], 40, 70).size(), fit + 1);
+    EXPECT_FALSE(FindText(doc.pages[0], lines[fit]));
 }
 
 TEST(Layout, TitleOnFirstPageOnlyPageHeaderOnEveryPage) {
