@@ -2,30 +2,38 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QBitmap>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "app/Startup.h"
+#include "app/u_OpenRoad.h"
+#include "data/u_BidArchive.h"
 #include "data/u_BidInfo.h"
 #include "data/u_SysLib.h"
+#include "data/u_dm_Main.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "dialogs/u_frm_Progress.h"
+#include "platform/db/DbError.h"
 #include "platform/shell/Folders.h"
+#include "platform/shell/Messages.h"
 
 namespace {
 
@@ -42,8 +50,55 @@ constexpr int kStripHeight = 64;
 constexpr int kCloseLeftNoBid = 68;    // beside the open button
 constexpr int kCloseLeftOpenBid = 454;
 constexpr int kNoticeInterval = 600000;
+constexpr int kPauseBeforePackingMs = 100;
+constexpr int kRetryWhenBusyMs = 200;
+
+using tv::shell::MsgKind;
+
+void Show(MsgKind kind, const QString& text, QWidget* parent) {
+    tv::shell::ShowMessage({kind, text, {}, tv::shell::MsgButtons::Ok, parent});
+}
+
+// Sets a flag for one scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = before_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
 
 }  // namespace
+
+// Drives the progress window of one archive operation.
+class Tfrm_XQB_Bid_Main::ArchiveProgress : public TArchiveProgress {
+public:
+    ArchiveProgress(Tfrm_XQB_Bid_Main* window, bool packing) : window_(window), packing_(packing) {}
+
+    void Begin(const QString& caption, const QString& message) override {
+        window_->progress_ = std::make_unique<TProgressGuard>(window_, caption);
+        Tfrm_Progress* form = window_->progress_->Window();
+        form->SetMaximum(100);
+        form->SetProgress(0);
+        form->SetMessage(message);
+        QCoreApplication::processEvents();
+    }
+    void Progress(int percent) override {
+        if (packing_)
+            window_->Zip1Progress(percent);
+        else
+            window_->UnZip1Progress(percent);
+    }
+    void End() override { window_->progress_.reset(); }
+
+private:
+    Tfrm_XQB_Bid_Main* window_;
+    bool packing_;
+};
 
 QString ProgramVersionText() {
     return QStringLiteral("%1.%2").arg(kProgramMajorVersion).arg(kProgramMinorVersion, 2, 10, QLatin1Char('0'));
@@ -56,10 +111,14 @@ void Tfrm_XQB_Bid_Main::RunCommand(F&& command) {
     try {
         command();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        ReportError(QString::fromUtf8(e.what()));
     } catch (...) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Error~!!"));
+        ReportError(kErrorText);
     }
+}
+
+void Tfrm_XQB_Bid_Main::ReportError(const QString& text) {
+    tv::shell::ShowMessage({MsgKind::Error, text, QStringLiteral("Error"), tv::shell::MsgButtons::Ok, this});
 }
 
 // ---- menu state ------------------------------------------------------------------------------
@@ -142,6 +201,12 @@ Tfrm_XQB_Bid_Main::Tfrm_XQB_Bid_Main(QWidget* parent) : QMainWindow(parent) {
     calcFont.setBold(true);
     pnl_Calc->setFont(calcFont);
     pnl_Calc->hide();
+
+    odlg_Main = new QFileDialog(this);
+    odlg_Main->setObjectName(QStringLiteral("odlg_Main"));
+    odlg_Main->setAcceptMode(QFileDialog::AcceptOpen);
+    odlg_Main->setFileMode(QFileDialog::ExistingFile);
+    odlg_Main->setNameFilter(QStringLiteral("Bid Data (*.bid *.BID)"));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kNoticeInterval);
@@ -294,8 +359,10 @@ void Tfrm_XQB_Bid_Main::FormCreate() {
     // The update notes and the version check come here, before the work folder.
     BidFilePath.clear();
     WorkFilePath.clear();
-    WorkDir = GetWindowsDir() + QStringLiteral("/BIDTEMP");
-    // The work folder is prepared here (PrepareWorkDir) once the archive unit offers it.
+    QString windowsDir = GetWindowsDir();
+    if (windowsDir.isEmpty()) windowsDir = tv::shell::PerUserFolder();  // never the root folder
+    WorkDir = windowsDir + QStringLiteral("/BIDTEMP");
+    PrepareWorkDir(WorkDir);
 
     TimerBroadcast->start();
 }
@@ -306,10 +373,17 @@ void Tfrm_XQB_Bid_Main::FormResize() {
     WebBrowser1->move(Bevel3->width() - WebBrowser1->width() - 2, (kToolBarHeight - kStripHeight) / 2);
 }
 
-// First activation: open the file given on the command line.
+// First activation: offer the work left behind by an earlier run, then open the file given on
+// the command line.
 void Tfrm_XQB_Bid_Main::FormActivate() {
     if (!firstActivation_) return;
+    if (busy_) {
+        // Not inside an open road that an earlier request started: after it.
+        QTimer::singleShot(kRetryWhenBusyMs, this, [this] { RunCommand([this] { FormActivate(); }); });
+        return;
+    }
     firstActivation_ = false;
+    OfferRecovery();
     if (!PendingFile.isEmpty()) {
         const QString path = PendingFile;
         PendingFile.clear();
@@ -335,8 +409,19 @@ bool Tfrm_XQB_Bid_Main::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// The close road (packing the open bid back) runs here once its unit exists.
-void Tfrm_XQB_Bid_Main::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
+// The close road. Not while other long work runs (the window is disabled then): that work
+// finishes first.
+void Tfrm_XQB_Bid_Main::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    {
+        FlagScope busy(busy_);
+        CloseRoad();
+    }
+    QMainWindow::closeEvent(event);
+}
 
 // ---- document windows ------------------------------------------------------------------------
 
@@ -466,11 +551,13 @@ void Tfrm_XQB_Bid_Main::ApplyBidMenuState(const BidMenuState& bid) {
 
 void Tfrm_XQB_Bid_Main::ApplyNoBidState() {
     openBid_ = BidSelector{};
+    BidFilePath.clear();
+    WorkFilePath.clear();
     ApplyMenuState(NoBidMenuState());
     mmi_MergeBid->setEnabled(false);
+    SetStatusText(kNoBidStatus);
+    Timer1->stop();
 }
-
-void Tfrm_XQB_Bid_Main::OpenBidFile(const QString& path) { RequestedFiles.append(path); }
 
 void Tfrm_XQB_Bid_Main::SetStatusText(const QString& text) { statusPanel_->setText(text); }
 
@@ -491,6 +578,11 @@ void Tfrm_XQB_Bid_Main::SetCalcPanelVisible(bool visible) {
 // ---- single instance -------------------------------------------------------------------------
 
 void Tfrm_XQB_Bid_Main::HandleOpenRequest() {
+    if (busy_) {
+        // The path stays queued until the work under way has finished.
+        QTimer::singleShot(kRetryWhenBusyMs, this, &Tfrm_XQB_Bid_Main::HandleOpenRequest);
+        return;
+    }
     const QString path = TakeHandOverFile();
     if (!path.isEmpty()) RunCommand([this, &path] { OpenBidFile(path); });
 }
@@ -556,9 +648,20 @@ void Tfrm_XQB_Bid_Main::mmi_BidTotalClick() {
     });
 }
 
-// The whole-bid recalculation ("Error" when it answers anything but 0) comes with the data
-// module.
-void Tfrm_XQB_Bid_Main::N111Click() {}
+// The whole-bid recalculation with this window disabled; "Error" when it answers anything but
+// 0. An error it raises is reported as any command's.
+void Tfrm_XQB_Bid_Main::N111Click() {
+    RunCommand([this] {
+        if (!BidConnected()) return;
+        int result = 0;
+        {
+            FlagScope busy(busy_);
+            TLongWork work(this);
+            result = dm_Main->RecalcAll();
+        }
+        if (result != 0) Show(MsgKind::Plain, QStringLiteral("Error"), this);
+    });
+}
 
 // The 3/1000 check and the main-materials export come with their unit.
 void Tfrm_XQB_Bid_Main::mmi_SilCheckClick() {}
@@ -571,4 +674,253 @@ void Tfrm_XQB_Bid_Main::Timer1Timer() {
 
 void Tfrm_XQB_Bid_Main::TimerBroadcastTimer() {
     if (!isEnabled() || BidFilePath.isEmpty()) return;
+}
+
+void Tfrm_XQB_Bid_Main::Zip1Progress(int percent) {
+    if (!progress_) return;
+    if (percent != 0) progress_->Window()->SetProgress(percent);
+    progress_->Pump();
+}
+
+void Tfrm_XQB_Bid_Main::UnZip1Progress(int percent) { Zip1Progress(percent); }
+
+// ---- bid archive and work folder -------------------------------------------------------------
+
+bool Tfrm_XQB_Bid_Main::PrepareWorkDir(const QString& folder) { return ::PrepareWorkDir(folder); }
+
+int Tfrm_XQB_Bid_Main::UnpackBidFile(const QString& archivePath) {
+    ArchiveProgress progress(this, false);
+    return ::UnpackBidFile(archivePath, WorkDir, WorkFilePath, TArchiveHooks{&progress, {}});
+}
+
+bool Tfrm_XQB_Bid_Main::SaveBidFile(const QString& workFilePath, const QString& bidFilePath) {
+    ArchiveProgress progress(this, true);
+    lastPackError_.clear();
+    return ::SaveBidFile(workFilePath, bidFilePath, TArchiveHooks{&progress, {}}, &lastPackError_);
+}
+
+bool Tfrm_XQB_Bid_Main::ClearDir(const QString& mask) { return ::ClearDir(mask); }
+
+bool Tfrm_XQB_Bid_Main::DeletePlainFiles(const QString& mask) { return ::DeletePlainFiles(mask); }
+
+// ---- opening a bid ---------------------------------------------------------------------------
+
+bool Tfrm_XQB_Bid_Main::BidConnected() const { return dm_Main && dm_Main->ADOConn.Connected(); }
+
+void Tfrm_XQB_Bid_Main::OpenBidFile(const QString& path) {
+    if (busy_) return;
+    FlagScope busy(busy_);
+    OpenBidFileSteps(path);
+}
+
+void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
+    QString path = given;
+    if (path.isEmpty()) {
+        if (odlg_Main->exec() != QDialog::Accepted || odlg_Main->selectedFiles().isEmpty()) return;
+        path = odlg_Main->selectedFiles().constFirst();
+    }
+    if (SameBidFileName(path, BidFilePath)) {
+        Show(MsgKind::Error, kMsgSameFile, this);
+        return;
+    }
+    CloseAllChildren();
+
+    const QString previousBid = BidFilePath;
+    const QString previousWork = WorkFilePath;
+    BidFilePath = path;
+    if (!previousBid.isEmpty() && BidConnected() && !PackPreviousBid(previousBid, previousWork)) return;
+
+    const int unpacked = UnpackBidFile(path);
+    if (unpacked != kUnpackOk) {
+        ApplyNoBidState();
+        Show(MsgKind::Plain, UnpackFailureText(unpacked), this);
+        return;
+    }
+
+    const QString database = WorkDir + QLatin1Char('/') + QFileInfo(WorkFilePath).fileName();
+    bool connected = false;
+    try {
+        connected = dm_Main && dm_Main->OpenBidDatabase(database);
+    } catch (const tv::db::DbError&) {
+        connected = false;
+    }
+    if (!connected) {
+        // The unpacked copy holds no work yet: it goes, so that nothing offers it later.
+        ClearDir(WorkDir + QStringLiteral("/*.*"));
+        ApplyNoBidState();
+        Show(MsgKind::Plain, kMsgConnectFailed, this);
+        return;
+    }
+
+    try {
+        if (!CheckTables()) Show(MsgKind::Warning, kMsgDamagedTables, this);
+        LoadBidInfo(database);
+        CheckFileVersion();
+        CheckEmptyBidVersion();
+        ApplyBidMenuState(BidMenuStateOf(*BidInfo));
+        if (NeedsCompanyInfo(*BidInfo)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
+        if (PartLacksMaker(dm_Main->ADOQry_Main)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
+        LoadNoticeStrip();
+        Timer1->start();
+        ShowNotice();
+        TimerBroadcast->start();
+        SetStatusText(BidStatusText(*BidInfo));
+    } catch (const std::exception& e) {
+        ReportError(QString::fromUtf8(e.what()));
+        AbandonOpen();
+        return;
+    }
+    RecalcOnOpen();
+    mmi_MergeBid->setEnabled(true);
+}
+
+// Closes the previous bid and packs it back. When the packing fails the previous bid is
+// connected again and stays the open one.
+bool Tfrm_XQB_Bid_Main::PackPreviousBid(const QString& previousBid, const QString& previousWork) {
+    const QString previousProof = ProofFilePath;
+    const bool proofWasOpen = dm_Main->ADOConn2.Connected();
+    try {
+        dm_Main->ADOConn.Close();
+    } catch (const tv::db::DbError&) {
+        // The handle is released; the packing folds what is left or fails.
+    }
+    try {
+        dm_Main->ADOConn2.Close();
+    } catch (const tv::db::DbError&) {
+    }
+    ProofFilePath.clear();
+    if (SaveBidFile(previousWork, previousBid)) return true;
+
+    BidFilePath = previousBid;
+    WorkFilePath = previousWork;
+    bool reopened = false;
+    try {
+        reopened = dm_Main->OpenBidDatabase(previousWork);
+    } catch (const tv::db::DbError&) {
+        reopened = false;
+    }
+    if (reopened && proofWasOpen && dm_Main->OpenProofDatabase(previousProof)) ProofFilePath = previousProof;
+    Show(MsgKind::Plain, kMsgSaveFailed, this);
+    if (reopened) {
+        tv::shell::ShowInfo(PreviousBidKeptOpenText(previousBid), this);
+    } else {
+        ApplyNoBidState();
+        tv::shell::ShowInfo(WorkCopyKeptText(previousWork), this);
+    }
+    return false;
+}
+
+// A step after the connection failed: the bid is closed again and what it holds is packed back.
+void Tfrm_XQB_Bid_Main::AbandonOpen() {
+    const QString bid = BidFilePath;
+    const QString work = WorkFilePath;
+    try {
+        dm_Main->ADOConn.Close();
+    } catch (const tv::db::DbError&) {
+    }
+    ApplyNoBidState();
+    if (!SaveBidFile(work, bid)) ReportSaveFailure(work);
+}
+
+// A bid that has not been recalculated yet is recalculated with this window disabled, the
+// caption telling so and the calculation panel shown.
+void Tfrm_XQB_Bid_Main::RecalcOnOpen() {
+    bool needed = false;
+    try {
+        needed = NeedsRecalcOnOpen(dm_Main->ADOQry_Main);
+    } catch (const std::exception& e) {
+        ReportError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!needed) return;
+    const QString caption = windowTitle();
+    int result = -1;
+    {
+        TLongWork work(this);
+        setWindowTitle(caption + kCalcCaptionSuffix);
+        SetCalcPanelVisible(true);
+        try {
+            result = dm_Main->RecalcAll();
+        } catch (const std::exception&) {
+            result = -1;  // rolled back as a whole
+        }
+        setWindowTitle(caption);
+        SetCalcPanelVisible(false);
+    }
+    // Shown once the window is usable again, so that the box can be answered.
+    if (result != 0) Show(MsgKind::Error, kMsgRecalcFailed, this);
+}
+
+bool Tfrm_XQB_Bid_Main::CheckTables() { return dm_Main && CheckBidTables(dm_Main->ADOQry_Main); }
+
+bool Tfrm_XQB_Bid_Main::CheckFileVersion() {
+    const int major = MajorFileVersion(BidInfo ? BidInfo->FileVer : QString());
+    if (major > kNewestMajorFileVersion) Show(MsgKind::Warning, VersionWarningText(major), this);
+    return true;
+}
+
+void Tfrm_XQB_Bid_Main::LoadBidInfo(const QString& path) {
+    if (BidInfo && dm_Main) ::LoadBidInfo(*BidInfo, *dm_Main, path);
+}
+
+// The update-check and notice unit serves these.
+bool Tfrm_XQB_Bid_Main::CheckEmptyBidVersion() { return true; }
+void Tfrm_XQB_Bid_Main::LoadNoticeStrip() {}
+void Tfrm_XQB_Bid_Main::ShowNotice() {}
+// The performance-price check list's unit serves this.
+void Tfrm_XQB_Bid_Main::CheckPerfPriceExcess(bool withMessages) {}
+
+// ---- closing ---------------------------------------------------------------------------------
+
+// Every step is guarded: none of them may keep the work from being packed back.
+void Tfrm_XQB_Bid_Main::CloseRoad() {
+    if (BidFilePath.isEmpty() || !BidConnected()) return;
+    RunCommand([this] { CheckPerfPriceExcess(false); });
+    mmi_CostAccountClick();
+    // The document windows close while the database is still there for them.
+    RunCommand([this] { CloseAllChildren(); });
+
+    const QString bid = BidFilePath;
+    const QString work = WorkFilePath;
+    try {
+        dm_Main->ADOConn.Close();
+    } catch (const tv::db::DbError&) {
+    }
+    QThread::msleep(kPauseBeforePackingMs);
+    const bool saved = SaveBidFile(work, bid);
+    try {
+        dm_Main->ADOConn2.Close();
+    } catch (const tv::db::DbError&) {
+    }
+    ProofFilePath.clear();
+    ApplyNoBidState();
+    if (!saved) ReportSaveFailure(work);
+}
+
+void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath) {
+    Show(MsgKind::Plain, kMsgSaveFailed, this);
+    if (QFileInfo::exists(workFilePath)) tv::shell::ShowInfo(WorkCopyKeptText(workFilePath), this);
+}
+
+// ---- work left behind ------------------------------------------------------------------------
+
+void Tfrm_XQB_Bid_Main::OfferRecovery() {
+    FlagScope busy(busy_);  // a hand-over waits until the copies have been dealt with
+    for (const TLeftWorkCopy& copy : FindLeftWorkCopies(WorkDir)) {
+        if (BidConnected() && QFileInfo(copy.workFilePath) == QFileInfo(WorkFilePath)) continue;
+        if (copy.bidFilePath.isEmpty()) {
+            tv::shell::ShowInfo(WorkCopyWithoutBidText(copy.workFilePath), this);
+            continue;
+        }
+        if (!tv::shell::AskYesNo(RecoveryQuestionText(copy), this)) {
+            tv::shell::ShowInfo(WorkCopyKeptText(copy.workFilePath), this);
+            continue;
+        }
+        ArchiveProgress progress(this, true);
+        lastPackError_.clear();
+        if (RecoverWorkCopy(copy, TArchiveHooks{&progress, {}}, &lastPackError_))
+            tv::shell::ShowInfo(RecoveredText(copy), this);
+        else
+            ReportSaveFailure(copy.workFilePath);
+    }
 }

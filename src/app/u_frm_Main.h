@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "app/WindowDispatch.h"
 
 class QAction;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QMdiArea;
@@ -19,6 +21,7 @@ class QTextBrowser;
 class QTimer;
 class QToolButton;
 class TBid_Info;
+class TProgressGuard;
 class Tfrm_ChildFrame;
 
 inline constexpr int kProgramMajorVersion = 6;
@@ -97,16 +100,45 @@ public:
     // ---- the open bid ----
     // Menu state for an open bid (steps 1 to 5); remembers the bid for the commands.
     void ApplyBidMenuState(const BidMenuState& bid);
-    // Back to the state before any bid (only "File" usable).
+    // Back to the state before any bid: only "File" usable, no bid or work file path, the
+    // status line of no bid.
     void ApplyNoBidState();
     void ApplyMenuState(const MenuState& state);
     MenuState CurrentMenuState() const;  // read back from the menus and buttons
     const BidSelector& OpenBid() const { return openBid_; }
 
-    // ---- roads of other units ----
-    // The open road. For now it only records the path in RequestedFiles.
+    // ---- opening and closing a bid ----
+    // The open road: with an empty path the user chooses the file in odlg_Main. Every outcome
+    // is reported to the user. A bid of the same file name is refused; the open bid is packed
+    // back first (when that fails it stays open and the new file is not opened).
     void OpenBidFile(const QString& path);
-    QStringList RequestedFiles;
+    // True when every table the bid's format version must hold can be read.
+    bool CheckTables();
+    // Warns when the bid's major format version is newer than the program; always true.
+    bool CheckFileVersion();
+    // Fills the one TBid_Info from the open bid database; errors pass to the caller.
+    void LoadBidInfo(const QString& path);
+    // True while a bid database is connected.
+    bool BidConnected() const;
+    // Offers to pack each work copy left by a crash or a failed packing back into its bid file;
+    // a declined one stays where it is. Runs at the first activation.
+    void OfferRecovery();
+
+    // Steps of the road served by later units; each does nothing until its unit is in place.
+    bool CheckEmptyBidVersion();                 // the empty bill's revision against the server's
+    void LoadNoticeStrip();                      // the bid's notice page into WebBrowser1
+    void ShowNotice();                           // the notice window
+    void CheckPerfPriceExcess(bool withMessages);  // the performance-price check list
+
+    // ---- bid archive and work folder (u_BidArchive) ----
+    bool PrepareWorkDir(const QString& folder);
+    // 0, or 2, 3, 4 (u_BidArchive); on 0 WorkFilePath names the unpacked database.
+    int UnpackBidFile(const QString& archivePath);
+    // False when the work could not be packed back; LastPackError() tells why (not shown).
+    bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath);
+    bool ClearDir(const QString& mask);
+    bool DeletePlainFiles(const QString& mask);
+    QString LastPackError() const { return lastPackError_; }
 
     void SetStatusText(const QString& text);
     QString StatusText() const;
@@ -143,6 +175,7 @@ public:
     QToolButton* sbtn_Close = nullptr;
     QTextBrowser* WebBrowser1 = nullptr;  // notice strip; shows HTML, runs no scripts
     QLabel* pnl_Calc = nullptr;
+    QFileDialog* odlg_Main = nullptr;  // "Bid Data (*.bid)"
     QTimer* Timer1 = nullptr;
     QTimer* TimerBroadcast = nullptr;
 
@@ -167,6 +200,10 @@ public slots:
     void mmi_JaJaeClick();
     void Timer1Timer();
     void TimerBroadcastTimer();
+    // Progress of the packing and the unpacking: the gauge takes a percentage other than 0,
+    // and the event loop runs.
+    void Zip1Progress(int percent);
+    void UnZip1Progress(int percent);
 
 protected:
     bool event(QEvent* event) override;
@@ -187,12 +224,26 @@ private:
     void OnSubWindowActivated(QMdiSubWindow* window);
     template <class F>
     void RunCommand(F&& command);
+    void ReportError(const QString& text);
+
+    // Steps of the roads.
+    void OpenBidFileSteps(const QString& path);
+    bool PackPreviousBid(const QString& previousBid, const QString& previousWork);
+    void AbandonOpen();
+    void RecalcOnOpen();
+    void CloseRoad();
+    void ReportSaveFailure(const QString& workFilePath);
+    class ArchiveProgress;
+    friend class ArchiveProgress;
 
     QMdiArea* mdi_ = nullptr;
     QLabel* statusPanel_ = nullptr;
     BidSelector openBid_;
     bool firstActivation_ = true;
     bool closingAll_ = false;
+    bool busy_ = false;  // inside the open or close road, or a recalculation
+    QString lastPackError_;
+    std::unique_ptr<TProgressGuard> progress_;
     QPointer<Tfrm_ChildFrame> lastActivated_;
     TBid_Info* ownedBidInfo_ = nullptr;
     QList<QPair<QToolButton*, QString>> pictures_;

@@ -5,25 +5,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <stdexcept>
 
-#include "app/Startup.h"
 #include "app/u_frm_Main.h"
 #include "data/u_BidInfo.h"
 #include "dialogs/u_frm_ChildFrame.h"
-#include "platform/shell/Settings.h"
 
 namespace {
 
@@ -384,44 +380,4 @@ TEST_F(MainWindowTest, DocumentWindowIsActivatedOncePerBecomingActive) {
     EXPECT_EQ(b->activations, 1);
 }
 
-TEST_F(MainWindowTest, HandOverMessageOpensTheFrontPathOfTheQueue) {
-    QTemporaryDir dir;
-    const QString a = dir.filePath("a.bid");
-    const QString b = dir.filePath("b.bid");
-    for (const QString& path : {a, b}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    tv::shell::Settings settings;
-    ASSERT_TRUE(settings.WriteText(kHandOverKey, kHandOverValue, a + ";" + b + ";"));
-
-    window->HandleOpenRequest();
-    EXPECT_EQ(window->RequestedFiles, QStringList{a});
-    EXPECT_EQ(settings.ReadText(kHandOverKey, kHandOverValue), b + ";");
-
-    // A path whose file is gone is taken off the queue and not opened.
-    ASSERT_TRUE(settings.WriteText(kHandOverKey, kHandOverValue, dir.filePath("gone.bid") + ";"));
-    window->HandleOpenRequest();
-    EXPECT_EQ(window->RequestedFiles, QStringList{a});
-    EXPECT_EQ(settings.ReadText(kHandOverKey, kHandOverValue), QString());
-
-    // An empty queue opens nothing.
-    window->HandleOpenRequest();
-    EXPECT_EQ(window->RequestedFiles, QStringList{a});
-}
-
-TEST(MainWindowStart, FirstActivationOpensTheCommandLineFile) {
-    PendingFile = QStringLiteral("/tmp/given.bid");
-    Tfrm_XQB_Bid_Main w;
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTRY_COMPARE(w.RequestedFiles, QStringList{"/tmp/given.bid"});
-    EXPECT_TRUE(PendingFile.isEmpty());
-
-    // Later activations open nothing.
-    QEvent activate(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(&w, &activate);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w.RequestedFiles.size(), 1);
-}
+// The hand-over message and the first activation open real bids: test_openroad.cpp.

@@ -1,0 +1,198 @@
+#include "app/u_OpenRoad.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "data/BidSchema.h"
+#include "data/u_BidInfo.h"
+#include "data/u_SysLib.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+QString Lines(const QStringList& lines) { return lines.join(QLatin1Char('\r')); }
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString Stamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+}  // namespace
+
+const QString kAgencyName = QStringLiteral("조달청");
+const QString kPortalName = QStringLiteral("나라장터");
+
+const QString kMsgSameFile = QStringLiteral("현재 작업중인 파일입니다.");
+const QString kMsgSaveFailed = QStringLiteral("파일저장에 실패했습니다.");
+const QString kMsgNotBidFile = QStringLiteral("선택하신 파일은 BID 파일이 아닙니다. ");
+const QString kMsgLoadNoMemory = Lines({
+    QStringLiteral("시스템 메모리의 부족으로 인하여 파일을 로딩하는데 실패 하였습니다. "),
+    QStringLiteral("시스템 재부팅 후 다시 오픈하십시오. "),
+    QString(),
+    QStringLiteral("동일한 에러가 지속적으로 발생하면 파일이 손상되었을 수 있습니다. "),
+    QStringLiteral("파일을 첨부하여 문의하시기 바랍니다. "),
+});
+const QString kMsgLoadUnknownError = Lines({
+    QStringLiteral("파일 로딩 중 알 수 없는 에러가 발생하였습니다. "),
+    QStringLiteral("동일한 에러가 지속적으로 발생하면 파일을 첨부하여 문의하시기 바랍니다. "),
+});
+const QString kMsgConnectFailed = Lines({
+    QStringLiteral("2010년 개정된 최저가 대상 공사는 입찰공고서에있는 입찰내역작성프로그램을 다운받아 사용하시기 바랍니다. "),
+    QStringLiteral("또는 ") + kPortalName +
+        QStringLiteral(" 일반자료실 80번 게시물에 등록된 입찰내역작성프로그램을 다운받아 사용하시기 바랍니다. "),
+});
+const QString kMsgDamagedTables = Lines({
+    QStringLiteral("선택한 파일 일부분이 손상되었습니다."),
+    QStringLiteral("손상되지 않은 파일로 작업하여 주십시요!"),
+    QStringLiteral("이미 작업하신 내용은 File>>Bid_Data 병합 메뉴를 사용하여 "),
+    QStringLiteral("손상되지 않은 파일로 백업을 받으십시요!"),
+    QStringLiteral("기타 궁금한 사항은 문의하여주십시요!"),
+});
+const QString kMsgRecalcFailed = Lines({
+    QStringLiteral("전체 계산수행중 에러가 발생하였습니다."),
+    QStringLiteral("전체 계산을 수행하지 않은 상태에서 입찰내역작성 작업을 하시는 중간에는"),
+    QStringLiteral("집계금액 및 원가계산금액이 내역 금액과 맞지 않을 수 있습니다."),
+    QStringLiteral("이경우 전체 입찰내역을 완성시키시면 이런 문제점은 해결될수 있습니다만"),
+    kAgencyName + QStringLiteral(" 토목환경팀으로 연락 주시기 바랍니다."),
+});
+const QString kCalcCaptionSuffix = QStringLiteral("  입찰내역 전체 계산을 수행 중입니다....");
+
+QString UnpackFailureText(int result) {
+    switch (result) {
+    case kUnpackNotOneFile: return kMsgNotBidFile;
+    case kUnpackEmpty: return kMsgLoadNoMemory;
+    case kUnpackError: return kMsgLoadUnknownError;
+    default: return {};
+    }
+}
+
+QString VersionWarningText(int majorVersion) {
+    return Lines({QStringLiteral("현 프로그램의 버전이 낮아서 제대로 작동하지 않을 수 있습니다. "), QString(),
+                  QString::number(majorVersion) + QStringLiteral(" 버전 프로그램으로 작업하시기를 권장합니다. ")});
+}
+
+int MajorFileVersion(const QString& fileVer) {
+    const qsizetype dot = fileVer.indexOf(QLatin1Char('.'));
+    bool ok = false;
+    const int major = (dot < 0 ? fileVer : fileVer.left(dot)).trimmed().toInt(&ok);
+    return ok ? major : 1;
+}
+
+bool SameBidFileName(const QString& path, const QString& otherPath) {
+    const QString name = QFileInfo(path).fileName();
+    return !name.isEmpty() && name == QFileInfo(otherPath).fileName();
+}
+
+QString BidStatusText(const TBid_Info& info) {
+    return QStringLiteral("[입찰공고 번호] : ") + info.BidNotiCd + QStringLiteral("    [입찰공고명] : ") + info.BidName +
+           QStringLiteral("    [입찰마감일] : ") + info.BidCloseDate.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool NeedsCompanyInfo(const TBid_Info& info) {
+    return info.CoName.isEmpty() || info.CoChiefName.isEmpty() || info.CoAddress.isEmpty();
+}
+
+bool CheckBidTables(tv::db::Query& q) {
+    const QString bidInfo = QLatin1String(tv::data::kTblBidInfo);
+    try {
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT * FROM ") + bidInfo);
+        q.Open();
+        const double fileVer = double(ToFloat(q.FieldByName(QStringLiteral("BI_FileVer")).AsString()));
+        for (const QString& table : tv::data::RequiredBidTables(fileVer)) {
+            if (table == bidInfo) continue;
+            q.Close();
+            q.SetSQL(QStringLiteral("SELECT * FROM ") + table);
+            q.Open();
+        }
+        return true;
+    } catch (const tv::db::DbError&) {
+        return false;
+    }
+}
+
+bool PartLacksMaker(tv::db::Query& q) {
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT BP_CD, BP_PARTCD, BP_MAKERGRADE, BP_MAKERNAME FROM BID_PART"));
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        if (q.FieldByName(QStringLiteral("BP_MAKERGRADE")).AsString().isEmpty() ||
+            q.FieldByName(QStringLiteral("BP_MAKERNAME")).AsString().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool NeedsRecalcOnOpen(tv::db::Query& q) {
+    q.Close();
+    q.SetSQL(QStringLiteral(
+        "SELECT IIF(BD_TCost IS NULL, '0', BD_TCost) AS qz_TCost FROM Bid_Detail "
+        "WHERE BD_Kind = '0' AND BD_Level = 1 ORDER BY BP_Cd, BD_DetailCd"));
+    q.Open();
+    // No row reads as NULL, that is 0.
+    return q.FieldByName(QStringLiteral("qz_TCost")).AsCurrency() == 0;
+}
+
+// ---- work copies left behind -----------------------------------------------------------------
+
+QString RecoveryQuestionText(const TLeftWorkCopy& copy) {
+    const QFileInfo work(copy.workFilePath);
+    const QFileInfo bid(copy.bidFilePath);
+    QStringList lines{QStringLiteral("저장되지 않은 작업 내용이 작업 폴더에 남아 있습니다."), QString(),
+                      QStringLiteral("작업 사본 : ") + Native(copy.workFilePath) + QStringLiteral(" (") +
+                          Stamp(work.lastModified()) + QLatin1Char(')'),
+                      QStringLiteral("입찰 파일 : ") + Native(copy.bidFilePath)};
+    if (!bid.exists()) {
+        lines << QString() << QStringLiteral("입찰 파일이 없으므로 작업 내용으로 새로 만듭니다.");
+    } else if (bid.lastModified() > work.lastModified()) {
+        lines << QString()
+              << QStringLiteral("입찰 파일이 작업 사본보다 나중에 저장되었습니다 (") + Stamp(bid.lastModified()) +
+                     QStringLiteral(").")
+              << QStringLiteral("저장하면 입찰 파일의 내용이 작업 사본의 내용으로 바뀝니다.");
+    }
+    lines << QString() << QStringLiteral("작업 내용을 입찰 파일에 저장하시겠습니까?");
+    return Lines(lines);
+}
+
+QString WorkCopyKeptText(const QString& workFilePath) {
+    return Lines({QStringLiteral("작업 내용은 지우지 않고 작업 사본에 그대로 두었습니다."), QString(),
+                  QStringLiteral("작업 사본 : ") + Native(workFilePath), QString(),
+                  QStringLiteral("다음에 프로그램을 시작할 때 입찰 파일에 다시 저장할 수 있습니다.")});
+}
+
+QString WorkCopyWithoutBidText(const QString& workFilePath) {
+    return Lines({QStringLiteral("저장되지 않은 작업 사본이 작업 폴더에 남아 있으나 원래 입찰 파일을 알 수 없습니다."),
+                  QString(), QStringLiteral("작업 사본 : ") + Native(workFilePath), QString(),
+                  QStringLiteral("작업 사본은 지우지 않고 그대로 두었습니다.")});
+}
+
+QString RecoveredText(const TLeftWorkCopy& copy) {
+    return Lines({QStringLiteral("작업 내용을 입찰 파일에 저장했습니다."), QString(),
+                  QStringLiteral("입찰 파일 : ") + Native(copy.bidFilePath)});
+}
+
+QString PreviousBidKeptOpenText(const QString& bidFilePath) {
+    return Lines({QStringLiteral("작업 중인 입찰 파일을 저장하지 못하여 새 파일을 열지 않았습니다."),
+                  QStringLiteral("작업 중인 입찰 파일은 그대로 열려 있습니다."), QString(),
+                  QStringLiteral("입찰 파일 : ") + Native(bidFilePath)});
+}
+
+bool RecoverWorkCopy(const TLeftWorkCopy& copy, const TArchiveHooks& hooks, QString* error) {
+    if (copy.bidFilePath.isEmpty()) {
+        if (error) *error = QStringLiteral("no bid file is recorded for ") + copy.workFilePath;
+        return false;
+    }
+    const QFileInfo bid(copy.bidFilePath);
+    if (!bid.exists() && QFileInfo(bid.absolutePath()).isDir()) {
+        // The archive is written first; SaveBidFile then replaces it and removes the copy.
+        try {
+            TBid_File file(hooks.progress);
+            file.PackBidFile(copy.bidFilePath, copy.workFilePath);
+        } catch (const EBidArchiveError& e) {
+            if (error) *error = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    return SaveBidFile(copy.workFilePath, copy.bidFilePath, hooks, error);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The steps of opening and closing a bid that need no window: the road's messages, the table
+// check per format version, the format-version check, the status line, the test whether the
+// bid is recalculated on opening, and packing back a work copy that a crash or a failed
+// packing left behind. The main window (u_frm_Main) runs the road and shows the messages.
+#include <QString>
+
+#include "data/u_BidArchive.h"
+
+class TBid_Info;
+namespace tv::db {
+class Query;
+}
+
+// The procurement agency and its e-procurement portal, as the messages name them.
+extern const QString kAgencyName;  // "조달청"
+extern const QString kPortalName;  // "나라장터"
+
+// ---- messages of the roads (lines joined with "\r", an empty line is "\r\r") --------------
+extern const QString kMsgSameFile;          // error: a file of the same name is open
+extern const QString kMsgSaveFailed;        // plain: packing the work back failed
+extern const QString kMsgNotBidFile;        // plain: unpacking answered 2
+extern const QString kMsgLoadNoMemory;      // plain: unpacking answered 3
+extern const QString kMsgLoadUnknownError;  // plain: unpacking answered 4
+extern const QString kMsgConnectFailed;     // plain: the bid database cannot be connected
+extern const QString kMsgDamagedTables;     // warning: a table is missing or unreadable
+extern const QString kMsgRecalcFailed;      // error: the recalculation on opening failed
+extern const QString kCalcCaptionSuffix;    // appended to the caption while it runs
+
+// The message of an unpacking result (2, 3, 4); empty for 0 and unknown results.
+QString UnpackFailureText(int result);
+// Warning for a format version newer than the program, naming its major number.
+QString VersionWarningText(int majorVersion);
+
+// ---- steps -----------------------------------------------------------------------------------
+// The major number of a format version: the text before its first "." read as an integer ("7"
+// without a point is 7), 1 when that text is empty or no integer.
+int MajorFileVersion(const QString& fileVer);
+// The program reads format versions up to this major number; newer ones are warned about.
+inline constexpr int kNewestMajorFileVersion = 6;
+
+// True when both paths name files of the same name (exact text; folders are not compared).
+bool SameBidFileName(const QString& path, const QString& otherPath);
+
+// The status line of an open bid: notice number, name and closing date (yyyy-MM-dd).
+QString BidStatusText(const TBid_Info& info);
+
+// True when the company name, chief or address of the bid is empty.
+bool NeedsCompanyInfo(const TBid_Info& info);
+
+// On the bid database of `q`: reads Bid_Info and then every table its format version must
+// hold (BidSchema's RequiredBidTables), each opened in full. False at the first one that is
+// missing or cannot be read. The query is left open on the last table read.
+bool CheckBidTables(tv::db::Query& q);
+
+// True when a part of the bid lacks its maker grade or maker name.
+bool PartLacksMaker(tv::db::Query& q);
+
+// True when the first top-level row of kind "0" (by part and detail code) has an empty or
+// zero total cost, or there is no such row: the bid has not been recalculated yet.
+bool NeedsRecalcOnOpen(tv::db::Query& q);
+
+// ---- work copies left behind -----------------------------------------------------------------
+// The question offering to pack a left work copy back into its bid file (Yes packs).
+QString RecoveryQuestionText(const TLeftWorkCopy& copy);
+// Where a work copy that was not packed back lies, and that it is offered again at the next
+// start.
+QString WorkCopyKeptText(const QString& workFilePath);
+// A left work copy whose bid file is unknown: where it lies.
+QString WorkCopyWithoutBidText(const QString& workFilePath);
+// The work copy was packed back.
+QString RecoveredText(const TLeftWorkCopy& copy);
+// The previous bid could not be packed back and stays open; the new file was not opened.
+QString PreviousBidKeptOpenText(const QString& bidFilePath);
+
+// Packs a left work copy back into its recorded bid file (SaveBidFile). A bid file that is gone
+// while its folder still stands is written anew. False, with the reason in `error`, when the
+// copy has no recorded bid file or the packing fails; the work copy then stays where it is.
+bool RecoverWorkCopy(const TLeftWorkCopy& copy, const TArchiveHooks& hooks = {}, QString* error = nullptr);

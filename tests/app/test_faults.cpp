@@ -1,0 +1,337 @@
+// Faults on the road, on real files: a bid file or its folder gone while the bid is open, a
+// packing killed half-way, damaged or foreign files. Each ends with a clear message, and the
+// newest work (the previous archive or the work copy) stays on disk and can be packed back.
+//
+// Every case here fails for root too: nothing relies on permissions.
+#include "test_openroad_support.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
+
+#include "data/BidPasswords.h"
+#include "platform/archive/PasswordZip.h"
+
+using namespace roadtest;
+using tv::shell::MsgAnswer;
+using tv::shell::MsgKind;
+
+namespace {
+
+const QString kMemoSql = QStringLiteral("SELECT BI_Memo FROM Bid_Info");
+
+QString MemoInBid(const QString& bid) { return ValueInBid(bid, kMemoSql).toString(); }
+
+void SetMemo(const QString& memo) {
+    ExecOnOpenBid(QStringLiteral("UPDATE Bid_Info SET BI_Memo = '%1'").arg(memo));
+}
+
+class FaultTest : public RoadTest {};
+
+}  // namespace
+
+// The folder of the open bid is removed, then another bid is opened: the open bid cannot be
+// packed back, so it stays open and the other is not opened. Closing fails the same way and
+// leaves the work copy, which the next start offers to pack back: declined it stays, accepted
+// while the folder is still gone it stays, accepted once the folder is back it is packed.
+TEST_F(FaultTest, BidFolderGoneWhileOpen) {
+    const QString folder = Bids() + QStringLiteral("/stick");
+    const QString a = MakeBid(QStringLiteral("stick/a.bid"));
+    const QString b = MakeBid(QStringLiteral("b.bid"));
+    Tfrm_XQB_Bid_Main& w = Start();
+    w.OpenBidFile(a);
+    ASSERT_TRUE(w.BidConnected());
+    const QString status = w.StatusText();
+    const QString work = w.WorkFilePath;
+    SetMemo(QStringLiteral("work on a"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    w.OpenBidFile(b);
+    EXPECT_EQ(Shown(), AsShown({kMsgSaveFailed, PreviousBidKeptOpenText(a)}));
+    EXPECT_EQ(messages.shown[0].kind, MsgKind::Plain);
+    EXPECT_EQ(w.BidFilePath, a);
+    EXPECT_EQ(w.WorkFilePath, work);
+    ASSERT_TRUE(w.BidConnected());
+    EXPECT_EQ(w.StatusText(), status);
+    EXPECT_TRUE(w.mmi_MergeBid->isEnabled());
+    EXPECT_EQ(ValueOnOpenBid(kMemoSql).toString(), QStringLiteral("work on a"));
+    EXPECT_FALSE(QFileInfo::exists(home.WorkDir() + QStringLiteral("/b.BID")));
+
+    // The work goes on in the bid that stayed open; closing cannot pack it either.
+    SetMemo(QStringLiteral("more work on a"));
+    messages.shown.clear();
+    w.close();
+    EXPECT_EQ(Shown(), AsShown({kMsgSaveFailed, WorkCopyKeptText(work)}));
+    EXPECT_EQ(ValueInDatabase(work, kMemoSql).toString(), QStringLiteral("more work on a"));
+    std::vector<TLeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].workFilePath, work);
+    EXPECT_EQ(left[0].bidFilePath, a);
+
+    // The next start: declined.
+    messages.shown.clear();
+    messages.answers = {MsgAnswer::No};
+    const QString question = AsShown(RecoveryQuestionText(left[0]));
+    EXPECT_TRUE(question.contains(QStringLiteral("새로 만듭니다")));
+    Start();
+    EXPECT_EQ(Shown(), (QStringList{question, AsShown(WorkCopyKeptText(work))}));
+    EXPECT_EQ(messages.shown[0].buttons, tv::shell::MsgButtons::YesNo);
+    EXPECT_EQ(FindLeftWorkCopies(home.WorkDir()).size(), 1u);
+
+    // Accepted while the folder is still gone: it stays.
+    messages.shown.clear();
+    messages.answers = {MsgAnswer::Yes};
+    Start();
+    EXPECT_EQ(Shown(), (QStringList{question, AsShown(kMsgSaveFailed), AsShown(WorkCopyKeptText(work))}));
+    EXPECT_EQ(ValueInDatabase(work, kMemoSql).toString(), QStringLiteral("more work on a"));
+
+    // Accepted with the folder back: the bid file is made anew from the work.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    messages.shown.clear();
+    messages.answers = {MsgAnswer::Yes};
+    Start();
+    EXPECT_EQ(Shown(), (QStringList{question, AsShown(RecoveredText(left[0]))}));
+    EXPECT_EQ(MemoInBid(a), QStringLiteral("more work on a"));
+    EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
+
+    // And opens as any bid.
+    messages.shown.clear();
+    window->OpenBidFile(a);
+    EXPECT_TRUE(window->BidConnected());
+    window->close();
+    EXPECT_EQ(Shown(), QStringList());
+}
+
+// The bid file is deleted while it is open: closing reports the failure and keeps the work
+// copy; the next start writes the bid file anew from it.
+TEST_F(FaultTest, BidFileDisappearsWhileOpen) {
+    const QString bid = MakeBid(QStringLiteral("a.bid"));
+    Tfrm_XQB_Bid_Main& w = Start();
+    w.OpenBidFile(bid);
+    const QString work = w.WorkFilePath;
+    SetMemo(QStringLiteral("priced"));
+    ASSERT_TRUE(QFile::remove(bid));
+
+    w.close();
+    EXPECT_EQ(Shown(), AsShown({kMsgSaveFailed, WorkCopyKeptText(work)}));
+    EXPECT_EQ(ValueInDatabase(work, kMemoSql).toString(), QStringLiteral("priced"));
+    EXPECT_FALSE(QFileInfo::exists(bid));
+
+    const std::vector<TLeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
+    ASSERT_EQ(left.size(), 1u);
+    messages.shown.clear();
+    messages.answers = {MsgAnswer::Yes};
+    const QStringList expected = AsShown({RecoveryQuestionText(left[0]), RecoveredText(left[0])});
+    Start();
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(MemoInBid(bid), QStringLiteral("priced"));
+    EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
+    EXPECT_TRUE(Names(home.WorkDir()).isEmpty());
+}
+
+// Files that are no bid of ours. The bid open before is packed back first; the foreign file is
+// left as it was; afterwards no bid is open, nothing is left in the work folder, and the same
+// name is not refused as "open".
+TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
+    const QString password = tv::data::BidArchivePassword();
+    const QString src = home.Path() + QStringLiteral("/src");
+    const QString good = MakeBid(QStringLiteral("good.bid"));
+
+    QByteArray damagedBytes = ReadAll(good);
+    for (int i = 40; i < damagedBytes.size() - 40; i += 7) damagedBytes[i] = char(damagedBytes[i] ^ 0x5a);
+    WriteFile(Bids() + QStringLiteral("/damaged.bid"), damagedBytes);
+
+    const auto pack = [&](const QString& name, const QString& member, const QByteArray& bytes) {
+        WriteFile(src + QLatin1Char('/') + member, bytes);
+        QString error;
+        EXPECT_TRUE(tv::archive::WriteSingleMember(Bids() + QLatin1Char('/') + name, password,
+                                                   src + QLatin1Char('/') + member, &error))
+            << error.toStdString();
+        return Bids() + QLatin1Char('/') + name;
+    };
+    const QString notSqlite = pack(QStringLiteral("text.bid"), QStringLiteral("text.BID"),
+                                   QByteArray("this is no database, only text\n").repeated(200));
+    const QString noMember = pack(QStringLiteral("notes.bid"), QStringLiteral("notes.txt"), "a bid file's notes");
+    const QString emptyMember = pack(QStringLiteral("empty.bid"), QStringLiteral("empty.BID"), {});
+    WriteFile(Bids() + QStringLiteral("/zero.bid"), {});
+
+    const struct {
+        const char* title;
+        QString file;
+        QString message;
+    } cases[] = {
+        {"a damaged archive", Bids() + QStringLiteral("/damaged.bid"), kMsgLoadUnknownError},
+        {"an empty file", Bids() + QStringLiteral("/zero.bid"), kMsgLoadUnknownError},
+        {"a member that is no SQLite database", notSqlite, kMsgConnectFailed},
+        {"no *.BID member", noMember, kMsgNotBidFile},
+        {"an empty member", emptyMember, kMsgLoadNoMemory},
+    };
+    Tfrm_XQB_Bid_Main& w = Start();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QByteArray before = ReadAll(c.file);
+        w.OpenBidFile(good);
+        ASSERT_TRUE(w.BidConnected());
+        const QString memo = QStringLiteral("work %1").arg(++n);
+        SetMemo(memo);
+        messages.shown.clear();
+
+        w.OpenBidFile(c.file);
+        EXPECT_EQ(Shown(), QStringList{AsShown(c.message)});
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown[0].kind, MsgKind::Plain);
+        EXPECT_FALSE(w.BidConnected());
+        EXPECT_TRUE(w.BidFilePath.isEmpty());
+        EXPECT_TRUE(w.WorkFilePath.isEmpty());
+        EXPECT_EQ(w.CurrentMenuState(), NoBidMenuState());
+        EXPECT_FALSE(w.mmi_MergeBid->isEnabled());
+        EXPECT_EQ(w.StatusText(), QStringLiteral("선택된 입찰공고 정보가 없습니다."));
+        EXPECT_EQ(ReadAll(c.file), before);
+        EXPECT_EQ(MemoInBid(good), memo);
+        EXPECT_TRUE(Names(home.WorkDir()).isEmpty());
+        EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
+    }
+    // The names are not kept as "open": a second try answers the same.
+    messages.shown.clear();
+    w.OpenBidFile(notSqlite);
+    EXPECT_EQ(Shown(), QStringList{AsShown(kMsgConnectFailed)});
+    EXPECT_EQ(AsShown(kMsgConnectFailed).section(u'\n', 1),
+              QStringLiteral("또는 나라장터 일반자료실 80번 게시물에 등록된 입찰내역작성프로그램을 다운받아 사용하시기 바랍니다. "));
+}
+
+// A bid that connects but whose values cannot be read (a format version that is no number):
+// the error is reported, the bid is closed again and packed back, and no bid is open.
+TEST_F(FaultTest, ErrorAfterConnectingClosesTheBidAgain) {
+    const QString database = home.Path() + QStringLiteral("/src/odd.BID");
+    QDir().mkpath(QFileInfo(database).absolutePath());
+    tv::test::MiniBid().WriteDatabase(database);
+    {
+        tv::db::Connection c;
+        c.Open(database);
+        c.ExecScript(QStringLiteral("UPDATE Bid_Info SET BI_FileVer = 'abc', BI_Memo = 'as issued'"));
+        c.Close();
+    }
+    const QString bid = Bids() + QStringLiteral("/odd.bid");
+    ASSERT_TRUE(tv::archive::WriteSingleMember(bid, tv::data::BidArchivePassword(), database));
+
+    Tfrm_XQB_Bid_Main& w = Start();
+    w.OpenBidFile(bid);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].kind, MsgKind::Error);
+    EXPECT_FALSE(messages.shown[0].text.isEmpty());
+    EXPECT_FALSE(w.BidConnected());
+    EXPECT_TRUE(w.BidFilePath.isEmpty());
+    EXPECT_EQ(w.CurrentMenuState(), NoBidMenuState());
+    EXPECT_EQ(w.StatusText(), QStringLiteral("선택된 입찰공고 정보가 없습니다."));
+    EXPECT_TRUE(Names(home.WorkDir()).isEmpty());
+    EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
+    EXPECT_EQ(MemoInBid(bid), QStringLiteral("as issued"));
+}
+
+// A bid written with the archive password, read with another one set.
+TEST_F(FaultTest, WrongArchivePassword) {
+    const QString bid = MakeBid(QStringLiteral("a.bid"));
+    const QByteArray before = ReadAll(bid);
+    home.SetSetting(QStringLiteral("Bid/ArchivePassword"), QStringLiteral("not-the-password"));
+    Tfrm_XQB_Bid_Main& w = Start();
+    w.OpenBidFile(bid);
+    EXPECT_EQ(Shown(), QStringList{AsShown(kMsgLoadUnknownError)});
+    EXPECT_FALSE(w.BidConnected());
+    EXPECT_TRUE(w.BidFilePath.isEmpty());
+    EXPECT_EQ(ReadAll(bid), before);
+    EXPECT_TRUE(Names(home.WorkDir()).isEmpty());
+
+    home.SetSetting(QStringLiteral("Bid/ArchivePassword"), QString());
+    messages.shown.clear();
+    w.OpenBidFile(bid);
+    EXPECT_TRUE(w.BidConnected());
+    w.close();
+    EXPECT_EQ(Shown(), QStringList());
+}
+
+// ---- a packing killed half-way --------------------------------------------------------------
+
+namespace {
+
+const char* const kChildBidVariable = "TV_KILLED_PACKING_BID";
+const QString kChildMemo = QStringLiteral("priced before the kill");
+
+}  // namespace
+
+// Run as a child process by the test below: opens the bid, changes it and closes the program,
+// which packs the work back; the parent kills it while it packs.
+TEST(KilledPacking, DISABLED_ChildOpensChangesAndCloses) {
+    const QString bid = qEnvironmentVariable(kChildBidVariable);
+    if (bid.isEmpty()) GTEST_SKIP() << "run by KilledPacking.WorkCopyIsOfferedAtTheNextStart";
+    Tdm_Main dm;
+    dm_Main = &dm;
+    tv::test::MessageCapture messages;
+    {
+        Tfrm_XQB_Bid_Main w;
+        w.show();
+        w.OpenBidFile(bid);
+        ASSERT_TRUE(w.BidConnected());
+        SetMemo(kChildMemo);
+        w.close();
+    }
+    dm_Main = nullptr;
+}
+
+// The program is killed (SIGKILL) while it packs a large bid back. The bid file is intact (or
+// already the new one), the work copy is left, and the next start offers it and packs it back.
+TEST_F(FaultTest, KilledPackingIsOfferedAtTheNextStart) {
+    const QString bid = MakeBid(QStringLiteral("large.bid"), tv::test::LargeBid(60000, tv::test::PriceMode::Priced));
+    const QByteArray before = ReadAll(bid);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TENVORA_HOME"), home.Path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QLatin1String(kChildBidVariable), bid);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=KilledPacking.DISABLED_ChildOpensChangesAndCloses")});
+    ASSERT_TRUE(child.waitForStarted());
+
+    // Packing has begun once the new archive is being written beside the bid file.
+    const QStringList packing{QStringLiteral("large.bid.part*")};
+    bool killed = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 240000 && child.state() != QProcess::NotRunning) {
+        if (!QDir(Bids()).entryList(packing, QDir::Files | QDir::Hidden).isEmpty()) {
+            ::kill(pid_t(child.processId()), SIGKILL);
+            killed = true;
+            break;
+        }
+        child.waitForFinished(1);
+    }
+    child.waitForFinished(60000);
+    const QByteArray output = child.readAll();
+    ASSERT_TRUE(killed) << "the child ended before it was seen packing:\n" << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // The bid file is the previous archive, or (killed after the rename) already the new one.
+    const QByteArray after = ReadAll(bid);
+    EXPECT_TRUE(after == before || MemoInBid(bid) == kChildMemo);
+    const std::vector<TLeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].bidFilePath, bid);
+    EXPECT_EQ(ValueInDatabase(left[0].workFilePath, kMemoSql).toString(), kChildMemo);
+
+    // The next start.
+    messages.answers = {MsgAnswer::Yes};
+    const QString question = AsShown(RecoveryQuestionText(left[0]));
+    Start();
+    EXPECT_EQ(Shown(), (QStringList{question, AsShown(RecoveredText(left[0]))}));
+    EXPECT_EQ(MemoInBid(bid), kChildMemo);
+    EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
+    EXPECT_TRUE(QFileInfo::exists(bid));
+}
