@@ -4,6 +4,7 @@
 #include "platform/shell/Folders.h"
 #include "platform/shell/InstanceChannel.h"
 #include "platform/shell/Desktop.h"
+#include "platform/shell/Messages.h"
 #include "platform/shell/Settings.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -49,6 +51,7 @@ const QString kIconFileName = QStringLiteral("application-x-tenvora-bid.svg");
 // The unit's state: the guard is held until the process ends.
 std::unique_ptr<tv::shell::InstanceGuard> g_guard;
 bool g_endRequested = false;
+constexpr int kIdleRetryMs = 50;
 
 // Blanks and control characters off both ends (what the queue and the word check trim).
 QString TrimBlanks(const QString& text) {
@@ -166,6 +169,17 @@ HandOverOutcome HandOver(const QString& pendingFile, tv::shell::Settings& settin
     return handing ? HandOverOutcome::Delivered : HandOverOutcome::Raised;
 }
 
+void RunWhenWindowIdle(QWidget* window, std::function<void()> action) {
+    if (!window || !action) return;
+    if (window->isEnabled() && !QApplication::activeModalWidget()) {
+        action();
+        return;
+    }
+    QTimer::singleShot(kIdleRetryMs, window, [guarded = QPointer<QWidget>(window), action = std::move(action)] {
+        RunWhenWindowIdle(guarded, action);
+    });
+}
+
 // ---- the program ---------------------------------------------------------------------------
 
 bool MainUnitInit(const QStringList& arguments, int* exitCode) {
@@ -219,7 +233,8 @@ void DeliverHandOver(Window* window) {
 }  // namespace
 
 int ProgramMain(QApplication& app) {
-    QApplication::setApplicationDisplayName(kApplicationTitle);
+    // The title of the boxes; not the display name, which X11 and Wayland append to every caption.
+    tv::shell::SetApplicationTitle(kApplicationTitle);
     g_endRequested = false;
 
     tv::shell::InstanceServer server(kInstanceName);
@@ -230,7 +245,10 @@ int ProgramMain(QApplication& app) {
     CreateDataModule();
     QObject::connect(&server, &tv::shell::InstanceServer::MessageReceived, window.data(),
                      [window](int message) {
-                         if (message == kHandOverMessage && window) DeliverHandOver(window.data());
+                         if (message != kHandOverMessage || !window) return;
+                         RunWhenWindowIdle(window.data(), [window] {
+                             if (window) DeliverHandOver(window.data());
+                         });
                      });
 #else
     QPointer<QWidget> windowWidget;

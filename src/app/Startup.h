@@ -3,8 +3,10 @@
 // instance with the hand-over of a file to the running instance, and the program's main routine.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QApplication;
+class QWidget;
 
 namespace tv::shell {
 class Settings;
@@ -78,6 +80,11 @@ enum class HandOverOutcome {
 };
 // The second instance's road (without the final pause).
 HandOverOutcome HandOver(const QString& pendingFile, tv::shell::Settings& settings);
+
+// Runs `action` now when `window` takes input: enabled (long work disables it) and no modal
+// window up. Otherwise it runs once that holds, checked every 50 ms; never when the window is
+// gone. The hand-over of a file goes through here, so that no bid is opened inside other work.
+void RunWhenWindowIdle(QWidget* window, std::function<void()> action);
 
 // ---- the program ---------------------------------------------------------------------------
 // Runs with a QCoreApplication, before any window. True: this process is the running instance

@@ -4,6 +4,7 @@
 #include "platform/shell/Settings.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -137,6 +140,45 @@ TEST(HandOverQueue, OneTakePerMessageAndGoneFilesDropped) {
     ClearQueue();
     EXPECT_EQ(TakeHandOverFile(), QString());
     EXPECT_EQ(Queue(), QStringLiteral("<none>"));  // a missing value is not created
+}
+
+// A hand-over waits while the running instance is busy: long work (window disabled) or a
+// modal window; it runs once, and never for a window that is gone.
+TEST(HandOverDelivery, WaitsUntilTheWindowTakesInput) {
+    QWidget window;
+    window.show();
+    int runs = 0;
+    const auto run = [&runs] { ++runs; };
+    RunWhenWindowIdle(&window, run);
+    EXPECT_EQ(runs, 1);  // at once, inside the message
+
+    window.setEnabled(false);
+    RunWhenWindowIdle(&window, run);
+    QTest::qWait(150);
+    EXPECT_EQ(runs, 1);
+    window.setEnabled(true);
+    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 2; }, 5000));
+
+    QDialog dialog(&window);
+    int runsWhileModal = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        RunWhenWindowIdle(&window, run);
+        QTest::qWait(150);
+        runsWhileModal = runs;
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(runsWhileModal, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 3; }, 5000));
+    QTest::qWait(150);
+    EXPECT_EQ(runs, 3);  // once per message
+
+    auto* gone = new QWidget;
+    gone->setEnabled(false);
+    RunWhenWindowIdle(gone, run);
+    delete gone;
+    QTest::qWait(150);
+    EXPECT_EQ(runs, 3);
 }
 
 // ---- the real program ----------------------------------------------------------------------

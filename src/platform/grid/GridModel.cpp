@@ -566,6 +566,8 @@ std::optional<CellPos> GridModel::search(std::optional<CellPos> after) const {
     const Qt::CaseSensitivity cs = findOptions_.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const bool whole = findOptions_.wholeCell;
     const QString& text = findText_;
+    // An empty text is part of no cell; as a whole it matches the empty cells.
+    if (text.isEmpty() && !whole) return std::nullopt;
     auto matches = [&](int c, int r) {
         const QStringView v = cellView(c, r);
         return whole ? v.compare(text, cs) == 0 : v.contains(text, cs);

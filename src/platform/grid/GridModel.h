@@ -173,7 +173,8 @@ public:
     // the text and options of the last find-first. The search never wraps; after a miss the
     // next find-next starts again from the first cell. Fixed rows and columns are skipped;
     // hidden columns that are not fixed are searched. The current column or row of a
-    // restricted search is the one at the time of each call.
+    // restricted search is the one at the time of each call. An empty text finds nothing,
+    // or with wholeCell the empty cells.
     std::optional<CellPos> findFirst(const QString& text, const FindOptions& options);
     std::optional<CellPos> findNext();
 

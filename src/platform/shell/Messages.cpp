@@ -1,6 +1,7 @@
 #include "platform/shell/Messages.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -10,6 +11,11 @@ namespace {
 MessageHandler& Handler() {
     static MessageHandler handler;
     return handler;
+}
+
+QString& Title() {
+    static QString title;
+    return title;
 }
 
 MsgAnswer FirstAnswer(MsgButtons buttons) {
@@ -38,8 +44,7 @@ MsgAnswer ShowBox(const MessageRequest& r) {
     case MsgButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
     QWidget* parent = r.parent ? r.parent : QApplication::activeWindow();
-    const QString title = r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title;
-    QMessageBox box(icon, title, r.text, buttons, parent);
+    QMessageBox box(icon, r.title, r.text, buttons, parent);
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;
@@ -53,6 +58,7 @@ MsgAnswer ShowBox(const MessageRequest& r) {
 MsgAnswer ShowMessage(const MessageRequest& request) {
     MessageRequest r = request;
     r.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (r.title.isEmpty()) r.title = ApplicationTitle();
     if (Handler()) return Handler()(r);
     return ShowBox(r);
 }
@@ -73,6 +79,12 @@ MessageHandler SetMessageHandler(MessageHandler handler) {
     MessageHandler previous = std::move(Handler());
     Handler() = std::move(handler);
     return previous;
+}
+
+void SetApplicationTitle(const QString& title) { Title() = title; }
+
+QString ApplicationTitle() {
+    return Title().isEmpty() ? QGuiApplication::applicationDisplayName() : Title();
 }
 
 }  // namespace tv::shell

@@ -15,7 +15,7 @@ enum class MsgAnswer { Ok, Cancel, Yes, No };
 struct MessageRequest {
     MsgKind kind = MsgKind::Plain;
     QString text;
-    QString title;  // empty: the application's display name
+    QString title;  // empty: ApplicationTitle()
     MsgButtons buttons = MsgButtons::Ok;
     QWidget* parent = nullptr;  // null: the active window
 };
@@ -34,5 +34,11 @@ bool AskYesNo(const QString& text, QWidget* parent = nullptr, const QString& tit
 
 // Installs a handler in place of the real boxes (tests); answers the one it replaces.
 MessageHandler SetMessageHandler(MessageHandler handler);
+
+// The program's title, the caption of boxes without their own. Unlike the application's
+// display name, which some window systems append to every window caption, it stays out of
+// the captions. Until set: the application's display name.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
 
 }  // namespace tv::shell

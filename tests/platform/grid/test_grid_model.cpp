@@ -399,3 +399,18 @@ TEST(GridModel, FindSkipsFrozenRowsAndKnowsNoTextBeforeFindFirst) {
     EXPECT_FALSE(g.findFirst("zzz", {}).has_value());
     EXPECT_FALSE(g.findNext().has_value());
 }
+
+// An empty text is part of no cell (the cursor must not jump to the first cell); as a whole
+// cell it finds the empty ones.
+TEST(GridModel, EmptyTextFindsOnlyEmptyWholeCells) {
+    GridModel g;
+    fillFindFixture(g);
+    for (FindScope scope : {FindScope::Grid, FindScope::CurrentColumn, FindScope::CurrentRow}) {
+        EXPECT_FALSE(g.findFirst(QString(), {false, false, false, scope}).has_value());
+        EXPECT_FALSE(g.findNext().has_value());
+    }
+    QStringList hits;
+    for (auto hit = g.findFirst(QString(), {false, true, false, FindScope::Grid}); hit; hit = g.findNext())
+        hits << name(*hit);
+    EXPECT_EQ(hits.join(' '), "A4 B3 C1 D2");
+}
