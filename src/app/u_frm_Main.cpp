@@ -770,8 +770,8 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
         AbandonOpen();
         return;
     }
-    RecalcOnOpen();
-    mmi_MergeBid->setEnabled(true);
+    // The road ends before this step when the bill cannot be read: no merge into that bid.
+    mmi_MergeBid->setEnabled(RecalcOnOpen());
 }
 
 // Closes the previous bid and packs it back. When the packing fails the previous bid is
@@ -823,16 +823,17 @@ void Tfrm_XQB_Bid_Main::AbandonOpen() {
 }
 
 // A bid that has not been recalculated yet is recalculated with this window disabled, the
-// caption telling so and the calculation panel shown.
-void Tfrm_XQB_Bid_Main::RecalcOnOpen() {
+// caption telling so and the calculation panel shown. False when the bill cannot be read (the
+// error is reported and the road ends; the bid stays open).
+bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     bool needed = false;
     try {
         needed = NeedsRecalcOnOpen(dm_Main->ADOQry_Main);
     } catch (const std::exception& e) {
         ReportError(QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
-    if (!needed) return;
+    if (!needed) return true;
     const QString caption = windowTitle();
     int result = -1;
     {
@@ -849,6 +850,7 @@ void Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     }
     // Shown once the window is usable again, so that the box can be answered.
     if (result != 0) Show(MsgKind::Error, kMsgRecalcFailed, this);
+    return true;
 }
 
 bool Tfrm_XQB_Bid_Main::CheckTables() { return dm_Main && CheckBidTables(dm_Main->ADOQry_Main); }

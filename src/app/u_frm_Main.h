@@ -230,7 +230,7 @@ private:
     void OpenBidFileSteps(const QString& path);
     bool PackPreviousBid(const QString& previousBid, const QString& previousWork);
     void AbandonOpen();
-    void RecalcOnOpen();
+    bool RecalcOnOpen();
     void CloseRoad();
     void ReportSaveFailure(const QString& workFilePath);
     class ArchiveProgress;

@@ -5,7 +5,9 @@
 // Every case here fails for root too: nothing relies on permissions.
 #include "test_openroad_support.h"
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -233,6 +235,47 @@ TEST_F(FaultTest, ErrorAfterConnectingClosesTheBidAgain) {
     EXPECT_EQ(MemoInBid(bid), QStringLiteral("as issued"));
 }
 
+// A bid without its bill table: the table check warns, the opening stops with the error at the
+// first step that reads the bill (no merge is offered into it), and the bid stays open and is
+// packed back at close.
+TEST_F(FaultTest, MissingBillTableWarnsAndEndsTheRoadWithTheBidOpen) {
+    const QString database = home.Path() + QStringLiteral("/src/nobill.BID");
+    QDir().mkpath(QFileInfo(database).absolutePath());
+    tv::test::MiniBid().WriteDatabase(database);
+    {
+        tv::db::Connection c;
+        c.Open(database);
+        c.ExecScript(QStringLiteral("DROP TABLE Bid_Detail"));
+        c.Close();
+    }
+    const QString bid = Bids() + QStringLiteral("/nobill.bid");
+    ASSERT_TRUE(tv::archive::WriteSingleMember(bid, tv::data::BidArchivePassword(), database));
+
+    Tfrm_XQB_Bid_Main& w = Start();
+    w.OpenBidFile(MakeBid(QStringLiteral("before.bid")));  // the merge enabled for it
+    ASSERT_TRUE(w.mmi_MergeBid->isEnabled());
+    messages.shown.clear();
+    w.OpenBidFile(bid);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].kind, MsgKind::Warning);
+    EXPECT_EQ(messages.shown[0].text, AsShown(kMsgDamagedTables));
+    EXPECT_EQ(messages.shown[1].kind, MsgKind::Error);
+    EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("Bid_Detail"), Qt::CaseInsensitive))
+        << messages.shown[1].text.toStdString();
+    EXPECT_TRUE(w.BidConnected());
+    EXPECT_EQ(w.BidFilePath, bid);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_TRUE(w.mmi_Show->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mmi_MergeBid->isEnabled());
+
+    SetMemo(QStringLiteral("kept"));
+    messages.shown.clear();
+    w.close();
+    EXPECT_EQ(Shown(), QStringList());
+    EXPECT_EQ(MemoInBid(bid), QStringLiteral("kept"));
+    EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
+}
+
 // A bid written with the archive password, read with another one set.
 TEST_F(FaultTest, WrongArchivePassword) {
     const QString bid = MakeBid(QStringLiteral("a.bid"));
@@ -333,5 +376,6 @@ TEST_F(FaultTest, KilledPackingIsOfferedAtTheNextStart) {
     EXPECT_EQ(Shown(), (QStringList{question, AsShown(RecoveredText(left[0]))}));
     EXPECT_EQ(MemoInBid(bid), kChildMemo);
     EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
-    EXPECT_TRUE(QFileInfo::exists(bid));
+    // The killed writer's temporary files beside the bid file went with the next packing.
+    EXPECT_EQ(Names(Bids()), QStringList{QStringLiteral("large.bid")});
 }

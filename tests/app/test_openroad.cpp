@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <stdexcept>
@@ -323,6 +324,39 @@ TEST(OpenRoadSteps, MajorFileVersion) {
         int major;
     } cases[] = {{"6.5", 6}, {"7.0", 7}, {"7", 7}, {"10.25", 10}, {" 8.1", 8}, {"", 1}, {"abc", 1}, {".5", 1}, {"x.5", 1}};
     for (const auto& c : cases) EXPECT_EQ(MajorFileVersion(QLatin1String(c.text)), c.major) << c.text;
+}
+
+// Whether the bid is recalculated on opening: decided by the first top-level row of kind "0"
+// (part 1, code 100; then part 1, 200 and part 2, 100 follow), its total null or zero.
+TEST(OpenRoadSteps, RecalcOnOpenFollowsTheFirstTopLevelRow) {
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("mini.BID"));
+    tv::test::MiniBid().WriteDatabase(database);
+    const struct {
+        const char* title;
+        const char* change;
+        bool recalc;
+    } cases[] = {
+        {"totals empty", "UPDATE Bid_Detail SET BD_TCost = NULL", true},
+        {"first row zero", "UPDATE Bid_Detail SET BD_TCost = CASE WHEN BP_Cd = 1 AND BD_DetailCd = 100 THEN 0 ELSE 5 END",
+         true},
+        {"first row priced", "UPDATE Bid_Detail SET BD_TCost = CASE WHEN BP_Cd = 1 AND BD_DetailCd = 100 THEN 1000 ELSE 0 END",
+         false},
+        {"first row empty, later ones priced",
+         "UPDATE Bid_Detail SET BD_TCost = CASE WHEN BP_Cd = 1 AND BD_DetailCd = 100 THEN NULL ELSE 1000 END", true},
+        {"a fraction of a won", "UPDATE Bid_Detail SET BD_TCost = 0.5", false},
+        {"no top-level row of kind 0", "UPDATE Bid_Detail SET BD_TCost = 1000, BD_Kind = '1' WHERE BD_Level = 1", true},
+    };
+    tv::db::Connection c;
+    c.Open(database);
+    tv::db::Query q(c);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.title);
+        c.ExecScript(QLatin1String(row.change));
+        EXPECT_EQ(NeedsRecalcOnOpen(q), row.recalc);
+    }
+    q.Close();
+    c.Close();
 }
 
 // The table check per format version and the warning for versions newer than the program;

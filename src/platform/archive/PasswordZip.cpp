@@ -205,6 +205,41 @@ bool verifyMember(const QString& archivePath, const QString& password, const Mat
     return readMember(za.get(), member, std::numeric_limits<qint64>::max(), discard, {}, why) == ReadEnd::Ok;
 }
 
+// The writer's temporary files beside an archive: "<archive>.part", the new archive until it
+// is renamed into place, and "<archive>.part.XXXXXX", libzip's file while it writes that one.
+// A kill leaves either behind. Only a regular file (no link, no folder) of exactly such a name
+// whose first bytes are those of a ZIP local header (or that has none yet) counts as ours.
+const QByteArray kLocalHeaderSignature("PK\x03\x04", 4);
+
+bool isOurTemporary(const QFileInfo& fi) {
+    if (fi.isSymLink() || !fi.isFile()) return false;
+    QFile file(fi.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(kLocalHeaderSignature.size());
+    return kLocalHeaderSignature.startsWith(head);
+}
+
+// Removes what a killed write to `archivePath` left beside it. False when "<archive>.part"
+// exists but is not ours (it is then left alone and the write cannot go on).
+bool removeStaleTemporaries(const QString& archivePath, QString* why) {
+    const QFileInfo archive(archivePath);
+    const QString partName = archive.fileName() + QStringLiteral(".part");
+    const QRegularExpression libzipTemp(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(partName) + QStringLiteral("\\.[0-9A-Za-z]{6}")));
+    const QDir folder(archive.absolutePath());
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& fi : entries) {
+        // Not in the way (libzip picks a fresh name each time), so one that is not ours stays.
+        if (libzipTemp.match(fi.fileName()).hasMatch() && isOurTemporary(fi)) QFile::remove(fi.absoluteFilePath());
+    }
+    const QFileInfo part(folder.filePath(partName));
+    if (!part.exists() && !part.isSymLink()) return true;
+    if (isOurTemporary(part) && QFile::remove(part.absoluteFilePath())) return true;
+    setText(why, QStringLiteral("the temporary name is taken by another file: ") + part.absoluteFilePath());
+    return false;
+}
+
 void reportWriteProgress(zip_t*, double fraction, void* state) {
     const auto* progress = static_cast<const Progress*>(state);
     (*progress)(qBound(0, int(fraction * 100.0), 100));
@@ -281,7 +316,11 @@ bool WriteSingleMember(const QString& archivePath, const QString& password, cons
     const qint64 sourceSize = source.size();
     const QString memberName = source.fileName();
     const QString partPath = archivePath + QStringLiteral(".part");
-    QFile::remove(partPath);
+    QString staleWhy;
+    if (!removeStaleTemporaries(archivePath, &staleWhy)) {
+        setText(error, staleWhy);
+        return false;
+    }
 
     const auto fail = [&](const QString& message) {
         QFile::remove(partPath);

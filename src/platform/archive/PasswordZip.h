@@ -43,8 +43,12 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
 // base name, deflated at the normal level, with its file date, encrypted with traditional
 // PKWARE encryption (what `unzip -P` and 7-Zip read). An existing file at `archivePath` is
 // replaced only when the new archive is complete and has been read back (CRC and size
-// checked); it is first written to "<archivePath>.part". Returns false and sets `error` on
-// failure, leaving no new file behind. The folder of `archivePath` must exist.
+// checked); it is first written to "<archivePath>.part" (libzip writes that one through
+// "<archivePath>.part.XXXXXX"). Such files that an earlier, killed write left behind are
+// removed first: only regular files of exactly these names that hold the start of a ZIP or
+// nothing; a "<archivePath>.part" that is anything else stays and the write fails. Returns
+// false and sets `error` on failure, leaving no new file behind. The folder of `archivePath`
+// must exist.
 bool WriteSingleMember(const QString& archivePath, const QString& password,
                        const QString& filePath, QString* error = nullptr,
                        const Progress& progress = {});

@@ -19,6 +19,9 @@
 
 using namespace tv::archive;
 
+// Readable names in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace tv::archive {
 void PrintTo(ExtractResult r, std::ostream* os) {
     static const char* const names[] = {"Ok", "NotFound", "Several", "Empty", "TooLarge", "BadArchive"};
@@ -315,6 +318,18 @@ TEST(PasswordZip, WriteReplacesTheArchiveOnlyOnSuccess) {
     EXPECT_EQ(entries(f.archives), QStringList({QStringLiteral("bid.bid"), QStringLiteral("bid.bid.part")}));
     QDir(blocker).removeRecursively();
 
+    // The last step, the rename into place, fails (a folder stands at the archive's path):
+    // nothing there is touched and no temporary file stays.
+    const QString folderInTheWay = f.archives + QStringLiteral("/taken.bid");
+    ASSERT_TRUE(QDir().mkpath(folderInTheWay));
+    writeFile(folderInTheWay + QStringLiteral("/inside"), "x");
+    error.clear();
+    EXPECT_FALSE(WriteSingleMember(folderInTheWay, kPassword, source, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("cannot replace archive"))) << error.toStdString();
+    EXPECT_EQ(entries(folderInTheWay), QStringList{QStringLiteral("inside")});
+    EXPECT_EQ(entries(f.archives), QStringList({QStringLiteral("bid.bid"), QStringLiteral("taken.bid")}));
+    QDir(folderInTheWay).removeRecursively();
+
     const QByteArray second = sampleBytes(30000, 2);
     writeFile(source, second);
     ASSERT_TRUE(WriteSingleMember(archive, kPassword, source, &error)) << error.toStdString();
@@ -322,6 +337,63 @@ TEST(PasswordZip, WriteReplacesTheArchiveOnlyOnSuccess) {
     const ExtractOutcome out = ExtractMember(archive, kPassword, f.target);
     ASSERT_EQ(out.result, ExtractResult::Ok);
     EXPECT_TRUE(readAll(out.filePath) == second);
+}
+
+// What a write killed half-way leaves beside the archive is removed by the next write to
+// it; nothing else is, whatever its name.
+TEST(PasswordZip, NextWriteRemovesStaleTemporariesAndNothingElse) {
+    Folders f;
+    const QString source = f.root.filePath(QStringLiteral("X.BID"));
+    writeFile(source, sampleBytes(20000, 4));
+    const QString archive = f.archives + QStringLiteral("/bid.bid");
+    ASSERT_TRUE(WriteSingleMember(archive, kPassword, source));
+    const QByteArray zipStart = readAll(archive).left(1000);
+    const QString a = f.archives + QLatin1Char('/');
+
+    const QStringList stale{QStringLiteral("bid.bid.part"), QStringLiteral("bid.bid.part.a1b2c3"),
+                            QStringLiteral("bid.bid.part.Zq9xY0")};
+    writeFile(a + stale[0], readAll(archive));  // killed between read-back and rename
+    writeFile(a + stale[1], {});                // killed as libzip began
+    writeFile(a + stale[2], zipStart);          // killed while libzip wrote
+    const QStringList others{QStringLiteral("bid.bid.part.abc12"),   QStringLiteral("bid.bid.part.abc1234"),
+                             QStringLiteral("bid.bid.part.abc-12"),  QStringLiteral("bid.bid.partial"),
+                             QStringLiteral("bid.bid.part.a1b2c3.x"), QStringLiteral("other.bid.part"),
+                             QStringLiteral("xbid.bid.part.a1b2c3"), QStringLiteral("bid.bid.part.a1b2c3\n"),
+                             QStringLiteral("bid.bid.part.notzip")};
+    for (const QString& name : others) writeFile(a + name, name == others.last() ? QByteArray("my notes") : zipStart);
+    const QString precious = f.root.filePath(QStringLiteral("precious.zip"));
+    writeFile(precious, zipStart);
+    ASSERT_TRUE(QFile::link(precious, a + QStringLiteral("bid.bid.part.qwerty")));
+    ASSERT_TRUE(QDir().mkpath(a + QStringLiteral("bid.bid.part.folder")));
+    ASSERT_TRUE(QDir().mkpath(a + QStringLiteral("sub")));
+    writeFile(a + QStringLiteral("sub/bid.bid.part"), zipStart);
+    QStringList kept = entries(f.archives);
+    for (const QString& name : stale) kept.removeAll(name);
+
+    QString error;
+    ASSERT_TRUE(WriteSingleMember(archive, kPassword, source, &error)) << error.toStdString();
+    EXPECT_EQ(entries(f.archives), kept);
+    EXPECT_TRUE(readAll(precious) == zipStart);
+    EXPECT_TRUE(VerifyArchive(archive, kPassword));
+
+    // "<archive>.part" that is not ours stays as it is, and the write does not go on.
+    const QByteArray before = readAll(archive);
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "a link" : "a foreign file");
+        const QString part = a + QStringLiteral("bid.bid.part");
+        if (asLink)
+            ASSERT_TRUE(QFile::link(precious, part));
+        else
+            writeFile(part, "my notes");
+        error.clear();
+        EXPECT_FALSE(WriteSingleMember(archive, kPassword, source, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("bid.bid.part"))) << error.toStdString();
+        EXPECT_EQ(QFileInfo(part).isSymLink(), asLink);
+        EXPECT_TRUE(readAll(part) == (asLink ? zipStart : QByteArray("my notes")));
+        EXPECT_TRUE(readAll(archive) == before);
+        EXPECT_TRUE(readAll(precious) == zipStart);
+        ASSERT_TRUE(QFile::remove(part));
+    }
 }
 
 TEST(PasswordZip, WriteIntoReadOnlyFolderLeavesNothing) {
