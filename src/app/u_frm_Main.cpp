@@ -606,7 +606,7 @@ void Tfrm_XQB_Bid_Main::mmi_CloseClick() { close(); }
 
 void Tfrm_XQB_Bid_Main::mmi_MakeBidClick() {
     RunCommand([this] {
-        CloseAllChildren();
+        if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
         ShowChildForm(BillWindowClass(openBid_));
     });
 }
@@ -617,7 +617,7 @@ void Tfrm_XQB_Bid_Main::mmi_MakeIncidentalClick() {
 
 void Tfrm_XQB_Bid_Main::mmi_AlterBidClick() {
     RunCommand([this] {
-        CloseAllChildren();
+        if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
         ShowChildForm(QStringLiteral("Tfrm_AlterBid"));
     });
 }
@@ -636,14 +636,14 @@ void Tfrm_XQB_Bid_Main::mmi_ExcelClick() {
 
 void Tfrm_XQB_Bid_Main::mmi_CostAccountClick() {
     RunCommand([this] {
-        CloseAllChildren();
+        if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
         ShowChildForm(CostAccountWindowClass(openBid_));
     });
 }
 
 void Tfrm_XQB_Bid_Main::mmi_BidTotalClick() {
     RunCommand([this] {
-        CloseAllChildren();
+        if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
         ShowChildForm(BidTotalWindowClass(openBid_));
     });
 }
@@ -723,7 +723,7 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
         Show(MsgKind::Error, kMsgSameFile, this);
         return;
     }
-    CloseAllChildren();
+    if (!CloseAllChildren()) return;  // a window refused to close: keep the bid as it is
 
     const QString previousBid = BidFilePath;
     const QString previousWork = WorkFilePath;

@@ -260,6 +260,11 @@ TEST_F(MainWindowTest, CloseAllChildrenClosesAndFreesEveryWindow) {
     stubborn->refuseClose = true;
     EXPECT_FALSE(window->CloseAllChildren());
     EXPECT_EQ(window->ChildForms().size(), 1);
+
+    // ...and a command that closes all first opens nothing beside it.
+    window->ApplyBidMenuState(Bid("1", 5));
+    window->mmi_CostAccount->trigger();
+    EXPECT_EQ(OpenClasses(), QStringList{"Tfrm_Bid"});
     stubborn->refuseClose = false;
 }
 
