@@ -16,18 +16,8 @@
 #include <QWidget>
 #include <memory>
 
-#if __has_include("app/u_frm_Main.h")
 #include "app/u_frm_Main.h"
-#define TV_HAS_MAIN_WINDOW 1
-#else
-#define TV_HAS_MAIN_WINDOW 0
-#endif
-#if __has_include("data/u_dm_Main.h")
 #include "data/u_dm_Main.h"
-#define TV_HAS_DATA_MODULE 1
-#else
-#define TV_HAS_DATA_MODULE 0
-#endif
 
 // The resources of a static library are registered by hand.
 static void InitShellResources() { Q_INIT_RESOURCE(shell); }
@@ -202,22 +192,16 @@ bool MainUnitInit(const QStringList& arguments, int* exitCode) {
 namespace {
 
 // The data module lives from after the main window's creation to the end of the run.
-#if TV_HAS_DATA_MODULE
 std::unique_ptr<Tdm_Main> g_dataModule;
-#endif
 
 void CreateDataModule() {
-#if TV_HAS_DATA_MODULE
     g_dataModule = std::make_unique<Tdm_Main>();
     dm_Main = g_dataModule.get();
-#endif
 }
 
 void FreeDataModule() {
-#if TV_HAS_DATA_MODULE
     dm_Main = nullptr;
     g_dataModule.reset();
-#endif
 }
 
 // Message 1034 goes to the main window's HandleOpenRequest, which takes the path off the queue.
@@ -238,7 +222,6 @@ int ProgramMain(QApplication& app) {
     g_endRequested = false;
 
     tv::shell::InstanceServer server(kInstanceName);
-#if TV_HAS_MAIN_WINDOW
     // Held by a guarded pointer: the window may free itself when it closes.
     QPointer<Tfrm_XQB_Bid_Main> window = new Tfrm_XQB_Bid_Main();
     QPointer<QWidget> windowWidget = window.data();
@@ -250,14 +233,6 @@ int ProgramMain(QApplication& app) {
                              if (window) DeliverHandOver(window.data());
                          });
                      });
-#else
-    QPointer<QWidget> windowWidget;
-    CreateDataModule();
-    // No main window in this build: a handed-over path is taken off the queue and dropped.
-    QObject::connect(&server, &tv::shell::InstanceServer::MessageReceived, &app, [](int message) {
-        if (message == kHandOverMessage) TakeHandOverFile();
-    });
-#endif
     QObject::connect(&server, &tv::shell::InstanceServer::RestoreRequested, &app,
                      [windowWidget] { tv::shell::RestoreAndRaise(windowWidget.data()); });
 
@@ -268,9 +243,7 @@ int ProgramMain(QApplication& app) {
         result = app.exec();
     }
     server.Close();
-#if TV_HAS_MAIN_WINDOW
     delete window.data();
-#endif
     FreeDataModule();
     MainUnitDone();
     return result;

@@ -1,5 +1,6 @@
 // The program: start-up decisions before any window, then the main routine.
 #include "app/Startup.h"
+#include "bill/RegisterBillWindows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,5 +15,7 @@ int main(int argc, char** argv) {
         if (!MainUnitInit(arguments, &exitCode)) return exitCode;
     }
     QApplication app(argc, argv);
+    // The document windows of every family, by the class names the commands open.
+    RegisterBillWindows();
     return ProgramMain(app);
 }

@@ -87,6 +87,8 @@ QString FormatFloatMask(long double value, int minDecimals, int maxDecimals, boo
 
 QString PlainNumber(double value) {
     if (value == 0 || !std::isfinite(value)) return QStringLiteral("0");
+    // Whole amounts, the common case, without the shortest-digits search.
+    if (std::fabs(value) < 1e15 && std::trunc(value) == value) return QString::number(static_cast<qint64>(value));
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 

@@ -3,6 +3,8 @@
 #include "bill/BillFormat.h"
 #include "data/u_dm_Main.h"
 
+#include <cmath>
+
 namespace tv::bill {
 
 using tv::grid::GridModel;
@@ -30,6 +32,16 @@ QString DetailSelectList(const QString& alias) {
     return cols.join(QStringLiteral(", "));
 }
 
+namespace {
+
+// Field::AsCurrency; a whole amount, the common case, is its own rounding.
+double Currency(const tv::db::Field& field) {
+    const double v = field.AsFloat();
+    return std::trunc(v) == v ? v : tv::db::RoundCurrency(v);
+}
+
+}  // namespace
+
 DetailRowValues ReadDetailRow(const tv::db::Query& q, int first) {
     auto f = [&](int k) { return q.FieldByIndex(first + k); };
     DetailRowValues r;
@@ -45,14 +57,14 @@ DetailRowValues ReadDetailRow(const tv::db::Query& q, int first) {
     r.size = f(9).AsString();
     r.unit = f(10).AsString();
     r.qty = f(11).AsFloat();
-    r.mPrice = f(12).AsCurrency();
-    r.lPrice = f(13).AsCurrency();
-    r.ePrice = f(14).AsCurrency();
-    r.tPrice = f(15).AsCurrency();
-    r.mCost = f(16).AsCurrency();
-    r.lCost = f(17).AsCurrency();
-    r.eCost = f(18).AsCurrency();
-    r.tCost = f(19).AsCurrency();
+    r.mPrice = Currency(f(12));
+    r.lPrice = Currency(f(13));
+    r.ePrice = Currency(f(14));
+    r.tPrice = Currency(f(15));
+    r.mCost = Currency(f(16));
+    r.lCost = Currency(f(17));
+    r.eCost = Currency(f(18));
+    r.tCost = Currency(f(19));
     r.estimateGJ = f(20).AsString();
     r.oriCode = f(21).AsString();
     r.memoIsNull = f(22).IsNull();
@@ -248,7 +260,8 @@ int BillLoader::LoadBidParts(GridModel& grid) {
     return n;
 }
 
-void BillLoader::FillRows(GridModel& grid, tv::db::Query& q, int page, Remark remark) {
+void BillLoader::FillRows(GridModel& grid, tv::db::Query& q, int page, Remark remark,
+                          const LoadProgress* progress) {
     RowDisplay d;
     d.indentName = page == kPartPage;
     d.showLevel = remark != Remark::StoredMemo;
@@ -272,11 +285,12 @@ void BillLoader::FillRows(GridModel& grid, tv::db::Query& q, int page, Remark re
         case Remark::StoredMemo: d.memo = r.memo; break;
         }
         WriteDetailRow(grid, cols, row, r, d);
+        if (progress && progress->rowFilled) progress->rowFilled();
     }
     grid.endUpdate();
 }
 
-int BillLoader::LoadPartDetails(GridModel& grid, const QString& partCode) {
+int BillLoader::LoadPartDetails(GridModel& grid, const QString& partCode, const LoadProgress* progress) {
     ResetDetailGridForPage(grid, kPartPage);
     tv::db::Query& q = dm_.ADOQry_Main;
     q.SetSQL(QStringLiteral("SELECT %1 FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND %2 ORDER BY BD_DetailCd")
@@ -284,7 +298,8 @@ int BillLoader::LoadPartDetails(GridModel& grid, const QString& partCode) {
     q.SetParam(QStringLiteral("p_BP_Cd"), partCode);
     q.Open();
     const int n = q.RecordCount();
-    if (n > 0) FillRows(grid, q, kPartPage, Remark::Part);
+    if (progress && progress->rowsRead) progress->rowsRead(n);
+    if (n > 0) FillRows(grid, q, kPartPage, Remark::Part, progress);
     return n;
 }
 

@@ -6,6 +6,7 @@
 #include "bill/BillVariant.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -112,6 +113,12 @@ struct DetailColumns {
 void WriteDetailRow(tv::grid::GridModel& grid, const DetailColumns& columns, int row,
                     const DetailRowValues& r, const RowDisplay& d);
 
+// What a part load reports while it runs (both optional).
+struct LoadProgress {
+    std::function<void(int rows)> rowsRead;  // the statement answered `rows` rows
+    std::function<void()> rowFilled;         // one more row is in the grid
+};
+
 class BillLoader {
 public:
     BillLoader(const BillVariant& variant, Tdm_Main& dm);
@@ -120,7 +127,8 @@ public:
     int LoadBidParts(tv::grid::GridModel& grid);
     // The part page: the part's rows other than sundry-expense rows, in code order, from row
     // 1 on. Answers the number of rows; with none the grid stays empty.
-    int LoadPartDetails(tv::grid::GridModel& grid, const QString& partCode);
+    int LoadPartDetails(tv::grid::GridModel& grid, const QString& partCode,
+                        const LoadProgress* progress = nullptr);
     // The tree page: row 1 the node (a part node: a heading row "_" with the part's name), its
     // child rows from row 2 on. `nodeKey` is "p" for a part node, else the node's detail code.
     // Answers the number of rows below row 1.
@@ -132,7 +140,8 @@ public:
 
 private:
     enum class Remark { Part, WorkType, StoredMemo };
-    void FillRows(tv::grid::GridModel& grid, tv::db::Query& q, int page, Remark remark);
+    void FillRows(tv::grid::GridModel& grid, tv::db::Query& q, int page, Remark remark,
+                  const LoadProgress* progress = nullptr);
 
     const BillVariant& v_;
     Tdm_Main& dm_;

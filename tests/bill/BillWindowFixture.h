@@ -1,0 +1,207 @@
+#pragma once
+// Bill windows driven as a user drives them: a built bid opened on the program's data module and
+// bid values, the window created by its registered factory and shown maximised in an MDI area
+// (what the main window's "입찰내역작성" does), keys typed into whatever has the focus.
+#include "app/WindowDispatch.h"
+#include "bill/RegisterBillWindows.h"
+#include "bill/u_frm_Bid.h"
+#include "data/u_BidInfo.h"
+#include "data/u_dm_Main.h"
+#include "platform/grid/GridView.h"
+#include "support/BidBuilder.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <array>
+#include <memory>
+
+namespace billwin {
+
+// The five windows, in the order of the variant tables of the tests.
+inline const QString kWindows[] = {QStringLiteral("Tfrm_Bid"), QStringLiteral("Tfrm_Bid_Est_Ver2"),
+                                   QStringLiteral("Tfrm_Bid_Est"), QStringLiteral("Tfrm_Bid_Est_Ver5"),
+                                   QStringLiteral("Tfrm_Bid_Est_Ver6")};
+
+// A bid kind and format version that open each window.
+inline tv::test::BidSpec& ForWindow(tv::test::BidSpec& spec, const QString& window) {
+    if (window == QLatin1String("Tfrm_Bid")) return spec.Kind(QStringLiteral("0")).FileVer(QStringLiteral("6.5"));
+    spec.Kind(QStringLiteral("1"));
+    if (window == QLatin1String("Tfrm_Bid_Est_Ver2")) return spec.FileVer(QStringLiteral("2.5"));
+    if (window == QLatin1String("Tfrm_Bid_Est")) return spec.FileVer(QStringLiteral("4"));
+    if (window == QLatin1String("Tfrm_Bid_Est_Ver5")) return spec.FileVer(QStringLiteral("5"));
+    return spec.FileVer(QStringLiteral("6.5"));
+}
+
+// The eight stored prices and amounts of a Bid_Detail row: M L E T prices, then M L E T costs.
+using Stored = std::array<double, 8>;
+
+// A bid opened as the program opens it: the database on dm_Main, its values in BidInfo.
+struct OpenedBid {
+    QTemporaryDir dir;
+    tv::test::BuiltBid built;
+    Tdm_Main dm;
+    TBid_Info info;
+
+    explicit OpenedBid(const tv::test::BidSpec& spec) : built(spec.Build()) {
+        const QString path = dir.filePath(QStringLiteral("work.BID"));
+        built.WriteDatabase(path);
+        if (!dm.OpenBidDatabase(path)) ADD_FAILURE() << "bid database does not open";
+        LoadBidInfo(info, dm, path);
+        dm_Main = &dm;
+        BidInfo = &info;
+    }
+    ~OpenedBid() {
+        if (dm_Main == &dm) dm_Main = nullptr;
+        if (BidInfo == &info) BidInfo = nullptr;
+    }
+
+    QString Code(const QString& name, qint64 part = 0) const {
+        const tv::test::DetailRecord* r = built.Find(name, part);
+        if (!r) ADD_FAILURE() << "no row " << name.toStdString();
+        return r ? QString::number(r->detailCd) : QString();
+    }
+
+    Stored Values(const QString& name, qint64 part = 1) {
+        tv::db::Query q(dm.ADOConn);
+        q.SetSQL(QStringLiteral("SELECT BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, BD_ECost, "
+                                "BD_TCost FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_Cd"));
+        q.SetParam(QStringLiteral("p_BP_Cd"), part);
+        q.SetParam(QStringLiteral("p_Cd"), Code(name, part));
+        q.Open();
+        Stored s{};
+        if (q.RecordCount() != 1) {
+            ADD_FAILURE() << "row " << name.toStdString() << " not in the database";
+            return s;
+        }
+        for (int k = 0; k < 8; ++k) s[size_t(k)] = q.FieldByIndex(k).AsFloat();
+        return s;
+    }
+
+    void Exec(const QString& sql) { dm.ADOConn.ExecScript(sql); }
+};
+
+inline void ExpectStored(const Stored& actual, const Stored& expected, const std::string& what) {
+    static const char* const names[8] = {"MPrice", "LPrice", "EPrice", "TPrice", "MCost", "LCost", "ECost", "TCost"};
+    for (size_t k = 0; k < 8; ++k) EXPECT_NEAR(actual[k], expected[k], 1e-6) << what << " " << names[k];
+}
+
+// An MDI frame that hosts document windows as the main window does.
+class Host {
+public:
+    Host() {
+        RegisterBillWindows();
+        mdi_ = new QMdiArea;
+        main_.setCentralWidget(mdi_);
+        main_.resize(1600, 1000);
+        QObject::connect(mdi_, &QMdiArea::subWindowActivated, mdi_, [](QMdiSubWindow* w) {
+            if (auto* form = qobject_cast<Tfrm_ChildFrame*>(w)) form->ActivateForm();
+        });
+        main_.show();
+        main_.activateWindow();
+        if (!QTest::qWaitForWindowActive(&main_)) ADD_FAILURE() << "host window not active";
+    }
+    ~Host() {
+        for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+    }
+
+    // Creates the registered window, shows it maximised and activates it.
+    TBillWindow* Open(const QString& className) {
+        const ChildFormFactory factory = ChildFormFactoryOf(className);
+        if (!factory) {
+            ADD_FAILURE() << "not registered: " << className.toStdString();
+            return nullptr;
+        }
+        Tfrm_ChildFrame* form = factory();
+        auto* window = dynamic_cast<TBillWindow*>(form);
+        if (!window) {
+            ADD_FAILURE() << "no bill window for " << className.toStdString();
+            delete form;
+            return nullptr;
+        }
+        mdi_->addSubWindow(window);
+        window->showMaximized();
+        mdi_->setActiveSubWindow(window);
+        return window;
+    }
+
+    QMdiArea* Mdi() const { return mdi_; }
+
+private:
+    QMainWindow main_;
+    QMdiArea* mdi_;
+};
+
+// ---- acting as a user -------------------------------------------------------------------------
+
+inline void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+// Digits and signs, typed key by key into whatever has the focus.
+inline void Type(const QString& text) {
+    for (QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+}
+
+// Hangul and other text that QTest::keyClicks refuses.
+inline void TypeText(QWidget* widget, const QString& text) {
+    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// Clicks the tab of a page.
+inline void ClickPage(TBillWindow& w, int page) {
+    QTabBar* bar = w.pgc_Main->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+}
+
+// Clicks a cell of a grid view (scrolled into view first).
+inline void ClickCell(tv::grid::GridView& view, int col, int row, bool twice = false) {
+    const QModelIndex index = view.grid().index(row, col);
+    view.scrollTo(index);
+    const QPoint at = view.visualRect(index).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    if (twice) QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+}
+
+inline void ClickCell(tv::grid::GridView& view, const QString& column, int row, bool twice = false) {
+    ClickCell(view, view.grid().columnIndex(column), row, twice);
+}
+
+// Clicks the tree node with this text.
+inline void ClickNode(TBillWindow& w, const QString& text) {
+    const QList<QTreeWidgetItem*> found = w.tv_Main->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty()) {
+        ADD_FAILURE() << "no node " << text.toStdString();
+        return;
+    }
+    QTreeWidgetItem* item = found.front();
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+    w.tv_Main->scrollToItem(item);
+    QTest::mouseClick(w.tv_Main->viewport(), Qt::LeftButton, {}, w.tv_Main->visualItemRect(item).center());
+}
+
+// The bill-grid row showing the row named `name` (indentation ignored); -1 when none.
+inline int RowOf(TBillWindow& w, const QString& name) {
+    const tv::grid::GridModel& g = w.advcg_BidDetail->grid();
+    for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+        if (g.cell(QStringLiteral("BD_Name"), r).trimmed() == name) return r;
+    return -1;
+}
+
+// Puts the cursor on a cell of the bill grid by a click, then types `text` and presses Enter.
+inline void EnterPrice(TBillWindow& w, const QString& name, const QString& column, const QString& text) {
+    const int row = RowOf(w, name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    ClickCell(*w.advcg_BidDetail, column, row);
+    ASSERT_EQ(w.advcg_BidDetail->grid().currentRow(), row);
+    Type(text);
+    ASSERT_TRUE(w.advcg_BidDetail->isEditing()) << name.toStdString() << " " << column.toStdString();
+    Press(Qt::Key_Return);
+}
+
+}  // namespace billwin
