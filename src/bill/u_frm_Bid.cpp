@@ -598,6 +598,14 @@ void TBillWindow::pgc_MainChange(int page) {
             stk_Detail->setCurrentWidget(pnl_BidDetail_Est ? pnl_BidDetail_Est : advcg_BidDetail_Est);
             if (v_.loading.estDetailCurrentColumn >= 0)
                 advcg_BidDetail_Est->grid().setCurrentColumn(v_.loading.estDetailCurrentColumn);
+            // Older files may lack the survey amounts and reason papers: the summary then shows
+            // neither shares of the survey amount nor reason status, which the user is told once.
+            if (v_.assessment.surveyTest && !surveyNoticeShown_ && !assessment_.HasEstimateTables()) {
+                surveyNoticeShown_ = true;
+                tv::shell::ShowInfo(QStringLiteral("이 입찰내역 파일에는 심사공종별 조사금액과 사유서 자료가 없습니다.\r"
+                                                   "조사금액대비 비율과 사유서 필요 여부는 표시되지 않습니다."),
+                                    this);
+            }
         }
     });
 }

@@ -199,6 +199,7 @@ private:
     int sameCodeHeight_ = 0;
     int reasonHeight_ = 0;
     bool shown_ = false;
+    bool surveyNoticeShown_ = false;  // the notice of a file without survey amounts, once
 };
 
 // The five members of the family, by the names the main window opens them with. Each reads the

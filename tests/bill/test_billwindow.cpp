@@ -9,6 +9,7 @@
 #include "MessageCapture.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,6 +274,28 @@ TEST(BillWindow, PartWithoutBillRowsShowsAnEmptyGrid) {
     EXPECT_TRUE(w->isEnabled());
 }
 
+// A part load whose statement fails shows the error, and leaves neither a progress window nor
+// a disabled window behind.
+TEST(BillWindow, FailedPartLoadShowsTheErrorAndLeavesTheWindowUsable) {
+    OpenedBid bid(NavigationBid("Tfrm_Bid_Est_Ver6"));
+    Host host;
+    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6");
+    bid.Exec("ALTER TABLE Bid_Detail RENAME TO Bid_Detail_Gone");
+    tv::test::MessageCapture boxes;
+    ClickCell(*w->advcg_BidPart, "BP_Name", 2);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Error);
+    EXPECT_TRUE(boxes.shown[0].text.contains("Bid_Detail")) << boxes.shown[0].text.toStdString();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && top->inherits("Tfrm_Progress"));
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    bid.Exec("ALTER TABLE Bid_Detail_Gone RENAME TO Bid_Detail");
+    ClickCell(*w->advcg_BidPart, "BP_Name", 1);
+    EXPECT_EQ(Names(*w).size(), 7);
+}
+
 // The cursor never lands in a hidden column: the keys pass over them.
 TEST(BillWindow, CursorKeysPassOverHiddenColumns) {
     for (const QString& window : kWindows) {
@@ -287,6 +310,29 @@ TEST(BillWindow, CursorKeysPassOverHiddenColumns) {
         ClickCell(*w->advcg_BidDetail, "BD_Level", 2);
         Press(Qt::Key_Left);
         EXPECT_EQ(g.column(g.currentColumn()).name, "BD_Level");
+    }
+}
+
+// Tfrm_Bid: dragging the header border beside the hidden columns sizes the shown column only;
+// no hidden column opens.
+TEST(BillWindow, HiddenColumnsStayClosedWhenTheHeaderIsDragged) {
+    OpenedBid bid(NavigationBid("Tfrm_Bid"));
+    Host host;
+    TBillWindow* w = host.Open("Tfrm_Bid");
+    const GridModel& g = w->advcg_BidDetail->grid();
+    QHeaderView* header = w->advcg_BidDetail->horizontalHeader();
+    const int memo = g.columnIndex("BD_Memo");
+    const int width = g.columnWidth(memo);
+    const int edge = header->sectionViewportPosition(memo) + header->sectionSize(memo) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 30, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 60, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 60, y));
+    EXPECT_GT(g.columnWidth(memo), width);  // the drag reached the grid
+    for (int c = memo + 1; c < g.columnCount(); ++c) {
+        EXPECT_EQ(g.columnWidth(c), 0) << g.column(c).name.toStdString();
+        EXPECT_TRUE(w->advcg_BidDetail->isColumnHidden(c)) << g.column(c).name.toStdString();
     }
 }
 

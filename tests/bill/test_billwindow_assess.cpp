@@ -248,3 +248,33 @@ TEST(BillWindowAssess, SameOriginListAndItsJump) {
         EXPECT_EQ(w->advcg_BidDetail->grid().currentRow(), RowOf(*w, "바"));
     }
 }
+
+// A format-3 file may lack the survey amounts and reason papers: the page still fills, without
+// survey shares and reason status, and the user is told so once.
+TEST(BillWindowAssess, FileWithoutSurveyTablesFillsThePageAndSaysSoOnce) {
+    tv::test::BidSpec spec = AssessBid("Tfrm_Bid_Est");
+    spec.FileVer("3");
+    OpenedBid bid(spec);
+    Host host;
+    TBillWindow* w = host.Open("Tfrm_Bid_Est");
+    tv::test::MessageCapture boxes;
+    ClickPage(*w, 2);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Information);
+    const GridModel& s = w->advcg_EstimateGJ->grid();
+    const int row2 = SummaryRowOf(*w, "2");
+    EXPECT_EQ(Row(s, row2), (QStringList{"2", "1,101", "23.9348%", "0", "", "", ""}));
+    ClickCell(*w->advcg_EstimateGJ, "qz_EstimateGJ", row2);
+    EXPECT_EQ(Column(w->advcg_BidDetail_Est->grid(), "BD_Name"), QStringList{"나"});
+    EXPECT_EQ(w->advcg_BidDetail_Est->grid().cell("BD_Reason", 1), "");
+    EXPECT_EQ(w->ReasonPanelHeight(), 0);
+
+    // Coming back to the window reads the page again without telling it again.
+    auto* other = new Tfrm_ChildFrame;
+    host.Mdi()->addSubWindow(other);
+    other->show();
+    host.Mdi()->setActiveSubWindow(other);
+    host.Mdi()->setActiveSubWindow(w);
+    EXPECT_EQ(Row(s, row2), (QStringList{"2", "1,101", "23.9348%", "0", "", "", ""}));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
