@@ -1,0 +1,138 @@
+#include "platform/workbook/Reader.h"
+
+#include "platform/workbook/SheetData.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tv::workbook {
+
+// ---------------------------------------------------------------- SheetData
+
+void SheetData::Put(int row, int col, CellValue value) {
+    cells_.push_back({Key(row, col), std::uint32_t(cells_.size()), std::move(value)});
+}
+
+void SheetData::Finish() {
+    // Sort by cell, the last write of a cell first, and keep that one.
+    std::sort(cells_.begin(), cells_.end(), [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key < b.key : a.order > b.order;
+    });
+    cells_.erase(std::unique(cells_.begin(), cells_.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                 cells_.end());
+    cells_.erase(std::remove_if(cells_.begin(), cells_.end(),
+                                [](const Entry& e) {
+                                    return e.value.type == CellType::Empty ||
+                                           (e.value.type == CellType::Text && e.value.text.isEmpty());
+                                }),
+                 cells_.end());
+    cells_.shrink_to_fit();
+    firstRow = lastRow = firstCol = lastCol = -1;
+    for (const Entry& e : cells_) {
+        const int row = int(e.key / kSheetColumns);
+        const int col = int(e.key % kSheetColumns);
+        if (firstRow < 0) firstRow = row;
+        lastRow = row;
+        firstCol = firstCol < 0 ? col : std::min(firstCol, col);
+        lastCol = std::max(lastCol, col);
+    }
+}
+
+const CellValue* SheetData::Find(int row, int col) const {
+    if (row < 0 || row >= kSheetRows || col < 0 || col >= kSheetColumns) return nullptr;
+    const std::uint64_t key = Key(row, col);
+    const auto it = std::lower_bound(cells_.begin(), cells_.end(), key, [](const Entry& e, std::uint64_t k) { return e.key < k; });
+    return it != cells_.end() && it->key == key ? &it->value : nullptr;
+}
+
+QString DecodeOoxmlEscapes(const QString& text) {
+    if (!text.contains(QLatin1String("_x"))) return text;
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = QStringView(text).mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- Reader
+
+Reader::Reader() = default;
+Reader::~Reader() = default;
+Reader::Reader(Reader&&) noexcept = default;
+Reader& Reader::operator=(Reader&&) noexcept = default;
+
+bool Reader::Open(const QString& path, QString* error) {
+    Close();
+    const auto fail = [error](const QString& message) {
+        if (error) *error = message;
+        return false;
+    };
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) return fail(QStringLiteral("The file %1 does not exist.").arg(path));
+    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString()));
+    const QByteArray head = file.read(8);
+    file.close();
+
+    auto data = std::make_unique<SheetData>();
+    QString message;
+    bool ok = false;
+    if (head.startsWith("PK")) {
+        ok = ReadXlsx(path, data.get(), &message);
+    } else if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) {
+        ok = ReadXls(path, data.get(), &message);
+    } else {
+        message = QStringLiteral("The file is not an Excel workbook (.xlsx or .xls).");
+    }
+    if (!ok) return fail(message);
+    data->Finish();
+    data_ = std::move(data);
+    return true;
+}
+
+void Reader::Close() { data_.reset(); }
+
+bool Reader::IsOpen() const { return bool(data_); }
+
+QString Reader::SheetName() const { return data_ ? data_->name : QString(); }
+
+CellType Reader::Type(int row, int col) const {
+    const CellValue* v = data_ ? data_->Find(row, col) : nullptr;
+    return v ? v->type : CellType::Empty;
+}
+
+QString Reader::Text(int row, int col) const {
+    const CellValue* v = data_ ? data_->Find(row, col) : nullptr;
+    if (!v) return {};
+    switch (v->type) {
+    case CellType::Empty: return {};
+    case CellType::Number: return v->number == 0 ? QStringLiteral("0") : QString::number(v->number, 'g', 15);
+    case CellType::Boolean: return v->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellType::Text:
+    case CellType::Error: return v->text;
+    }
+    return {};
+}
+
+double Reader::Number(int row, int col) const {
+    const CellValue* v = data_ ? data_->Find(row, col) : nullptr;
+    return v && (v->type == CellType::Number || v->type == CellType::Boolean) ? v->number : 0;
+}
+
+int Reader::FirstRow() const { return data_ ? data_->firstRow : -1; }
+int Reader::LastRow() const { return data_ ? data_->lastRow : -1; }
+int Reader::FirstColumn() const { return data_ ? data_->firstCol : -1; }
+int Reader::LastColumn() const { return data_ ? data_->lastCol : -1; }
+
+}  // namespace tv::workbook

@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+
+// Reading the first sheet of a workbook, .xlsx or .xls (Excel 97 to 2003), cell by cell.
+namespace tv::workbook {
+
+enum class CellType { Empty, Number, Text, Boolean, Error };
+
+struct SheetData;
+
+// Loads the first worksheet (by the workbook's sheet order) of a file into memory; the file
+// is closed again when Open returns. The kind of file is told by its content, not by its
+// name. Formulas are not calculated: a formula cell holds the result that the program which
+// saved the file stored with it. Rows and columns count from 0 (cell A1 is row 0, column 0).
+class Reader {
+public:
+    Reader();
+    ~Reader();
+    Reader(Reader&&) noexcept;
+    Reader& operator=(Reader&&) noexcept;
+
+    // Answers false, with a message in `error`, for a missing or unreadable file, a file that
+    // is no workbook, a damaged or password-protected workbook, or one without a worksheet.
+    // A failed Open leaves the reader empty.
+    bool Open(const QString& path, QString* error = nullptr);
+    void Close();
+    bool IsOpen() const;
+
+    QString SheetName() const;
+
+    CellType Type(int row, int col) const;
+    // A text cell's text; a number as plain decimal text with up to 15 significant digits
+    // ("1234.5", "0.25", "-3"); TRUE or FALSE; an error cell's code ("#DIV/0!"); "" for an
+    // empty or missing cell.
+    QString Text(int row, int col) const;
+    // A number cell's value, 1 or 0 for TRUE or FALSE, 0 for any other cell.
+    double Number(int row, int col) const;
+
+    // The used range: cells that hold a value (an empty text counts as no value).
+    // -1 when the sheet holds none.
+    int FirstRow() const;
+    int LastRow() const;
+    int FirstColumn() const;
+    int LastColumn() const;
+    int RowCount() const { return LastRow() + 1; }
+    int ColumnCount() const { return LastColumn() + 1; }
+
+private:
+    std::unique_ptr<SheetData> data_;
+};
+
+}  // namespace tv::workbook

@@ -1,0 +1,345 @@
+// The first worksheet of an .xlsx file: package relationships, workbook, shared strings and
+// the sheet's cells, read with libzip and QXmlStreamReader.
+#include "platform/workbook/SheetData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace tv::workbook {
+
+namespace {
+
+constexpr zip_uint64_t kMaxPartSize = zip_uint64_t(256) << 20;  // uncompressed bytes of one XML part
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using Zip = std::unique_ptr<zip_t, ZipCloser>;
+
+struct Failure {
+    QString message;
+};
+
+QString Damaged(const QString& detail) { return QStringLiteral("The workbook is damaged: %1").arg(detail); }
+
+// Reads one part of the package; nullopt when the package has no such part. Part names are
+// compared without regard to case, as the package format wants.
+std::optional<QByteArray> ReadPart(zip_t* zip, const QString& name) {
+    const QByteArray utf8 = name.toUtf8();
+    const zip_int64_t index = zip_name_locate(zip, utf8.constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    if (index < 0) return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        throw Failure{Damaged(QStringLiteral("%1 cannot be read").arg(name))};
+    if (st.size > kMaxPartSize) throw Failure{Damaged(QStringLiteral("%1 is too large").arg(name))};
+    zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(index), 0);
+    if (!file) {
+        const QString why = QString::fromUtf8(zip_strerror(zip));
+        if (zip_get_error(zip)->zip_err == ZIP_ER_NOPASSWD || zip_get_error(zip)->zip_err == ZIP_ER_WRONGPASSWD)
+            throw Failure{QStringLiteral("The workbook is password-protected.")};
+        throw Failure{Damaged(QStringLiteral("%1: %2").arg(name, why))};
+    }
+    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    zip_int64_t got = 0;
+    while (got < zip_int64_t(st.size)) {
+        const zip_int64_t n = zip_fread(file, bytes.data() + got, st.size - zip_uint64_t(got));
+        if (n <= 0) break;
+        got += n;
+    }
+    char extra;
+    const bool longer = got == zip_int64_t(st.size) && zip_fread(file, &extra, 1) > 0;
+    const QString why = QString::fromUtf8(zip_file_strerror(file));
+    zip_fclose(file);
+    if (got != zip_int64_t(st.size) || longer) throw Failure{Damaged(QStringLiteral("%1: %2").arg(name, why))};
+    return bytes;
+}
+
+void CheckXml(const QXmlStreamReader& xml, const QString& part) {
+    if (xml.hasError())
+        throw Failure{Damaged(QStringLiteral("%1, line %2: %3").arg(part).arg(xml.lineNumber()).arg(xml.errorString()))};
+}
+
+// A relationship target resolved against the folder of its source part.
+QString ResolveTarget(const QString& sourceFolder, const QString& target) {
+    QString path = target.startsWith(u'/') ? target.mid(1) : (sourceFolder.isEmpty() ? target : sourceFolder + u'/' + target);
+    path = QDir::cleanPath(path);
+    if (path.startsWith(QLatin1String("../")) || path == QLatin1String("..")) return {};
+    return path;
+}
+
+QString FolderOf(const QString& part) {
+    const int slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString RelsOf(const QString& part) {
+    const int slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QStringLiteral("_rels/%1.rels").arg(part)
+                     : QStringLiteral("%1/_rels/%2.rels").arg(part.left(slash), part.mid(slash + 1));
+}
+
+struct Relationship {
+    QString id, type, target;
+};
+
+std::vector<Relationship> ReadRelationships(zip_t* zip, const QString& relsPart) {
+    std::vector<Relationship> rels;
+    const std::optional<QByteArray> bytes = ReadPart(zip, relsPart);
+    if (!bytes) return rels;
+    QXmlStreamReader xml(*bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("Relationship")) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (a.value(QLatin1String("TargetMode")) != QLatin1String("External"))
+            rels.push_back({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
+                            a.value(QLatin1String("Target")).toString()});
+    }
+    CheckXml(xml, relsPart);
+    return rels;
+}
+
+const Relationship* FindByType(const std::vector<Relationship>& rels, QLatin1String typeEnding) {
+    for (const Relationship& r : rels)
+        if (r.type.endsWith(typeEnding)) return &r;
+    return nullptr;
+}
+
+// Text of the element at the reader's position (an <si> or <is>): its <t> runs, leaving out
+// phonetic runs (<rPh>). Leaves the reader on the element's end.
+QString ReadRichText(QXmlStreamReader& xml) {
+    QString text;
+    int depth = 1, phonetic = 0;
+    bool inT = false;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (xml.name() == QLatin1String("rPh")) ++phonetic;
+            else if (xml.name() == QLatin1String("t")) inT = true;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (xml.name() == QLatin1String("rPh")) --phonetic;
+            else if (xml.name() == QLatin1String("t")) inT = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inT && phonetic == 0) text += xml.text();
+            break;
+        default: break;
+        }
+    }
+    return DecodeOoxmlEscapes(text);
+}
+
+std::vector<QString> ReadSharedStrings(zip_t* zip, const QString& part) {
+    std::vector<QString> strings;
+    const std::optional<QByteArray> bytes = ReadPart(zip, part);
+    if (!bytes) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(part))};
+    QXmlStreamReader xml(*bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) strings.push_back(ReadRichText(xml));
+    }
+    CheckXml(xml, part);
+    return strings;
+}
+
+// "AB12" as row 11, column 27.
+bool ParseCellRef(QStringView ref, int* row, int* col) {
+    int i = 0;
+    qint64 c = 0, r = 0;
+    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
+        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        if (c > kSheetColumns) return false;
+        ++i;
+    }
+    const int letters = i;
+    while (i < ref.size() && ref[i].isDigit() && ref[i].unicode() < 128) {
+        r = r * 10 + (ref[i].unicode() - '0');
+        if (r > kSheetRows) return false;
+        ++i;
+    }
+    if (letters == 0 || i == letters || i != ref.size() || r == 0) return false;
+    *row = int(r - 1);
+    *col = int(c - 1);
+    return true;
+}
+
+QString ErrorCode(const QString& v) { return v.isEmpty() ? QStringLiteral("#VALUE!") : v; }
+
+void ReadSheet(zip_t* zip, const QString& part, const std::vector<QString>& shared, SheetData* data) {
+    const std::optional<QByteArray> bytes = ReadPart(zip, part);
+    if (!bytes) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(part))};
+    QXmlStreamReader xml(*bytes);
+    int row = -1;  // the current row, and the last column written in it
+    int col = -1;
+    const auto bad = [&](const QString& what) { throw Failure{Damaged(QStringLiteral("%1, line %2: %3").arg(part).arg(xml.lineNumber()).arg(what))}; };
+
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("row")) {
+            const QStringView r = xml.attributes().value(QLatin1String("r"));
+            if (r.isEmpty()) {
+                ++row;
+            } else {
+                bool ok = false;
+                const int n = r.toInt(&ok);
+                if (!ok || n < 1 || n > kSheetRows) bad(QStringLiteral("row number \"%1\"").arg(r));
+                row = n - 1;
+            }
+            if (row >= kSheetRows) bad(QStringLiteral("more rows than a sheet holds"));
+            col = -1;
+            continue;
+        }
+        if (xml.name() != QLatin1String("c")) continue;
+
+        const QXmlStreamAttributes a = xml.attributes();
+        const QStringView ref = a.value(QLatin1String("r"));
+        int cellRow = row, cellCol = col + 1;
+        if (!ref.isEmpty()) {
+            if (!ParseCellRef(ref, &cellRow, &cellCol)) bad(QStringLiteral("cell reference \"%1\"").arg(ref));
+        } else if (row < 0 || cellCol >= kSheetColumns) {
+            bad(QStringLiteral("cell without a place"));
+        }
+        row = cellRow;
+        col = cellCol;
+        const QString type = a.value(QLatin1String("t")).toString();
+
+        // The cell's children: <v> (value), <is> (inline text), <f> (formula, not evaluated).
+        QString value;
+        bool hasValue = false, hasInline = false;
+        QString inlineText;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType t = xml.readNext();
+            if (t == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c")) break;
+            if (t != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("v")) {
+                value = xml.readElementText();
+                hasValue = true;
+            } else if (xml.name() == QLatin1String("is")) {
+                inlineText = ReadRichText(xml);
+                hasInline = true;
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        CheckXml(xml, part);
+
+        CellValue v;
+        if (type == QLatin1String("inlineStr")) {
+            v.type = CellType::Text;
+            v.text = inlineText;
+        } else if (!hasValue) {
+            if (hasInline) {
+                v.type = CellType::Text;
+                v.text = inlineText;
+            }
+        } else if (type == QLatin1String("s")) {
+            bool ok = false;
+            const qint64 index = value.trimmed().toLongLong(&ok);
+            if (!ok || index < 0 || index >= qint64(shared.size())) bad(QStringLiteral("shared string \"%1\"").arg(value));
+            v.type = CellType::Text;
+            v.text = shared[size_t(index)];
+        } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+            v.type = CellType::Text;
+            v.text = DecodeOoxmlEscapes(value);
+        } else if (type == QLatin1String("b")) {
+            v.type = CellType::Boolean;
+            v.number = value.trimmed() == QLatin1String("1") || value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+        } else if (type == QLatin1String("e")) {
+            v.type = CellType::Error;
+            v.text = ErrorCode(value.trimmed());
+        } else if (type.isEmpty() || type == QLatin1String("n")) {
+            bool ok = false;
+            const double number = value.trimmed().toDouble(&ok);
+            if (!value.trimmed().isEmpty()) {
+                if (!ok || !std::isfinite(number)) bad(QStringLiteral("number \"%1\"").arg(value));
+                v.type = CellType::Number;
+                v.number = number;
+            }
+        } else {
+            bad(QStringLiteral("cell type \"%1\"").arg(type));
+        }
+        data->Put(cellRow, cellCol, std::move(v));
+    }
+    CheckXml(xml, part);
+}
+
+}  // namespace
+
+bool ReadXlsx(const QString& path, SheetData* data, QString* error) {
+    int zerr = 0;
+    Zip zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr));
+    if (!zip) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, zerr);
+        *error = zerr == ZIP_ER_NOZIP || zerr == ZIP_ER_INCONS ? Damaged(QString::fromUtf8(zip_error_strerror(&ze)))
+                                                               : QStringLiteral("The workbook cannot be read: %1").arg(QString::fromUtf8(zip_error_strerror(&ze)));
+        zip_error_fini(&ze);
+        return false;
+    }
+    try {
+        // The main part: the package's officeDocument relationship, else the usual name.
+        QString workbookPart = QStringLiteral("xl/workbook.xml");
+        if (const std::vector<Relationship> rootRels = ReadRelationships(zip.get(), QStringLiteral("_rels/.rels"));
+            const Relationship* main = FindByType(rootRels, QLatin1String("/officeDocument"))) {
+            workbookPart = ResolveTarget({}, main->target);
+        }
+        const std::optional<QByteArray> workbook = ReadPart(zip.get(), workbookPart);
+        if (!workbook) {
+            *error = QStringLiteral("The file is not an Excel workbook (.xlsx or .xls).");
+            return false;
+        }
+
+        // The first <sheet> of <sheets> is the first sheet.
+        QString sheetName, sheetRelId;
+        bool found = false;
+        {
+            QXmlStreamReader xml(*workbook);
+            while (!xml.atEnd() && !found) {
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet")) {
+                    for (const QXmlStreamAttribute& a : xml.attributes()) {
+                        if (a.name() == QLatin1String("name")) sheetName = a.value().toString();
+                        else if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty()) sheetRelId = a.value().toString();
+                    }
+                    found = true;
+                }
+            }
+            CheckXml(xml, workbookPart);
+        }
+        if (!found) {
+            *error = QStringLiteral("The workbook has no worksheet.");
+            return false;
+        }
+
+        const std::vector<Relationship> rels = ReadRelationships(zip.get(), RelsOf(workbookPart));
+        QString sheetPart;
+        for (const Relationship& r : rels)
+            if (r.id == sheetRelId) sheetPart = ResolveTarget(FolderOf(workbookPart), r.target);
+        if (sheetPart.isEmpty()) throw Failure{Damaged(QStringLiteral("the first sheet's part is not named"))};
+        const Relationship* sharedRel = FindByType(rels, QLatin1String("/sharedStrings"));
+
+        std::vector<QString> shared;
+        if (sharedRel) shared = ReadSharedStrings(zip.get(), ResolveTarget(FolderOf(workbookPart), sharedRel->target));
+        SheetData sheet;
+        sheet.name = sheetName;
+        ReadSheet(zip.get(), sheetPart, shared, &sheet);
+        *data = std::move(sheet);
+        return true;
+    } catch (const Failure& f) {
+        *error = f.message;
+        return false;
+    } catch (const std::bad_alloc&) {
+        *error = Damaged(QStringLiteral("out of memory"));
+        return false;
+    }
+}
+
+}  // namespace tv::workbook

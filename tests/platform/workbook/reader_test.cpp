@@ -1,0 +1,480 @@
+#include "WorkbookTestUtil.h"
+
+#include "platform/workbook/Reader.h"
+#include "platform/workbook/Writer.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace tv::workbook;
+using namespace tv::test::wb;
+
+namespace {
+
+// ------------------------------------------------ an .xls written here, record by record
+
+QByteArray Le16(int v) {
+    QByteArray b(2, 0);
+    qToLittleEndian<quint16>(quint16(v), b.data());
+    return b;
+}
+QByteArray Le32(quint32 v) {
+    QByteArray b(4, 0);
+    qToLittleEndian<quint32>(v, b.data());
+    return b;
+}
+QByteArray LeF64(double v) {
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    QByteArray b(8, 0);
+    qToLittleEndian<quint64>(bits, b.data());
+    return b;
+}
+QByteArray Rec(int type, const QByteArray& body) { return Le16(type) + Le16(int(body.size())) + body; }
+QByteArray Utf16(const QString& s) {
+    QByteArray b;
+    for (const QChar ch : s) b += Le16(ch.unicode());
+    return b;
+}
+QByteArray Bof(int kind) { return Rec(0x0809, Le16(0x0600) + Le16(kind) + Le16(0x0DBB) + Le16(1996) + Le32(0) + Le32(6)); }
+QByteArray Cell(int row, int col) { return Le16(row) + Le16(col) + Le16(0); }
+// A formula cell: its stored result, then the formula "1" (a ptgInt).
+QByteArray Formula(int row, int col, const QByteArray& result) {
+    return Rec(0x0006, Cell(row, col) + result + Le16(0) + Le32(0) + Le16(3) + QByteArray("\x1E\x01\x00", 3));
+}
+QByteArray SpecialResult(int kind, int value) {
+    return QByteArray(1, char(kind)) + QByteArray(1, 0) + QByteArray(1, char(value)) + QByteArray(3, 0) + QByteArray("\xFF\xFF", 2);
+}
+quint32 RkInt(int v, bool x100 = false) { return (quint32(v) << 2) | 2 | (x100 ? 1 : 0); }
+
+// A BIFF8 workbook stream: one sheet "데이터" holding `cells`, or a FILEPASS record first.
+QByteArray BiffStream(const QByteArray& cells, int lastRow, int lastCol, bool encrypted = false) {
+    const QByteArray name = QByteArray(1, char(3)) + QByteArray(1, 1) + Utf16(QStringLiteral("데이터"));
+    QByteArray globals = Bof(0x0005);
+    if (encrypted) globals += Rec(0x002F, Le16(0) + Le16(0x1234) + Le16(0x5678));
+    globals += Rec(0x0042, Le16(1200));
+    const int boundSheetAt = int(globals.size());
+    globals += Rec(0x0085, Le32(0) + Le16(0) + name);
+    globals += Rec(0x000A, {});
+    const QByteArray sheet = Bof(0x0010) + Rec(0x0200, Le32(0) + Le32(lastRow + 1) + Le16(0) + Le16(lastCol + 1) + Le16(0)) + cells + Rec(0x000A, {});
+    qToLittleEndian<quint32>(quint32(globals.size()), globals.data() + boundSheetAt + 4);
+    return globals + sheet;
+}
+
+// A compound file (version 3, 512-byte sectors) holding one stream. A stream shorter than
+// 4096 bytes goes into the small-stream area, as the format wants.
+QByteArray CompoundFile(const QByteArray& stream, const QString& streamName = QStringLiteral("Workbook")) {
+    constexpr quint32 kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSect = 0xFFFFFFFD;
+    const bool mini = stream.size() < 4096;
+    QByteArray data = stream;  // the sectors' content: the stream itself or the small-stream area
+    const int unit = mini ? 64 : 512;
+    const int units = int((data.size() + unit - 1) / unit);
+    data.append(QByteArray(units * unit - data.size(), 0));
+    const int dataSectors = int((data.size() + 511) / 512);
+    data.append(QByteArray(dataSectors * 512 - data.size(), 0));
+    // Sectors: 0 allocation table, 1 directory, 2 small-stream table (mini only), then data.
+    const int first = mini ? 3 : 2;
+    std::vector<quint32> fat(128, kFree);
+    fat[0] = kFatSect;
+    fat[1] = kEnd;
+    if (mini) fat[2] = kEnd;
+    for (int i = 0; i < dataSectors; ++i) fat[first + i] = i + 1 < dataSectors ? quint32(first + i + 1) : kEnd;
+    QByteArray fatSector;
+    for (const quint32 v : fat) fatSector += Le32(v);
+    QByteArray miniFat;
+    if (mini) {
+        for (int i = 0; i < 128; ++i) miniFat += Le32(i < units ? (i + 1 < units ? quint32(i + 1) : kEnd) : kFree);
+    }
+    const auto entry = [&](const QString& name, int type, quint32 child, quint32 start, quint32 size) {
+        QByteArray e = Utf16(name) + Le16(0);
+        e.append(QByteArray(64 - e.size(), 0));
+        e += Le16(int(name.size() + 1) * 2) + QByteArray(1, char(type)) + QByteArray(1, 1);
+        e += Le32(kFree) + Le32(kFree) + Le32(child);
+        e.append(QByteArray(16 + 4 + 16, 0));  // class id, state bits, times
+        e += Le32(start) + Le32(size) + Le32(0);
+        return e;
+    };
+    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, mini ? quint32(first) : kEnd, mini ? quint32(units * 64) : 0);
+    dir += entry(streamName, 2, kFree, mini ? 0 : quint32(first), quint32(stream.size()));
+    dir += entry({}, 0, kFree, 0, 0) + entry({}, 0, kFree, 0, 0);
+    for (int i = 2; i < 4; ++i) dir[i * 128 + 0x40] = dir[i * 128 + 0x41] = 0;
+
+    QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, 0) + Le16(0x3E) + Le16(3) + Le16(0xFFFE) +
+                        Le16(9) + Le16(6) + QByteArray(6, 0) + Le32(0) + Le32(1) + Le32(1) + Le32(0) + Le32(4096) +
+                        Le32(mini ? 2 : kEnd) + Le32(mini ? 1 : 0) + Le32(kEnd) + Le32(0) + Le32(0);
+    for (int i = 1; i < 109; ++i) header += Le32(kFree);
+    EXPECT_EQ(header.size(), 512);
+    return header + fatSector + dir + (mini ? miniFat : QByteArray()) + data;
+}
+
+// The cells that the built .xls holds, and what the reader must answer for them.
+QByteArray BuiltCells() {
+    QByteArray c;
+    c += Rec(0x0204, Cell(0, 0) + Le16(6) + QByteArray(1, 1) + Utf16(QStringLiteral("데이터 시트")));
+    // A text result whose characters run on into a CONTINUE record, the second part 8-bit.
+    c += Formula(0, 1, SpecialResult(0, 0));
+    c += Rec(0x0207, Le16(7) + QByteArray(1, 1) + Utf16(QStringLiteral("가나다")));
+    c += Rec(0x003C, QByteArray(1, 0) + QByteArray("abcd"));
+    c += Formula(0, 2, SpecialResult(1, 1));     // TRUE
+    c += Formula(0, 3, SpecialResult(2, 0x07));  // #DIV/0!
+    c += Rec(0x0205, Cell(0, 4) + QByteArray(1, 0x2A) + QByteArray(1, 1));  // #N/A
+    c += Rec(0x0205, Cell(0, 5) + QByteArray(1, 0) + QByteArray(1, 0));     // FALSE
+    c += Formula(0, 6, SpecialResult(3, 0));     // an empty text
+    c += Rec(0x00BD, Le16(1) + Le16(0) + Le16(0) + Le32(RkInt(5)) + Le16(0) + Le32(RkInt(1234, true)) + Le16(0) +
+                         Le32(0x3FE00000) + Le16(2));  // 5, 12.34, 0.5
+    c += Rec(0x0203, Cell(2, 0) + LeF64(-0.125));
+    c += Formula(2, 1, LeF64(99.5));
+    c += Rec(0x027E, Cell(9, 7) + Le32(RkInt(-3)));
+    return c;
+}
+
+void ExpectBuiltCells(const Reader& r) {
+    EXPECT_EQ(r.SheetName(), QStringLiteral("데이터"));
+    EXPECT_EQ(r.Text(0, 0), QStringLiteral("데이터 시트"));
+    EXPECT_EQ(r.Text(0, 1), QStringLiteral("가나다abcd"));
+    EXPECT_EQ(r.Type(0, 2), CellType::Boolean);
+    EXPECT_EQ(r.Number(0, 2), 1);
+    EXPECT_EQ(r.Text(0, 2), QStringLiteral("TRUE"));
+    EXPECT_EQ(r.Type(0, 3), CellType::Error);
+    EXPECT_EQ(r.Text(0, 3), QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(r.Number(0, 3), 0);
+    EXPECT_EQ(r.Text(0, 4), QStringLiteral("#N/A"));
+    EXPECT_EQ(r.Text(0, 5), QStringLiteral("FALSE"));
+    EXPECT_EQ(r.Type(0, 6), CellType::Empty);
+    EXPECT_EQ(r.Number(1, 0), 5);
+    EXPECT_DOUBLE_EQ(r.Number(1, 1), 12.34);
+    EXPECT_EQ(r.Number(1, 2), 0.5);
+    EXPECT_EQ(r.Number(2, 0), -0.125);
+    EXPECT_EQ(r.Number(2, 1), 99.5);
+    EXPECT_EQ(r.Text(9, 7), QStringLiteral("-3"));
+    EXPECT_EQ(r.LastRow(), 9);
+    EXPECT_EQ(r.LastColumn(), 7);
+}
+
+QString XlsFixture() { return SourceFolder() + QStringLiteral("/fixture.xls"); }
+
+// ------------------------------------------------ a hand-made .xlsx package
+
+const QByteArray kContentTypes =
+    R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)";
+const QByteArray kRootRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/xl/workbook.xml"/>
+</Relationships>)";
+
+QByteArray WorkbookXml(const QByteArray& sheets) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets>)" + sheets + "</sheets></workbook>";
+}
+const QByteArray kWorkbookRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet2.xml"/>
+<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
+</Relationships>)";
+const QByteArray kSharedStrings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">
+<si><r><t>가</t></r><r><rPr><b/></rPr><t xml:space="preserve"> 나</t></r><rPh sb="0" eb="1"><t>ガ</t></rPh></si>
+<si><t></t></si>
+<si><t>A&amp;B &lt;c&gt; _x005F_x0041_</t></si>
+</sst>)";
+QByteArray SheetXml(const QByteArray& rows) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + rows + "</sheetData></worksheet>";
+}
+const QByteArray kFirstSheetRows = R"(
+<row r="1">
+ <c r="A1" t="s"><v>0</v></c>
+ <c r="B1" t="inlineStr"><is><t>인라인_x000D__x000A_줄</t></is></c>
+ <c r="C1" t="b"><v>1</v></c>
+ <c r="D1" t="e"><v>#DIV/0!</v></c>
+ <c r="E1" t="str"><f>A1&amp;"!"</f><v>계산된 글</v></c>
+ <c r="F1"><f>1+1</f><v>2</v></c>
+ <c r="G1"><f>NOW()</f></c>
+</row>
+<row r="3"><c><v>1.5E3</v></c><c t="n"><v>-0</v></c><c s="1"/><c t="s"><v>2</v></c></row>
+<row><c r="AB4"><v>7</v></c></row>
+<row r="6"><c r="A6" t="s"><v>1</v></c></row>
+)";
+
+std::vector<std::pair<QByteArray, QByteArray>> Package(const QByteArray& workbook, const QByteArray& firstSheetRows) {
+    return {{"[Content_Types].xml", kContentTypes},
+            {"_rels/.rels", kRootRels},
+            {"xl/workbook.xml", workbook},
+            {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+            {"xl/SharedStrings.xml", kSharedStrings},  // part names are compared without regard to case
+            {"xl/worksheets/sheet1.xml", SheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>not the first</t></is></c></row>)")},
+            {"xl/worksheets/sheet2.xml", SheetXml(firstSheetRows)}};
+}
+const QByteArray kSheetsSecondPartFirst = R"(<sheet name="맨 앞" sheetId="2" r:id="rId7"/><sheet name="뒤" sheetId="1" r:id="rId1"/>)";
+
+}  // namespace
+
+TEST(WorkbookReader, XlsxPackageOfAnotherMake) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("made.xlsx"));
+    WriteZip(path, Package(WorkbookXml(kSheetsSecondPartFirst), kFirstSheetRows));
+    Reader r;
+    QString error;
+    ASSERT_TRUE(r.Open(path, &error)) << error.toStdString();
+    EXPECT_EQ(r.SheetName(), QStringLiteral("맨 앞"));
+    EXPECT_EQ(r.Text(0, 0), QStringLiteral("가 나"));  // runs joined, phonetic run left out
+    EXPECT_EQ(r.Type(0, 1), CellType::Text);
+    EXPECT_EQ(r.Text(0, 1), QStringLiteral("인라인\r\n줄"));
+    EXPECT_EQ(r.Type(0, 2), CellType::Boolean);
+    EXPECT_EQ(r.Number(0, 2), 1);
+    EXPECT_EQ(r.Type(0, 3), CellType::Error);
+    EXPECT_EQ(r.Text(0, 3), QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(r.Text(0, 4), QStringLiteral("계산된 글"));
+    EXPECT_EQ(r.Number(0, 5), 2);
+    EXPECT_EQ(r.Type(0, 6), CellType::Empty);  // a formula without stored result
+    EXPECT_EQ(r.Number(2, 0), 1500);
+    EXPECT_EQ(r.Text(2, 1), QStringLiteral("0"));
+    EXPECT_EQ(r.Type(2, 2), CellType::Empty);
+    EXPECT_EQ(r.Text(2, 3), QStringLiteral("A&B <c> _x0041_"));
+    EXPECT_EQ(r.Number(3, 27), 7);
+    EXPECT_EQ(r.Type(5, 0), CellType::Empty);  // an empty shared string
+    EXPECT_EQ(r.FirstRow(), 0);
+    EXPECT_EQ(r.LastRow(), 3);
+    EXPECT_EQ(r.FirstColumn(), 0);
+    EXPECT_EQ(r.LastColumn(), 27);
+    EXPECT_EQ(r.RowCount(), 4);
+    EXPECT_EQ(r.ColumnCount(), 28);
+}
+
+TEST(WorkbookReader, XlsxWrittenByOpenpyxl) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("openpyxl.xlsx"));
+    const QJsonObject done = RunPython(QStringLiteral(R"PY(
+import json, sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = '부대입찰내역_공사'
+ws['B2'] = '공종/내역구분'
+ws['C2'] = 42
+ws['D2'] = 0.1
+ws['E2'] = True
+ws['B3'] = '=C2*2'
+ws['C4'] = '여러\n줄'
+ws['F9'] = -1234567.891
+wb.create_sheet('Other')['A1'] = 'x'
+wb.save(sys.argv[1])
+print(json.dumps({'ok': True}))
+)PY"),
+                                       {path});
+    ASSERT_TRUE(done[QStringLiteral("ok")].toBool());
+    Reader r;
+    QString error;
+    ASSERT_TRUE(r.Open(path, &error)) << error.toStdString();
+    EXPECT_EQ(r.SheetName(), QStringLiteral("부대입찰내역_공사"));
+    EXPECT_EQ(r.Text(1, 1), QStringLiteral("공종/내역구분"));
+    EXPECT_EQ(r.Number(1, 2), 42);
+    EXPECT_EQ(r.Text(1, 2), QStringLiteral("42"));
+    EXPECT_EQ(r.Number(1, 3), 0.1);
+    EXPECT_EQ(r.Text(1, 3), QStringLiteral("0.1"));
+    EXPECT_EQ(r.Type(1, 4), CellType::Boolean);
+    EXPECT_EQ(r.Type(2, 1), CellType::Empty);  // openpyxl stores no formula results
+    EXPECT_EQ(r.Text(3, 2), QStringLiteral("여러\n줄"));
+    EXPECT_EQ(r.Number(8, 5), -1234567.891);
+    EXPECT_EQ(r.FirstRow(), 1);
+    EXPECT_EQ(r.LastRow(), 8);
+    EXPECT_EQ(r.FirstColumn(), 1);
+    EXPECT_EQ(r.LastColumn(), 5);
+}
+
+TEST(WorkbookReader, XlsWrittenByXlwt) {
+    Reader r;
+    QString error;
+    ASSERT_TRUE(r.Open(XlsFixture(), &error)) << error.toStdString();
+    EXPECT_EQ(r.SheetName(), QStringLiteral("입찰내역"));
+    EXPECT_EQ(r.Text(0, 0), QStringLiteral("공종코드"));
+    EXPECT_EQ(r.Number(0, 1), 1234.5);
+    EXPECT_EQ(r.Text(0, 2), QStringLiteral("7"));
+    EXPECT_EQ(r.Number(0, 3), 0.25);
+    EXPECT_EQ(r.Text(1, 0), QStringLiteral("철근콘크리트 구조물 Ø 25mm, \"따옴표\""));
+    EXPECT_EQ(r.Type(1, 1), CellType::Boolean);
+    EXPECT_EQ(r.Number(1, 2), 2469);  // a formula's stored result
+    EXPECT_EQ(r.Type(1, 3), CellType::Number);  // a date is its day number, as in .xlsx
+    EXPECT_EQ(r.Number(1, 3), 45352);
+    EXPECT_EQ(r.Type(2, 0), CellType::Empty);
+    EXPECT_EQ(r.Number(3, 5), -1234567.891);
+    EXPECT_EQ(r.RowCount(), 4);
+    EXPECT_EQ(r.ColumnCount(), 6);
+}
+
+TEST(WorkbookReader, XlsRecordsInBothStreamPlacements) {
+    QTemporaryDir dir;
+    QByteArray cells = BuiltCells();
+    for (const bool large : {false, true}) {
+        // Filler cells far down make the stream long enough for ordinary sectors.
+        QByteArray all = cells;
+        if (large)
+            for (int i = 0; i < 400; ++i) all += Rec(0x0203, Cell(20 + i, 1) + LeF64(i));
+        const QByteArray stream = BiffStream(all, large ? 419 : 9, 7);
+        ASSERT_EQ(stream.size() >= 4096, large);
+        const QString path = dir.filePath(QStringLiteral("built%1.xls").arg(large));
+        WriteFile(path, CompoundFile(stream));
+        Reader r;
+        QString error;
+        ASSERT_TRUE(r.Open(path, &error)) << large << ": " << error.toStdString();
+        if (large) {
+            EXPECT_EQ(r.Number(419, 1), 399);
+            EXPECT_EQ(r.LastRow(), 419);
+        } else {
+            ExpectBuiltCells(r);
+        }
+    }
+}
+
+TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.xlsx"));
+    {
+        Writer w;
+        for (int row = 0; row < 50; ++row) w.SheetAt(0).WriteText(row, 0, QStringLiteral("행 %1").arg(row));
+        ASSERT_TRUE(w.Save(good));
+    }
+    const QByteArray xlsx = ReadFile(good);
+    const QByteArray xls = ReadFile(XlsFixture());
+    ASSERT_FALSE(xls.isEmpty());
+    const auto pkg = [](const QByteArray& workbook, const QByteArray& rows) { return Package(workbook, rows); };
+    const auto zipBytes = [&](const std::vector<std::pair<QByteArray, QByteArray>>& members) {
+        const QString p = dir.filePath(QStringLiteral("zip.tmp"));
+        WriteZip(p, members);
+        return ReadFile(p);
+    };
+    const QByteArray sheets = WorkbookXml(kSheetsSecondPartFirst);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString expect;  // part of the message
+    };
+    const QString notWorkbook = QStringLiteral("not an Excel workbook");
+    const QString damaged = QStringLiteral("damaged");
+    const std::vector<Case> cases = {
+        {"empty file", {}, notWorkbook},
+        {"text file", "공종코드,명칭\n1,2\n", notWorkbook},
+        {"zip of something else", zipBytes({{"a.txt", "hello"}}), notWorkbook},
+        {"zip cut short", xlsx.left(xlsx.size() / 2), damaged},
+        {"zip header only", xlsx.left(30), damaged},
+        {"sheet XML broken", zipBytes(pkg(sheets, "<row r=\"1\"><c r=\"A1\"><v>1</v></row>")), damaged},
+        {"shared string out of range", zipBytes(pkg(sheets, "<row><c r=\"A1\" t=\"s\"><v>3</v></c></row>")), damaged},
+        {"cell reference A0", zipBytes(pkg(sheets, "<row><c r=\"A0\"><v>1</v></c></row>")), damaged},
+        {"column beyond XFD", zipBytes(pkg(sheets, "<row><c r=\"XFE1\"><v>1</v></c></row>")), damaged},
+        {"row beyond the sheet", zipBytes(pkg(sheets, "<row r=\"1048577\"/>")), damaged},
+        {"number not a number", zipBytes(pkg(sheets, "<row><c r=\"A1\"><v>12x</v></c></row>")), damaged},
+        {"unknown cell type", zipBytes(pkg(sheets, "<row><c r=\"A1\" t=\"zz\"><v>1</v></c></row>")), damaged},
+        {"sheet part missing", zipBytes({{"_rels/.rels", kRootRels}, {"xl/workbook.xml", sheets}, {"xl/_rels/workbook.xml.rels", kWorkbookRels}}), damaged},
+        {"no sheets", zipBytes(pkg(WorkbookXml({}), {})), QStringLiteral("no worksheet")},
+        {"xls cut short", xls.left(4000), damaged},
+        {"xls header only", xls.left(512), damaged},
+        {"xls cut to a few bytes", xls.left(8), damaged},
+        {"compound file of something else", CompoundFile(QByteArray(5000, 'x'), QStringLiteral("WordDocument")), notWorkbook},
+        {"encrypted xlsx", CompoundFile(QByteArray(5000, 'x'), QStringLiteral("EncryptedPackage")), QStringLiteral("password")},
+        {"encrypted xls", CompoundFile(BiffStream(BuiltCells(), 9, 7, true)), QStringLiteral("password")},
+        {"BIFF stream of garbage", CompoundFile(QByteArray(300, '\x7F')), damaged},
+        {"sheet offset beyond the stream",
+         [] {
+             QByteArray s = BiffStream(BuiltCells(), 9, 7);
+             qToLittleEndian<quint32>(0x7FFFFFF0, s.data() + s.indexOf(QByteArray::fromHex("8500")) + 4);
+             return CompoundFile(s);
+         }(),
+         damaged},
+    };
+    const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
+    for (const Case& c : cases) {
+        WriteFile(path, c.bytes);
+        Reader r;
+        QString error;
+        EXPECT_FALSE(r.Open(path, &error)) << c.name;
+        EXPECT_TRUE(error.contains(c.expect)) << c.name << ": " << error.toStdString();
+        EXPECT_FALSE(r.IsOpen()) << c.name;
+        EXPECT_EQ(r.Text(0, 0), QString()) << c.name;
+        EXPECT_EQ(r.RowCount(), 0) << c.name;
+    }
+
+    Reader r;
+    QString error;
+    EXPECT_FALSE(r.Open(dir.filePath(QStringLiteral("missing.xls")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("does not exist"))) << error.toStdString();
+    // A failed open forgets the workbook read before.
+    ASSERT_TRUE(r.Open(good));
+    EXPECT_FALSE(r.Open(dir.path()));
+    EXPECT_FALSE(r.IsOpen());
+    EXPECT_EQ(r.Text(0, 0), QString());
+}
+
+// Truncated and corrupted copies of good files: every open answers, failing with a message
+// or reading something; none crashes.
+TEST(WorkbookReader, CorruptedCopiesNeverCrash) {
+    QTemporaryDir dir;
+    const QString xlsxPath = dir.filePath(QStringLiteral("seed.xlsx"));
+    {
+        Writer w;
+        CellFormat f;
+        f.bold = true;
+        const int bold = w.AddFormat(f);
+        for (int row = 0; row < 30; ++row) {
+            w.SheetAt(0).WriteText(row, 0, QStringLiteral("공종 %1").arg(row), bold);
+            w.SheetAt(0).WriteNumber(row, 1, row * 1.25);
+        }
+        ASSERT_TRUE(w.Save(xlsxPath));
+    }
+    const std::vector<std::pair<const char*, QByteArray>> seeds = {
+        {"xlsx", ReadFile(xlsxPath)},
+        {"xls by xlwt", ReadFile(XlsFixture())},
+        {"xls built, small stream", CompoundFile(BiffStream(BuiltCells(), 9, 7))},
+    };
+    const QString path = dir.filePath(QStringLiteral("fuzz.bin"));
+    QRandomGenerator gen(20240301);
+    int opened = 0, failed = 0;
+    for (const auto& [name, seed] : seeds) {
+        ASSERT_GT(seed.size(), 1000) << name;
+        std::vector<QByteArray> variants;
+        for (int i = 1; i <= 24; ++i) variants.push_back(seed.left(seed.size() * i / 25));
+        for (int i = 0; i < 150; ++i) {
+            QByteArray v = seed;
+            const int flips = 1 + int(gen.bounded(8));
+            for (int k = 0; k < flips; ++k) v[int(gen.bounded(quint32(v.size())))] = char(gen.generate());
+            variants.push_back(v);
+        }
+        for (int i = 0; i < 30; ++i) {
+            QByteArray v = seed.left(8);  // the right signature, then garbage
+            for (int k = 0; k < 1500; ++k) v += char(gen.generate());
+            variants.push_back(v);
+        }
+        if (QByteArray(name) == "xlsx") {
+            // Damage inside the XML parts of a sound package, where the ZIP layer does not see it.
+            for (int i = 0; i < 60; ++i) {
+                auto members = Package(WorkbookXml(kSheetsSecondPartFirst), kFirstSheetRows);
+                auto& [part, xml] = members[size_t(2 + gen.bounded(5))];
+                const int flips = 1 + int(gen.bounded(4));
+                for (int k = 0; k < flips; ++k) xml[int(gen.bounded(quint32(xml.size())))] = char(gen.generate());
+                WriteZip(path, members);
+                variants.push_back(ReadFile(path));
+            }
+        }
+        for (const QByteArray& v : variants) {
+            WriteFile(path, v);
+            Reader r;
+            QString error;
+            if (r.Open(path, &error)) {
+                ++opened;
+                (void)r.Text(0, 0);
+                (void)r.Number(r.LastRow(), r.LastColumn());
+            } else {
+                ++failed;
+                EXPECT_FALSE(error.isEmpty()) << name;
+            }
+        }
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(opened, 0);
+}
