@@ -1,6 +1,7 @@
 #include "app/u_frm_Main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -25,6 +26,7 @@
 
 #include "app/Startup.h"
 #include "app/u_OpenRoad.h"
+#include "app/u_UpdateCheck.h"
 #include "data/u_BidArchive.h"
 #include "data/u_BidInfo.h"
 #include "data/u_SysLib.h"
@@ -356,7 +358,9 @@ void Tfrm_XQB_Bid_Main::FormCreate() {
 
     setWindowTitle(windowTitle() + QStringLiteral(" ver ") + ProgramVersionText());
 
-    // The update notes and the version check come here, before the work folder.
+    // The update notes and the version check: a server that does not answer leaves the notes
+    // saying so; accepting a newer version ends the program before its event loop runs.
+    RunVersionCheck(this, &UpdateNotes);
     BidFilePath.clear();
     WorkFilePath.clear();
     QString windowsDir = GetWindowsDir();
@@ -383,6 +387,9 @@ void Tfrm_XQB_Bid_Main::FormActivate() {
         return;
     }
     firstActivation_ = false;
+    // The update notes show by themselves once per version.
+    tv::shell::EnsureFolder(NoticeFolder());
+    if (UpdateNotesDue(UpdateNotes)) N5Click();
     OfferRecovery();
     if (!PendingFile.isEmpty()) {
         const QString path = PendingFile;
@@ -599,8 +606,7 @@ void Tfrm_XQB_Bid_Main::mmi_MergeBidClick() {
     });
 }
 
-// The update-notes window comes with the update check.
-void Tfrm_XQB_Bid_Main::N5Click() {}
+void Tfrm_XQB_Bid_Main::N5Click() { ShowUpdateNotes(this, UpdateNotes); }
 
 void Tfrm_XQB_Bid_Main::mmi_CloseClick() { close(); }
 
@@ -669,11 +675,16 @@ void Tfrm_XQB_Bid_Main::mmi_JaJaeClick() {}
 
 // Timer handlers do nothing while long work keeps this window disabled.
 void Tfrm_XQB_Bid_Main::Timer1Timer() {
+    BlankStripWhenUntitled(WebBrowser1);
     Timer1->stop();
 }
 
+// Nor while a modal window is up: the notices wait for the next tick.
 void Tfrm_XQB_Bid_Main::TimerBroadcastTimer() {
-    if (!isEnabled() || BidFilePath.isEmpty()) return;
+    if (!isEnabled() || QApplication::activeModalWidget() || BidFilePath.isEmpty()) return;
+    LoadNoticeStrip();
+    Timer1->start();
+    if (NoticeTick(OpenBidNoticeAddress(), this)) ShowNotice();
 }
 
 void Tfrm_XQB_Bid_Main::Zip1Progress(int percent) {
@@ -865,10 +876,11 @@ void Tfrm_XQB_Bid_Main::LoadBidInfo(const QString& path) {
     if (BidInfo && dm_Main) ::LoadBidInfo(*BidInfo, *dm_Main, path);
 }
 
-// The update-check and notice unit serves these.
-bool Tfrm_XQB_Bid_Main::CheckEmptyBidVersion() { return true; }
-void Tfrm_XQB_Bid_Main::LoadNoticeStrip() {}
-void Tfrm_XQB_Bid_Main::ShowNotice() {}
+bool Tfrm_XQB_Bid_Main::CheckEmptyBidVersion() {
+    return RunEmptyBidVersionCheck(this, BidInfo ? BidInfo->ConstCd : QString(), BidInfo ? BidInfo->EmCd : QString());
+}
+void Tfrm_XQB_Bid_Main::LoadNoticeStrip() { LoadNoticePage(WebBrowser1, OpenBidNoticeAddress()); }
+void Tfrm_XQB_Bid_Main::ShowNotice() { ShowNoticeWindow(this, OpenBidNoticeAddress()); }
 // The performance-price check list's unit serves this.
 void Tfrm_XQB_Bid_Main::CheckPerfPriceExcess(bool withMessages) {}
 

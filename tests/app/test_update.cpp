@@ -1,0 +1,441 @@
+// The update check and the notices against a real HTTP server on 127.0.0.1: the version page,
+// the update notes and their counter, the empty-bill revision, the notice text, its cache and
+// the notice window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "MessageCapture.h"
+#include "app/u_UpdateCheck.h"
+#include "platform/net/TestHttpServer.h"
+#include "platform/shell/Messages.h"
+#include "platform/shell/Settings.h"
+
+using tv::shell::MsgAnswer;
+using tv::shell::MsgButtons;
+using tv::shell::MsgKind;
+using tv::test::TestHttpServer;
+
+namespace {
+
+const QByteArray kVersionPath = "/emptyFile/client_version.html";
+const QString kAnchor = QStringLiteral("<A style=\"COLOR: white\" href=\"#\" onclick=\"openWindow()\">");
+
+// Stands in for the desktop's handlers: records what would have been opened.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// A notice page as the agency serves it (CP949, lines ending in CR LF): the revision between
+// its markers and one notice line per anchor, the closing tags on the line after the text.
+QByteArray NoticePage(const QString& revision, const QStringList& notices) {
+    QString page = QStringLiteral(
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-kr\">\r\n"
+        "<title>공지사항</title></head><body>\r\n");
+    if (!revision.isNull()) page += QStringLiteral("<!--공내역버전-->") + revision + QStringLiteral("<!--/공내역버전-->\r\n");
+    page += QStringLiteral("<TABLE>\r\n");
+    for (const QString& n : notices)
+        page += QStringLiteral("<TR><TD><FONT size=2>") + kAnchor + QStringLiteral("\r\n") + n +
+                QStringLiteral("\r\n</A></FONT></TD></TR>\r\n");
+    page += QStringLiteral("</TABLE></body></html>\r\n");
+    QByteArray bytes;
+    for (QChar c : page) {
+        // Encoded by hand for the few syllables used, so that the test does not lean on the
+        // program's own CP949 code.
+        static const QHash<QChar, QByteArray> cp949 = {
+            {u'공', "\xB0\xF8"}, {u'지', "\xC1\xF6"}, {u'사', "\xBB\xE7"}, {u'항', "\xC7\xD7"},
+            {u'설', "\xBC\xB3"}, {u'계', "\xB0\xE8"}, {u'변', "\xBA\xAF"}, {u'경', "\xB0\xE6"},
+            {u'마', "\xB8\xB6"}, {u'감', "\xB0\xA8"}, {u'연', "\xBF\xAC"}, {u'기', "\xB1\xE2"},
+            {u'내', "\xB3\xBB"}, {u'역', "\xBF\xAA"}, {u'버', "\xB9\xF6"}, {u'전', "\xC0\xFC"}};
+        if (c.unicode() < 0x80)
+            bytes += char(c.unicode());
+        else
+            bytes += cp949.value(c, "?");
+    }
+    return bytes;
+}
+
+class UpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        before_ = qgetenv("TENVORA_HOME");
+        qputenv("TENVORA_HOME", home_.path().toUtf8());
+        ASSERT_TRUE(server.IsListening());
+        ASSERT_TRUE(tv::shell::Settings().SetValue(kServerAddressKey, server.Address()));
+        ASSERT_TRUE(tv::shell::Settings().SetValue(kServerTimeoutKey, 500));
+    }
+    void TearDown() override {
+        delete frm_Broadcasting.data();
+        qputenv("TENVORA_HOME", before_);
+    }
+
+    void SetVersionPage(const QString& text) { server.SetPage(kVersionPath, text.toUtf8(), "text/html; charset=utf-8"); }
+    void SetNoticePage(const QString& constCd, const QByteArray& page) {
+        server.SetPage("/emptyFile/" + QUrl::toPercentEncoding(constCd) + "_Broadcast.html", page,
+                       "text/html");  // charset from the page's meta
+    }
+    QString Home() const { return home_.path(); }
+    static QByteArray ReadFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    TestHttpServer server;
+    tv::test::MessageCapture messages;
+
+private:
+    QTemporaryDir home_;
+    QByteArray before_;
+};
+
+// Texts as the boxes receive them (line breaks "\n").
+QString Question(bool major, const QString& published) {
+    QString t = QStringLiteral("입찰내역작성 프로그램의 새 버전이 배포되었습니다.\n\n");
+    if (major) t += QStringLiteral("이전 버전에서 작업중이던 데이터는 호환되지 않을 수 있습니다.\n\n");
+    return t + QStringLiteral("다운로드 하시겠습니까?\n\n현재 버전 : 6.17\n 새   버전 : ") + published;
+}
+
+}  // namespace
+
+// ---- version check ---------------------------------------------------------------------------
+
+TEST_F(UpdateTest, NewerVersionsAreOfferedAndOthersAreNot) {
+    struct Case {
+        const char* page;
+        bool asked;
+        bool major;
+        const char* published;
+    };
+    const Case cases[] = {
+        {"6.17;http://agency.example/setup.exe;", false, false, ""},
+        {"6.18;http://agency.example/setup.exe;", true, false, "6.18"},
+        {"7.0;http://agency.example/setup.exe;", true, true, "7.0"},
+        {"6.9;http://agency.example/setup.exe;", false, false, ""},   // minor 9
+        {"6;http://agency.example/setup.exe;", false, false, ""},     // 6.0
+        {"7;http://agency.example/setup.exe;", true, true, "7"},      // a major number alone
+        {"6.x;http://agency.example/setup.exe;", false, false, ""},   // minor no number: 6.0
+        {"x.99;http://agency.example/setup.exe;", false, false, ""},  // major no number: 1
+        {"<html>nothing of the kind</html>", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        SetVersionPage(QString::fromUtf8(c.page));
+        messages.shown.clear();
+        messages.answers = {MsgAnswer::Cancel};
+        int opened = 0, ended = 0;
+        QString notes;
+        const TVersionCheck outcome = RunVersionCheck(
+            nullptr, &notes, {[&](const QString&) { return ++opened > 0; }, [&] { ++ended; }});
+        EXPECT_EQ(outcome, c.asked ? TVersionCheck::Declined : TVersionCheck::Current);
+        EXPECT_EQ(opened + ended, 0);
+        EXPECT_EQ(notes, UpdateNotesNone());
+        ASSERT_EQ(messages.shown.size(), c.asked ? 1u : 0u);
+        if (!c.asked) continue;
+        const tv::shell::MessageRequest& box = messages.shown.front();
+        EXPECT_EQ(box.kind, MsgKind::Question);
+        EXPECT_EQ(box.buttons, MsgButtons::OkCancel);
+        EXPECT_EQ(box.title, QStringLiteral("입찰내역작성"));
+        EXPECT_EQ(box.text, Question(c.major, QString::fromLatin1(c.published)));
+    }
+}
+
+TEST_F(UpdateTest, AcceptingOpensOnlyAWebAddressAndThenEndsTheProgram) {
+    UrlRecorder recorder;
+    for (const char* scheme : {"http", "https", "file", "ftp"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    struct Case {
+        const char* address;
+        TVersionCheck outcome;
+    };
+    const Case cases[] = {
+        {" https://agency.example:8443/down/setup.exe ", TVersionCheck::Accepted},
+        {"http://agency.example/setup.exe", TVersionCheck::Accepted},
+        {"file:///usr/bin/xterm", TVersionCheck::NotOpened},
+        {"/usr/bin/xterm", TVersionCheck::NotOpened},
+        {"ftp://agency.example/setup.exe", TVersionCheck::NotOpened},
+        {"", TVersionCheck::NotOpened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        SetVersionPage(QStringLiteral("6.18;") + QString::fromLatin1(c.address) + QStringLiteral(";"));
+        recorder.opened.clear();
+        messages.answers = {MsgAnswer::Ok};
+        int ended = 0;
+        const TVersionCheck outcome = RunVersionCheck(nullptr, nullptr, {{}, [&] { ++ended; }});
+        EXPECT_EQ(outcome, c.outcome);
+        const bool accepted = c.outcome == TVersionCheck::Accepted;
+        EXPECT_EQ(ended, accepted ? 1 : 0);
+        ASSERT_EQ(recorder.opened.size(), accepted ? 1 : 0);
+        if (accepted) {
+            EXPECT_EQ(recorder.opened.front(), QUrl(QString::fromLatin1(c.address).trimmed()));
+        }
+    }
+    for (const char* scheme : {"http", "https", "file", "ftp"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+TEST_F(UpdateTest, UpdateNotesTakeTheSectionOfThisVersion) {
+    struct Case {
+        const char* name;
+        QString page;
+        QString notes;
+    };
+    const QString found = QStringLiteral("[Version 6.17] 업그레이드 정보\r\n\r\n");
+    const Case cases[] = {
+        {"two lines, then an older section",
+         QStringLiteral("6.17;http://d/s.exe;[version=6.17];첫 줄;둘째 줄;[version=6.16];옛 줄<!-- 끝 -->"),
+         found + QStringLiteral("첫 줄\r\n둘째 줄\r\n")},
+        {"line breaks of the page are dropped",
+         QStringLiteral("6.17;http://d/s.exe;\r\n[version=6.17];첫 \r\n줄;둘째 줄"), found + QStringLiteral("첫 줄\r\n둘째 줄")},
+        {"only an older section", QStringLiteral("6.17;http://d/s.exe;[version=6.16];옛 줄"), UpdateNotesNone()},
+        {"section inside the comment tail", QStringLiteral("6.17;http://d/s.exe;<!--[version=6.17];a-->"),
+         UpdateNotesNone()},
+        {"no notes at all", QStringLiteral("6.17;http://d/s.exe"), UpdateNotesNone()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetVersionPage(c.page);
+        QString notes;
+        EXPECT_EQ(RunVersionCheck(nullptr, &notes), TVersionCheck::Current);
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_TRUE(UpdateNotesFetched(notes));
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(UpdateTest, NoAnswerLeavesTheNotesSayingSoAndAsksNothing) {
+    const QString noAnswer = QStringLiteral(
+        "[Version 6.17] 업그레이드 정보를 가져올 수 없습니다.\r\n\r\n네트웍이 연결되어있지 않거나 서버의 응답이 없습니다.");
+    for (TestHttpServer::Mode mode : {TestHttpServer::Mode::Answer, TestHttpServer::Mode::CloseAtOnce,
+                                      TestHttpServer::Mode::Silent}) {
+        server.SetMode(mode);  // Answer: the page is not there (404)
+        QString notes = QStringLiteral("before");
+        EXPECT_EQ(RunVersionCheck(nullptr, &notes), TVersionCheck::NoAnswer);
+        EXPECT_EQ(notes, noAnswer);
+        EXPECT_FALSE(UpdateNotesFetched(notes));
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    // The request names this program as the old client did.
+    ASSERT_FALSE(server.Requests().isEmpty());
+    EXPECT_EQ(server.Requests().front().path, kVersionPath);
+    EXPECT_EQ(server.Requests().front().headers.value("user-agent"), "Mozilla/3.0 (compatible; Indy Library)");
+}
+
+// ---- update notes ----------------------------------------------------------------------------
+
+TEST_F(UpdateTest, FetchedNotesAreDueUntilShownOnceForThisVersion) {
+    SetVersionPage(QStringLiteral("6.17;http://d/s.exe;[version=6.17];새 기능;고친 점"));
+    QString notes;
+    RunVersionCheck(nullptr, &notes);
+    EXPECT_TRUE(UpdateNotesDue(notes));
+    EXPECT_EQ(UpdateNotesCount(), 0.0);
+
+    QStringList captions, texts;
+    const auto showAndRead = [&](const QString& shown) {
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<Tfrm_UpdateInfo*>(QApplication::activeModalWidget());
+            if (!form) return;
+            captions << form->windowTitle();
+            texts << form->Memo1->toPlainText();
+            form->close();
+        });
+        ShowUpdateNotes(nullptr, shown);
+    };
+    showAndRead(notes);
+    EXPECT_EQ(captions, QStringList{QStringLiteral("입찰내역 작성 프로그램 업데이트 정보 ver 6.17")});
+    EXPECT_EQ(texts, QStringList{QStringLiteral("[Version 6.17] 업그레이드 정보\n\n새 기능\n고친 점")});
+    EXPECT_EQ(UpdateNotesCount(), 1.0);
+    EXPECT_FALSE(UpdateNotesDue(notes));
+    EXPECT_EQ(UpdateInfoIniPath(), Home() + QStringLiteral("/Temp/UpgageInfo.Ini"));
+    EXPECT_TRUE(QFile::exists(UpdateInfoIniPath()));
+
+    // From the menu once more: counted again.
+    showAndRead(notes);
+    EXPECT_EQ(UpdateNotesCount(), 2.0);
+
+    // Notes that did not come are shown from the menu but not counted, and never due, so the
+    // real notes still show by themselves at a start that reaches the server.
+    ASSERT_TRUE(QFile::remove(UpdateInfoIniPath()));
+    showAndRead(UpdateNotesNoAnswer());
+    EXPECT_EQ(texts.size(), 3);
+    EXPECT_EQ(UpdateNotesCount(), 0.0);
+    EXPECT_FALSE(UpdateNotesDue(UpdateNotesNoAnswer()));
+    EXPECT_TRUE(UpdateNotesDue(notes));
+}
+
+// ---- empty-bill revision ---------------------------------------------------------------------
+
+TEST_F(UpdateTest, ANewerEmptyBillRevisionIsWarnedOf) {
+    struct Case {
+        const char* emCd;
+        QString published;  // null: the page has no markers
+        bool warned;
+    };
+    const Case cases[] = {
+        {"9", QStringLiteral("10"), true},  // whole numbers compare as numbers
+        {"10", QStringLiteral("9"), false},
+        {"5", QStringLiteral("5"), false},
+        {"007", QStringLiteral("8"), true},
+        {" 7 ", QStringLiteral(" 8 "), true},
+        {"3", QString(), false},
+        {"A2", QStringLiteral("A10"), false},  // not numbers: as text
+        {"A10", QStringLiteral("A2"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emCd);
+        SetNoticePage(QStringLiteral("C-1"), NoticePage(c.published, {QStringLiteral("공지")}));
+        messages.shown.clear();
+        EXPECT_TRUE(RunEmptyBidVersionCheck(nullptr, QStringLiteral("C-1"), QString::fromLatin1(c.emCd)));
+        ASSERT_EQ(messages.shown.size(), c.warned ? 1u : 0u);
+        if (!c.warned) continue;
+        EXPECT_EQ(messages.shown.front().kind, MsgKind::Warning);
+        EXPECT_EQ(messages.shown.front().text,
+                  QStringLiteral("현재 작업중인 공내역서 보다 최신 공내역이 배포되고 있습니다. \n\n최신 공내역서를 받아서 "
+                                 "작업을 해야 합니다. \n\n현 공내역   버전 : ") +
+                      QString::fromLatin1(c.emCd).trimmed() + QStringLiteral("\n\n최신 공내역 버전 : ") +
+                      c.published.trimmed());
+    }
+    // No page: false, and no message.
+    messages.shown.clear();
+    EXPECT_FALSE(RunEmptyBidVersionCheck(nullptr, QStringLiteral("NO-SUCH"), QStringLiteral("1")));
+    server.SetMode(TestHttpServer::Mode::CloseAtOnce);
+    EXPECT_FALSE(RunEmptyBidVersionCheck(nullptr, QStringLiteral("C-1"), QStringLiteral("1")));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// ---- notice text -----------------------------------------------------------------------------
+
+TEST(NoticeText, LinesFollowTheAnchors) {
+    struct Case {
+        const char* name;
+        QString page;
+        QString text;
+    };
+    const QString a = kAnchor;
+    const Case cases[] = {
+        {"text on the next line", a + QStringLiteral("\r\n설계변경\r\n</A></FONT></TD>\r\n"), QStringLiteral("설계변경\r\r\n")},
+        {"text on the anchor's line loses its first character", a + QStringLiteral("설계변경\r\n"),
+         QStringLiteral("계변경\r\r\n")},
+        {"empty notice line", a + QStringLiteral("\r\n</A></FONT></TD>\r\n"), QStringLiteral("\r\n\r\n")},
+        {"comments removed", a + QStringLiteral("\r\n  마감<!-- 내부 -->연기\r\n"), QStringLiteral("마감연기\r\r\n")},
+        {"unterminated comment ends the line", a + QStringLiteral("\r\n마감<!-- 끝없는\r\n설명 -->\r\n"),
+         QStringLiteral("마감\r\n")},
+        {"two anchors", a + QStringLiteral("\r\n하나\r\n") + a + QStringLiteral("\r\n둘"),
+         QStringLiteral("하나\r\r\n둘\r\n")},
+        {"line feeds alone", a + QStringLiteral("\n하나\n</A>\n"), QStringLiteral("하나\r\n")},
+        {"no anchor", QStringLiteral("<html><A href=\"#\">x</A></html>"), QString()},
+        {"anchor at the very end", QStringLiteral("x") + a, QStringLiteral("\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NoticeTextOf(c.page), c.text);
+    }
+}
+
+TEST(NoticeText, CommentsAreStrippedAndUnterminatedOnesEnd) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a<!--x-->b", "ab"},         {"a<!--x-->b<!--y-->c", "abc"}, {"a<!--x", "a"},
+        {"a-->b", "a-->b"},           {"<!---->", ""},                {"a<!--<!--x-->b-->c", "ab-->c"},
+        {"a<!--x-- >b", "a"},         {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(StripHtmlComments(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+TEST_F(UpdateTest, CacheNamesAreTheConstructionNumberAndNeverLeaveTheFolder) {
+    EXPECT_EQ(BroadcastCacheName(QStringLiteral("http://h:8081/emptyFile/ABC_01_Broadcast.html")), QStringLiteral("ABC"));
+    EXPECT_EQ(BroadcastCacheName(QStringLiteral("http://h:8081/emptyFile/NoUnderscore.html")),
+              QStringLiteral("NoUnderscore.html"));
+    EXPECT_EQ(NoticePageAddress(QStringLiteral("2603417-00")),
+              server.Address() + QStringLiteral("/emptyFile/2603417-00_Broadcast.html"));
+
+    const QString folder = Home() + QStringLiteral("/Temp/");
+    EXPECT_EQ(NoticeCachePath(NoticePageAddress(QStringLiteral("2603417-00"))), folder + QStringLiteral("2603417-00"));
+    EXPECT_EQ(NoticeCachePath(NoticePageAddress(QStringLiteral("공사1"))), folder + QStringLiteral("공사1"));
+    for (const char* bad : {"", ".", "..", "../../x", "a/b", "a\\b", "..\\x", "a\nb"}) {
+        SCOPED_TRACE(bad);
+        const QString address = NoticePageAddress(QString::fromLatin1(bad));
+        EXPECT_TRUE(address.startsWith(server.Address() + QStringLiteral("/emptyFile/")));
+        EXPECT_EQ(address.count(QLatin1Char('/')), 4);  // the number stays one path segment
+        EXPECT_EQ(NoticeCachePath(address), QString());
+        EXPECT_FALSE(SaveNoticeCache(address, QStringLiteral("x")));
+    }
+}
+
+TEST_F(UpdateTest, TickShowsTheNoticesWhenNewOrChangedAndKeepsTheCacheWithoutAnAnswer) {
+    const QString address = NoticePageAddress(QStringLiteral("C-1"));
+    const QString cache = Home() + QStringLiteral("/Temp/C-1");
+    SetNoticePage(QStringLiteral("C-1"), NoticePage(QStringLiteral("1"), {QStringLiteral("설계변경 공지")}));
+
+    // No cache yet: due, and the cache holds the notice.
+    EXPECT_TRUE(NoticeTick(address, nullptr));
+    EXPECT_EQ(ReadFile(cache), QStringLiteral("설계변경 공지\n\n").toUtf8());
+    // Unchanged: not due.
+    EXPECT_FALSE(NoticeTick(address, nullptr));
+    // A cache differing only in line breaks and outer blanks is the same text.
+    {
+        QFile f(cache);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("  설계변경 공지\r\n").toUtf8());
+    }
+    EXPECT_FALSE(NoticeTick(address, nullptr));
+    // Changed: due; the cache is left for the notice window to write.
+    SetNoticePage(QStringLiteral("C-1"), NoticePage(QStringLiteral("1"), {QStringLiteral("마감 연기")}));
+    EXPECT_TRUE(NoticeTick(address, nullptr));
+    EXPECT_EQ(ReadFile(cache), QStringLiteral("  설계변경 공지\r\n").toUtf8());
+
+    // No answer, or a page without notices: not due, cache untouched.
+    server.SetMode(TestHttpServer::Mode::CloseAtOnce);
+    EXPECT_FALSE(NoticeTick(address, nullptr));
+    server.SetMode(TestHttpServer::Mode::Answer);
+    SetNoticePage(QStringLiteral("C-1"), NoticePage(QStringLiteral("1"), {}));
+    EXPECT_FALSE(NoticeTick(address, nullptr));
+    EXPECT_EQ(ReadFile(cache), QStringLiteral("  설계변경 공지\r\n").toUtf8());
+}
+
+// ---- notice window ---------------------------------------------------------------------------
+
+TEST_F(UpdateTest, NoticeWindowFetchesOnActivationAndCachesOnlyWhatCame) {
+    QWidget main;
+    main.show();
+    const QString address = NoticePageAddress(QStringLiteral("C-1"));
+    const QByteArray path = "/emptyFile/C-1_Broadcast.html";
+    SetNoticePage(QStringLiteral("C-1"), NoticePage(QStringLiteral("1"), {QStringLiteral("설계변경 공지")}));
+
+    Tfrm_Broadcasting* form = ShowNoticeWindow(&main, address);
+    ASSERT_EQ(form, frm_Broadcasting.data());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Broadcasting"));
+    EXPECT_EQ(form->size(), QSize(550, 352));
+    EXPECT_EQ(form->sbtn_Close->text(), QStringLiteral("닫기"));
+    EXPECT_FALSE(form->isModal());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Memo1->toPlainText().isEmpty(); }, 5000));
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("설계변경 공지\n"));
+    EXPECT_EQ(ReadFile(Home() + QStringLiteral("/Temp/C-1")), QStringLiteral("설계변경 공지\n\n").toUtf8());
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(server.RequestCount(path), 1);  // one activation, one fetch
+    EXPECT_TRUE(main.isEnabled());
+
+    // Shown again: the same window.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    server.SetMode(TestHttpServer::Mode::CloseAtOnce);
+    EXPECT_EQ(ShowNoticeWindow(&main, address), form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Memo1->toPlainText() == kNoticeNetworkText; }, 5000));
+    // What did not come is shown but not cached.
+    EXPECT_EQ(ReadFile(Home() + QStringLiteral("/Temp/C-1")), QStringLiteral("설계변경 공지\n\n").toUtf8());
+
+    form->sbtn_Close->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return frm_Broadcasting.isNull(); }, 5000));
+}
+
+#include "test_update.moc"
