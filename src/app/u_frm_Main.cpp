@@ -42,6 +42,8 @@ namespace {
 const QString kCaption = QStringLiteral("입찰내역 작성 프로그램");
 const QString kNoBidStatus = QStringLiteral("선택된 입찰공고 정보가 없습니다.");
 const QString kCalcPanelText = QStringLiteral("전체계산수행중.... 잠시만 기다려 주세요.");
+// Said by a command whose window is not part of the program yet.
+const QString kMsgNotYetAvailable = QStringLiteral("이 기능은 아직 제공되지 않습니다.");
 
 constexpr int kToolBarHeight = 67;
 constexpr int kButtonWidth = 60;
@@ -198,6 +200,13 @@ Tfrm_XQB_Bid_Main::Tfrm_XQB_Bid_Main(QWidget* parent) : QMainWindow(parent) {
     pnl_Calc->setFrameShape(QFrame::Panel);
     pnl_Calc->setFrameShadow(QFrame::Raised);
     pnl_Calc->setAutoFillBackground(true);
+    {
+        // Shown while this window is disabled for the work: keep it in the active colours.
+        QPalette palette = pnl_Calc->palette();
+        for (auto role : {QPalette::WindowText, QPalette::Window, QPalette::Text})
+            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+        pnl_Calc->setPalette(palette);
+    }
     QFont calcFont = pnl_Calc->font();
     calcFont.setPixelSize(16);
     calcFont.setBold(true);
@@ -600,8 +609,17 @@ void Tfrm_XQB_Bid_Main::mmi_OpenBidClick() {
     RunCommand([this] { OpenBidFile(QString()); });
 }
 
+// Until a window family is built, its command says so instead of closing the open windows and
+// showing nothing.
+bool Tfrm_XQB_Bid_Main::CommandWindowBuilt(const QString& className, bool modal) {
+    if (modal ? bool(ModalFormFactoryOf(className)) : bool(ChildFormFactoryOf(className))) return true;
+    Show(MsgKind::Information, kMsgNotYetAvailable, this);
+    return false;
+}
+
 void Tfrm_XQB_Bid_Main::mmi_MergeBidClick() {
     RunCommand([this] {
+        if (!CommandWindowBuilt(MergeWindowClass(openBid_), true)) return;
         if (ShowModalForm(MergeWindowClass(openBid_)) != -1) CloseAllChildren();
     });
 }
@@ -612,36 +630,48 @@ void Tfrm_XQB_Bid_Main::mmi_CloseClick() { close(); }
 
 void Tfrm_XQB_Bid_Main::mmi_MakeBidClick() {
     RunCommand([this] {
+        if (!CommandWindowBuilt(BillWindowClass(openBid_), false)) return;
         if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
         ShowChildForm(BillWindowClass(openBid_));
     });
 }
 
 void Tfrm_XQB_Bid_Main::mmi_MakeIncidentalClick() {
-    RunCommand([this] { ShowChildForm(QStringLiteral("Tfrm_IncidentalBid")); });
+    RunCommand([this] {
+        if (CommandWindowBuilt(QStringLiteral("Tfrm_IncidentalBid"), false))
+            ShowChildForm(QStringLiteral("Tfrm_IncidentalBid"));
+    });
 }
 
 void Tfrm_XQB_Bid_Main::mmi_AlterBidClick() {
     RunCommand([this] {
+        if (!CommandWindowBuilt(QStringLiteral("Tfrm_AlterBid"), false)) return;
         if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
         ShowChildForm(QStringLiteral("Tfrm_AlterBid"));
     });
 }
 
 void Tfrm_XQB_Bid_Main::mmi_BidInfoClick() {
-    RunCommand([this] { ShowModalForm(QStringLiteral("Tfrm_BidInfo")); });
+    RunCommand([this] {
+        if (CommandWindowBuilt(QStringLiteral("Tfrm_BidInfo"), true)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
+    });
 }
 
 void Tfrm_XQB_Bid_Main::mmi_ACodeClick() {
-    RunCommand([this] { ShowModalForm(QStringLiteral("Tfrm_ACode")); });
+    RunCommand([this] {
+        if (CommandWindowBuilt(QStringLiteral("Tfrm_ACode"), true)) ShowModalForm(QStringLiteral("Tfrm_ACode"));
+    });
 }
 
 void Tfrm_XQB_Bid_Main::mmi_ExcelClick() {
-    RunCommand([this] { ShowModalForm(EstimateCostWindowClass(openBid_)); });
+    RunCommand([this] {
+        if (CommandWindowBuilt(EstimateCostWindowClass(openBid_), true)) ShowModalForm(EstimateCostWindowClass(openBid_));
+    });
 }
 
 void Tfrm_XQB_Bid_Main::mmi_CostAccountClick() {
     RunCommand([this] {
+        if (!CommandWindowBuilt(CostAccountWindowClass(openBid_), false)) return;
         if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
         ShowChildForm(CostAccountWindowClass(openBid_));
     });
@@ -649,6 +679,7 @@ void Tfrm_XQB_Bid_Main::mmi_CostAccountClick() {
 
 void Tfrm_XQB_Bid_Main::mmi_BidTotalClick() {
     RunCommand([this] {
+        if (!CommandWindowBuilt(BidTotalWindowClass(openBid_), false)) return;
         if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
         ShowChildForm(BidTotalWindowClass(openBid_));
     });
@@ -670,8 +701,8 @@ void Tfrm_XQB_Bid_Main::N111Click() {
 }
 
 // The 3/1000 check and the main-materials export come with their unit.
-void Tfrm_XQB_Bid_Main::mmi_SilCheckClick() {}
-void Tfrm_XQB_Bid_Main::mmi_JaJaeClick() {}
+void Tfrm_XQB_Bid_Main::mmi_SilCheckClick() { Show(MsgKind::Information, kMsgNotYetAvailable, this); }
+void Tfrm_XQB_Bid_Main::mmi_JaJaeClick() { Show(MsgKind::Information, kMsgNotYetAvailable, this); }
 
 // Timer handlers do nothing while long work keeps this window disabled.
 void Tfrm_XQB_Bid_Main::Timer1Timer() {
@@ -890,7 +921,10 @@ void Tfrm_XQB_Bid_Main::CheckPerfPriceExcess(bool withMessages) {}
 void Tfrm_XQB_Bid_Main::CloseRoad() {
     if (BidFilePath.isEmpty() || !BidConnected()) return;
     RunCommand([this] { CheckPerfPriceExcess(false); });
-    mmi_CostAccountClick();
+    // The cost-account window brings the sundry rows up to date (when that window exists).
+    RunCommand([this] {
+        if (CloseAllChildren()) ShowChildForm(CostAccountWindowClass(openBid_));
+    });
     // The document windows close while the database is still there for them.
     RunCommand([this] { CloseAllChildren(); });
 
