@@ -72,6 +72,8 @@ MenuState ComputeMenuState(const BidMenuState& bid);
 
 class Tfrm_XQB_Bid_Main : public QMainWindow {
     Q_OBJECT
+    // Dialogs owned by this window read the open bid file through the property.
+    Q_PROPERTY(QString BidFilePath MEMBER BidFilePath)
 public:
     explicit Tfrm_XQB_Bid_Main(QWidget* parent = nullptr);
     ~Tfrm_XQB_Bid_Main() override;

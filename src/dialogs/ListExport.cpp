@@ -1,0 +1,145 @@
+#include "dialogs/ListExport.h"
+
+#include "dialogs/u_frm_Progress.h"
+#include "platform/grid/GridModel.h"
+#include "platform/shell/Messages.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressBar>
+
+using tv::workbook::Border;
+using tv::workbook::CellFormat;
+using tv::workbook::HAlign;
+using tv::workbook::VAlign;
+
+namespace {
+
+TSaveDialogFn& SaveDialogHook() {
+    static TSaveDialogFn hook;
+    return hook;
+}
+
+QString RunSaveDialog(QWidget* parent, const TSaveDialogRequest& r) {
+    QFileDialog dialog(parent, r.title, r.folder, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(r.defaultSuffix);
+    if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace
+
+TSaveDialogFn SetExcelSaveDialogHook(TSaveDialogFn hook) {
+    TSaveDialogFn previous = std::move(SaveDialogHook());
+    SaveDialogHook() = std::move(hook);
+    return previous;
+}
+
+void AddListFormats(tv::workbook::Writer& writer) {
+    CellFormat text;
+    text.fontSize = 9;
+    text.vAlign = VAlign::Center;
+    text.SetBorders(Border::Thin);
+    text.numberFormat = QLatin1String(tv::workbook::kGeneralZeroBlank);
+
+    CellFormat heading = text;
+    heading.bold = true;
+    heading.hAlign = HAlign::Center;
+
+    CellFormat number = text;
+    number.hAlign = HAlign::Right;
+
+    CellFormat centred = text;
+    centred.hAlign = HAlign::Center;
+
+    writer.AddFormat(heading);
+    writer.AddFormat(text);
+    writer.AddFormat(number);
+    writer.AddFormat(centred);
+}
+
+TListExport::TListExport(QWidget* owner) : owner_(owner) {}
+
+TListExport::~TListExport() = default;
+
+bool TListExport::AskPath(const QString& proposedName) {
+    const TSaveDialogRequest request{{}, {}, proposedName, kExcelFilter, kExcelSuffix};
+    const TSaveDialogFn& hook = SaveDialogHook();
+    QString path = hook ? hook(owner_, request) : RunSaveDialog(owner_, request);
+    if (path.isEmpty()) return false;
+    if (QFileInfo(path).suffix().isEmpty()) {
+        if (!path.endsWith(QLatin1Char('.'))) path += QLatin1Char('.');
+        path += kExcelSuffix;
+    }
+    path_ = path;
+    writer_.Clear();
+    AddListFormats(writer_);
+    return true;
+}
+
+void TListExport::ShowProgress(const QString& caption, const QString& message, int maximum) {
+    progress_.reset();
+    progress_ = std::make_unique<TProgressGuard>(owner_, caption);
+    ResetProgress(message, maximum);
+}
+
+void TListExport::ResetProgress(const QString& message, int maximum) {
+    if (!progress_ || !progress_->Window()) return;
+    Tfrm_Progress* window = progress_->Window();
+    window->SetProgress(0);
+    window->SetMaximum(maximum);
+    window->SetMessage(message);
+}
+
+void TListExport::Step() {
+    if (!progress_ || !progress_->Window()) return;
+    progress_->Window()->StepIt();
+    progress_->Pump();
+}
+
+Tfrm_Progress* TListExport::ProgressWindow() const {
+    return progress_ ? progress_->Window() : nullptr;
+}
+
+bool TListExport::Save() {
+    error_.clear();
+    const bool saved = writer_.Save(path_, &error_);
+    if (!saved) {
+        tv::shell::ShowMessage({tv::shell::MsgKind::Error, kExcelSaveFailed + error_, {},
+                                tv::shell::MsgButtons::Ok, owner_});
+    }
+    progress_.reset();
+    return saved;
+}
+
+void WriteGridList(tv::workbook::Sheet& sheet, const tv::grid::GridModel& grid,
+                   const std::vector<TListColumn>& columns, const std::function<void()>& step) {
+    std::vector<int> index;
+    index.reserve(columns.size());
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const TListColumn& column = columns[size_t(c)];
+        sheet.SetColumnWidth(c, c, column.width256);
+        sheet.WriteText(0, c, column.heading, kListHeading);
+        index.push_back(grid.columnIndex(column.gridColumn));
+    }
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const int col = index[size_t(c)];
+            sheet.WriteText(row, c, col < 0 ? kUnreadableListCell : grid.cell(col, row),
+                            columns[size_t(c)].format);
+        }
+        if (step) step();
+    }
+}
+
+TListExportResult ExportGridList(QWidget* owner, const tv::grid::GridModel& grid, const TGridListSpec& spec) {
+    TListExport exporter(owner);
+    if (!exporter.AskPath(spec.proposedName)) return TListExportResult::Cancelled;
+    exporter.ShowProgress(spec.caption, spec.message, grid.rowCount());
+    WriteGridList(exporter.Workbook().SheetAt(0), grid, spec.columns, [&exporter] { exporter.Step(); });
+    return exporter.Save() ? TListExportResult::Saved : TListExportResult::Failed;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// 건교부실적공사비조회: the performance-based unit costs (table ACODE) of the open bid, read-only,
+// with its own find dialog and an Excel export. Modal, opened by the main window; it reads the
+// bid through dm_Main's ADOQry_Main when it is first shown.
+#include "dialogs/ListExport.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QWidget;
+class TfrmFind;
+
+namespace tv::grid {
+class GridView;
+}
+
+class Tfrm_ACode : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_ACode(QWidget* owner);
+    ~Tfrm_ACode() override;
+
+    // The sheet columns of the export, in order.
+    static const std::vector<TListColumn>& ExportColumns();
+
+    QWidget* Panel1 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;       // 찾 기
+    QPushButton* sbtn_ExportToText = nullptr;  // Excel로 저장
+    QPushButton* sbtn_Close = nullptr;         // 닫 기
+    tv::grid::GridView* agrd_ACode = nullptr;
+
+public slots:
+    void SpeedButton1Click();
+    void sbtn_ExportToTextClick();
+    void sbtn_CloseClick();
+
+    // Every way of closing (button, Escape, the window's close box) ends here.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void FormClose();
+
+    bool loaded_ = false;
+};
+
+// The list while it exists, and its find dialog once created; both cleared when it closes.
+extern Tfrm_ACode* frm_ACode;
+extern TfrmFind* frmFind;
