@@ -1,9 +1,14 @@
 // The program: start-up decisions before any window, then the main routine.
 #include "app/Startup.h"
+#include "app/WindowDispatch.h"
 #include "bill/RegisterBillWindows.h"
+#include "dialogs/u_frm_ACode.h"
+#include "dialogs/u_frm_BidInfo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     int exitCode = 0;
@@ -15,7 +20,14 @@ int main(int argc, char** argv) {
         if (!MainUnitInit(arguments, &exitCode)) return exitCode;
     }
     QApplication app(argc, argv);
+    // Qt's own texts (standard dialogs and buttons) in Korean; without the translation file
+    // they stay English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     // The document windows of every family, by the class names the commands open.
     RegisterBillWindows();
+    RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
+    RegisterModalForm<Tfrm_ACode>(QStringLiteral("Tfrm_ACode"));
     return ProgramMain(app);
 }

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -119,6 +120,20 @@ GridView* Grid(const char* name, QWidget* parent) {
     view->setObjectName(QLatin1String(name));
     return view;
 }
+
+// Scrolls the current cell's row into view; the grid stays scrolled sideways as it is.
+void KeepCurrentRowInView(GridView& view) {
+    const GridModel& g = view.grid();
+    const QModelIndex current = g.index(g.currentRow(), g.currentColumn());
+    if (!current.isValid()) return;
+    QScrollBar* sideways = view.horizontalScrollBar();
+    const int x = sideways->value();
+    view.scrollTo(current);
+    sideways->setValue(x);
+}
+
+// Rows just loaded show from the left edge: level, code and name in view.
+void ShowLeftEdge(GridView& view) { view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->minimum()); }
 
 void Highlight(GridModel& grid, int from, int to) { HighlightGridRow(grid, from, to, HighlightColor()); }
 
@@ -540,13 +555,17 @@ void TBillWindow::LoadPartDetails(const QString& partCode) {
             progress.Pump();
         };
         const int n = loader_.LoadPartDetails(g, partCode, &hooks);
-        if (n == 0) return;
+        if (n == 0) {
+            ShowLeftEdge(*advcg_BidDetail);
+            return;
+        }
         progress->SetProgress(n);
         progress->SetMessage(QStringLiteral("[") + QString::number(n) + QStringLiteral("] 건의 데이타를 나타내었습니다."));
     }
     SetStatus(CountStatusText(g.rowCount() - 1));
     Highlight(g, 0, 1);
     LoadSameOriginCodeRows(g.currentRow());
+    ShowLeftEdge(*advcg_BidDetail);
     if (v_.loading.focusDetailAfterPartLoad) advcg_BidDetail->setFocus();
 }
 
@@ -558,6 +577,7 @@ void TBillWindow::LoadNodeDetails(const QString& partCode, const QString& nodeKe
     SetStatus(CountStatusText(g.rowCount() - 2));
     Highlight(g, 0, 2);
     LoadSameOriginCodeRows(g.currentRow());
+    ShowLeftEdge(*advcg_BidDetail);
 }
 
 QString TBillWindow::FindParentCode(const QString& detailCode) {
@@ -724,6 +744,8 @@ void TBillWindow::SetSameCodePanelHeight(int height) {
     if (height > 0) {
         const int total = std::max(splitter_Detail->height(), height + 1);
         splitter_Detail->setSizes({total - height, height});
+        // The bill grid is shorter now: the row being priced stays in view.
+        KeepCurrentRowInView(*advcg_BidDetail);
     }
 }
 

@@ -62,10 +62,11 @@ Tfrm_Preview::Tfrm_Preview(ReportPrinter* printer, QWidget* parent) : QMainWindo
                        static_cast<QObject*>(QRPreview_Main->widget())})
         o->installEventFilter(this);
 
+    // Each panel keeps its width at least and grows with a longer text ("Page 5253 of 5253").
     const int widths[3] = {100, 100, 50};
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(this);
-        StatusPanels[i]->setFixedWidth(widths[i]);
+        StatusPanels[i]->setMinimumWidth(widths[i]);
         statusBar()->addWidget(StatusPanels[i]);
     }
 

@@ -8,9 +8,18 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace {
+
+// What runs while the window paints itself inside the work: the window system's paint and
+// expose events and posted events, never user input, timers or sockets, so that nothing of the
+// program runs inside the caller.
+constexpr QEventLoop::ProcessEventsFlags kPaintOnly =
+    QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+constexpr int kExposeWaitMs = 500;  // the longest wait for the window system to show a new window
 
 QPointer<QWidget>& MainFormRef() {
     static QPointer<QWidget> mainForm;
@@ -65,8 +74,11 @@ TLongWork::~TLongWork() {
 // ---- Tfrm_Progress ---------------------------------------------------------------------------
 
 Tfrm_Progress::Tfrm_Progress(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint), owner_(owner) {
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus),
+      owner_(owner), activeBefore_(QApplication::activeWindow()) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // It takes no input: the window the user works in stays the active one.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setCursor(Qt::WaitCursor);
     setFixedSize(426, 87);
 
@@ -111,6 +123,7 @@ Tfrm_Progress::Tfrm_Progress(QWidget* owner)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
+    PaintNow();  // on screen before the caller's work starts
 }
 
 Tfrm_Progress::~Tfrm_Progress() { EnableOwner(); }
@@ -163,9 +176,32 @@ void Tfrm_Progress::EnableOwner() {
 }
 
 // The work keeps the thread busy, so the new text is painted here and now.
-void Tfrm_Progress::edt_MessageChange() {
-    if (isVisible()) repaint();
+void Tfrm_Progress::edt_MessageChange() { PaintNow(); }
+
+// Paints the window and hands it to the window system at once. A new window is exposed a moment
+// after show() (until then nothing paints): the first call waits for that, a bounded time.
+void Tfrm_Progress::PaintNow() {
+    if (!isVisible()) return;
+    QCoreApplication::processEvents(kPaintOnly);
+    if (!exposeAwaited_) {
+        exposeAwaited_ = true;
+        QElapsedTimer clock;
+        clock.start();
+        while (!IsExposed() && clock.elapsed() < kExposeWaitMs) {
+            QThread::msleep(2);
+            QCoreApplication::processEvents(kPaintOnly);
+        }
+    }
+    // A window system that activated it all the same gives the activation back.
+    if (QApplication::activeWindow() == this && activeBefore_ && activeBefore_->isVisible()) {
+        activeBefore_->activateWindow();
+        QCoreApplication::processEvents(kPaintOnly);
+    }
+    repaint();
+    QCoreApplication::processEvents(kPaintOnly);
 }
+
+bool Tfrm_Progress::IsExposed() const { return windowHandle() && windowHandle()->isExposed(); }
 
 // Repaints the gauge when its shown percentage changes (a loop of many steps paints at most
 // a hundred times).
@@ -174,7 +210,7 @@ void Tfrm_Progress::RepaintGauge() {
     const int percent = span > 0 ? int(qint64(gg_Main->value() - gg_Main->minimum()) * 100 / span) : 0;
     if (percent == paintedPercent_) return;
     paintedPercent_ = percent;
-    if (isVisible()) gg_Main->repaint();
+    PaintNow();
 }
 
 // ---- TProgressGuard --------------------------------------------------------------------------

@@ -8,8 +8,10 @@
 //   for (...) { ...; progress->StepIt(); progress.Pump(); }
 //   // leaving the scope (also by an exception) closes it and enables the owner again
 //
-// While the work runs the main window is disabled too (no command or timer handler of it
-// runs inside the work) and the event loop runs at most every 50 ms.
+// The window is painted before its constructor returns and again whenever its message or gauge
+// changes; that painting lets no user input, timer or socket event run. While the work runs the
+// main window is disabled too (no command or timer handler of it runs inside the work) and the
+// event loop runs at most every 50 ms.
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -89,10 +91,14 @@ private:
     void EnableOwner();
     void edt_MessageChange();
     void RepaintGauge();
+    void PaintNow();
+    bool IsExposed() const;
 
     QPointer<QWidget> owner_;
+    QPointer<QWidget> activeBefore_;  // the active window when it opened
     bool ownerDisabled_ = false;
     int paintedPercent_ = -1;
+    bool exposeAwaited_ = false;
     TEventPump pump_;
 };
 

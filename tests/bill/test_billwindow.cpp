@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -245,6 +246,41 @@ TEST(BillWindow, MovingThroughPartsNodesAndRows) {
         ClickPage(*w, 0);
         EXPECT_EQ(g.fixedRows(), 1);
         EXPECT_EQ(Names(*w), (QStringList{"터파기", "되메우기"}));
+    }
+}
+
+// Rows loaded after the user worked at the right end of the bill grid show from its left edge
+// again, so that level, code and name are in view: a part from the list, a tree node, a page.
+TEST(BillWindow, LoadedRowsShowFromTheLeftEdge) {
+    for (const QString& window : {QStringLiteral("Tfrm_Bid"), QStringLiteral("Tfrm_Bid_Est_Ver6")}) {
+        SCOPED_TRACE(window.toStdString());
+        OpenedBid bid(NavigationBid(window));
+        Host host;
+        TBillWindow* w = host.Open(window);
+        tv::grid::GridView& view = *w->advcg_BidDetail;
+        w->splitter_Main->setSizes({900, w->splitter_Main->width() - 900});  // a narrow bill grid
+        QScrollBar* bar = view.horizontalScrollBar();
+        // Scrolls right and puts the cursor in the last column shown there.
+        auto workAtTheRightEnd = [&] {
+            bar->setValue(bar->maximum());
+            const int col = view.columnAt(view.viewport()->width() - 5);
+            ClickCell(view, col, view.grid().currentRow());
+            return bar->value() > 0 && view.grid().currentColumn() == col;
+        };
+
+        ASSERT_TRUE(workAtTheRightEnd());
+        ClickCell(*w->advcg_BidPart, "BP_Name", 2);
+        EXPECT_EQ(bar->value(), 0);
+        ASSERT_TRUE(workAtTheRightEnd());
+        ClickPage(*w, 1);
+        EXPECT_EQ(bar->value(), 0);
+        ASSERT_TRUE(workAtTheRightEnd());
+        ClickNode(*w, "세부1");
+        EXPECT_EQ(bar->value(), 0);
+        ASSERT_TRUE(workAtTheRightEnd());
+        ClickPage(*w, 0);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_GE(view.columnViewportPosition(view.grid().columnIndex("BD_Name")), 0);
     }
 }
 

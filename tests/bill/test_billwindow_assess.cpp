@@ -4,6 +4,7 @@
 #include "BillWindowFixture.h"
 #include "MessageCapture.h"
 
+#include <QScrollBar>
 #include <QStackedWidget>
 
 using namespace billwin;
@@ -277,4 +278,47 @@ TEST(BillWindowAssess, FileWithoutSurveyTablesFillsThePageAndSaysSoOnce) {
     host.Mdi()->setActiveSubWindow(w);
     EXPECT_EQ(Row(s, row2), (QStringList{"2", "1,101", "23.9348%", "0", "", "", ""}));
     EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// The same-origin list opening under the bill grid shrinks the grid; the row being priced stays
+// in view, whether the cursor came by the arrow keys or by a click on a row near the bottom.
+TEST(BillWindowAssess, SameOriginListKeepsTheCurrentRowInView) {
+    QString rows = QStringLiteral("G0 공종 | | 식 | 1\n");
+    for (int k = 1; k <= 90; ++k)
+        rows += QStringLiteral("  S0 항목%1 | | m2 | 1 | 100 0 0%2\n").arg(k).arg(k > 60 ? " | ori=D001" : "");
+    tv::test::BidSpec spec;
+    ForWindow(spec, "Tfrm_Bid_Est_Ver6").InputType(QStringLiteral("1")).Mode(tv::test::PriceMode::Priced);
+    spec.Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(rows);
+    OpenedBid bid(spec);
+    Host host;
+    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6");
+    tv::grid::GridView& view = *w->advcg_BidDetail;
+    const GridModel& g = view.grid();
+    auto currentRowInView = [&] {
+        QCoreApplication::processEvents();
+        const QRect cell = view.visualRect(g.index(g.currentRow(), g.currentColumn()));
+        return cell.isValid() && cell.top() >= 0 && cell.bottom() <= view.viewport()->height();
+    };
+
+    // Down from the last row without origin code, shown at the bottom of the grid.
+    ClickCell(view, "BD_Name", RowOf(*w, "항목60"));
+    ASSERT_EQ(w->SameCodePanelHeight(), 0);
+    Press(Qt::Key_Down);
+    ASSERT_EQ(g.currentRow(), RowOf(*w, "항목61"));
+    EXPECT_EQ(w->SameCodePanelHeight(), 180);
+    EXPECT_TRUE(currentRowInView());
+
+    // A click on the last row in view while the list is closed.
+    ClickCell(view, "BD_Name", RowOf(*w, "항목1"));
+    ASSERT_EQ(w->SameCodePanelHeight(), 0);
+    const int bottom = view.rowAt(view.viewport()->height() - 2);
+    ASSERT_GT(bottom, 0);
+    ASSERT_LT(bottom, RowOf(*w, "항목61"));
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + RowOf(*w, "항목61") - bottom);
+    const int last = view.rowAt(view.viewport()->height() - 2);
+    ASSERT_GE(last, RowOf(*w, "항목61"));
+    ClickCell(view, "BD_Name", last);
+    ASSERT_EQ(g.currentRow(), last);
+    EXPECT_EQ(w->SameCodePanelHeight(), 180);
+    EXPECT_TRUE(currentRowInView());
 }

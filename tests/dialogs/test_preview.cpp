@@ -115,6 +115,29 @@ TEST_F(PreviewFixture, OnePageReportDisablesNextOnlyWhenPressed) {
     EXPECT_EQ(Position(), "Page 1 of 1");
 }
 
+// The status panels keep their widths and grow to show their whole text: a long report's
+// position (here a large font stands for many pages) is never cut.
+TEST_F(PreviewFixture, StatusPanelsGrowToShowTheirText) {
+    Open(12);
+    QTest::keyClick(frm.get(), Qt::Key_End);
+    ASSERT_EQ(Position(), "Page 12 of 12");
+    const int least[3] = {100, 100, 50};
+    for (int size : {12, 40}) {
+        SCOPED_TRACE(size);
+        QFont font = frm->font();
+        font.setPixelSize(size);
+        frm->setFont(font);
+        QApplication::processEvents();
+        for (int i = 0; i < 2; ++i) {
+            const QLabel* panel = frm->StatusPanels[i];
+            EXPECT_GE(panel->width(), least[i]);
+            EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()))
+                << panel->text().toStdString();
+        }
+        EXPECT_GE(frm->StatusPanels[2]->width(), least[2]);
+    }
+}
+
 TEST_F(PreviewFixture, PageKeys) {
     Open(3);
     // Page Up on page 1 changes only the button states

@@ -6,7 +6,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <stdexcept>
 
 #include "dialogs/u_frm_Progress.h"
@@ -123,6 +125,52 @@ TEST(Progress, MessageIsPaintedBeforeTheCallReturns) {
     EXPECT_EQ(progress->Progress(), 2);
     progress->SetProgress(100);
     EXPECT_EQ(progress->Progress(), 4);
+}
+
+// Counts the paints of the progress windows.
+class ProgressPaints : public QObject {
+public:
+    ProgressPaints() { qApp->installEventFilter(this); }
+    ~ProgressPaints() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            qobject_cast<Tfrm_Progress*>(static_cast<QWidget*>(watched)->window()))
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The window is on screen and painted before the work that opened it starts, and a new gauge
+// position is painted at once, without a turn of the event loop; no timer of the program runs
+// inside the work meanwhile, and the window the user works in stays the active one.
+TEST(Progress, PaintsBeforeTheWorkStartsAndRunsNoTimer) {
+    Windows w;
+    w.main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.main));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    QTest::qSleep(5);  // the timer is due
+
+    ProgressPaints counter;
+    TProgressGuard progress(w.form, QStringLiteral("입찰내역 데이타 불러오기"));
+    ASSERT_NE(progress->windowHandle(), nullptr);
+    EXPECT_TRUE(progress->windowHandle()->isExposed());
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(QApplication::activeWindow(), &w.main);
+
+    counter.paints = 0;
+    progress->SetMaximum(10);
+    progress->SetProgress(5);
+    EXPECT_GT(counter.paints, 0);
+    counter.paints = 0;
+    progress->SetProgress(5);  // the same position paints nothing again
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(ticks, 0);
 }
 
 TEST(Progress, PumpLetsTheEventLoopRunAtMostEveryFiftyMilliseconds) {

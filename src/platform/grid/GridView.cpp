@@ -146,6 +146,14 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
 
+    // A text wider than its cell is cut at the cell's edge, except a right-aligned one (an
+    // amount): losing its leading digits would show another number, so it shows "…" on the left.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode =
+            (option->displayAlignment & Qt::AlignRight) ? Qt::ElideLeft : Qt::ElideNone;
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {
         const GridModel& g = view_->grid();
@@ -163,6 +171,9 @@ public:
         } else {
             auto* line = new QLineEdit(parent);
             line->setFrame(false);
+            // The text stays where the cell shows it when editing starts.
+            const Qt::Alignment cell = g.cellStyle(index.column(), index.row()).alignment;
+            line->setAlignment((cell & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
             editor = line;
         }
         editor->setProperty("tvCol", index.column());
@@ -230,6 +241,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);  // a text wider than its cell is cut at the cell's edge
     setCornerButtonEnabled(false);
     setEditTriggers(DoubleClicked | AnyKeyPressed | EditKeyPressed);
     horizontalHeader()->setMinimumSectionSize(4);

@@ -1,9 +1,11 @@
 #include "platform/shell/Messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <utility>
 
 namespace tv::shell {
 namespace {
@@ -45,6 +47,11 @@ MsgAnswer ShowBox(const MessageRequest& r) {
     }
     QWidget* parent = r.parent ? r.parent : QApplication::activeWindow();
     QMessageBox box(icon, r.title, r.text, buttons, parent);
+    // Korean captions whether or not Qt's own translation is installed.
+    const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {
+        {QMessageBox::Ok, u"확인"}, {QMessageBox::Cancel, u"취소"}, {QMessageBox::Yes, u"예"}, {QMessageBox::No, u"아니오"}};
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(caption));
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;

@@ -244,3 +244,44 @@ TEST_F(GridViewTest, HiddenColumnsAndWidthsFollowTheModel) {
     EXPECT_GT(g.columnWidth(Name), 200);
     EXPECT_EQ(view->columnWidth(Name), g.columnWidth(Name));
 }
+
+// The editor shows its text where the cell shows it: right in price cells, left or centred
+// where the cell says so.
+TEST_F(GridViewTest, EditorTakesTheAlignmentOfItsCell) {
+    GridModel& g = view->grid();
+    g.setCellAlignment(LPrice, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    g.setCellAlignment(LPrice, 2, Qt::AlignCenter);
+    const struct {
+        int col, row;
+        Qt::Alignment expected;
+    } cases[] = {{MPrice, 1, Qt::AlignRight}, {LPrice, 1, Qt::AlignLeft}, {LPrice, 2, Qt::AlignHCenter}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.col);
+        g.setCurrentCell(c.col, c.row);
+        type("7");
+        ASSERT_TRUE(editing());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->alignment() & Qt::AlignHorizontal_Mask, c.expected);
+        EXPECT_EQ(editor->alignment() & Qt::AlignVertical_Mask, Qt::AlignVCenter);
+        press(Qt::Key_Escape);
+    }
+}
+
+// A text a little wider than its column is cut at the cell's edge, as the start of the text
+// shows in a wide column, not replaced by an ellipsis.
+TEST_F(GridViewTest, WideTextIsCutAtTheCellEdge) {
+    GridModel& g = view->grid();
+    g.setCell(Name, 3, "건축공사");
+    g.setCurrentCell(MPrice, 1);
+    auto cellImage = [&](int width, int shown) {
+        g.setColumnWidth(Name, width);
+        QApplication::processEvents();
+        QRect cell = view->visualRect(g.index(3, Name));
+        cell.setWidth(shown);
+        return view->viewport()->grab(cell).toImage();
+    };
+    const QImage narrow = cellImage(30, 29);  // the grid line is the 30th pixel
+    const QImage wide = cellImage(200, 29);
+    EXPECT_EQ(narrow, wide);
+}

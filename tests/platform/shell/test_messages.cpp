@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace tv::shell;
 
@@ -15,6 +16,7 @@ namespace {
 struct Seen {
     QString title;
     QString text;
+    std::map<int, QString> buttons;  // standard button -> caption
 };
 
 // Shows the box and presses `button` in it once it is up.
@@ -25,6 +27,8 @@ MsgAnswer ShowAndPress(const MessageRequest& request, QMessageBox::StandardButto
         if (!box) return;
         seen->title = box->windowTitle();
         seen->text = box->text();
+        seen->buttons.clear();
+        for (QAbstractButton* b : box->buttons()) seen->buttons[box->standardButton(b)] = b->text();
         box->button(button)->click();
     });
     return ShowMessage(request);
@@ -51,4 +55,28 @@ TEST(MessageBoxes, CaptionIsTheProgramTitleUnlessGiven) {
 
     SetApplicationTitle(QString());
     EXPECT_EQ(ApplicationTitle(), displayName);
+}
+
+// The buttons of every box read Korean, whether or not Qt's own translation is installed, and
+// answer as pressed.
+TEST(MessageBoxes, ButtonsAreKorean) {
+    using B = QMessageBox;
+    const struct {
+        MsgButtons buttons;
+        std::map<int, QString> captions;
+        QMessageBox::StandardButton press;
+        MsgAnswer answer;
+    } cases[] = {
+        {MsgButtons::Ok, {{B::Ok, "확인"}}, B::Ok, MsgAnswer::Ok},
+        {MsgButtons::OkCancel, {{B::Ok, "확인"}, {B::Cancel, "취소"}}, B::Cancel, MsgAnswer::Cancel},
+        {MsgButtons::YesNo, {{B::Yes, "예"}, {B::No, "아니오"}}, B::No, MsgAnswer::No},
+        {MsgButtons::YesNoCancel, {{B::Yes, "예"}, {B::No, "아니오"}, {B::Cancel, "취소"}}, B::Yes, MsgAnswer::Yes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.buttons));
+        Seen seen;
+        EXPECT_EQ(ShowAndPress({MsgKind::Question, QStringLiteral("저장할까요?"), QString(), c.buttons}, c.press, &seen),
+                  c.answer);
+        EXPECT_EQ(seen.buttons, c.captions);
+    }
 }
