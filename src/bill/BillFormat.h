@@ -3,16 +3,14 @@
 // bill grid, the same-origin list and the rows of a work type share. The database answers raw
 // values; every shown text is made here.
 #include "bill/BillVariant.h"
+#include "data/u_SysLib.h"
 
 #include <QString>
 
 namespace tv::bill {
 
-// A number as the masks "###,###,###,###,##0" + "." + minDecimals "0" + the rest "#" up to
-// maxDecimals show it: the value taken to 18 significant digits, rounded half away from zero
-// at the last place, trailing zeros dropped down to minDecimals, integer digits grouped by ","
-// when `group`. Never "-0". Empty for an infinite or NaN value.
-QString FormatFloatMask(long double value, int minDecimals, int maxDecimals, bool group = true);
+// The number masks: the shared FormatFloatMask of the helper unit.
+using ::FormatFloatMask;
 
 // A stored value as the hidden grid columns hold it: the shortest text, no separators.
 QString PlainNumber(double value);
