@@ -536,11 +536,12 @@ void TBillWindow::LoadBidParts() { loader_.LoadBidParts(advcg_BidPart->grid()); 
 
 void TBillWindow::LoadPartDetails(const QString& partCode) {
     const WaitCursor wait;
-    ResetDetailGridForPage(ActivePage());
     GridModel& g = advcg_BidDetail->grid();
     {
-        // Closed on every way out, a failed statement included.
+        // Closed on every way out, a failed statement included. Shown before the grid is
+        // cleared, so that showing it does not repaint the emptied window first.
         PartLoadProgress progress(this, QStringLiteral("입찰내역 데이타 불러오기"));
+        ResetDetailGridForPage(ActivePage());
         progress->SetMessage(v_.loading.partLoadMessage);
         int done = 0, stride = 1;
         LoadProgress hooks;

@@ -179,26 +179,27 @@ void Tfrm_Progress::EnableOwner() {
 void Tfrm_Progress::edt_MessageChange() { PaintNow(); }
 
 // Paints the window and hands it to the window system at once. A new window is exposed a moment
-// after show() (until then nothing paints): the first call waits for that, a bounded time.
+// after show() (until then nothing paints): the first call waits for that, a bounded time, letting
+// only window-system events run. Later calls paint this window alone, so the caller's windows
+// are not repainted at every step of its work.
 void Tfrm_Progress::PaintNow() {
     if (!isVisible()) return;
-    QCoreApplication::processEvents(kPaintOnly);
     if (!exposeAwaited_) {
         exposeAwaited_ = true;
+        QCoreApplication::processEvents(kPaintOnly);
         QElapsedTimer clock;
         clock.start();
         while (!IsExposed() && clock.elapsed() < kExposeWaitMs) {
             QThread::msleep(2);
             QCoreApplication::processEvents(kPaintOnly);
         }
-    }
-    // A window system that activated it all the same gives the activation back.
-    if (QApplication::activeWindow() == this && activeBefore_ && activeBefore_->isVisible()) {
-        activeBefore_->activateWindow();
-        QCoreApplication::processEvents(kPaintOnly);
+        // A window system that activated it all the same gives the activation back.
+        if (QApplication::activeWindow() == this && activeBefore_ && activeBefore_->isVisible()) {
+            activeBefore_->activateWindow();
+            QCoreApplication::processEvents(kPaintOnly);
+        }
     }
     repaint();
-    QCoreApplication::processEvents(kPaintOnly);
 }
 
 bool Tfrm_Progress::IsExposed() const { return windowHandle() && windowHandle()->isExposed(); }
