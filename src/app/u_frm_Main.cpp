@@ -31,6 +31,7 @@
 #include "data/u_BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
+#include "dialogs/u_PerfPriceCheck.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/DbError.h"
@@ -700,9 +701,13 @@ void Tfrm_XQB_Bid_Main::N111Click() {
     });
 }
 
-// The 3/1000 check and the main-materials export come with their unit.
-void Tfrm_XQB_Bid_Main::mmi_SilCheckClick() { Show(MsgKind::Information, kMsgNotYetAvailable, this); }
-void Tfrm_XQB_Bid_Main::mmi_JaJaeClick() { Show(MsgKind::Information, kMsgNotYetAvailable, this); }
+void Tfrm_XQB_Bid_Main::mmi_SilCheckClick() {
+    RunCommand([this] { CheckPerfPriceExcess(true); });
+}
+
+void Tfrm_XQB_Bid_Main::mmi_JaJaeClick() {
+    RunCommand([this] { ExportMainMaterials(this, BidInfo ? BidInfo->BidName : QString()); });
+}
 
 // Timer handlers do nothing while long work keeps this window disabled.
 void Tfrm_XQB_Bid_Main::Timer1Timer() {
@@ -912,8 +917,7 @@ bool Tfrm_XQB_Bid_Main::CheckEmptyBidVersion() {
 }
 void Tfrm_XQB_Bid_Main::LoadNoticeStrip() { LoadNoticePage(WebBrowser1, OpenBidNoticeAddress()); }
 void Tfrm_XQB_Bid_Main::ShowNotice() { ShowNoticeWindow(this, OpenBidNoticeAddress()); }
-// The performance-price check list's unit serves this.
-void Tfrm_XQB_Bid_Main::CheckPerfPriceExcess(bool withMessages) {}
+void Tfrm_XQB_Bid_Main::CheckPerfPriceExcess(bool withMessages) { RunPerfPriceCheck(this, withMessages); }
 
 // ---- closing ---------------------------------------------------------------------------------
 

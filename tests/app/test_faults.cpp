@@ -314,6 +314,7 @@ TEST(KilledPacking, DISABLED_ChildOpensChangesAndCloses) {
     Tdm_Main dm;
     dm_Main = &dm;
     tv::test::MessageCapture messages;
+    SetPerfListRunHook([](Tfrm_SijJuk&) {});  // the close road's check list closes at once
     {
         Tfrm_XQB_Bid_Main w;
         w.show();

@@ -397,7 +397,4 @@ TEST_F(MainWindowTest, CommandOfAWindowNotYetBuiltSaysSoAndKeepsTheOpenWindows) 
     window->mmi_CostAccount->trigger();
     EXPECT_EQ(capture.Texts(), QStringList{"이 기능은 아직 제공되지 않습니다."});
     EXPECT_EQ(OpenClasses(), QStringList{"Tfrm_Bid_Est_Ver5"});
-
-    window->mmi_SilCheck->trigger();
-    EXPECT_EQ(capture.shown.size(), 2u);
 }

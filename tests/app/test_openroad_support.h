@@ -18,6 +18,7 @@
 #include "app/u_frm_Main.h"
 #include "data/u_BidArchive.h"
 #include "data/u_dm_Main.h"
+#include "dialogs/u_PerfPriceCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/shell/Settings.h"
@@ -113,6 +114,7 @@ protected:
 
     void TearDown() override {
         StopProgram();
+        SetPerfListRunHook(std::move(previousPerfListHook));
         dm_Main = nullptr;
         dm.reset();
     }
@@ -162,6 +164,9 @@ protected:
     tv::test::MessageCapture messages;
     std::unique_ptr<Tdm_Main> dm;
     std::unique_ptr<Tfrm_XQB_Bid_Main> window;
+    // The performance-price list (the close road shows it when rows fail) closes at once.
+    int perfLists = 0;
+    TPerfListRunFn previousPerfListHook = SetPerfListRunHook([this](Tfrm_SijJuk&) { ++perfLists; });
 };
 
 }  // namespace roadtest
