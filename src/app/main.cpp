@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "app/WindowDispatch.h"
 #include "bill/RegisterBillWindows.h"
+#include "bill/u_frm_MergeBid.h"
 #include "dialogs/u_frm_ACode.h"
 #include "dialogs/u_frm_BidInfo.h"
 
@@ -29,5 +30,8 @@ int main(int argc, char** argv) {
     RegisterBillWindows();
     RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
     RegisterModalForm<Tfrm_ACode>(QStringLiteral("Tfrm_ACode"));
+    RegisterModalForm<Tfrm_MergeBid>(QStringLiteral("Tfrm_MergeBid"));
+    RegisterModalForm<Tfrm_MergeBid_Ver5>(QStringLiteral("Tfrm_MergeBid_Ver5"));
+    RegisterModalForm<Tfrm_MergeBid_Ver6>(QStringLiteral("Tfrm_MergeBid_Ver6"));
     return ProgramMain(app);
 }

@@ -1,0 +1,271 @@
+#include "bill/u_Merge.h"
+
+#include "bill/BillFormat.h"
+#include "data/u_BidArchive.h"
+#include "data/u_SysLib.h"
+#include "platform/db/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tv::bill {
+
+const QString kMergeMsgOpenError =
+    QStringLiteral("Error : Bid File을 여는도중 오류가 발생하였습니다.\n오류코드 : MB-01");
+const QString kMergeMsgBackupCopy =
+    QStringLiteral("Error : Bid File Backup중 오류가 발생하였습니다.\n(Bid File 복사 실패)");
+const QString kMergeMsgBackupFolder =
+    QStringLiteral("Error : Bid File Backup중 오류가 발생하였습니다.\n(임시 Folder만들기 실패)");
+const QString kMergeMsgRecalc = QStringLiteral("전체 금액 계산 Error");
+const QString kMergeMsgPackError =
+    QStringLiteral("Error : 작업중인 입찰내역 파일을 저장하는 도중 오류가 발생하였습니다.\n오류코드 : MB-02");
+const QString kMergeMsgFinishError =
+    QStringLiteral("Error : Bid 합치기 작업을 마무리 하는 도중 에러가 발생하였습니다.\n오류코드 : MB-03");
+
+QString MergeCountMessage(int count) { return QStringLiteral("바뀐갯수 : ") + QString::number(count); }
+
+MergeGeneration MergeGenerationOf(double fileVer) {
+    if (fileVer < 5) return MergeGeneration::Old;
+    if (fileVer == 5) return MergeGeneration::Ver5;
+    return MergeGeneration::Ver6;
+}
+
+QString MergePartName(const QString& partCd) { return PartFieldLabel(partCd); }
+
+// ---- rows -------------------------------------------------------------------------------------
+
+QString MergeRow::LevelText() const { return cls == u"G" ? QString::number(level) : QString(); }
+QString MergeRow::NameText() const { return IndentedName(name, level); }
+QString MergeRow::QtyText() const { return cls == u"G" ? QStringLiteral("1") : FormatQty(qty); }
+
+QString MergeRow::ValueText(int k, MergeGeneration g) const {
+    if (cls == u"G") return {};
+    const double v = values[size_t(k)];
+    if (k >= 4) return FormatCost(v);
+    return FormatPrice(v, g == MergeGeneration::Ver6 ? 1 : 7);
+}
+
+std::vector<MergePart> LoadMergeParts(tv::db::Query& q) {
+    q.SetSQL(QStringLiteral("SELECT * FROM Bid_Part ORDER BY BP_Cd"));
+    q.Open();
+    std::vector<MergePart> parts;
+    for (q.First(); !q.Eof(); q.Next()) {
+        MergePart p;
+        p.bpCd = q.FieldByName(QStringLiteral("BP_Cd")).AsString();
+        p.partName = MergePartName(q.FieldByName(QStringLiteral("BP_PartCd")).AsString());
+        p.name = q.FieldByName(QStringLiteral("BP_Name")).AsString();
+        p.alterYN = q.FieldByName(QStringLiteral("BP_AlterYN")).AsString();
+        p.chgrName = q.FieldByName(QStringLiteral("BP_ChgrName")).AsString();
+        p.chgrTel = q.FieldByName(QStringLiteral("BP_ChgrTel")).AsString();
+        p.level = q.FieldByName(QStringLiteral("BP_Level")).AsString();
+        p.memo = q.FieldByName(QStringLiteral("BP_Memo")).AsString();
+        parts.push_back(p);
+    }
+    q.Close();
+    return parts;
+}
+
+std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, MergeGeneration g) {
+    const bool withACode = g != MergeGeneration::Old;
+    q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BP_Cd, BD_PCd, BD_Class, BD_Kind, BD_SundryPos, %1"
+                            "BD_Level, BD_Name, BD_Size, BD_Unit, BD_Qty, BD_Memo, "
+                            "BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, BD_ECost, BD_TCost "
+                            "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND IFNULL(BD_Kind, '') <> '6' "
+                            "ORDER BY BD_DetailCd")
+                 .arg(withACode ? QStringLiteral("BD_ACode, ") : QString()));
+    q.SetParam(QStringLiteral("p_BP_Cd"), bpCd);
+    q.Open();
+    static const char* const valueFields[8] = {"BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice",
+                                               "BD_MCost",  "BD_LCost",  "BD_ECost",  "BD_TCost"};
+    std::vector<MergeRow> rows;
+    rows.reserve(size_t(q.RecordCount()));
+    for (q.First(); !q.Eof(); q.Next()) {
+        MergeRow r;
+        r.detailCd = q.FieldByName(QStringLiteral("BD_DetailCd")).AsString();
+        r.bpCd = q.FieldByName(QStringLiteral("BP_Cd")).AsString();
+        r.pCd = q.FieldByName(QStringLiteral("BD_PCd")).AsString();
+        r.cls = q.FieldByName(QStringLiteral("BD_Class")).AsString();
+        r.kind = q.FieldByName(QStringLiteral("BD_Kind")).AsString();
+        r.sundryPos = q.FieldByName(QStringLiteral("BD_SundryPos")).AsString();
+        if (withACode) r.acode = q.FieldByName(QStringLiteral("BD_ACode")).AsString();
+        r.level = int(q.FieldByName(QStringLiteral("BD_Level")).AsInteger());
+        r.name = q.FieldByName(QStringLiteral("BD_Name")).AsString();
+        r.size = q.FieldByName(QStringLiteral("BD_Size")).AsString();
+        r.unit = q.FieldByName(QStringLiteral("BD_Unit")).AsString();
+        r.qty = q.FieldByName(QStringLiteral("BD_Qty")).AsFloat();
+        r.memo = q.FieldByName(QStringLiteral("BD_Memo")).AsString();
+        for (int k = 0; k < 8; ++k) r.values[size_t(k)] = q.FieldByName(QLatin1String(valueFields[k])).AsCurrency();
+        rows.push_back(std::move(r));
+    }
+    q.Close();
+    return rows;
+}
+
+// ---- matching and copying --------------------------------------------------------------------
+
+std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openRows,
+                                              const std::vector<MergeRow>& oldRows, MergeGeneration g) {
+    static const QStringList lockedKinds = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                            QStringLiteral("4"), QStringLiteral("7")};
+    std::vector<std::vector<int>> matches(oldRows.size());
+    for (size_t r = 0; r < oldRows.size(); ++r) {
+        const MergeRow& o = oldRows[r];
+        if (o.cls != u"S") continue;
+        const QString name = o.name.trimmed(), size = o.size.trimmed(), unit = o.unit.trimmed();
+        const QString qty = o.QtyText();
+        for (size_t c = 0; c < openRows.size(); ++c) {
+            const MergeRow& n = openRows[c];
+            if (n.cls != u"S") continue;
+            if (n.name.trimmed() != name || n.size.trimmed() != size || n.unit.trimmed() != unit ||
+                n.QtyText() != qty)
+                continue;
+            if (g != MergeGeneration::Old && lockedKinds.contains(n.kind)) continue;
+            if (g == MergeGeneration::Ver5 && !n.acode.trimmed().isEmpty()) continue;
+            matches[r].push_back(int(c));
+        }
+    }
+    return matches;
+}
+
+QString ExistRowIndexText(const std::vector<int>& positions) {
+    QStringList parts;
+    for (int p : positions) parts << QString::number(p + 1);
+    return parts.join(u',');
+}
+
+int ApplyMergePrices(std::vector<MergeRow>& openRows, const std::vector<MergeRow>& oldRows,
+                     const std::vector<std::vector<int>>& matches, const std::vector<bool>& ticked) {
+    int count = 0;
+    for (size_t r = 0; r < oldRows.size() && r < matches.size(); ++r) {
+        if (matches[r].empty() || r >= ticked.size() || !ticked[r]) continue;
+        ++count;
+        for (int c : matches[r]) {
+            if (c < 0 || size_t(c) >= openRows.size()) continue;
+            openRows[size_t(c)].values = oldRows[r].values;
+            openRows[size_t(c)].changed = true;
+        }
+    }
+    return count;
+}
+
+int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows) {
+    tv::db::Query q(connection);
+    q.SetSQL(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = :p_BD_MPrice, BD_LPrice = :p_BD_LPrice, "
+                            "BD_EPrice = :p_BD_EPrice, BD_TPrice = :p_BD_TPrice, BD_MCost = :p_BD_MCost, "
+                            "BD_LCost = :p_BD_LCost, BD_ECost = :p_BD_ECost, BD_TCost = :p_BD_TCost "
+                            "WHERE ( BP_Cd = :p_BP_Cd ) AND ( BD_DetailCd = :p_BD_DetailCd )"));
+    static const char* const params[8] = {"p_BD_MPrice", "p_BD_LPrice", "p_BD_EPrice", "p_BD_TPrice",
+                                          "p_BD_MCost",  "p_BD_LCost",  "p_BD_ECost",  "p_BD_TCost"};
+    int written = 0;
+    connection.BeginTrans();
+    try {
+        for (const MergeRow& r : openRows) {
+            if (!r.changed) continue;
+            for (int k = 0; k < 8; ++k) q.SetParam(QLatin1String(params[k]), r.values[size_t(k)]);
+            q.SetParam(QStringLiteral("p_BP_Cd"), r.bpCd.toLongLong());
+            q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
+            if (q.ExecSQL() != 1)
+                throw tv::db::DbError(QStringLiteral("Bid_Detail row %1,%2 not found").arg(r.bpCd, r.detailCd).toStdString());
+            ++written;
+        }
+        connection.CommitTrans();
+    } catch (...) {
+        connection.RollbackTrans();
+        throw;
+    }
+    for (MergeRow& r : openRows) r.changed = false;
+    return written;
+}
+
+// ---- the older bid file ----------------------------------------------------------------------
+
+TMergeSource::~TMergeSource() {
+    try {
+        Connection.Close();
+    } catch (...) {
+    }
+}
+
+QString TMergeSource::MergeTempDir() {
+    const QString win = GetWindowsDir();
+    return win.isEmpty() ? QString() : win + QStringLiteral("/MergeTemp");
+}
+
+QString TMergeSource::BackupPathOf(const QString& windowsDir, const QString& bidFile) {
+    const QString fileName = QFileInfo(bidFile).fileName();
+    const qsizetype firstDot = fileName.indexOf(u'.');
+    const qsizetype lastDot = fileName.lastIndexOf(u'.');
+    const QString name = firstDot < 0 ? fileName : fileName.left(firstDot);
+    const QString ext = lastDot < 0 ? QString() : fileName.mid(lastDot);
+    return windowsDir + u'/' + name + QStringLiteral("_backup") + ext;
+}
+
+TMergeSource::OpenResult TMergeSource::Open(const QString& bidFile) {
+    const QString win = GetWindowsDir();
+    if (win.isEmpty()) return NoWindowsDir;
+
+    // Let go of the file opened before; its backup copy stays where it is.
+    try {
+        Connection.Close();
+    } catch (const tv::db::DbError&) {
+    }
+    file_.clear();
+    backup_.clear();
+
+    const QString backup = BackupPathOf(win, bidFile);
+    if (QFileInfo(backup).absoluteFilePath() == QFileInfo(bidFile).absoluteFilePath()) return BackupFailed;
+    QFile::remove(backup);
+    if (!QFile::copy(bidFile, backup)) return BackupFailed;
+
+    const QString temp = win + QStringLiteral("/MergeTemp");
+    if (!QDir().mkpath(temp)) return FolderFailed;
+
+    TBid_File archive;
+    archive.Pause = Pause;
+    const int unpacked = archive.UnpackBidFile2(bidFile, temp);
+    const QString db = unpacked == kUnpackOk ? archive.FindBidFile(temp, true) : QString();
+    bool connected = false;
+    if (!db.isEmpty() && db != u"0" && db != u"2") {
+        try {
+            Connection.Open(db);
+            Query.SetSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM Bid_Part) + (SELECT COUNT(*) FROM Bid_Detail)"));
+            Query.Open();
+            Query.Close();
+            connected = true;
+        } catch (const tv::db::DbError&) {
+            try {
+                Connection.Close();
+            } catch (const tv::db::DbError&) {
+            }
+        }
+    }
+    if (!connected) {
+        QStringList errors;
+        RemoveFolder(temp, errors);
+        QFile::remove(backup);
+        return Unreadable;
+    }
+    file_ = bidFile;
+    backup_ = backup;
+    return Opened;
+}
+
+bool TMergeSource::Finish() {
+    try {
+        Connection.Close();
+    } catch (const tv::db::DbError&) {
+    }
+    const QString temp = MergeTempDir();
+    if (!temp.isEmpty() && QFileInfo::exists(temp)) {
+        QStringList errors;
+        RemoveFolder(temp, errors);
+        if (!errors.isEmpty()) return false;
+    }
+    if (!backup_.isEmpty()) QFile::remove(backup_);
+    file_.clear();
+    backup_.clear();
+    return true;
+}
+
+}  // namespace tv::bill

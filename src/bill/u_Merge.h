@@ -1,0 +1,121 @@
+#pragma once
+// Merge of unit prices and costs from an older bid file into the open bid, without a screen.
+//
+//   TMergeSource  the older bid: backup copy, unpacked into <per-user folder>/MergeTemp, read
+//                 through a connection of its own; the older file itself is never written.
+//   LoadMergeParts / LoadMergeDetails   the rows of either bid, with their display texts.
+//   MatchOldBidRows   which open-bid rows each older item row matches.
+//   ApplyMergePrices  copies the ticked older rows' values into their matched open-bid rows.
+//   SaveMergedRows    writes the changed open-bid rows in one transaction.
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace tv::bill {
+
+// The three windows of one design differ by format generation.
+enum class MergeGeneration {
+    Old,   // format below 5: no BD_ACode, no kind test
+    Ver5,  // format 5: open row's kind not 1-4, 7 and its BD_ACode empty
+    Ver6,  // above 5: kind test only; unit prices with one decimal at most
+};
+MergeGeneration MergeGenerationOf(double fileVer);
+
+// Messages (the second line after "\n").
+extern const QString kMergeMsgOpenError;     // MB-01
+extern const QString kMergeMsgBackupCopy;    // backup copy failed
+extern const QString kMergeMsgBackupFolder;  // MergeTemp could not be made
+extern const QString kMergeMsgRecalc;        // "전체 금액 계산 Error"
+extern const QString kMergeMsgPackError;     // MB-02
+extern const QString kMergeMsgFinishError;   // MB-03
+QString MergeCountMessage(int count);        // "바뀐갯수 : <n>"
+
+struct MergePart {
+    QString bpCd, partName, name, alterYN, chgrName, chgrTel, level, memo;
+};
+
+// One bill row (kind "6" rows are never loaded).
+struct MergeRow {
+    QString detailCd, bpCd, pCd, cls, kind, sundryPos, acode;
+    int level = 0;
+    QString name, size, unit, memo;
+    double qty = 0;
+    std::array<double, 8> values{};  // M L E T unit prices, then M L E T costs
+    bool changed = false;            // set by ApplyMergePrices
+
+    // Display texts as the grids show them.
+    QString LevelText() const;                         // the level on "G" rows, else ""
+    QString NameText() const;                          // indented two blanks per level below 1
+    QString QtyText() const;                           // "1" on "G" rows
+    QString ValueText(int k, MergeGeneration g) const; // "" on "G" rows
+};
+
+// Part label of BP_PartCd: 건축 토목 설비 전기 통신 조경, else the code itself.
+QString MergePartName(const QString& partCd);
+
+// Every part of the bid, in BP_Cd order. DbError passes through.
+std::vector<MergePart> LoadMergeParts(tv::db::Query& query);
+// The bill rows of part `bpCd` other than kind "6", in BD_DetailCd order.
+std::vector<MergeRow> LoadMergeDetails(tv::db::Query& query, const QString& bpCd, MergeGeneration g);
+
+// For each older row: the 0-based positions of the open-bid rows it matches, ascending.
+// Only older "S" rows match; texts of name (trimmed), size, unit and quantity as shown are
+// compared exactly; Ver5/Ver6 exclude open rows of kinds 1-4 and 7, Ver5 also open rows with a
+// BD_ACode. Only open "S" rows can receive a price, so only those are matched.
+std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openRows,
+                                              const std::vector<MergeRow>& oldRows, MergeGeneration g);
+// "3,17" from 0-based positions (shown 1-based).
+QString ExistRowIndexText(const std::vector<int>& positions);
+
+// Copies the eight values of every ticked older row into each open-bid row it matched (marked
+// changed). `ticked[i]` says whether older row i is ticked. Answers the number of older rows
+// copied.
+int ApplyMergePrices(std::vector<MergeRow>& openRows, const std::vector<MergeRow>& oldRows,
+                     const std::vector<std::vector<int>>& matches, const std::vector<bool>& ticked);
+
+// Writes the eight values of the changed rows into Bid_Detail, all in one transaction on the
+// query's connection. Rolls back and rethrows DbError on any failure. Answers the rows written
+// and clears their changed marks on success.
+int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows);
+
+// The older bid file opened for reading.
+class TMergeSource {
+public:
+    enum OpenResult { Opened = 0, NoWindowsDir, BackupFailed, FolderFailed, Unreadable };
+
+    TMergeSource() : Query(Connection) {}
+    ~TMergeSource();
+    TMergeSource(const TMergeSource&) = delete;
+    TMergeSource& operator=(const TMergeSource&) = delete;
+
+    // Backs the file up as <per-user folder>/<name up to the first ".">_backup<ext>, unpacks
+    // it into <per-user folder>/MergeTemp and connects. A previously opened file is let go
+    // first (its backup stays, as a later choice never deletes an earlier backup). On failure
+    // nothing is connected and the chosen file is untouched; an unreadable file leaves no
+    // backup and no MergeTemp behind.
+    OpenResult Open(const QString& bidFile);
+    bool IsOpen() const { return Connection.Connected(); }
+    QString FileName() const { return file_; }
+    QString BackupPath() const { return backup_; }
+    static QString MergeTempDir();  // "" when the per-user folder cannot be read
+    static QString BackupPathOf(const QString& windowsDir, const QString& bidFile);
+
+    // Disconnects, removes MergeTemp (RemoveFolder) and then the backup copy. The older file
+    // is never packed back: it was only read. False when removing MergeTemp reported an error
+    // (the backup copy then stays).
+    bool Finish();
+
+    tv::db::Connection Connection;
+    tv::db::Query Query;
+    std::function<void(int ms)> Pause;  // between tries of the unpacking; empty: the thread sleeps
+
+private:
+    QString file_, backup_;
+};
+
+}  // namespace tv::bill

@@ -1,0 +1,89 @@
+#pragma once
+// The merge window: prices and costs of an older bid file taken over into the open bid, one
+// part at a time. One design in three classes, chosen by the open bid's format version.
+#include "bill/u_Merge.h"
+
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QWidget;
+
+namespace tv::grid {
+class GridView;
+}
+
+class Tfrm_MergeBid : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_MergeBid(QWidget* owner) : Tfrm_MergeBid(owner, tv::bill::MergeGeneration::Old) {}
+    ~Tfrm_MergeBid() override;
+
+    // Chooses the older bid file in place of the open dialog ("" cancels); empty: the dialog.
+    using FileChooser = std::function<QString(QWidget* parent)>;
+    static void SetFileChooser(FileChooser chooser);
+
+    tv::bill::MergeGeneration Generation() const { return generation_; }
+    tv::bill::TMergeSource& Source() { return source_; }
+
+    tv::grid::GridView* advcg_BidPart1;
+    tv::grid::GridView* advcg_BidDetail1;
+    tv::grid::GridView* advcg_BidPart2;
+    tv::grid::GridView* advcg_BidDetail2;
+    QPushButton* sbtn_OpenOldBid;
+    QPushButton* sbtn_Save;
+    QPushButton* sbtn_UpdatePrice;
+    QPushButton* sbtn_Close;
+    QCheckBox* cb_Sync;
+    QWidget* pnl_Bid1;
+    QWidget* pnl_Bid2;
+
+    void sbtn_OpenOldBidClick();
+    void sbtn_UpdatePriceClick();
+    void sbtn_SaveClick();
+    void sbtn_CloseClick();
+
+    void done(int result) override;
+
+protected:
+    Tfrm_MergeBid(QWidget* owner, tv::bill::MergeGeneration generation);
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetupPartGrid(tv::grid::GridView& view);
+    void SetupDetailGrid(tv::grid::GridView& view, bool older);
+    void ShowParts(tv::grid::GridView& view, const std::vector<tv::bill::MergePart>& parts);
+    void ShowDetails(tv::grid::GridView& view, const std::vector<tv::bill::MergeRow>& rows, bool older);
+    void LoadOpenDetails(const QString& bpCd);
+    void LoadOldDetails(const QString& bpCd);
+    void MatchOldBidRows();
+    void Follow(tv::grid::GridView& other, const QString& column, const QString& value);
+    void FormClose();
+
+    tv::bill::MergeGeneration generation_;
+    tv::bill::TMergeSource source_;
+    std::vector<tv::bill::MergeRow> openRows_, oldRows_;
+    std::vector<std::vector<int>> matches_;
+    QString openPart_;
+    bool shown_ = false;
+    bool closed_ = false;
+    int tag1_ = 0, tag2_ = 0;
+    QStatusBar* stb_Main;
+};
+
+class Tfrm_MergeBid_Ver5 : public Tfrm_MergeBid {
+    Q_OBJECT
+public:
+    explicit Tfrm_MergeBid_Ver5(QWidget* owner) : Tfrm_MergeBid(owner, tv::bill::MergeGeneration::Ver5) {}
+};
+
+class Tfrm_MergeBid_Ver6 : public Tfrm_MergeBid {
+    Q_OBJECT
+public:
+    explicit Tfrm_MergeBid_Ver6(QWidget* owner) : Tfrm_MergeBid(owner, tv::bill::MergeGeneration::Ver6) {}
+};
