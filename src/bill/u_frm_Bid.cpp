@@ -2,6 +2,7 @@
 
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_FirstPage.h"
+#include "bill/BillExcel.h"
 #include "data/u_BidInfo.h"
 #include "data/u_SysLibGrid.h"
 #include "data/u_dm_Main.h"
@@ -193,11 +194,10 @@ void TBillWindow::BuildToolStrip() {
     connect(sbtn_Search, &QToolButton::clicked, this, &TBillWindow::sbtn_SearchClick);
     AddToolButton(sbtn_Search);
 
-    // The Excel exchange comes with its own unit; until then both buttons stay disabled.
     sbtn_ImportFromText = ToolButton("sbtn_ImportFromText", QStringLiteral("Excel 읽어오기"));
     sbtn_ExportToText = ToolButton("sbtn_ExportToText", QStringLiteral("Excel 내보내기"));
-    sbtn_ImportFromText->setEnabled(false);
-    sbtn_ExportToText->setEnabled(false);
+    connect(sbtn_ImportFromText, &QToolButton::clicked, this, &TBillWindow::sbtn_ImportFromTextClick);
+    connect(sbtn_ExportToText, &QToolButton::clicked, this, &TBillWindow::sbtn_ExportToTextClick);
     AddToolButton(sbtn_ImportFromText);
     AddToolButton(sbtn_ExportToText);
 
@@ -764,7 +764,22 @@ void TBillWindow::ApplyButtons(const PageButtons& b) {
         for (QToolButton* button : {sbtn_SpecPrint, sbtn_FirstPagePrint, sbtn_FirstPagePrint_Total, sbtn_FirstPagePrint_Part})
             if (button) button->setEnabled(*b.print);
     }
-    // The Excel buttons and "사유서 등록" stay disabled until their units come (see BuildToolStrip).
+    if (b.exportExcel) sbtn_ExportToText->setEnabled(*b.exportExcel);
+    if (b.importExcel) sbtn_ImportFromText->setEnabled(*b.importExcel);
+    // "사유서 등록" stays disabled until its unit comes.
+}
+
+void TBillWindow::sbtn_ExportToTextClick() {
+    if (ActivePage() != kPartPage) return;
+    const GridModel& parts = advcg_BidPart->grid();
+    const QString partName = parts.cell(QStringLiteral("BP_Name"), parts.currentRow());
+    Guarded([&] { tv::bill::ExportPartToExcel(this, v_, advcg_BidDetail->grid(), bid_, partName); });
+}
+
+void TBillWindow::sbtn_ImportFromTextClick() {
+    if (ActivePage() != kPartPage) return;
+    if (v_.loading.contractDisablesImport && IsContract()) return;
+    Guarded([&] { tv::bill::ImportPartFromExcel(this, v_, dm_, advcg_BidDetail->grid(), bid_); });
 }
 
 void TBillWindow::SetStatus(const QString& text) { stb_Panel->setText(text); }

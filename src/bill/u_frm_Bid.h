@@ -159,6 +159,8 @@ public slots:
     void sbtn_FirstPagePrintClick();
     void sbtn_FirstPagePrint_TotalClick();
     void sbtn_FirstPagePrint_PartClick();
+    void sbtn_ExportToTextClick();
+    void sbtn_ImportFromTextClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

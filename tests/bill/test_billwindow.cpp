@@ -129,9 +129,10 @@ TEST(BillWindow, OpeningShowsTheFirstPartInEveryWindow) {
         EXPECT_TRUE(w->rb_Horizon->isChecked());
         EXPECT_EQ(w->rb_Horizon->text(), "좌우(↔)");
         EXPECT_EQ(w->rb_Vertical->text(), "상하(↕)");
-        // Later units bring the Excel exchange and the reason-paper editor.
-        EXPECT_FALSE(w->sbtn_ImportFromText->isEnabled());
-        EXPECT_FALSE(w->sbtn_ExportToText->isEnabled());
+        // The window opens on the part page, where the Excel exchange is offered; a later unit
+        // brings the reason-paper editor.
+        EXPECT_TRUE(w->sbtn_ImportFromText->isEnabled());
+        EXPECT_TRUE(w->sbtn_ExportToText->isEnabled());
         if (w->sbtn_ReasonInput) {
             EXPECT_FALSE(w->sbtn_ReasonInput->isEnabled());
         }
@@ -403,7 +404,7 @@ TEST(BillWindow, WorkTypeTreeFollowsTheLevels) {
     EXPECT_NE(w->TreeItem(2)->icon(0).cacheKey(), w->TreeItem(1)->icon(0).cacheKey());  // a leaf
 }
 
-// Print and Excel buttons per page (the Excel and reason-paper buttons wait for their units).
+// Print and Excel buttons per page (the reason-paper button waits for its unit).
 TEST(BillWindow, ToolButtonsFollowThePage) {
     for (const QString& window : kWindows) {
         SCOPED_TRACE(window.toStdString());
@@ -418,8 +419,8 @@ TEST(BillWindow, ToolButtonsFollowThePage) {
             const bool print = page != 2 || window == "Tfrm_Bid_Est_Ver2";
             EXPECT_EQ(w->sbtn_SpecPrint->isEnabled(), print) << page;
             EXPECT_EQ(cover->isEnabled(), print) << page;
-            EXPECT_FALSE(w->sbtn_ExportToText->isEnabled());
-            EXPECT_FALSE(w->sbtn_ImportFromText->isEnabled());
+            EXPECT_EQ(w->sbtn_ExportToText->isEnabled(), page == 0) << page;
+            EXPECT_EQ(w->sbtn_ImportFromText->isEnabled(), page == 0) << page;
             if (w->sbtn_ReasonInput) {
                 EXPECT_FALSE(w->sbtn_ReasonInput->isEnabled());
             }

@@ -1,0 +1,496 @@
+#include "bill/BillExcel.h"
+
+#include "bill/BillEntry.h"
+#include "bill/BillRollUp.h"
+#include "data/u_BidInfo.h"
+#include "data/u_SysLib.h"
+#include "data/u_dm_Main.h"
+#include "dialogs/u_PerfPriceCheck.h"
+#include "dialogs/u_frm_Progress.h"
+#include "platform/db/DbError.h"
+#include "platform/shell/Messages.h"
+#include "platform/workbook/Reader.h"
+#include "platform/workbook/Writer.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace tv::bill {
+
+using tv::grid::GridModel;
+using tv::shell::MessageRequest;
+using tv::shell::MsgAnswer;
+using tv::shell::MsgButtons;
+using tv::shell::MsgKind;
+namespace wb = tv::workbook;
+
+namespace {
+
+const QString kGridProblem = QStringLiteral("입찰내역을 나타내는 그리드에 문제가 있습니다.");
+const QString kSaveProblem = QStringLiteral(" Excel 저장중 문제가 발생하였습니다.(E-SL02)");
+const QString kReadProblem = QStringLiteral("내역 데이타를 Text로 저장중 문제가 발생하였습니다.(E-SL02)");
+const QString kImportFailed = QStringLiteral("Excel file을 읽는 도중 에러가 발생했습니다.");
+
+const QString kHeaders[18] = {
+    QStringLiteral("공종코드"), QStringLiteral("순번"),       QStringLiteral("명칭"),
+    QStringLiteral("규격"),     QStringLiteral("단위"),       QStringLiteral("수량"),
+    QStringLiteral("재료비단가"), QStringLiteral("노무비단가"), QStringLiteral("경비단가"),
+    QStringLiteral("합단가"),   QStringLiteral("재료비"),     QStringLiteral("노무비"),
+    QStringLiteral("경비"),     QStringLiteral("합 계"),      QStringLiteral("비고"),
+    QStringLiteral("심사공종"), QStringLiteral("실적공사비코드"), QStringLiteral("원설계코드")};
+
+const QString kStoredPrices[4] = {QStringLiteral("BD_MPrice"), QStringLiteral("BD_LPrice"),
+                                  QStringLiteral("BD_EPrice"), QStringLiteral("BD_TPrice")};
+const QString kStoredCosts[4] = {QStringLiteral("BD_MCost"), QStringLiteral("BD_LCost"),
+                                 QStringLiteral("BD_ECost"), QStringLiteral("BD_TCost")};
+const QString kShownPrices[4] = {QStringLiteral("qz_MPrice"), QStringLiteral("qz_LPrice"),
+                                 QStringLiteral("qz_EPrice"), QStringLiteral("qz_TPrice")};
+const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"),
+                                QStringLiteral("qz_ECost"), QStringLiteral("qz_TCost")};
+
+// Cell formats of the exchange workbook, by the numbers SetExcelCellFormats gives them.
+enum : int { kHeader = 1, kCentred = 2, kText = 3, kQuantity = 4, kPrice = 5, kAmount = 6 };
+
+QString Cell(const GridModel& grid, const QString& column, int row) { return grid.cell(column, row); }
+
+bool IsItem(const GridModel& grid, int row) { return Cell(grid, QStringLiteral("BD_Class"), row) == QLatin1String("S"); }
+
+void Step(const std::function<void()>& step) {
+    if (step) step();
+}
+
+TSaveDialogFn& SaveHook() {
+    static TSaveDialogFn hook;
+    return hook;
+}
+
+TSaveDialogFn& OpenHook() {
+    static TSaveDialogFn hook;
+    return hook;
+}
+
+QString RunDialog(QWidget* parent, const TSaveDialogRequest& r, bool save) {
+    QFileDialog dialog(parent, r.title, r.folder, r.filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The export asks before overwriting itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
+    if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+MsgAnswer Box(QWidget* owner, MsgKind kind, const QString& text, const QString& title = {},
+              MsgButtons buttons = MsgButtons::Ok) {
+    MessageRequest request;
+    request.kind = kind;
+    request.text = text;
+    request.title = title;
+    request.buttons = buttons;
+    request.parent = owner;
+    return tv::shell::ShowMessage(request);
+}
+
+}  // namespace
+
+// ---- names ------------------------------------------------------------------------------------
+
+QString StatementWord(const QString& bidKind) {
+    return IsContractStatement(bidKind) ? QStringLiteral("계약") : QStringLiteral("입찰");
+}
+
+QString ExcelExportFilter(const QString& word) {
+    return word + QStringLiteral("내역 Excel 파일 (") + word + QStringLiteral("내역_*.xlsx)");
+}
+
+QString ExcelImportFilter() { return QStringLiteral("입찰내역 Excel 파일 (입찰내역_*.xlsx 입찰내역_*.xls)"); }
+
+QString ProposedExcelName(const QString& word, const QString& bidName, const QString& partName) {
+    return word + QStringLiteral("내역_") + bidName + u'(' + partName + QStringLiteral(")_");
+}
+
+bool HasStatementPrefix(const QString& word, const QString& path) {
+    return QFileInfo(path).fileName().startsWith(word + QStringLiteral("내역_"));
+}
+
+QString ExcelNamePrefixError(const QString& word) {
+    return QStringLiteral("Error : ") + word + QStringLiteral("내역 파일 이름은  \"") + word +
+           QStringLiteral("내역_\" 으로 시작되어야합니다.\r") + word +
+           QStringLiteral("내역 파일 이름을 다시넣어주십시요.");
+}
+
+// ---- rows -------------------------------------------------------------------------------------
+
+QString LockedRowNote(const BillVariant& v, const GridModel& grid, int row) {
+    if (Cell(grid, QStringLiteral("BD_Class"), row) == QLatin1String("G")) return QStringLiteral("공종(입력불가) - ");
+    if (!v.excel.acodeNote.isEmpty() && !Cell(grid, QStringLiteral("BD_Acode"), row).trimmed().isEmpty())
+        return v.excel.acodeNote;
+    bool ok = false;
+    const int kind = Cell(grid, QStringLiteral("BD_Kind"), row).trimmed().toInt(&ok);
+    if (!ok) return {};
+    switch (kind) {
+    case 1: return QStringLiteral("무대내역(입력불가) - ");
+    case 2: return QStringLiteral("관급자재내역(입력불가) - ");
+    case 3: return QStringLiteral("관급자재공종(입력불가) - ");
+    case 4: return QStringLiteral("PS공종(입력불가) - ");
+    case 7: return QStringLiteral("PS내역(입력불가) - ");
+    default: return {};
+    }
+}
+
+bool IsLumpSumGroupRow(const BillVariant& v, const GridModel& grid, int row) {
+    return Cell(grid, QStringLiteral("BD_Class"), row) == QLatin1String("G") &&
+           Cell(grid, QStringLiteral("BD_Qty"), row) == QLatin1String("1") &&
+           Cell(grid, v.excel.unitColumn, row) == QStringLiteral("식");
+}
+
+bool ExportsRowPrices(const BillVariant& v, const GridModel& grid, int row) {
+    if (IsItem(grid, row)) return true;
+    // Every item row carries its prices, so that a workbook loaded back unedited keeps them.
+    return v.excel.priceRows == ExportedPriceRows::LockedKindRows &&
+           IsLockedKind(Cell(grid, QStringLiteral("BD_Kind"), row));
+}
+
+bool ImportsRowPrices(const BillVariant& v, const GridModel& grid, int row, const QString& bidKind) {
+    if (!IsItem(grid, row)) return false;
+    const QString kind = Cell(grid, QStringLiteral("BD_Kind"), row);
+    if (kind != QLatin1String("0") && kind != QLatin1String("5") && kind != QLatin1String("8")) return false;
+    return RowTakesInput(v, grid, row, bidKind);
+}
+
+// ---- export -----------------------------------------------------------------------------------
+
+ExcelRows ExportRows(const BillVariant& v, const GridModel& grid, const std::function<void()>& step) {
+    ExcelRows rows;
+    const int columns = v.excel.columnCount;
+    for (int r = grid.fixedRows(); r < grid.rowCount(); ++r) {
+        QStringList c;
+        c.reserve(18);
+        c << QStringLiteral("_") << Cell(grid, QStringLiteral("BD_DetailCd"), r)
+          << Cell(grid, QStringLiteral("BD_Name"), r).trimmed() << Cell(grid, QStringLiteral("BD_Size"), r).trimmed();
+        if (IsLumpSumGroupRow(v, grid, r))
+            c << QString() << QString();
+        else
+            c << Cell(grid, v.excel.unitColumn, r).trimmed() << Cell(grid, QStringLiteral("BD_Qty"), r);
+        const bool priced = ExportsRowPrices(v, grid, r);
+        for (const QString* names : {kStoredPrices, kStoredCosts})
+            for (int k = 0; k < 4; ++k) c << (priced ? Cell(grid, names[k], r) : QStringLiteral("0"));
+        c << LockedRowNote(v, grid, r) + Cell(grid, QStringLiteral("BD_Memo"), r);
+        c << Cell(grid, QStringLiteral("qz_EstimateGJ"), r) << Cell(grid, QStringLiteral("BD_Acode"), r)
+          << Cell(grid, QStringLiteral("BD_OriCode"), r);
+        rows.push_back(c.mid(0, columns));
+        Step(step);
+    }
+    return rows;
+}
+
+void SetExcelCellFormats(wb::Writer& writer) {
+    wb::CellFormat base;
+    base.fontName = QStringLiteral("Arial");
+    base.fontSize = 9;
+    base.SetBorders(wb::Border::Thin);
+    base.vAlign = wb::VAlign::Center;
+    base.numberFormat = QLatin1String(wb::kGeneralZeroBlank);
+
+    wb::CellFormat header = base;
+    header.bold = true;
+    header.fillColour = wb::kGrey25;
+    header.hAlign = wb::HAlign::Center;
+    wb::CellFormat centred = base;
+    centred.hAlign = wb::HAlign::Center;
+    wb::CellFormat quantity = base;
+    quantity.numberFormat = QStringLiteral("#,###.######;-#,###.######;\"\";@");
+    wb::CellFormat price = base;
+    price.numberFormat = QStringLiteral("#,###.######;-#,###.#;\"\";@");
+    wb::CellFormat amount = base;
+    amount.numberFormat = QStringLiteral("#,###;-#,###;\"\";@");
+
+    for (const wb::CellFormat* f : {&header, &centred, &base, &quantity, &price, &amount}) writer.AddFormat(*f);
+}
+
+QString WriteDetailsToExcel(const QString& path, int columnCount, const ExcelRows& rows,
+                            const std::function<void()>& step) {
+    const auto blank = [](const QStringList& row) {
+        for (const QString& cell : row)
+            if (!cell.trimmed().isEmpty()) return false;
+        return true;
+    };
+    if (rows.empty() || blank(rows.front())) return kGridProblem;
+    if (columnCount < 15 || columnCount > 18) return kGridProblem;
+    try {
+        wb::Writer writer;
+        SetExcelCellFormats(writer);
+        wb::Sheet& sheet = writer.SheetAt(0);
+        sheet.SetColumnWidth(0, 1, 2048);
+        sheet.SetColumnWidth(2, 2, 7168);
+        sheet.SetColumnWidth(3, 3, 5120);
+        sheet.SetColumnWidth(4, 4, 1536);
+        sheet.SetColumnWidth(5, 5, 2048);
+        sheet.SetColumnWidth(6, 13, 3584);
+        sheet.SetColumnWidth(14, 14, 4608);
+        if (columnCount >= 16) sheet.SetColumnWidth(15, 15, 2560);
+        if (columnCount >= 17) sheet.SetColumnWidth(16, columnCount - 1, 3584);
+        sheet.SetRowHeight(0, 17);
+        for (int c = 0; c < columnCount; ++c) sheet.WriteText(0, c, kHeaders[c], kHeader);
+
+        int n = 1;
+        for (const QStringList& row : rows) {
+            const auto text = [&](int c) { return c < row.size() ? row.at(c) : QString(); };
+            for (int c = 0; c <= 4; ++c) sheet.WriteText(n, c, text(c), kText);
+            sheet.WriteNumber(n, 5, double(ToFloat(text(5))), kQuantity);
+            for (int c = 6; c <= 9; ++c) sheet.WriteNumber(n, c, double(ToFloat(text(c))), kPrice);
+            for (int c = 10; c <= 13; ++c) sheet.WriteNumber(n, c, double(ToFloat(text(c))), kAmount);
+            sheet.WriteText(n, 14, text(14), kText);
+            for (int c = 15; c < columnCount; ++c) sheet.WriteText(n, c, text(c), kCentred);
+            ++n;
+            Step(step);
+        }
+        QString error;
+        if (!writer.Save(path, &error)) return kSaveProblem + u'\r' + error;
+    } catch (const std::exception&) {
+        return kSaveProblem;
+    }
+    return {};
+}
+
+// ---- import -----------------------------------------------------------------------------------
+
+std::vector<ImportRow> ImportRows(const BillVariant& v, const GridModel& grid) {
+    std::vector<ImportRow> rows;
+    for (int r = grid.fixedRows(); r < grid.rowCount(); ++r) {
+        ImportRow row;
+        row.detailCode = Cell(grid, QStringLiteral("BD_DetailCd"), r);
+        row.name = Cell(grid, QStringLiteral("BD_Name"), r).trimmed();
+        row.size = Cell(grid, QStringLiteral("BD_Size"), r).trimmed();
+        if (!IsLumpSumGroupRow(v, grid, r)) {
+            row.unit = Cell(grid, v.excel.unitColumn, r).trimmed();
+            row.qty = Cell(grid, QStringLiteral("BD_Qty"), r);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QString ReadDetailsFromExcel(const wb::Reader& reader, std::vector<ImportRow>& rows, bool splitEntry,
+                             const std::function<void()>& step) {
+    if (rows.empty()) return kGridProblem;
+    const ImportRow& first = rows.front();
+    if ((first.detailCode + first.name + first.size + first.unit + first.qty).trimmed().isEmpty()) return kGridProblem;
+    try {
+        if (!reader.IsOpen()) throw std::runtime_error("no workbook");
+        std::vector<ImportRow> read = rows;
+        for (size_t i = 0; i < read.size(); ++i) {
+            const int n = int(i) + 1;
+            ImportRow& row = read[i];
+            const auto differs = [n](const QString& item, const QString& book, const QString& bid) {
+                return QString::number(n) + QStringLiteral(" 번째 줄의 ") + item + u'(' + book + QStringLiteral(", ") +
+                       bid + QStringLiteral(")이 원래 입찰 Data와 틀립니다.");
+            };
+            const QString code = reader.Text(n, 1);
+            if (ToFloat(code) != ToFloat(row.detailCode)) return differs(QStringLiteral("순번"), code, row.detailCode);
+            const QString name = reader.Text(n, 2).trimmed();
+            if (name != row.name) return differs(QStringLiteral("명칭"), name, row.name);
+            const QString size = reader.Text(n, 3).trimmed();
+            if (size != row.size) return differs(QStringLiteral("규격"), size, row.size);
+            const QString unit = reader.Text(n, 4).trimmed();
+            if (unit != row.unit) return differs(QStringLiteral("단위"), unit, row.unit);
+            if (FormatAmountBlank(reader.Number(n, 5)) != FormatAmountBlank(ToFloat(row.qty)))
+                return differs(QStringLiteral("수량"), reader.Text(n, 5).trimmed(), row.qty.trimmed());
+            if (splitEntry) {
+                long double sum = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const double value = reader.Number(n, 6 + k);
+                    row.prices[k] = FormatAmountBlank(value);
+                    sum += value;
+                }
+                row.prices[3] = QString::number(double(sum), 'g', 15);
+            } else {
+                for (int k = 0; k < 3; ++k) row.prices[k] = QStringLiteral("0");
+                row.prices[3] = FormatAmountBlank(reader.Number(n, 9));
+            }
+            Step(step);
+        }
+        rows = std::move(read);
+    } catch (const std::exception& e) {
+        return kReadProblem + QStringLiteral("\r오류내용 : ") + QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, const std::vector<ImportRow>& rows,
+                        const QString& bidKind, bool splitEntry, const std::function<void()>& step) {
+    if (int(rows.size()) != grid.rowCount() - grid.fixedRows()) throw BillError(kGridProblem);
+    tv::db::Connection& conn = dm.ADOConn;
+    const bool own = !conn.InTransaction();
+    if (own) conn.BeginTrans();
+    else conn.ExecScript(QStringLiteral("SAVEPOINT tv_bill_excel"));
+    CellJournal journal;
+    int priced = 0;
+    try {
+        BillRollUp store(v, dm);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int r = grid.fixedRows() + int(i);
+            if (!ImportsRowPrices(v, grid, r, bidKind)) continue;
+            QString prices[4];
+            for (int k = 0; k < 4; ++k) prices[k] = rows[i].prices[k];
+            if (v.excel.importNormalisesPrices) {
+                // As typed into this window: negatives 0, split prices cut to one decimal.
+                for (int k = 0; k < 3; ++k) prices[k] = NormalizeEntry(v, kShownPrices[k], prices[k]);
+                if (splitEntry) {
+                    for (int k = 0; k < 3; ++k) prices[k] = FormatAmount(ToFloat(prices[k]));
+                    prices[3] = FormatAmount(ToFloat(prices[0]) + ToFloat(prices[1]) + ToFloat(prices[2]));
+                } else {
+                    prices[3] = NormalizeEntry(v, kShownPrices[3], prices[3]);
+                }
+            }
+            const long double qty = ToFloat(Cell(grid, QStringLiteral("BD_Qty"), r));
+            QString costs[4];
+            long double costSum = 0;
+            for (int k = 0; k < 3; ++k) {
+                const long double cost = TruncWon(ToFloat(prices[k]) * qty);
+                costs[k] = FormatAmount(cost);
+                costSum += ToFloat(costs[k]);
+            }
+            costs[3] = FormatAmount(splitEntry ? costSum : TruncWon(ToFloat(prices[3]) * qty));
+            for (int k = 0; k < 4; ++k) {
+                journal.Set(grid, kStoredPrices[k], r, prices[k]);
+                journal.Set(grid, kShownPrices[k], r, FormatNumberText(prices[k]));
+                journal.Set(grid, kStoredCosts[k], r, costs[k]);
+                journal.Set(grid, kShownCosts[k], r, costs[k]);
+            }
+            store.SaveDetailRowPrices(grid, r);
+            ++priced;
+            Step(step);
+        }
+        dm.RecalcAll();
+        if (own) conn.CommitTrans();
+        else conn.ExecScript(QStringLiteral("RELEASE tv_bill_excel"));
+    } catch (...) {
+        try {
+            if (own) conn.RollbackTrans();
+            else conn.ExecScript(QStringLiteral("ROLLBACK TO tv_bill_excel; RELEASE tv_bill_excel"));
+        } catch (const tv::db::DbError&) {
+            // the first error is the one to report
+        }
+        journal.Restore();
+        throw;
+    }
+    return priced;
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+TSaveDialogFn SetBillExcelSaveDialogHook(TSaveDialogFn hook) {
+    TSaveDialogFn previous = std::move(SaveHook());
+    SaveHook() = std::move(hook);
+    return previous;
+}
+
+TSaveDialogFn SetBillExcelOpenDialogHook(TSaveDialogFn hook) {
+    TSaveDialogFn previous = std::move(OpenHook());
+    OpenHook() = std::move(hook);
+    return previous;
+}
+
+ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& v, GridModel& grid, const TBid_Info& bid,
+                                     const QString& partName) {
+    const QString word = StatementWord(bid.BidKind);
+    QString path;
+    for (;;) {
+        const TSaveDialogRequest request{{}, {}, ProposedExcelName(word, bid.BidName, partName),
+                                         ExcelExportFilter(word), kExcelSuffix};
+        path = SaveHook() ? SaveHook()(owner, request) : RunDialog(owner, request, true);
+        if (path.isEmpty()) return ExcelCommandResult::Cancelled;
+        if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+        if (HasStatementPrefix(word, path)) break;
+        Box(owner, MsgKind::Error, ExcelNamePrefixError(word));
+    }
+    if (QFileInfo::exists(path)) {
+        if (Box(owner, MsgKind::Question,
+                QStringLiteral("같은 이름의 파일이 존재합니다.\r\n\r\n덮어쓰시겠습니까?"),
+                QStringLiteral("Excel 파일 덮어쓰기"), MsgButtons::YesNo) != MsgAnswer::Yes)
+            return ExcelCommandResult::Cancelled;
+        if (!wb::CheckWritable(path)) {
+            Box(owner, MsgKind::Warning,
+                QStringLiteral("같은 이름의 파일이 실행 중입니다.\r\n\r\n엑셀을 종료하거나, 해당파일을 닫고 다시 시도하십시오."),
+                QStringLiteral("쓰기방지오류"));
+            return ExcelCommandResult::Cancelled;
+        }
+    }
+
+    QString error;
+    {
+        if (grid.rowCount() > grid.fixedRows()) grid.setCurrentRow(grid.fixedRows());
+        TProgressGuard progress(owner, word + QStringLiteral("내역 데이타 엑셀 내보내기."));
+        progress->SetMessage(word + QStringLiteral("내역 데이타를 정리중입니다."));
+        progress->SetMaximum(2 * grid.rowCount());
+        const auto step = [&progress] {
+            progress->StepIt();
+            progress.Pump();
+        };
+        const ExcelRows rows = ExportRows(v, grid, step);
+        progress->SetMessage(QStringLiteral("Excel포멧으로 변화하는 중."));
+        error = WriteDetailsToExcel(path, v.excel.columnCount, rows, step);
+    }
+    if (error.isEmpty()) return ExcelCommandResult::Done;
+    Box(owner, MsgKind::Error,
+        word + QStringLiteral("내역 Data를 ") + v.excel.exportFailureMedium +
+            QStringLiteral("로 내보내기 작업이 실패하였습니다.\r") + error);
+    return ExcelCommandResult::Failed;
+}
+
+ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Tdm_Main& dm, GridModel& grid,
+                                       const TBid_Info& bid) {
+    const TSaveDialogRequest request{{}, {}, QStringLiteral("입찰내역_"), ExcelImportFilter(),
+                                     v.excel.openDialogDefaultExt.isEmpty() ? QString() : kExcelSuffix};
+    const QString path = OpenHook() ? OpenHook()(owner, request) : RunDialog(owner, request, false);
+    if (path.isEmpty()) return ExcelCommandResult::Cancelled;
+
+    wb::Reader reader;
+    QString readError;
+    if (!reader.Open(path, &readError)) {
+        Box(owner, MsgKind::Warning,
+            QStringLiteral("같은 이름의 파일이 실행 중입니다.\r\n\r\n실행중인 엑셀을 종료하고 다시 시도하십시오.\r\n\r\n") +
+                readError,
+            QStringLiteral("실행오류"));
+        return ExcelCommandResult::Failed;
+    }
+
+    const bool split = bid.InputType == QLatin1String("1");
+    QString error;
+    {
+        if (grid.rowCount() > grid.fixedRows()) grid.setCurrentRow(grid.fixedRows());
+        TProgressGuard progress(owner, v.excel.importProgressCaption);
+        progress->SetMessage(QStringLiteral("입찰내역 데이타를 정리중입니다."));
+        progress->SetMaximum(3 * grid.rowCount());
+        const auto step = [&progress] {
+            progress->StepIt();
+            progress.Pump();
+        };
+        std::vector<ImportRow> rows = ImportRows(v, grid);
+        progress->SetMessage(QStringLiteral("입찰내역 데이타 파일을 읽고 있습니다."));
+        step();
+        progress->SetMessage(QStringLiteral("Excel 파일을 읽어들이는 중."));
+        error = ReadDetailsFromExcel(reader, rows, split, step);
+        if (!error.isEmpty()) {
+            error = kImportFailed + u'\r' + error;
+        } else {
+            progress->SetMessage(QStringLiteral("입찰내역 데이타를 읽어들이고 있습니다."));
+            try {
+                ApplyImportedPrices(v, dm, grid, rows, bid.BidKind, split, step);
+            } catch (const std::exception& e) {
+                error = QStringLiteral("Error : ") + QString::fromUtf8(e.what());
+            }
+        }
+    }
+    if (!error.isEmpty()) {
+        Box(owner, MsgKind::Error, error);
+        return ExcelCommandResult::Failed;
+    }
+    if (v.excel.checkPerfPriceAfterImport) RunPerfPriceCheck(owner, false);
+    return ExcelCommandResult::Done;
+}
+
+}  // namespace tv::bill
