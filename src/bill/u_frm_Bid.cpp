@@ -3,6 +3,8 @@
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_FirstPage.h"
 #include "bill/BillExcel.h"
+#include "bill/u_ProofDb.h"
+#include "app/WindowDispatch.h"
 #include "data/u_BidInfo.h"
 #include "data/u_SysLibGrid.h"
 #include "data/u_dm_Main.h"
@@ -12,7 +14,9 @@
 #include "platform/shell/Messages.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -217,9 +221,10 @@ void TBillWindow::BuildToolStrip() {
         AddToolButton(sbtn_FirstPagePrint);
     }
     if (v_.layout.reasonButton) {
-        // The reason-paper editor comes with its own unit; until then the button stays disabled.
+        // Enabled on the assessment page only (ApplyButtons).
         sbtn_ReasonInput = ToolButton("sbtn_ReasonInput", QStringLiteral("사유서 등록"));
         sbtn_ReasonInput->setEnabled(false);
+        connect(sbtn_ReasonInput, &QToolButton::clicked, this, &TBillWindow::sbtn_ReasonInputClick);
         AddToolButton(sbtn_ReasonInput);
     }
 }
@@ -766,7 +771,56 @@ void TBillWindow::ApplyButtons(const PageButtons& b) {
     }
     if (b.exportExcel) sbtn_ExportToText->setEnabled(*b.exportExcel);
     if (b.importExcel) sbtn_ImportFromText->setEnabled(*b.importExcel);
-    // "사유서 등록" stays disabled until its unit comes.
+    if (b.reasonInput && sbtn_ReasonInput) sbtn_ReasonInput->setEnabled(*b.reasonInput);
+}
+
+// The open bid file's path, from the first owner that carries it (the main window).
+static QString OwnerBidFilePath(const QObject* window) {
+    for (const QObject* o = window; o; o = o->parent()) {
+        const QVariant v = o->property("BidFilePath");
+        if (v.isValid()) return v.toString();
+    }
+    return {};
+}
+
+// Makes the proof database ready (first use in a run), then opens the reason-paper editor for
+// the selected row of the assessment list and reloads the page when it closes.
+void TBillWindow::sbtn_ReasonInputClick() {
+    if (v_.proof.templateName.isEmpty() || ActivePage() != kAssessmentPage) return;
+    Guarded([&] {
+        if (PrepareProofDatabase(dm_, bid_, v_.proof.templateName, OwnerBidFilePath(this), this) != ProofReady::Ready)
+            return;
+        const ModalFormFactory factory = ModalFormFactoryOf(v_.proof.editorClass);
+        if (!factory) {
+            tv::shell::ShowInfo(QStringLiteral("이 기능은 아직 제공되지 않습니다."), this);
+            return;
+        }
+        const int row = advcg_BidDetail_Est->grid().currentRow();
+        QPointer<QDialog> editor = factory(this);
+        if (!editor) return;
+        // The editor reads its item from these properties and its labels are filled as the
+        // grid shows the row.
+        const QString gj = GetEstDetailCell(QStringLiteral("qz_EstimateGJ"), row);
+        editor->setProperty("DetailCd", GetEstDetailCell(QStringLiteral("BD_DetailCd"), row).toLongLong());
+        editor->setProperty("PartCd", GetEstDetailCell(QStringLiteral("BP_Cd"), row).toLongLong());
+        editor->setProperty("EstimateGJ", gj);
+        editor->setProperty("StatusText", QStringLiteral("[") + gj + QStringLiteral("공종]      [명칭] : ") +
+                                              GetEstDetailCell(QStringLiteral("BD_Name"), row) +
+                                              QStringLiteral("    [규격] : ") + GetEstDetailCell(QStringLiteral("BD_Size"), row) +
+                                              QStringLiteral("    [단위] : ") + GetEstDetailCell(QStringLiteral("qz_Unit"), row));
+        static const std::pair<const char*, const char*> kLabels[] = {
+            {"lbl_EstimateGJ", "qz_EstimateGJ"}, {"lbl_Name", "BD_Name"},     {"lbl_Size", "BD_Size"},
+            {"lbl_Unit", "qz_Unit"},             {"lbl_Qty", "BD_Qty"},       {"lbl_MPrice", "BD_MPrice"},
+            {"lbl_LPrice", "BD_LPrice"},         {"lbl_EPrice", "BD_EPrice"}, {"lbl_TPrice", "BD_TPrice"},
+            {"lbl_MCost", "BD_MCost"},           {"lbl_LCost", "BD_LCost"},   {"lbl_ECost", "BD_ECost"},
+            {"lbl_TCost", "BD_TCost"}};
+        for (const auto& [label, column] : kLabels)
+            if (auto* l = editor->findChild<QLabel*>(QLatin1String(label)))
+                l->setText(GetEstDetailCell(QLatin1String(column), row));
+        editor->exec();
+        delete editor.data();  // nothing when it freed itself on closing
+        ReloadAssessmentPage();
+    });
 }
 
 void TBillWindow::sbtn_ExportToTextClick() {

@@ -161,6 +161,8 @@ public slots:
     void sbtn_FirstPagePrint_PartClick();
     void sbtn_ExportToTextClick();
     void sbtn_ImportFromTextClick();
+    // 사유서 등록 (assessed windows of format 3 and later; bill/u_ProofDb.h)
+    void sbtn_ReasonInputClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

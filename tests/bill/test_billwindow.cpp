@@ -129,8 +129,8 @@ TEST(BillWindow, OpeningShowsTheFirstPartInEveryWindow) {
         EXPECT_TRUE(w->rb_Horizon->isChecked());
         EXPECT_EQ(w->rb_Horizon->text(), "좌우(↔)");
         EXPECT_EQ(w->rb_Vertical->text(), "상하(↕)");
-        // The window opens on the part page, where the Excel exchange is offered; a later unit
-        // brings the reason-paper editor.
+        // The window opens on the part page, where the Excel exchange is offered and the
+        // reason papers are not.
         EXPECT_TRUE(w->sbtn_ImportFromText->isEnabled());
         EXPECT_TRUE(w->sbtn_ExportToText->isEnabled());
         if (w->sbtn_ReasonInput) {
@@ -404,7 +404,7 @@ TEST(BillWindow, WorkTypeTreeFollowsTheLevels) {
     EXPECT_NE(w->TreeItem(2)->icon(0).cacheKey(), w->TreeItem(1)->icon(0).cacheKey());  // a leaf
 }
 
-// Print and Excel buttons per page (the reason-paper button waits for its unit).
+// Print, Excel and reason-paper buttons per page.
 TEST(BillWindow, ToolButtonsFollowThePage) {
     for (const QString& window : kWindows) {
         SCOPED_TRACE(window.toStdString());
@@ -422,7 +422,7 @@ TEST(BillWindow, ToolButtonsFollowThePage) {
             EXPECT_EQ(w->sbtn_ExportToText->isEnabled(), page == 0) << page;
             EXPECT_EQ(w->sbtn_ImportFromText->isEnabled(), page == 0) << page;
             if (w->sbtn_ReasonInput) {
-                EXPECT_FALSE(w->sbtn_ReasonInput->isEnabled());
+                EXPECT_EQ(w->sbtn_ReasonInput->isEnabled(), page == 2) << page;
             }
             if (page == 2) {
                 EXPECT_NE(w->stk_Detail->currentIndex(), 0);

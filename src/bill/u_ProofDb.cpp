@@ -1,0 +1,291 @@
+#include "bill/u_ProofDb.h"
+
+#include "data/u_BidInfo.h"
+#include "data/u_SysLib.h"
+#include "data/u_dm_Main.h"
+#include "platform/db/DbError.h"
+#include "platform/shell/Messages.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tv::bill {
+
+namespace {
+
+using tv::db::Query;
+
+// The copied columns; numbers pass as four-decimal fixed point, texts as texts.
+struct CopyColumn {
+    const char* name;
+    bool number;
+};
+
+constexpr CopyColumn kReasonPaperColumns[] = {
+    {"BR_No", true},       {"BP_Cd", true},       {"BD_DetailCd", true}, {"BR_EstimateGJ", false},
+    {"BR_Title", false},   {"BR_Reason1", false}, {"BR_Reason2", false}, {"BR_Reason3", false},
+    {"BR_Reason4", false}, {"BR_Reason5", false}, {"BR_Reason6", false},
+};
+
+constexpr CopyColumn kDanGaColumns[] = {
+    {"BDG_No", true},    {"BR_No", true},     {"BDG_Detail", false}, {"BDG_MCost", true},
+    {"BDG_LCost", true}, {"BDG_ECost", true}, {"BDG_TCost", true},
+};
+
+template <size_t N>
+QString InsertSql(const char* table, const CopyColumn (&columns)[N]) {
+    QStringList names, params;
+    for (const CopyColumn& c : columns) {
+        names << QLatin1String(c.name);
+        params << QLatin1Char(':') + QLatin1String(c.name);
+    }
+    return QStringLiteral(" Insert into %1 (%2) Values (%3) ")
+        .arg(QLatin1String(table), names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+// Inserts every row of `table` read through `from` into the same table through `to`.
+template <size_t N>
+int CopyRows(Query& from, Query& to, const char* table, const CopyColumn (&columns)[N]) {
+    from.SetSQL(QStringLiteral(" Select * from %1 ").arg(QLatin1String(table)));
+    from.Open();
+    to.SetSQL(InsertSql(table, columns));
+    int n = 0;
+    for (; !from.Eof(); from.Next(), ++n) {
+        for (const CopyColumn& c : columns) {
+            const tv::db::Field f = from.FieldByName(QLatin1String(c.name));
+            to.SetParam(QLatin1String(c.name), c.number ? QVariant(f.AsCurrency()) : QVariant(f.AsString()));
+        }
+        to.ExecSQL();
+    }
+    from.Close();
+    return n;
+}
+
+struct WaitCursor {
+    WaitCursor() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            set = true;
+        }
+    }
+    ~WaitCursor() {
+        if (set) QApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    bool set = false;
+};
+
+void CloseQuietly(tv::db::Connection& conn) {
+    try {
+        conn.Close();
+    } catch (const tv::db::DbError&) {
+        // the handle is released in any case
+    }
+}
+
+void RemoveDatabaseFile(const QString& path) {
+    QFile::remove(path);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+void ShowWarning(const QString& text, QWidget* parent) {
+    tv::shell::MessageRequest r;
+    r.kind = tv::shell::MsgKind::Warning;
+    r.text = text;
+    r.parent = parent;
+    tv::shell::ShowMessage(r);
+}
+
+bool AskWarning(const QString& text, QWidget* parent) {
+    tv::shell::MessageRequest r;
+    r.kind = tv::shell::MsgKind::Warning;
+    r.buttons = tv::shell::MsgButtons::YesNo;
+    r.text = text;
+    r.parent = parent;
+    return tv::shell::ShowMessage(r) == tv::shell::MsgAnswer::Yes;
+}
+
+const QString kRecreateLines = QStringLiteral("다시 파일을 생성하시겠습니까?") + u'\r' +
+                               QStringLiteral("(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )") + u'\r' +
+                               QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)");
+
+// The first Bid_BasicInfo row of the proof database; false when it cannot be read.
+bool ReadIdentity(Tdm_Main& dm, QString* constCd, QString* emCd) {
+    try {
+        Query& q = dm.AdQry_Proof;
+        q.SetSQL(QStringLiteral(" Select ConstCD, EmCd from Bid_BasicInfo "));
+        q.Open();
+        *constCd = q.FieldByName(QStringLiteral("ConstCD")).AsString();
+        *emCd = q.FieldByName(QStringLiteral("EmCd")).AsString();
+        q.Close();
+        return true;
+    } catch (const tv::db::DbError&) {
+        return false;
+    }
+}
+
+// BI_CoRegNo of the bid database into every identity row of the proof database.
+void UpdateProofCoRegNo(Tdm_Main& dm) {
+    Query& bid = dm.ADOQry_Main;
+    bid.SetSQL(QStringLiteral(" Select BI_CoRegNo from Bid_Info "));
+    bid.Open();
+    const QString regNo = bid.FieldByName(QStringLiteral("BI_CoRegNo")).AsString();
+    bid.Close();
+    Query& proof = dm.AdQry_Proof;
+    proof.SetSQL(QStringLiteral(" Update Bid_BasicInfo Set CoRegNo = :CoRegNo"));
+    proof.SetParam(QStringLiteral("CoRegNo"), regNo);
+    proof.ExecSQL();
+}
+
+int CountRows(Tdm_Main& dm, const QString& table) {
+    Query& q = dm.ADOQry_Main;
+    q.SetSQL(QStringLiteral(" Select Count(*) as Cnt from %1 ").arg(table));
+    q.Open();
+    const int n = int(q.FieldByName(QStringLiteral("Cnt")).AsInteger());
+    q.Close();
+    return n;
+}
+
+}  // namespace
+
+QString ProofPathOf(const QString& bidFilePath) {
+    if (bidFilePath.length() < 5) return {};
+    return bidFilePath.left(bidFilePath.length() - 4) + QStringLiteral(".pbd");
+}
+
+bool ProofBelongsToBid(const QString& constCd, const QString& emCd, const TBid_Info& bid) {
+    if (constCd != bid.ConstCd) return false;
+    bool okFile = false, okBid = false;
+    const qint64 fileEm = emCd.trimmed().toLongLong(&okFile);
+    const qint64 bidEm = bid.EmCd.trimmed().toLongLong(&okBid);
+    if (okFile && okBid) return fileEm == bidEm;
+    return emCd == bid.EmCd;
+}
+
+bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName, const QString& path,
+                     TTemplateTarget target) {
+    CloseQuietly(dm.ADOConn2);
+    if (!WriteProofTemplate(templateName, path, nullptr, target)) return false;
+    if (!dm.OpenProofDatabase(path)) {
+        RemoveDatabaseFile(path);
+        return false;
+    }
+    const WaitCursor wait;
+    try {
+        bool ok = false;
+        const int emCd = bid.EmCd.trimmed().toInt(&ok);
+        if (!ok) throw tv::db::DbError("EmCd is no integer");
+        dm.ADOConn2.BeginTrans();
+        Query& proof = dm.AdQry_Proof;
+        proof.SetSQL(QStringLiteral(" Insert into Bid_BasicInfo (ConstCD, EmCd, CoRegNo) Values (:ConstCD, :EmCd, :CoRegNo) "));
+        proof.SetParam(QStringLiteral("ConstCD"), bid.ConstCd);
+        proof.SetParam(QStringLiteral("EmCd"), emCd);
+        proof.SetParam(QStringLiteral("CoRegNo"), bid.CoRegNo);
+        proof.ExecSQL();
+        CopyRows(dm.ADOQry_Main, proof, "Bid_ReasonPaper", kReasonPaperColumns);
+        CopyRows(dm.ADOQry_Main, proof, "Bid_DanGa", kDanGaColumns);
+        dm.ADOConn2.CommitTrans();
+        return true;
+    } catch (const std::exception&) {
+        try {
+            dm.ADOConn2.RollbackTrans();
+        } catch (const tv::db::DbError&) {
+        }
+        CloseQuietly(dm.ADOConn2);
+        RemoveDatabaseFile(path);
+        return false;
+    }
+}
+
+void RebuildBidCopies(Tdm_Main& dm) {
+    const WaitCursor wait;
+    dm.ADOConn.BeginTrans();
+    try {
+        Query& bid = dm.ADOQry_Main;
+        bid.SetSQL(QStringLiteral(" Delete from Bid_ReasonPaper "));
+        bid.ExecSQL();
+        CopyRows(dm.AdQry_Proof, bid, "Bid_ReasonPaper", kReasonPaperColumns);
+        bid.SetSQL(QStringLiteral(" Delete from Bid_DanGa "));
+        bid.ExecSQL();
+        CopyRows(dm.AdQry_Proof, bid, "Bid_DanGa", kDanGaColumns);
+        dm.ADOConn.CommitTrans();
+    } catch (...) {
+        dm.ADOConn.RollbackTrans();
+        throw;
+    }
+}
+
+namespace {
+
+ProofReady PrepareUnchecked(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName,
+                            const QString& bidFilePath, QWidget* parent) {
+    const QString path = ProofPathOf(bidFilePath);
+    ProofFilePath = path;
+
+    auto created = [&](bool ok) {
+        if (ok) return ProofReady::Ready;
+        ShowWarning(QStringLiteral("사유서파일 생성시 오류가 발생하였습니다."), parent);
+        ProofFilePath.clear();
+        return ProofReady::Failed;
+    };
+    auto declined = [&] {
+        ProofFilePath.clear();
+        CloseQuietly(dm.ADOConn2);
+        return ProofReady::Declined;
+    };
+
+    if (path.isEmpty()) return created(false);
+
+    if (QFileInfo::exists(path)) {
+        QString constCd, emCd;
+        // A file that does not open, or lacks the identity table, is no proof database.
+        if (!dm.OpenProofDatabase(path) || !ReadIdentity(dm, &constCd, &emCd)) {
+            CloseQuietly(dm.ADOConn2);
+            if (!AskWarning(QStringLiteral("(") + path + QStringLiteral(") 경로는 사유서 파일형식에 맞지않아 열 수 없습니다. ") +
+                                u'\r' + kRecreateLines,
+                            parent))
+                return declined();
+            return created(CreateProofFile(dm, bid, templateName, path, TTemplateTarget::Replace));
+        }
+        if (ProofBelongsToBid(constCd, emCd, bid)) {
+            UpdateProofCoRegNo(dm);
+            RebuildBidCopies(dm);
+            return ProofReady::Ready;
+        }
+        // Another bid's file: it is left as it is unless the user agrees to replace it.
+        if (!AskWarning(QStringLiteral("(") + path + QStringLiteral(") 경로에 있는 파일은 현재공사의 사유서파일이 아닙니다.") +
+                            u'\r' + kRecreateLines,
+                        parent))
+            return declined();
+        return created(CreateProofFile(dm, bid, templateName, path, TTemplateTarget::Replace));
+    }
+
+    if (CountRows(dm, QStringLiteral("Bid_ReasonPaper")) != 0 || CountRows(dm, QStringLiteral("Bid_DanGa")) != 0) {
+        if (!AskWarning(QStringLiteral("기존에 사유서 데이타가 있는데 사유서 파일이 없습니다.") + u'\r' +
+                            QStringLiteral("사유서 파일을 다시 생성하시겠습니까?") + u'\r' +
+                            QStringLiteral("(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )") + u'\r' +
+                            QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)"),
+                        parent))
+            return declined();
+    }
+    return created(CreateProofFile(dm, bid, templateName, path, TTemplateTarget::NewFile));
+}
+
+}  // namespace
+
+ProofReady PrepareProofDatabase(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName,
+                                const QString& bidFilePath, QWidget* parent) {
+    if (!ProofFilePath.isEmpty()) return ProofReady::Ready;
+    try {
+        return PrepareUnchecked(dm, bid, templateName, bidFilePath, parent);
+    } catch (...) {
+        // A database error of the bid side: nothing stays half-ready, the next use starts over.
+        ProofFilePath.clear();
+        CloseQuietly(dm.ADOConn2);
+        throw;
+    }
+}
+
+}  // namespace tv::bill

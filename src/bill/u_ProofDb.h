@@ -1,0 +1,59 @@
+#pragma once
+// The proof database (.pbd) beside the bid file: the master of the reason papers of the
+// assessed bill windows (format 3 and later). Before the reason-paper editor first opens in a
+// run the database is made ready: opened and checked to belong to the open bid, or created
+// from the template library. The bid database keeps copies of Bid_ReasonPaper and Bid_DanGa
+// that travel inside the bid file; they are refreshed from an existing proof database of the
+// bid, and seed a new one.
+//
+// Every copy between the databases runs in one transaction on the receiving database. Numbers
+// pass as fixed-point values with four decimals, texts as texts, all bound as parameters.
+#include "data/u_TemplateLib.h"
+
+#include <QString>
+
+class QWidget;
+class Tdm_Main;
+class TBid_Info;
+
+namespace tv::bill {
+
+// The bid path without its last four characters, followed by ".pbd"; empty for a path of
+// fewer than five characters.
+QString ProofPathOf(const QString& bidFilePath);
+
+// Whether an identity row (ConstCD, EmCd of the proof database's Bid_BasicInfo) is the bid's:
+// ConstCD equals ConstCd as text; EmCd equals EmCd as integers when both read as integers
+// ("03" is 3), else as texts.
+bool ProofBelongsToBid(const QString& constCd, const QString& emCd, const TBid_Info& bid);
+
+// Writes the template `templateName` to `path` (`target`: NewFile or Replace), connects
+// dm.ADOConn2 to it and fills it in one transaction: the identity row (ConstCD = ConstCd,
+// EmCd = EmCd as an integer, CoRegNo) and the bid database's reason papers and breakdowns.
+// ADOConn2 is disconnected first. False when the template cannot be written (nothing deleted),
+// or the new file does not open or cannot be filled (an EmCd that is no integer included): the
+// file written here is then deleted and ADOConn2 left disconnected.
+bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName, const QString& path,
+                     TTemplateTarget target);
+
+// Replaces the bid database's Bid_ReasonPaper and Bid_DanGa rows by the proof database's (on
+// dm.ADOConn2), in one transaction on the bid database. A failure rolls back, leaving the old
+// copies whole, and throws tv::db::DbError.
+void RebuildBidCopies(Tdm_Main& dm);
+
+enum class ProofReady {
+    Ready,     // ADOConn2 connected, ProofFilePath set: the editor may open
+    Declined,  // the user answered No: nothing connected, ProofFilePath empty
+    Failed,    // the creation failed and was reported: nothing connected, ProofFilePath empty
+};
+
+// Makes the proof database of the bid at `bidFilePath` ready, asking the user (boxes owned by
+// `parent`) before an existing file is replaced. Nothing is checked again while ProofFilePath
+// is set. A database error on the bid side (counting the papers, updating the company number,
+// rebuilding the copies) throws tv::db::DbError, with ProofFilePath cleared and ADOConn2
+// disconnected, so that the next use starts over. A file that does not open as a proof
+// database (no readable Bid_BasicInfo included) is offered for re-creation.
+ProofReady PrepareProofDatabase(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName,
+                                const QString& bidFilePath, QWidget* parent = nullptr);
+
+}  // namespace tv::bill
