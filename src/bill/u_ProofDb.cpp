@@ -155,15 +155,6 @@ QString ProofPathOf(const QString& bidFilePath) {
     return bidFilePath.left(bidFilePath.length() - 4) + QStringLiteral(".pbd");
 }
 
-bool ProofBelongsToBid(const QString& constCd, const QString& emCd, const TBid_Info& bid) {
-    if (constCd != bid.ConstCd) return false;
-    bool okFile = false, okBid = false;
-    const qint64 fileEm = emCd.trimmed().toLongLong(&okFile);
-    const qint64 bidEm = bid.EmCd.trimmed().toLongLong(&okBid);
-    if (okFile && okBid) return fileEm == bidEm;
-    return emCd == bid.EmCd;
-}
-
 bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName, const QString& path,
                      TTemplateTarget target) {
     CloseQuietly(dm.ADOConn2);

@@ -8,6 +8,7 @@
 //
 // Every copy between the databases runs in one transaction on the receiving database. Numbers
 // pass as fixed-point values with four decimals, texts as texts, all bound as parameters.
+#include "data/u_BidInfo.h"
 #include "data/u_TemplateLib.h"
 
 #include <QString>
@@ -22,10 +23,7 @@ namespace tv::bill {
 // fewer than five characters.
 QString ProofPathOf(const QString& bidFilePath);
 
-// Whether an identity row (ConstCD, EmCd of the proof database's Bid_BasicInfo) is the bid's:
-// ConstCD equals ConstCd as text; EmCd equals EmCd as integers when both read as integers
-// ("03" is 3), else as texts.
-bool ProofBelongsToBid(const QString& constCd, const QString& emCd, const TBid_Info& bid);
+using ::ProofBelongsToBid;  // the identity rule of a proof database, with the bid values
 
 // Writes the template `templateName` to `path` (`target`: NewFile or Replace), connects
 // dm.ADOConn2 to it and fills it in one transaction: the identity row (ConstCD = ConstCd,

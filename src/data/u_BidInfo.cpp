@@ -109,3 +109,12 @@ void LoadBidInfo(const QString& workFile) {
     if (!BidInfo || !dm_Main) return;
     LoadBidInfo(*BidInfo, *dm_Main, workFile);
 }
+
+bool ProofBelongsToBid(const QString& constCd, const QString& emCd, const TBid_Info& bid) {
+    if (constCd != bid.ConstCd) return false;
+    bool okFile = false, okBid = false;
+    const qint64 fileEm = emCd.trimmed().toLongLong(&okFile);
+    const qint64 bidEm = bid.EmCd.trimmed().toLongLong(&okBid);
+    if (okFile && okBid) return fileEm == bidEm;
+    return emCd == bid.EmCd;
+}

@@ -60,3 +60,8 @@ bool FileVerValue(const QString& fileVer, double* value);
 void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile);
 // The same on the shared instances (BidInfo, dm_Main); nothing happens when either is missing.
 void LoadBidInfo(const QString& workFile);
+
+// Whether a proof database's identity row (ConstCD, EmCd of its Bid_BasicInfo) is the bid's:
+// ConstCD equals ConstCd as text; EmCd equals EmCd as integers when both read as integers
+// ("03" is 3), else as texts.
+bool ProofBelongsToBid(const QString& constCd, const QString& emCd, const TBid_Info& bid);

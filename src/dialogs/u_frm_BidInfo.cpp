@@ -372,8 +372,8 @@ void Tfrm_BidInfo::UpdateProofRegNo(const QString& regNo) {
         tv::db::Query q(proof);
         q.SetSQL(QStringLiteral("SELECT ConstCD, EmCd FROM Bid_BasicInfo ORDER BY rowid LIMIT 1"));
         q.Open();
-        const bool ours = !q.Eof() && q.FieldByName(QStringLiteral("ConstCD")).AsString() == BidInfo->ConstCd &&
-                          q.FieldByName(QStringLiteral("EmCd")).AsString() == BidInfo->EmCd;
+        const bool ours = !q.Eof() && ProofBelongsToBid(q.FieldByName(QStringLiteral("ConstCD")).AsString(),
+                                                        q.FieldByName(QStringLiteral("EmCd")).AsString(), *BidInfo);
         if (ours) {
             q.SetSQL(QStringLiteral(" Update Bid_BasicInfo Set CoRegNo = :CoRegNo"));
             q.SetParam(QStringLiteral("CoRegNo"), regNo);
