@@ -104,6 +104,12 @@ std::vector<ColumnSpec> SummaryColumns(bool full) {
     return c;
 }
 
+// The unit prices and costs of the rows of a work type, in their order, with their headings.
+const std::pair<const char*, const char*> kWorkTypeRowMoney[] = {
+    {"BD_MPrice", "재료비단가"}, {"BD_LPrice", "노무비단가"}, {"BD_EPrice", "경비단가"}, {"BD_TPrice", "합계단가"},
+    {"BD_MCost", "재료비"},      {"BD_LCost", "노무비"},      {"BD_ECost", "경비"},      {"BD_TCost", "합계"},
+};
+
 std::vector<ColumnSpec> EstDetailColumns(int acodeWidth) {
     std::vector<ColumnSpec> c{
         Col("BD_DetailCd", QString(), 0),
@@ -117,13 +123,7 @@ std::vector<ColumnSpec> EstDetailColumns(int acodeWidth) {
         Col("qz_Unit", QStringLiteral("단위"), 40),
         Col("BD_Qty", QStringLiteral("수량"), 55, kRight),
     };
-    const std::pair<const char*, QString> money[] = {
-        {"BD_MPrice", QStringLiteral("재료비단가")}, {"BD_LPrice", QStringLiteral("노무비단가")},
-        {"BD_EPrice", QStringLiteral("경비단가")},   {"BD_TPrice", QStringLiteral("합계단가")},
-        {"BD_MCost", QStringLiteral("재료비")},      {"BD_LCost", QStringLiteral("노무비")},
-        {"BD_ECost", QStringLiteral("경비")},        {"BD_TCost", QStringLiteral("합계")},
-    };
-    for (const auto& [name, header] : money) c.push_back(Col(name, header, 110, kRight));
+    for (const auto& [name, header] : kWorkTypeRowMoney) c.push_back(Col(name, QString::fromUtf8(header), 110, kRight));
     c.push_back(Col("BD_Reason", QStringLiteral("사유서,단가산출"), 100, kCentre));
     c.push_back(Col("BD_Memo", QStringLiteral("메모"), 0, kCentre));
     return c;
@@ -139,13 +139,7 @@ std::vector<ColumnSpec> EstDetailColumnsVer2() {
         Col("qz_Unit", QStringLiteral("단위"), 45),
         Col("BD_Qty", QStringLiteral("수량"), 79, kRight),
     };
-    const std::pair<const char*, QString> money[] = {
-        {"BD_MPrice", QStringLiteral("재료비단가")}, {"BD_LPrice", QStringLiteral("노무비단가")},
-        {"BD_EPrice", QStringLiteral("경비단가")},   {"BD_TPrice", QStringLiteral("합계단가")},
-        {"BD_MCost", QStringLiteral("재료비")},      {"BD_LCost", QStringLiteral("노무비")},
-        {"BD_ECost", QStringLiteral("경비")},        {"BD_TCost", QStringLiteral("합계")},
-    };
-    for (const auto& [name, header] : money) c.push_back(Col(name, header, 100, kRight));
+    for (const auto& [name, header] : kWorkTypeRowMoney) c.push_back(Col(name, QString::fromUtf8(header), 100, kRight));
     c.push_back(Col("BD_Memo", QStringLiteral("메모"), 64, kCentre));
     return c;
 }
