@@ -320,7 +320,8 @@ QString ReadDetailsFromExcel(const wb::Reader& reader, std::vector<ImportRow>& r
 }
 
 int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, const std::vector<ImportRow>& rows,
-                        const QString& bidKind, bool splitEntry, const std::function<void()>& step) {
+                        const QString& bidKind, bool splitEntry, const std::function<void()>& step,
+                        const std::function<void()>& beforeRecalc) {
     if (int(rows.size()) != grid.rowCount() - grid.fixedRows()) throw BillError(kGridProblem);
     tv::db::Connection& conn = dm.ADOConn;
     const bool own = !conn.InTransaction();
@@ -364,6 +365,7 @@ int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, con
             ++priced;
             Step(step);
         }
+        Step(beforeRecalc);
         dm.RecalcAll();
         if (own) conn.CommitTrans();
         else conn.ExecScript(QStringLiteral("RELEASE tv_bill_excel"));
@@ -477,9 +479,17 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Tdm
         if (!error.isEmpty()) {
             error = kImportFailed + u'\r' + error;
         } else {
-            progress->SetMessage(QStringLiteral("입찰내역 데이타를 읽어들이고 있습니다."));
+            progress->SetMessage(QStringLiteral("입찰내역 데이타를 정리중입니다."));
+            const auto priceStep = [&progress, &step] {
+                progress->SetMessage(QStringLiteral("입찰내역 데이타를 읽어들이고 있습니다."));
+                step();
+            };
+            const auto beforeRecalc = [&progress] {
+                progress->SetMessage(QStringLiteral("자동 계산 수행중."));
+                progress.Pump();
+            };
             try {
-                ApplyImportedPrices(v, dm, grid, rows, bid.BidKind, split, step);
+                ApplyImportedPrices(v, dm, grid, rows, bid.BidKind, split, priceStep, beforeRecalc);
             } catch (const std::exception& e) {
                 error = QStringLiteral("Error : ") + QString::fromUtf8(e.what());
             }

@@ -94,10 +94,12 @@ QString ReadDetailsFromExcel(const tv::workbook::Reader& reader, std::vector<Imp
 
 // Prices the importable rows of the grid from `rows` (grid data row i takes rows[i]) and stores
 // them, then recalculates the whole bid, in one transaction. On any failure nothing is stored,
-// every grid cell is as before, and the error passes to the caller. Answers the rows priced.
+// every grid cell is as before, and the error passes to the caller. `step` runs after each row
+// priced, `beforeRecalc` once before the whole-bid recalculation. Answers the rows priced.
 int ApplyImportedPrices(const BillVariant& variant, Tdm_Main& dm, tv::grid::GridModel& grid,
                         const std::vector<ImportRow>& rows, const QString& bidKind, bool splitEntry,
-                        const std::function<void()>& step = {});
+                        const std::function<void()>& step = {},
+                        const std::function<void()>& beforeRecalc = {});
 
 // ---- commands ---------------------------------------------------------------------------------
 
