@@ -2,6 +2,7 @@
 // Bill windows driven as a user drives them: a built bid opened on the program's data module and
 // bid values, the window created by its registered factory and shown maximised in an MDI area
 // (what the main window's "입찰내역작성" does), keys typed into whatever has the focus.
+#include "BillFixture.h"
 #include "app/WindowDispatch.h"
 #include "bill/RegisterBillWindows.h"
 #include "bill/u_frm_Bid.h"
@@ -40,21 +41,14 @@ inline tv::test::BidSpec& ForWindow(tv::test::BidSpec& spec, const QString& wind
     return spec.FileVer(QStringLiteral("6.5"));
 }
 
-// The eight stored prices and amounts of a Bid_Detail row: M L E T prices, then M L E T costs.
-using Stored = std::array<double, 8>;
+using billtest::Stored;
 
 // A bid opened as the program opens it: the database on dm_Main, its values in BidInfo.
-struct OpenedBid {
-    QTemporaryDir dir;
-    tv::test::BuiltBid built;
-    Tdm_Main dm;
+struct OpenedBid : billtest::OpenBid {
     TBid_Info info;
 
-    explicit OpenedBid(const tv::test::BidSpec& spec) : built(spec.Build()) {
-        const QString path = dir.filePath(QStringLiteral("work.BID"));
-        built.WriteDatabase(path);
-        if (!dm.OpenBidDatabase(path)) ADD_FAILURE() << "bid database does not open";
-        LoadBidInfo(info, dm, path);
+    explicit OpenedBid(const tv::test::BidSpec& spec) : OpenBid(spec) {
+        LoadBidInfo(info, dm, dir.filePath(QStringLiteral("work.BID")));
         dm_Main = &dm;
         BidInfo = &info;
     }
@@ -62,30 +56,6 @@ struct OpenedBid {
         if (dm_Main == &dm) dm_Main = nullptr;
         if (BidInfo == &info) BidInfo = nullptr;
     }
-
-    QString Code(const QString& name, qint64 part = 0) const {
-        const tv::test::DetailRecord* r = built.Find(name, part);
-        if (!r) ADD_FAILURE() << "no row " << name.toStdString();
-        return r ? QString::number(r->detailCd) : QString();
-    }
-
-    Stored Values(const QString& name, qint64 part = 1) {
-        tv::db::Query q(dm.ADOConn);
-        q.SetSQL(QStringLiteral("SELECT BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, BD_ECost, "
-                                "BD_TCost FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_Cd"));
-        q.SetParam(QStringLiteral("p_BP_Cd"), part);
-        q.SetParam(QStringLiteral("p_Cd"), Code(name, part));
-        q.Open();
-        Stored s{};
-        if (q.RecordCount() != 1) {
-            ADD_FAILURE() << "row " << name.toStdString() << " not in the database";
-            return s;
-        }
-        for (int k = 0; k < 8; ++k) s[size_t(k)] = q.FieldByIndex(k).AsFloat();
-        return s;
-    }
-
-    void Exec(const QString& sql) { dm.ADOConn.ExecScript(sql); }
 };
 
 inline void ExpectStored(const Stored& actual, const Stored& expected, const std::string& what) {
