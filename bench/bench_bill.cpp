@@ -6,7 +6,7 @@
 //     ancestor (and the row) in one transaction.
 #include "bill/u_frm_Bid.h"
 #include "data/u_BidInfo.h"
-#include "data/u_dm_Main.h"
+#include "data/OpenBid.h"
 #include "platform/grid/GridView.h"
 #include "support/SampleBid.h"
 
@@ -30,8 +30,7 @@ const QString kPart = QStringLiteral("2");
 struct Fixture {
     QTemporaryDir dir;
     QString path;
-    Tdm_Main dm;
-    TBid_Info info;
+    std::unique_ptr<OpenBid> bid;
     QMainWindow main;
     QMdiArea* mdi = nullptr;
     TBillWindow* window = nullptr;
@@ -42,15 +41,13 @@ struct Fixture {
         tv::test::BidSpec spec = tv::test::LargeBid(kRows, tv::test::PriceMode::Priced);
         spec.Kind(QStringLiteral("1")).FileVer(QStringLiteral("6.5")).InputType(QStringLiteral("1"));
         spec.WriteDatabase(path);
-        dm.OpenBidDatabase(path);
-        LoadBidInfo(info, dm, path);
-        dm_Main = &dm;
-        BidInfo = &info;
+        bid = std::make_unique<OpenBid>(QString(), path);
+        bid->ConnectAndLoad();
         mdi = new QMdiArea;
         main.setCentralWidget(mdi);
         main.resize(1600, 1000);
         main.show();
-        window = CreateBillWindow(QStringLiteral("Tfrm_Bid_Est_Ver6"));
+        window = CreateBillWindow(QStringLiteral("Tfrm_Bid_Est_Ver6"), *bid);
         mdi->addSubWindow(window);
         window->showMaximized();
         QCoreApplication::processEvents();

@@ -2,8 +2,8 @@
 // sample's shape in one bill grid) into the page model, beside a baseline that paints the same
 // texts and rules on plain pages (QPicture) with fixed rows per page and no engine; and the
 // same to a PDF file, beside the baseline painted straight onto PDF pages.
-#include "bill/BillLoader.h"
-#include "bill/BillVariant.h"
+#include "data/bill/BillLoader.h"
+#include "data/bill/BillVariant.h"
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_BidDetailLME.h"
 #include "data/u_BidInfo.h"

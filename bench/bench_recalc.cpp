@@ -3,7 +3,7 @@
 // one transaction, with the same journal settings as the program's connections.
 #include "BenchSupport.h"
 #include "data/u_BidInfo.h"
-#include "data/u_dm_Main.h"
+#include "data/OpenBid.h"
 
 #include <sqlite3.h>
 
@@ -18,19 +18,15 @@ void Check(int rc, sqlite3* db, benchmark::State& state) {
 
 void BM_RecalcAll(benchmark::State& state) {
     const QString path = BidDatabase(int(state.range(0)));
-    Tdm_Main dm;
-    TBid_Info info;
-    BidInfo = &info;
-    if (!dm.OpenBidDatabase(path)) {
+    OpenBid bid(QString(), path);
+    if (!bid.ConnectAndLoad()) {
         state.SkipWithError("cannot open the bid");
         return;
     }
-    LoadBidInfo(info, dm, path);
     for (auto _ : state) {
-        if (dm.RecalcAll() != 0) state.SkipWithError("RecalcAll failed");
+        if (bid.RecalcAll() != 0) state.SkipWithError("RecalcAll failed");
     }
-    dm.ADOConn.Close();
-    BidInfo = nullptr;
+    bid.dm.ADOConn.Close();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "app/u_frm_Main.h"
-#include "data/u_dm_Main.h"
 
 // The resources of a static library are registered by hand.
 static void InitShellResources() { Q_INIT_RESOURCE(shell); }
@@ -191,19 +190,6 @@ bool MainUnitInit(const QStringList& arguments, int* exitCode) {
 
 namespace {
 
-// The data module lives from after the main window's creation to the end of the run.
-std::unique_ptr<Tdm_Main> g_dataModule;
-
-void CreateDataModule() {
-    g_dataModule = std::make_unique<Tdm_Main>();
-    dm_Main = g_dataModule.get();
-}
-
-void FreeDataModule() {
-    dm_Main = nullptr;
-    g_dataModule.reset();
-}
-
 // Message 1034 goes to the main window's HandleOpenRequest, which takes the path off the queue.
 template <class Window>
 void DeliverHandOver(Window* window) {
@@ -225,7 +211,6 @@ int ProgramMain(QApplication& app) {
     // Held by a guarded pointer: the window may free itself when it closes.
     QPointer<Tfrm_XQB_Bid_Main> window = new Tfrm_XQB_Bid_Main();
     QPointer<QWidget> windowWidget = window.data();
-    CreateDataModule();
     QObject::connect(&server, &tv::shell::InstanceServer::MessageReceived, window.data(),
                      [window](int message) {
                          if (message != kHandOverMessage || !window) return;
@@ -244,7 +229,6 @@ int ProgramMain(QApplication& app) {
     }
     server.Close();
     delete window.data();
-    FreeDataModule();
     MainUnitDone();
     return result;
 }

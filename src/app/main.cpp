@@ -1,6 +1,6 @@
 // The program: start-up decisions before any window, then the main routine.
 #include "app/Startup.h"
-#include "app/WindowDispatch.h"
+#include "dialogs/WindowRegistry.h"
 #include "bill/RegisterBillWindows.h"
 #include "bill/u_frm_MergeBid.h"
 #include "dialogs/u_frm_ACode.h"

@@ -15,7 +15,6 @@
 
 #include "app/Startup.h"
 #include "app/u_frm_Main.h"
-#include "data/u_BidInfo.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Folders.h"
@@ -108,7 +107,6 @@ QString NoticePageAddress(const QString& constCd) {
            QStringLiteral("_Broadcast.html");
 }
 
-QString OpenBidNoticeAddress() { return NoticePageAddress(BidInfo ? BidInfo->ConstCd : QString()); }
 
 tv::net::Response FetchPage(const QString& address, QWidget* window) {
     tv::net::GetOptions options;

@@ -38,8 +38,6 @@ int ServerTimeoutMs();
 QString VersionPageAddress();
 // "<server>/emptyFile/" + constCd + "_Broadcast.html", constCd percent-encoded.
 QString NoticePageAddress(const QString& constCd);
-// The notice page of the open bid (BidInfo's ConstCd).
-QString OpenBidNoticeAddress();
 
 // GET of `address` with the time-out, user agent and Accept of this program's requests;
 // `window` (may be null) is disabled for the time of the wait.

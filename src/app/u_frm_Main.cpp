@@ -30,7 +30,7 @@
 #include "data/u_BidArchive.h"
 #include "data/u_BidInfo.h"
 #include "data/u_SysLib.h"
-#include "data/u_dm_Main.h"
+#include "data/OpenBid.h"
 #include "dialogs/u_PerfPriceCheck.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "dialogs/u_frm_Progress.h"
@@ -130,10 +130,7 @@ void Tfrm_XQB_Bid_Main::ReportError(const QString& text) {
 
 BidMenuState BidMenuStateOf(const TBid_Info& info) {
     BidMenuState state;
-    double fileVer = 0;
-    if (FileVerValue(info.FileVer, &fileVer)) state.bid.fileVer = fileVer;
-    state.bid.bidKind = info.BidKind;
-    state.bid.costAccountType = info.CostAccountType;
+    state.bid = BidSelectorOf(info);
     state.isAlterBid = info.IsAlterBid();
     state.isIncidentalBid = info.IsIncidentalBid();
     return state;
@@ -234,10 +231,6 @@ Tfrm_XQB_Bid_Main::~Tfrm_XQB_Bid_Main() {
     // The document windows go with the MDI area below; nothing of this object may run then.
     disconnect(mdi_, nullptr, this, nullptr);
     if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
-    if (ownedBidInfo_ && BidInfo == ownedBidInfo_) {
-        delete BidInfo;
-        BidInfo = nullptr;
-    }
 }
 
 void Tfrm_XQB_Bid_Main::BuildMenus() {
@@ -355,7 +348,6 @@ void Tfrm_XQB_Bid_Main::LoadButtonPictures() {
 
 void Tfrm_XQB_Bid_Main::FormCreate() {
     firstActivation_ = true;
-    if (!BidInfo) BidInfo = ownedBidInfo_ = new TBid_Info;
     AppFolder = tv::shell::ProgramFolder();
     LoadButtonPictures();
 
@@ -371,8 +363,6 @@ void Tfrm_XQB_Bid_Main::FormCreate() {
     // The update notes and the version check: a server that does not answer leaves the notes
     // saying so; accepting a newer version ends the program before its event loop runs.
     RunVersionCheck(this, &UpdateNotes);
-    BidFilePath.clear();
-    WorkFilePath.clear();
     QString windowsDir = GetWindowsDir();
     if (windowsDir.isEmpty()) windowsDir = tv::shell::PerUserFolder();  // never the root folder
     WorkDir = windowsDir + QStringLiteral("/BIDTEMP");
@@ -465,8 +455,8 @@ Tfrm_ChildFrame* Tfrm_XQB_Bid_Main::ShowChildForm(const QString& className) {
         return open;
     }
     const ChildFormFactory factory = ChildFormFactoryOf(className);
-    if (!factory) return nullptr;
-    Tfrm_ChildFrame* form = factory();
+    if (!factory || !bid_) return nullptr;
+    Tfrm_ChildFrame* form = factory(*bid_);
     if (!form) return nullptr;
     form->SetFormClassName(className);
     mdi_->addSubWindow(form);
@@ -477,8 +467,8 @@ Tfrm_ChildFrame* Tfrm_XQB_Bid_Main::ShowChildForm(const QString& className) {
 
 int Tfrm_XQB_Bid_Main::ShowModalForm(const QString& className) {
     const ModalFormFactory factory = ModalFormFactoryOf(className);
-    if (!factory) return -1;
-    QPointer<QDialog> dialog = factory(this);
+    if (!factory || !bid_) return -1;
+    QPointer<QDialog> dialog = factory(this, *bid_);
     if (!dialog) return -1;
     const int result = dialog->exec();
     delete dialog.data();
@@ -562,14 +552,13 @@ MenuState Tfrm_XQB_Bid_Main::CurrentMenuState() const {
 }
 
 void Tfrm_XQB_Bid_Main::ApplyBidMenuState(const BidMenuState& bid) {
-    openBid_ = bid.bid;
+    selector_ = bid.bid;
     ApplyMenuState(ComputeMenuState(bid));
 }
 
 void Tfrm_XQB_Bid_Main::ApplyNoBidState() {
-    openBid_ = BidSelector{};
-    BidFilePath.clear();
-    WorkFilePath.clear();
+    selector_ = BidSelector{};
+    bid_.reset();
     ApplyMenuState(NoBidMenuState());
     mmi_MergeBid->setEnabled(false);
     SetStatusText(kNoBidStatus);
@@ -620,8 +609,8 @@ bool Tfrm_XQB_Bid_Main::CommandWindowBuilt(const QString& className, bool modal)
 
 void Tfrm_XQB_Bid_Main::mmi_MergeBidClick() {
     RunCommand([this] {
-        if (!CommandWindowBuilt(MergeWindowClass(openBid_), true)) return;
-        if (ShowModalForm(MergeWindowClass(openBid_)) != -1) CloseAllChildren();
+        if (!CommandWindowBuilt(MergeWindowClass(selector_), true)) return;
+        if (ShowModalForm(MergeWindowClass(selector_)) != -1) CloseAllChildren();
     });
 }
 
@@ -631,9 +620,9 @@ void Tfrm_XQB_Bid_Main::mmi_CloseClick() { close(); }
 
 void Tfrm_XQB_Bid_Main::mmi_MakeBidClick() {
     RunCommand([this] {
-        if (!CommandWindowBuilt(BillWindowClass(openBid_), false)) return;
+        if (!CommandWindowBuilt(BillWindowClass(selector_), false)) return;
         if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
-        ShowChildForm(BillWindowClass(openBid_));
+        ShowChildForm(BillWindowClass(selector_));
     });
 }
 
@@ -666,23 +655,23 @@ void Tfrm_XQB_Bid_Main::mmi_ACodeClick() {
 
 void Tfrm_XQB_Bid_Main::mmi_ExcelClick() {
     RunCommand([this] {
-        if (CommandWindowBuilt(EstimateCostWindowClass(openBid_), true)) ShowModalForm(EstimateCostWindowClass(openBid_));
+        if (CommandWindowBuilt(EstimateCostWindowClass(selector_), true)) ShowModalForm(EstimateCostWindowClass(selector_));
     });
 }
 
 void Tfrm_XQB_Bid_Main::mmi_CostAccountClick() {
     RunCommand([this] {
-        if (!CommandWindowBuilt(CostAccountWindowClass(openBid_), false)) return;
+        if (!CommandWindowBuilt(CostAccountWindowClass(selector_), false)) return;
         if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
-        ShowChildForm(CostAccountWindowClass(openBid_));
+        ShowChildForm(CostAccountWindowClass(selector_));
     });
 }
 
 void Tfrm_XQB_Bid_Main::mmi_BidTotalClick() {
     RunCommand([this] {
-        if (!CommandWindowBuilt(BidTotalWindowClass(openBid_), false)) return;
+        if (!CommandWindowBuilt(BidTotalWindowClass(selector_), false)) return;
         if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
-        ShowChildForm(BidTotalWindowClass(openBid_));
+        ShowChildForm(BidTotalWindowClass(selector_));
     });
 }
 
@@ -694,8 +683,8 @@ void Tfrm_XQB_Bid_Main::N111Click() {
         int result = 0;
         {
             FlagScope busy(busy_);
-            TLongWork work(this);
-            result = dm_Main->RecalcAll();
+            TLongWork work(this, true);
+            result = bid_->RecalcAll(RecalcReportFor(work));
         }
         if (result != 0) Show(MsgKind::Plain, QStringLiteral("Error"), this);
     });
@@ -706,7 +695,7 @@ void Tfrm_XQB_Bid_Main::mmi_SilCheckClick() {
 }
 
 void Tfrm_XQB_Bid_Main::mmi_JaJaeClick() {
-    RunCommand([this] { ExportMainMaterials(this, BidInfo ? BidInfo->BidName : QString()); });
+    RunCommand([this] { ExportMainMaterials(this, bid_.get()); });
 }
 
 // Timer handlers do nothing while long work keeps this window disabled.
@@ -717,10 +706,10 @@ void Tfrm_XQB_Bid_Main::Timer1Timer() {
 
 // Nor while a modal window is up: the notices wait for the next tick.
 void Tfrm_XQB_Bid_Main::TimerBroadcastTimer() {
-    if (!isEnabled() || QApplication::activeModalWidget() || BidFilePath.isEmpty()) return;
+    if (!isEnabled() || QApplication::activeModalWidget() || !bid_) return;
     LoadNoticeStrip();
     Timer1->start();
-    if (NoticeTick(OpenBidNoticeAddress(), this)) ShowNotice();
+    if (NoticeTick(NoticeAddress(), this)) ShowNotice();
 }
 
 void Tfrm_XQB_Bid_Main::Zip1Progress(int percent) {
@@ -735,9 +724,12 @@ void Tfrm_XQB_Bid_Main::UnZip1Progress(int percent) { Zip1Progress(percent); }
 
 bool Tfrm_XQB_Bid_Main::PrepareWorkDir(const QString& folder) { return ::PrepareWorkDir(folder); }
 
-int Tfrm_XQB_Bid_Main::UnpackBidFile(const QString& archivePath) {
+int Tfrm_XQB_Bid_Main::UnpackBidFile(const QString& archivePath, QString* workFilePath) {
     ArchiveProgress progress(this, false);
-    return ::UnpackBidFile(archivePath, WorkDir, WorkFilePath, TArchiveHooks{&progress, {}});
+    QString work;
+    const int result = ::UnpackBidFile(archivePath, WorkDir, work, TArchiveHooks{&progress, {}});
+    if (workFilePath) *workFilePath = work;
+    return result;
 }
 
 bool Tfrm_XQB_Bid_Main::SaveBidFile(const QString& workFilePath, const QString& bidFilePath) {
@@ -752,7 +744,13 @@ bool Tfrm_XQB_Bid_Main::DeletePlainFiles(const QString& mask) { return ::DeleteP
 
 // ---- opening a bid ---------------------------------------------------------------------------
 
-bool Tfrm_XQB_Bid_Main::BidConnected() const { return dm_Main && dm_Main->ADOConn.Connected(); }
+QString Tfrm_XQB_Bid_Main::BidFilePath() const { return bid_ ? bid_->BidFilePath() : QString(); }
+
+QString Tfrm_XQB_Bid_Main::WorkFilePath() const { return bid_ ? bid_->WorkFilePath() : QString(); }
+
+bool Tfrm_XQB_Bid_Main::BidConnected() const { return bid_ && bid_->dm.ADOConn.Connected(); }
+
+void Tfrm_XQB_Bid_Main::AdoptBid(std::unique_ptr<OpenBid> bid) { bid_ = std::move(bid); }
 
 void Tfrm_XQB_Bid_Main::OpenBidFile(const QString& path) {
     if (busy_) return;
@@ -766,52 +764,53 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
         if (odlg_Main->exec() != QDialog::Accepted || odlg_Main->selectedFiles().isEmpty()) return;
         path = odlg_Main->selectedFiles().constFirst();
     }
-    if (SameBidFileName(path, BidFilePath)) {
+    if (SameBidFileName(path, BidFilePath())) {
         Show(MsgKind::Error, kMsgSameFile, this);
         return;
     }
     if (!CloseAllChildren()) return;  // a window refused to close: keep the bid as it is
 
-    const QString previousBid = BidFilePath;
-    const QString previousWork = WorkFilePath;
-    BidFilePath = path;
-    if (!previousBid.isEmpty() && BidConnected() && !PackPreviousBid(previousBid, previousWork)) return;
+    if (BidConnected() && !PackPreviousBid()) return;
+    bid_.reset();
 
-    const int unpacked = UnpackBidFile(path);
+    QString workFile;
+    const int unpacked = UnpackBidFile(path, &workFile);
     if (unpacked != kUnpackOk) {
         ApplyNoBidState();
         Show(MsgKind::Plain, UnpackFailureText(unpacked), this);
         return;
     }
 
-    const QString database = WorkDir + QLatin1Char('/') + QFileInfo(WorkFilePath).fileName();
+    auto bid = std::make_unique<OpenBid>(path, WorkDir + QLatin1Char('/') + QFileInfo(workFile).fileName());
     bool connected = false;
     try {
-        connected = dm_Main && dm_Main->OpenBidDatabase(database);
+        connected = bid->Connect();
     } catch (const tv::db::DbError&) {
         connected = false;
     }
     if (!connected) {
         // The unpacked copy holds no work yet: it goes, so that nothing offers it later.
+        bid.reset();
         ClearDir(WorkDir + QStringLiteral("/*.*"));
         ApplyNoBidState();
         Show(MsgKind::Plain, kMsgConnectFailed, this);
         return;
     }
+    bid_ = std::move(bid);
 
     try {
         if (!CheckTables()) Show(MsgKind::Warning, kMsgDamagedTables, this);
-        LoadBidInfo(database);
+        LoadBidInfo();
         CheckFileVersion();
         CheckEmptyBidVersion();
-        ApplyBidMenuState(BidMenuStateOf(*BidInfo));
-        if (NeedsCompanyInfo(*BidInfo)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
-        if (PartLacksMaker(dm_Main->ADOQry_Main)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
+        ApplyBidMenuState(BidMenuStateOf(bid_->info));
+        if (NeedsCompanyInfo(bid_->info)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
+        if (PartLacksMaker(bid_->dm.ADOQry_Main)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
         LoadNoticeStrip();
         Timer1->start();
         ShowNotice();
         TimerBroadcast->start();
-        SetStatusText(BidStatusText(*BidInfo));
+        SetStatusText(BidStatusText(bid_->info));
     } catch (const std::exception& e) {
         ReportError(QString::fromUtf8(e.what()));
         AbandonOpen();
@@ -821,52 +820,64 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
     mmi_MergeBid->setEnabled(RecalcOnOpen());
 }
 
-// Closes the previous bid and packs it back. When the packing fails the previous bid is
-// connected again and stays the open one.
-bool Tfrm_XQB_Bid_Main::PackPreviousBid(const QString& previousBid, const QString& previousWork) {
-    const QString previousProof = ProofFilePath;
-    const bool proofWasOpen = dm_Main->ADOConn2.Connected();
+// Closes the open bid and packs it back. When the packing fails the bid is connected again and
+// stays the open one.
+bool Tfrm_XQB_Bid_Main::PackPreviousBid() {
+    OpenBid& previous = *bid_;
+    const QString previousProof = previous.ProofFilePath;
+    const bool proofWasOpen = previous.dm.ADOConn2.Connected();
     try {
-        dm_Main->ADOConn.Close();
+        previous.dm.ADOConn.Close();
     } catch (const tv::db::DbError&) {
         // The handle is released; the packing folds what is left or fails.
     }
     try {
-        dm_Main->ADOConn2.Close();
+        previous.dm.ADOConn2.Close();
     } catch (const tv::db::DbError&) {
     }
-    ProofFilePath.clear();
-    if (SaveBidFile(previousWork, previousBid)) return true;
+    previous.ProofFilePath.clear();
+    if (SaveBidFile(previous.WorkFilePath(), previous.BidFilePath())) {
+        bid_.reset();
+        return true;
+    }
 
-    BidFilePath = previousBid;
-    WorkFilePath = previousWork;
     bool reopened = false;
     try {
-        reopened = dm_Main->OpenBidDatabase(previousWork);
+        reopened = previous.Connect();
     } catch (const tv::db::DbError&) {
         reopened = false;
     }
-    if (reopened && proofWasOpen && dm_Main->OpenProofDatabase(previousProof)) ProofFilePath = previousProof;
+    if (reopened && proofWasOpen && previous.dm.OpenProofDatabase(previousProof)) previous.ProofFilePath = previousProof;
     Show(MsgKind::Plain, kMsgSaveFailed, this);
     if (reopened) {
-        tv::shell::ShowInfo(PreviousBidKeptOpenText(previousBid), this);
+        tv::shell::ShowInfo(PreviousBidKeptOpenText(previous.BidFilePath()), this);
     } else {
+        const QString work = previous.WorkFilePath();
         ApplyNoBidState();
-        tv::shell::ShowInfo(WorkCopyKeptText(previousWork), this);
+        tv::shell::ShowInfo(WorkCopyKeptText(work), this);
     }
     return false;
 }
 
 // A step after the connection failed: the bid is closed again and what it holds is packed back.
 void Tfrm_XQB_Bid_Main::AbandonOpen() {
-    const QString bid = BidFilePath;
-    const QString work = WorkFilePath;
+    const QString bid = BidFilePath();
+    const QString work = WorkFilePath();
     try {
-        dm_Main->ADOConn.Close();
+        bid_->dm.ADOConn.Close();
     } catch (const tv::db::DbError&) {
     }
     ApplyNoBidState();
     if (!SaveBidFile(work, bid)) ReportSaveFailure(work);
+}
+
+// What the recalculation tells while `work` keeps this window disabled: a row it could not
+// compute in an error box, the event loop now and then.
+RecalcReport Tfrm_XQB_Bid_Main::RecalcReportFor(TLongWork& work) {
+    RecalcReport report;
+    report.error = [](const QString& text) { tv::shell::ShowError(text); };
+    report.step = [&work] { work.Pump(); };
+    return report;
 }
 
 // A bid that has not been recalculated yet is recalculated with this window disabled, the
@@ -875,7 +886,7 @@ void Tfrm_XQB_Bid_Main::AbandonOpen() {
 bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     bool needed = false;
     try {
-        needed = NeedsRecalcOnOpen(dm_Main->ADOQry_Main);
+        needed = NeedsRecalcOnOpen(bid_->dm.ADOQry_Main);
     } catch (const std::exception& e) {
         ReportError(QString::fromUtf8(e.what()));
         return false;
@@ -884,11 +895,11 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     const QString caption = windowTitle();
     int result = -1;
     {
-        TLongWork work(this);
+        TLongWork work(this, true);
         setWindowTitle(caption + kCalcCaptionSuffix);
         SetCalcPanelVisible(true);
         try {
-            result = dm_Main->RecalcAll();
+            result = bid_->RecalcAll(RecalcReportFor(work));
         } catch (const std::exception&) {
             result = -1;  // rolled back as a whole
         }
@@ -900,51 +911,52 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     return true;
 }
 
-bool Tfrm_XQB_Bid_Main::CheckTables() { return dm_Main && CheckBidTables(dm_Main->ADOQry_Main); }
+bool Tfrm_XQB_Bid_Main::CheckTables() { return bid_ && CheckBidTables(bid_->dm.ADOQry_Main); }
 
 bool Tfrm_XQB_Bid_Main::CheckFileVersion() {
-    const int major = MajorFileVersion(BidInfo ? BidInfo->FileVer : QString());
+    const int major = MajorFileVersion(bid_ ? bid_->info.FileVer : QString());
     if (major > kNewestMajorFileVersion) Show(MsgKind::Warning, VersionWarningText(major), this);
     return true;
 }
 
-void Tfrm_XQB_Bid_Main::LoadBidInfo(const QString& path) {
-    if (BidInfo && dm_Main) ::LoadBidInfo(*BidInfo, *dm_Main, path);
+void Tfrm_XQB_Bid_Main::LoadBidInfo() {
+    if (bid_) bid_->LoadInfo();
 }
 
 bool Tfrm_XQB_Bid_Main::CheckEmptyBidVersion() {
-    return RunEmptyBidVersionCheck(this, BidInfo ? BidInfo->ConstCd : QString(), BidInfo ? BidInfo->EmCd : QString());
+    return RunEmptyBidVersionCheck(this, bid_ ? bid_->info.ConstCd : QString(), bid_ ? bid_->info.EmCd : QString());
 }
-void Tfrm_XQB_Bid_Main::LoadNoticeStrip() { LoadNoticePage(WebBrowser1, OpenBidNoticeAddress()); }
-void Tfrm_XQB_Bid_Main::ShowNotice() { ShowNoticeWindow(this, OpenBidNoticeAddress()); }
-void Tfrm_XQB_Bid_Main::CheckPerfPriceExcess(bool withMessages) { RunPerfPriceCheck(this, withMessages); }
+QString Tfrm_XQB_Bid_Main::NoticeAddress() const { return NoticePageAddress(bid_ ? bid_->info.ConstCd : QString()); }
+void Tfrm_XQB_Bid_Main::LoadNoticeStrip() { LoadNoticePage(WebBrowser1, NoticeAddress()); }
+void Tfrm_XQB_Bid_Main::ShowNotice() { ShowNoticeWindow(this, NoticeAddress()); }
+void Tfrm_XQB_Bid_Main::CheckPerfPriceExcess(bool withMessages) { RunPerfPriceCheck(this, bid_.get(), withMessages); }
 
 // ---- closing ---------------------------------------------------------------------------------
 
 // Every step is guarded: none of them may keep the work from being packed back.
 void Tfrm_XQB_Bid_Main::CloseRoad() {
-    if (BidFilePath.isEmpty() || !BidConnected()) return;
+    if (!BidConnected()) return;
     RunCommand([this] { CheckPerfPriceExcess(false); });
     // The cost-account window brings the sundry rows up to date (when that window exists).
     RunCommand([this] {
-        if (CloseAllChildren()) ShowChildForm(CostAccountWindowClass(openBid_));
+        if (CloseAllChildren()) ShowChildForm(CostAccountWindowClass(selector_));
     });
     // The document windows close while the database is still there for them.
     RunCommand([this] { CloseAllChildren(); });
 
-    const QString bid = BidFilePath;
-    const QString work = WorkFilePath;
+    const QString bid = BidFilePath();
+    const QString work = WorkFilePath();
     try {
-        dm_Main->ADOConn.Close();
+        bid_->dm.ADOConn.Close();
     } catch (const tv::db::DbError&) {
     }
     QThread::msleep(kPauseBeforePackingMs);
     const bool saved = SaveBidFile(work, bid);
     try {
-        dm_Main->ADOConn2.Close();
+        bid_->dm.ADOConn2.Close();
     } catch (const tv::db::DbError&) {
     }
-    ProofFilePath.clear();
+    bid_->ProofFilePath.clear();
     ApplyNoBidState();
     if (!saved) ReportSaveFailure(work);
 }
@@ -959,7 +971,7 @@ void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath) {
 void Tfrm_XQB_Bid_Main::OfferRecovery() {
     FlagScope busy(busy_);  // a hand-over waits until the copies have been dealt with
     for (const TLeftWorkCopy& copy : FindLeftWorkCopies(WorkDir)) {
-        if (BidConnected() && QFileInfo(copy.workFilePath) == QFileInfo(WorkFilePath)) continue;
+        if (BidConnected() && QFileInfo(copy.workFilePath) == QFileInfo(WorkFilePath())) continue;
         if (copy.bidFilePath.isEmpty()) {
             tv::shell::ShowInfo(WorkCopyWithoutBidText(copy.workFilePath), this);
             continue;

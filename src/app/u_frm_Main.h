@@ -8,7 +8,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/WindowDispatch.h"
+#include "data/WindowDispatch.h"
+#include "dialogs/WindowRegistry.h"
 
 class QAction;
 class QFileDialog;
@@ -19,9 +20,12 @@ class QMdiSubWindow;
 class QMenu;
 class QTextBrowser;
 class QTimer;
+class OpenBid;
 class QToolButton;
 class TBid_Info;
+class TLongWork;
 class TProgressGuard;
+struct RecalcReport;
 class Tfrm_ChildFrame;
 
 inline constexpr int kProgramMajorVersion = 6;
@@ -72,25 +76,24 @@ MenuState ComputeMenuState(const BidMenuState& bid);
 
 class Tfrm_XQB_Bid_Main : public QMainWindow {
     Q_OBJECT
-    // Dialogs owned by this window read the open bid file through the property.
-    Q_PROPERTY(QString BidFilePath MEMBER BidFilePath)
 public:
     explicit Tfrm_XQB_Bid_Main(QWidget* parent = nullptr);
     ~Tfrm_XQB_Bid_Main() override;
 
     // ---- state read by other units ----
-    QString BidFilePath;   // the open bid file, empty when none
-    QString WorkDir;       // <per-user folder>/BIDTEMP
-    QString WorkFilePath;  // the unpacked database
+    OpenBid* Bid() const { return bid_.get(); }  // the open bid, nullptr when none
+    QString BidFilePath() const;   // the open bid file, empty when none
+    QString WorkFilePath() const;  // its unpacked database, empty when none
+    QString WorkDir;               // <per-user folder>/BIDTEMP
     QString UpdateNotes;
 
     // ---- document windows ----
-    // Brings the open window of that class to the front, or creates it from its registered
-    // factory and shows it maximised in the MDI area. Nothing (nullptr) when the class is not
-    // registered.
+    // Brings the open window of that class to the front, or creates it on the open bid from its
+    // registered factory and shows it maximised in the MDI area. Nothing (nullptr) when the
+    // class is not registered or no bid is open.
     Tfrm_ChildFrame* ShowChildForm(const QString& className);
-    // Creates the registered modal window with this window as owner, runs it and frees it.
-    // The dialog's result, or -1 when the class is not registered.
+    // Creates the registered modal window on the open bid with this window as owner, runs it
+    // and frees it. The dialog's result, or -1 when the class is not registered or no bid is open.
     int ShowModalForm(const QString& className);
     // Closes the document windows one after another (their close handlers run); each frees
     // itself. False when one refused to close (it and the ones before it stay open).
@@ -109,7 +112,7 @@ public:
     void ApplyNoBidState();
     void ApplyMenuState(const MenuState& state);
     MenuState CurrentMenuState() const;  // read back from the menus and buttons
-    const BidSelector& OpenBid() const { return openBid_; }
+    const BidSelector& Selector() const { return selector_; }
 
     // ---- opening and closing a bid ----
     // The open road: with an empty path the user chooses the file in odlg_Main. Every outcome
@@ -120,10 +123,13 @@ public:
     bool CheckTables();
     // Warns when the bid's major format version is newer than the program; always true.
     bool CheckFileVersion();
-    // Fills the one TBid_Info from the open bid database; errors pass to the caller.
-    void LoadBidInfo(const QString& path);
+    // Fills the open bid's values from its database; errors pass to the caller.
+    void LoadBidInfo();
     // True while a bid database is connected.
     bool BidConnected() const;
+    // Makes `bid` the open bid without the open road (its database connected by the caller, or
+    // not at all); a bid open before is dropped without packing. For tests.
+    void AdoptBid(std::unique_ptr<OpenBid> bid);
     // Offers to pack each work copy left by a crash or a failed packing back into its bid file;
     // a declined one stays where it is. Runs at the first activation.
     void OfferRecovery();
@@ -136,8 +142,8 @@ public:
 
     // ---- bid archive and work folder (u_BidArchive) ----
     bool PrepareWorkDir(const QString& folder);
-    // 0, or 2, 3, 4 (u_BidArchive); on 0 WorkFilePath names the unpacked database.
-    int UnpackBidFile(const QString& archivePath);
+    // 0, or 2, 3, 4 (u_BidArchive); on 0 `workFilePath` names the unpacked database.
+    int UnpackBidFile(const QString& archivePath, QString* workFilePath);
     // False when the work could not be packed back; LastPackError() tells why (not shown).
     bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath);
     bool ClearDir(const QString& mask);
@@ -232,9 +238,10 @@ private:
 
     // Steps of the roads.
     void OpenBidFileSteps(const QString& path);
-    bool PackPreviousBid(const QString& previousBid, const QString& previousWork);
+    bool PackPreviousBid();
     void AbandonOpen();
     bool RecalcOnOpen();
+    static RecalcReport RecalcReportFor(TLongWork& work);
     void CloseRoad();
     void ReportSaveFailure(const QString& workFilePath);
     class ArchiveProgress;
@@ -242,13 +249,14 @@ private:
 
     QMdiArea* mdi_ = nullptr;
     QLabel* statusPanel_ = nullptr;
-    BidSelector openBid_;
+    QString NoticeAddress() const;  // the open bid's notice page
+    std::unique_ptr<OpenBid> bid_;
+    BidSelector selector_;
     bool firstActivation_ = true;
     bool closingAll_ = false;
     bool busy_ = false;  // inside the open or close road, or a recalculation
     QString lastPackError_;
     std::unique_ptr<TProgressGuard> progress_;
     QPointer<Tfrm_ChildFrame> lastActivated_;
-    TBid_Info* ownedBidInfo_ = nullptr;
     QList<QPair<QToolButton*, QString>> pictures_;
 };

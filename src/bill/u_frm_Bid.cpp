@@ -2,11 +2,12 @@
 
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_FirstPage.h"
-#include "bill/BillExcel.h"
-#include "bill/u_ProofDb.h"
-#include "app/WindowDispatch.h"
-#include "data/u_BidInfo.h"
-#include "data/u_SysLibGrid.h"
+#include "bill/BillExcelCommands.h"
+#include "bill/ProofPrompts.h"
+#include "data/bill/u_ProofDb.h"
+#include "dialogs/WindowRegistry.h"
+#include "data/OpenBid.h"
+#include "dialogs/u_SysLibGrid.h"
 #include "data/u_dm_Main.h"
 #include "dialogs/u_frm_Find.h"
 #include "dialogs/u_frm_Progress.h"
@@ -44,14 +45,6 @@ const QColor kSkyBlue(166, 202, 240);
 const QColor kCream(255, 251, 240);
 constexpr int kListPanelHeight = 180;  // pnl_SameCode and pnl_Reason while they list rows
 constexpr int kGaugeSteps = 20;        // the gauge of a part load moves in 5 % steps
-
-// The hourglass for one scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The progress window of a part load. It shows at once and closes on every way out. The
 // event loop runs at most every 250 ms while the rows are filled; only from its first run on
@@ -142,16 +135,6 @@ void ShowLeftEdge(GridView& view) { view.horizontalScrollBar()->setValue(view.ho
 
 void Highlight(GridModel& grid, int from, int to) { HighlightGridRow(grid, from, to, HighlightColor()); }
 
-Tdm_Main& OpenDataModule() {
-    if (!dm_Main) throw std::logic_error("no data module");
-    return *dm_Main;
-}
-
-TBid_Info& OpenBidInfo() {
-    if (!BidInfo) throw std::logic_error("no open bid");
-    return *BidInfo;
-}
-
 const BillVariant& VariantOf(const QString& className) {
     const BillVariant* v = FindBillVariant(className);
     if (!v) throw std::logic_error("no bill variant");
@@ -162,9 +145,9 @@ const BillVariant& VariantOf(const QString& className) {
 
 // ---- construction ------------------------------------------------------------------------------
 
-TBillWindow::TBillWindow(const BillVariant& variant, Tdm_Main& dm, TBid_Info& bid, QWidget* parent)
-    : Tfrm_ChildFrame(parent), v_(variant), dm_(dm), bid_(bid), loader_(variant, dm), assessment_(variant, dm),
-      entry_(variant, dm) {
+TBillWindow::TBillWindow(const BillVariant& variant, OpenBid& bid, QWidget* parent)
+    : Tfrm_ChildFrame(parent), v_(variant), openBid_(bid), dm_(bid.dm), bid_(bid.info), loader_(variant, bid.dm),
+      assessment_(variant, bid.dm), entry_(variant, bid.dm) {
     setObjectName(v_.className);
     SetFormClassName(v_.className);
     setWindowTitle(v_.layout.caption);
@@ -774,29 +757,19 @@ void TBillWindow::ApplyButtons(const PageButtons& b) {
     if (b.reasonInput && sbtn_ReasonInput) sbtn_ReasonInput->setEnabled(*b.reasonInput);
 }
 
-// The open bid file's path, from the first owner that carries it (the main window).
-static QString OwnerBidFilePath(const QObject* window) {
-    for (const QObject* o = window; o; o = o->parent()) {
-        const QVariant v = o->property("BidFilePath");
-        if (v.isValid()) return v.toString();
-    }
-    return {};
-}
-
 // Makes the proof database ready (first use in a run), then opens the reason-paper editor for
 // the selected row of the assessment list and reloads the page when it closes.
 void TBillWindow::sbtn_ReasonInputClick() {
     if (v_.proof.templateName.isEmpty() || ActivePage() != kAssessmentPage) return;
     Guarded([&] {
-        if (PrepareProofDatabase(dm_, bid_, v_.proof.templateName, OwnerBidFilePath(this), this) != ProofReady::Ready)
-            return;
+        if (PrepareProofDatabase(openBid_, v_.proof.templateName, ProofPrompts(this)) != ProofReady::Ready) return;
         const ModalFormFactory factory = ModalFormFactoryOf(v_.proof.editorClass);
         if (!factory) {
             tv::shell::ShowInfo(QStringLiteral("이 기능은 아직 제공되지 않습니다."), this);
             return;
         }
         const int row = advcg_BidDetail_Est->grid().currentRow();
-        QPointer<QDialog> editor = factory(this);
+        QPointer<QDialog> editor = factory(this, openBid_);
         if (!editor) return;
         // The editor reads its item from these properties and its labels are filled as the
         // grid shows the row.
@@ -833,7 +806,7 @@ void TBillWindow::sbtn_ExportToTextClick() {
 void TBillWindow::sbtn_ImportFromTextClick() {
     if (ActivePage() != kPartPage) return;
     if (v_.loading.contractDisablesImport && IsContract()) return;
-    Guarded([&] { tv::bill::ImportPartFromExcel(this, v_, dm_, advcg_BidDetail->grid(), bid_); });
+    Guarded([&] { tv::bill::ImportPartFromExcel(this, v_, openBid_, advcg_BidDetail->grid()); });
 }
 
 void TBillWindow::SetStatus(const QString& text) { stb_Panel->setText(text); }
@@ -952,23 +925,17 @@ void TBillWindow::sbtn_FirstPagePrint_PartClick() {
 
 // ---- the five members ------------------------------------------------------------------------------
 
-Tfrm_Bid::Tfrm_Bid(QWidget* parent)
-    : TBillWindow(VariantOf(BillVariant::kBid), OpenDataModule(), OpenBidInfo(), parent) {}
-Tfrm_Bid_Est_Ver2::Tfrm_Bid_Est_Ver2(QWidget* parent)
-    : TBillWindow(VariantOf(BillVariant::kEstVer2), OpenDataModule(), OpenBidInfo(), parent) {}
-Tfrm_Bid_Est::Tfrm_Bid_Est(QWidget* parent)
-    : TBillWindow(VariantOf(BillVariant::kEst), OpenDataModule(), OpenBidInfo(), parent) {}
-Tfrm_Bid_Est_Ver5::Tfrm_Bid_Est_Ver5(QWidget* parent)
-    : TBillWindow(VariantOf(BillVariant::kEstVer5), OpenDataModule(), OpenBidInfo(), parent) {}
-Tfrm_Bid_Est_Ver6::Tfrm_Bid_Est_Ver6(QWidget* parent)
-    : TBillWindow(VariantOf(BillVariant::kEstVer6), OpenDataModule(), OpenBidInfo(), parent) {}
+Tfrm_Bid::Tfrm_Bid(OpenBid& bid, QWidget* parent) : TBillWindow(VariantOf(BillVariant::kBid), bid, parent) {}
+Tfrm_Bid_Est_Ver2::Tfrm_Bid_Est_Ver2(OpenBid& bid, QWidget* parent) : TBillWindow(VariantOf(BillVariant::kEstVer2), bid, parent) {}
+Tfrm_Bid_Est::Tfrm_Bid_Est(OpenBid& bid, QWidget* parent) : TBillWindow(VariantOf(BillVariant::kEst), bid, parent) {}
+Tfrm_Bid_Est_Ver5::Tfrm_Bid_Est_Ver5(OpenBid& bid, QWidget* parent) : TBillWindow(VariantOf(BillVariant::kEstVer5), bid, parent) {}
+Tfrm_Bid_Est_Ver6::Tfrm_Bid_Est_Ver6(OpenBid& bid, QWidget* parent) : TBillWindow(VariantOf(BillVariant::kEstVer6), bid, parent) {}
 
-TBillWindow* CreateBillWindow(const QString& className, QWidget* parent) {
-    if (!dm_Main || !BidInfo) return nullptr;
-    if (className == BillVariant::kBid) return new Tfrm_Bid(parent);
-    if (className == BillVariant::kEstVer2) return new Tfrm_Bid_Est_Ver2(parent);
-    if (className == BillVariant::kEst) return new Tfrm_Bid_Est(parent);
-    if (className == BillVariant::kEstVer5) return new Tfrm_Bid_Est_Ver5(parent);
-    if (className == BillVariant::kEstVer6) return new Tfrm_Bid_Est_Ver6(parent);
+TBillWindow* CreateBillWindow(const QString& className, OpenBid& bid, QWidget* parent) {
+    if (className == BillVariant::kBid) return new Tfrm_Bid(bid, parent);
+    if (className == BillVariant::kEstVer2) return new Tfrm_Bid_Est_Ver2(bid, parent);
+    if (className == BillVariant::kEst) return new Tfrm_Bid_Est(bid, parent);
+    if (className == BillVariant::kEstVer5) return new Tfrm_Bid_Est_Ver5(bid, parent);
+    if (className == BillVariant::kEstVer6) return new Tfrm_Bid_Est_Ver6(bid, parent);
     return nullptr;
 }

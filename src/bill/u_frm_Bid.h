@@ -15,10 +15,10 @@
 // The window reads and writes the bid open on the data module; every typed price is stored
 // and rolled up at once (one transaction per entry), every load reads the rows afresh.
 // Database failures of a user action are shown in a message box; the window stays usable.
-#include "bill/BillAssessment.h"
-#include "bill/BillEntry.h"
-#include "bill/BillLoader.h"
-#include "bill/BillVariant.h"
+#include "data/bill/BillAssessment.h"
+#include "data/bill/BillEntry.h"
+#include "data/bill/BillLoader.h"
+#include "data/bill/BillVariant.h"
 #include "dialogs/u_frm_ChildFrame.h"
 
 #include <QString>
@@ -33,6 +33,7 @@ class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class OpenBid;
 class QTreeWidgetItem;
 class TBid_Info;
 class Tdm_Main;
@@ -44,9 +45,9 @@ class GridView;
 class TBillWindow : public Tfrm_ChildFrame {
     Q_OBJECT
 public:
-    // The window of `variant` on the bid connected to `dm`, whose values `bid` holds; both must
-    // outlive the window. Nothing is read before the window is first shown.
-    TBillWindow(const tv::bill::BillVariant& variant, Tdm_Main& dm, TBid_Info& bid, QWidget* parent = nullptr);
+    // The window of `variant` on the open bid, which must outlive the window. Nothing is read
+    // before the window is first shown.
+    TBillWindow(const tv::bill::BillVariant& variant, OpenBid& bid, QWidget* parent = nullptr);
     ~TBillWindow() override;
 
     const tv::bill::BillVariant& Variant() const { return v_; }
@@ -191,6 +192,7 @@ private:
     void Guarded(Work&& work);
 
     const tv::bill::BillVariant& v_;
+    OpenBid& openBid_;
     Tdm_Main& dm_;
     TBid_Info& bid_;
     tv::bill::BillLoader loader_;
@@ -206,38 +208,36 @@ private:
     bool surveyNoticeShown_ = false;  // the notice of a file without survey amounts, once
 };
 
-// The five members of the family, by the names the main window opens them with. Each reads the
-// open bid from dm_Main and BidInfo (both must be set).
+// The five members of the family, by the names the main window opens them with.
 class Tfrm_Bid : public TBillWindow {
     Q_OBJECT
 public:
-    explicit Tfrm_Bid(QWidget* parent = nullptr);
+    explicit Tfrm_Bid(OpenBid& bid, QWidget* parent = nullptr);
 };
 
 class Tfrm_Bid_Est_Ver2 : public TBillWindow {
     Q_OBJECT
 public:
-    explicit Tfrm_Bid_Est_Ver2(QWidget* parent = nullptr);
+    explicit Tfrm_Bid_Est_Ver2(OpenBid& bid, QWidget* parent = nullptr);
 };
 
 class Tfrm_Bid_Est : public TBillWindow {
     Q_OBJECT
 public:
-    explicit Tfrm_Bid_Est(QWidget* parent = nullptr);
+    explicit Tfrm_Bid_Est(OpenBid& bid, QWidget* parent = nullptr);
 };
 
 class Tfrm_Bid_Est_Ver5 : public TBillWindow {
     Q_OBJECT
 public:
-    explicit Tfrm_Bid_Est_Ver5(QWidget* parent = nullptr);
+    explicit Tfrm_Bid_Est_Ver5(OpenBid& bid, QWidget* parent = nullptr);
 };
 
 class Tfrm_Bid_Est_Ver6 : public TBillWindow {
     Q_OBJECT
 public:
-    explicit Tfrm_Bid_Est_Ver6(QWidget* parent = nullptr);
+    explicit Tfrm_Bid_Est_Ver6(OpenBid& bid, QWidget* parent = nullptr);
 };
 
-// The bill window of a class name, on dm_Main and BidInfo; nullptr for another name or when
-// no bid is open.
-TBillWindow* CreateBillWindow(const QString& className, QWidget* parent = nullptr);
+// The bill window of a class name on the open bid; nullptr for another name.
+TBillWindow* CreateBillWindow(const QString& className, OpenBid& bid, QWidget* parent = nullptr);

@@ -1,8 +1,9 @@
 #include "bill/u_frm_MergeBid.h"
 
 #include "data/u_SysLib.h"
-#include "data/u_SysLibGrid.h"
-#include "data/u_dm_Main.h"
+#include "dialogs/u_SysLibGrid.h"
+#include "data/OpenBid.h"
+#include "dialogs/u_frm_Progress.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
@@ -40,12 +41,6 @@ const QColor kOldColour(255, 214, 172);
 const char* const kValueColumns[8] = {"BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice",
                                       "BD_MCost",  "BD_LCost",  "BD_ECost",  "BD_TCost"};
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QWidget* TitledHalf(const QString& name, const QString& title, const QColor& colour, GridView* part,
                     GridView* detail, QWidget* parent) {
     auto* half = new QWidget(parent);
@@ -71,8 +66,8 @@ QWidget* TitledHalf(const QString& name, const QString& title, const QColor& col
 
 void Tfrm_MergeBid::SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
 
-Tfrm_MergeBid::Tfrm_MergeBid(QWidget* owner, MergeGeneration generation)
-    : QDialog(owner), generation_(generation) {
+Tfrm_MergeBid::Tfrm_MergeBid(QWidget* owner, OpenBid& bid, MergeGeneration generation)
+    : QDialog(owner), bid_(bid), generation_(generation) {
     setWindowTitle(QStringLiteral("Bid Data 병합"));
     resize(964, 589);
 
@@ -284,9 +279,9 @@ void Tfrm_MergeBid::LoadOpenDetails(const QString& bpCd) {
     WaitCursor wait;
     openPart_ = bpCd;
     openRows_.clear();
-    if (dm_Main && !bpCd.isEmpty()) {
+    if (!bpCd.isEmpty()) {
         try {
-            openRows_ = tv::bill::LoadMergeDetails(dm_Main->ADOQry_Main, bpCd, generation_);
+            openRows_ = tv::bill::LoadMergeDetails(bid_.dm.ADOQry_Main, bpCd, generation_);
         } catch (const tv::db::DbError&) {
             openRows_.clear();
         }
@@ -338,11 +333,9 @@ void Tfrm_MergeBid::showEvent(QShowEvent* event) {
     {
         WaitCursor wait;
         std::vector<MergePart> parts;
-        if (dm_Main) {
-            try {
-                parts = tv::bill::LoadMergeParts(dm_Main->ADOQry_Main);
-            } catch (const tv::db::DbError&) {
-            }
+        try {
+            parts = tv::bill::LoadMergeParts(bid_.dm.ADOQry_Main);
+        } catch (const tv::db::DbError&) {
         }
         ShowParts(*advcg_BidPart1, parts);
         LoadOpenDetails(parts.empty() ? QString() : parts.front().bpCd);
@@ -399,9 +392,8 @@ void Tfrm_MergeBid::sbtn_UpdatePriceClick() {
 }
 
 void Tfrm_MergeBid::sbtn_SaveClick() {
-    if (!dm_Main) return;
     try {
-        tv::bill::SaveMergedRows(dm_Main->ADOConn, openRows_);
+        tv::bill::SaveMergedRows(bid_.dm.ADOConn, openRows_);
     } catch (const tv::db::DbError& e) {
         // Nothing of the part was written; the copied prices stay on screen for another try.
         tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromStdString(e.what()), this);
@@ -418,10 +410,15 @@ void Tfrm_MergeBid::done(int) {
 void Tfrm_MergeBid::FormClose() {
     if (closed_) return;
     closed_ = true;
-    if (dm_Main) {
+    {
         int answer = -1;
+        TEventPump pump;
+        RecalcReport report;
+        report.error = [this](const QString& text) { tv::shell::ShowError(text, this); };
+        report.step = [&pump] { pump.Pump(); };
         try {
-            answer = dm_Main->RecalcAll();
+            const WaitCursor wait;
+            answer = bid_.RecalcAll(report);
         } catch (const tv::db::DbError&) {
             answer = -1;
         }

@@ -1,12 +1,13 @@
 #pragma once
 // The merge window: prices and costs of an older bid file taken over into the open bid, one
 // part at a time. One design in three classes, chosen by the open bid's format version.
-#include "bill/u_Merge.h"
+#include "data/bill/u_Merge.h"
 
 #include <QDialog>
 #include <functional>
 #include <vector>
 
+class OpenBid;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -20,7 +21,7 @@ class GridView;
 class Tfrm_MergeBid : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_MergeBid(QWidget* owner) : Tfrm_MergeBid(owner, tv::bill::MergeGeneration::Old) {}
+    Tfrm_MergeBid(QWidget* owner, OpenBid& bid) : Tfrm_MergeBid(owner, bid, tv::bill::MergeGeneration::Old) {}
     ~Tfrm_MergeBid() override;
 
     // Chooses the older bid file in place of the open dialog ("" cancels); empty: the dialog.
@@ -50,7 +51,7 @@ public:
     void done(int result) override;
 
 protected:
-    Tfrm_MergeBid(QWidget* owner, tv::bill::MergeGeneration generation);
+    Tfrm_MergeBid(QWidget* owner, OpenBid& bid, tv::bill::MergeGeneration generation);
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -65,6 +66,7 @@ private:
     void Follow(tv::grid::GridView& other, const QString& column, const QString& value);
     void FormClose();
 
+    OpenBid& bid_;
     tv::bill::MergeGeneration generation_;
     tv::bill::TMergeSource source_;
     std::vector<tv::bill::MergeRow> openRows_, oldRows_;
@@ -79,11 +81,11 @@ private:
 class Tfrm_MergeBid_Ver5 : public Tfrm_MergeBid {
     Q_OBJECT
 public:
-    explicit Tfrm_MergeBid_Ver5(QWidget* owner) : Tfrm_MergeBid(owner, tv::bill::MergeGeneration::Ver5) {}
+    Tfrm_MergeBid_Ver5(QWidget* owner, OpenBid& bid) : Tfrm_MergeBid(owner, bid, tv::bill::MergeGeneration::Ver5) {}
 };
 
 class Tfrm_MergeBid_Ver6 : public Tfrm_MergeBid {
     Q_OBJECT
 public:
-    explicit Tfrm_MergeBid_Ver6(QWidget* owner) : Tfrm_MergeBid(owner, tv::bill::MergeGeneration::Ver6) {}
+    Tfrm_MergeBid_Ver6(QWidget* owner, OpenBid& bid) : Tfrm_MergeBid(owner, bid, tv::bill::MergeGeneration::Ver6) {}
 };

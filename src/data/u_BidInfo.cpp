@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-TBid_Info* BidInfo = nullptr;
-
 TBid_Info::TBid_Info()
     : BidCloseDate(QDateTime::currentDateTime()), CostAccountType(QStringLiteral("1")) {}
 
@@ -103,11 +101,6 @@ void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile) {
         info.CostAccountType = QStringLiteral("1");
         info.BidKind = QStringLiteral("0");
     }
-}
-
-void LoadBidInfo(const QString& workFile) {
-    if (!BidInfo || !dm_Main) return;
-    LoadBidInfo(*BidInfo, *dm_Main, workFile);
 }
 
 bool ProofBelongsToBid(const QString& constCd, const QString& emCd, const TBid_Info& bid) {

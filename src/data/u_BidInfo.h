@@ -1,6 +1,5 @@
 #pragma once
-// The open bid's notice and bidder values: one object per run, created by the main window and
-// refilled from table Bid_Info each time a bid is opened.
+// The open bid's notice and bidder values (held by OpenBid), filled from table Bid_Info.
 #include <QDateTime>
 #include <QString>
 
@@ -43,9 +42,6 @@ public:
     bool IsIncidentalBid() const;  // IncidentYN upper-cased is "A"
 };
 
-// The one instance of the run; set by its creator (the main window), nullptr before.
-extern TBid_Info* BidInfo;
-
 // What an empty date column reads as: the earliest date, 1899-12-30 00:00.
 QDateTime DayZero();
 
@@ -58,8 +54,6 @@ bool FileVerValue(const QString& fileVer, double* value);
 // Errors pass to the caller as tv::db::DbError: a database error, a BI_FileVer that is no
 // number, or a file with BI_CostAccountType but without BI_BidKind.
 void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile);
-// The same on the shared instances (BidInfo, dm_Main); nothing happens when either is missing.
-void LoadBidInfo(const QString& workFile);
 
 // Whether a proof database's identity row (ConstCD, EmCd of its Bid_BasicInfo) is the bid's:
 // ConstCD equals ConstCd as text; EmCd equals EmCd as integers when both read as integers

@@ -4,15 +4,9 @@
 // group's and smaller than that of the group's next sibling, so every row of a group's subtree
 // comes before the group row, and a group row finds its children's totals in the sums of the
 // level below its own.
-#include "data/u_BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
-
-#include <QCoreApplication>
-#include <QCursor>
-#include <QElapsedTimer>
-#include <QGuiApplication>
 
 #include <map>
 #include <vector>
@@ -37,8 +31,6 @@ const QString kGroupUpdateSql = QStringLiteral(
     "BD_TCost = :p_BD_TCost "
     "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd");
 
-constexpr qint64 kPumpIntervalMs = 50;
-
 // The eight running sums of one level.
 struct LevelSums {
     long double price[4] = {0, 0, 0, 0};  // material, labour, expense, total unit price
@@ -53,36 +45,6 @@ struct DetailRow {
     QString cls;        // upper-cased
     long double m = 0, l = 0, e = 0, t = 0, qty = 0;
     qint64 level = 0;
-};
-
-// The hourglass for one scope, when there is a screen to show it on.
-class HourglassScope {
-public:
-    HourglassScope() : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~HourglassScope() {
-        if (active_) QGuiApplication::restoreOverrideCursor();
-    }
-    HourglassScope(const HourglassScope&) = delete;
-    HourglassScope& operator=(const HourglassScope&) = delete;
-
-private:
-    bool active_;
-};
-
-// Lets the event loop run at most once per interval.
-class Pump {
-public:
-    Pump() { timer_.start(); }
-    void Run() {
-        if (timer_.elapsed() < kPumpIntervalMs || !QCoreApplication::instance()) return;
-        QCoreApplication::processEvents();
-        timer_.restart();
-    }
-
-private:
-    QElapsedTimer timer_;
 };
 
 std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
@@ -123,8 +85,7 @@ double Amount(long double v) { return tv::db::RoundCurrency(double(v)); }
 
 }  // namespace
 
-int Tdm_Main::RecalcAll() {
-    HourglassScope hourglass;
+int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
     // Joins a transaction the caller holds; otherwise the run is one transaction of its own.
     const bool ownTransaction = !ADOConn.InTransaction();
     if (ownTransaction) ADOConn.BeginTrans();
@@ -151,10 +112,8 @@ int Tdm_Main::RecalcAll() {
             parts.push_back(q.FieldByIndex(0).AsInteger());
         }
 
-        const bool splitPrices = BidInfo && BidInfo->InputType == QLatin1String("1");
         tv::db::Query& itemUpdate = ADOQry_Aux1;
         tv::db::Query& groupUpdate = *qryGroupUpdate_;
-        Pump pump;
         // Levels are keys, so a level far out of range costs nothing; a missing level reads as
         // zero sums (a group at the deepest level has no children).
         std::map<qint64, LevelSums> sums;
@@ -184,7 +143,7 @@ int Tdm_Main::RecalcAll() {
                     u.ExecSQL();
                 } catch (const tv::db::DbError&) {
                     if (transactionLost()) throw;
-                    ShowError(QStringLiteral("Update Error~!!") + partText + u',' + row.detailText);
+                    report.Error(QStringLiteral("Update Error~!!") + partText + u',' + row.detailText);
                 }
             };
 
@@ -198,7 +157,7 @@ int Tdm_Main::RecalcAll() {
                         // sundry-expense rows and rows of other classes are not touched
                     } else if (n < 1) {
                         // A row above the top level has no place in the sums.
-                        ShowError(QStringLiteral("Error~!!") + partText + u',' + row.detailText);
+                        report.Error(QStringLiteral("Error~!!") + partText + u',' + row.detailText);
                     } else if (item) {
                         LevelSums& s = sums[n];
                         const long double price[4] = {row.m, row.l, row.e,
@@ -228,11 +187,11 @@ int Tdm_Main::RecalcAll() {
                         // children's sums end here, so that no other group takes them in.
                         sums.erase(sums.upper_bound(n), sums.end());
                     }
-                    pump.Run();
+                    if (report.step) report.step();
                 }
             } catch (const tv::db::DbError&) {
                 if (transactionLost()) throw;
-                ShowError(QStringLiteral("Error~!!") + partText + u',' + (current ? current->detailText : QString()));
+                report.Error(QStringLiteral("Error~!!") + partText + u',' + (current ? current->detailText : QString()));
             }
         }
 

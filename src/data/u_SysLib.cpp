@@ -15,7 +15,6 @@
 #include <string_view>
 
 QString AppFolder;
-QString ProofFilePath;
 QString SelectedProofNo;
 QString SelectedProofName;
 

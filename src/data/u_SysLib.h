@@ -6,7 +6,6 @@
 
 // ---- shared values -------------------------------------------------------------------------
 extern QString AppFolder;          // the program folder, without trailing separator
-extern QString ProofFilePath;      // the proof database connected on the second connection
 extern QString SelectedProofNo;    // the proof picker's choice
 extern QString SelectedProofName;
 

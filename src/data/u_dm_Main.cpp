@@ -3,10 +3,6 @@
 #include "data/BidPasswords.h"
 #include "platform/db/DbError.h"
 
-#include <QApplication>
-#include "platform/shell/Messages.h"
-
-Tdm_Main* dm_Main = nullptr;
 
 Tdm_Main::Tdm_Main()
     : ADOQry_Main(ADOConn),
@@ -36,8 +32,4 @@ bool Tdm_Main::OpenProofDatabase(const QString& path) {
     } catch (const tv::db::DbError&) {
         return false;
     }
-}
-
-void Tdm_Main::ShowError(const QString& text) {
-    tv::shell::ShowError(text);
 }

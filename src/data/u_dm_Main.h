@@ -1,7 +1,7 @@
 #pragma once
-// The data module: both database connections, the five shared queries through which every
-// window reads and writes the open bid and the proof database, and the whole-bid
-// recalculation.
+// The data module of the open bid (owned by OpenBid): both database connections, the five
+// shared queries through which every window reads and writes the open bid and the proof
+// database, and the whole-bid recalculation.
 //
 // Convention for every statement: take a shared query, SetSQL, SetParam by name, then Open or
 // ExecSQL. Nobody may rely on what a shared query holds after other code has run.
@@ -11,6 +11,15 @@
 #include <QString>
 #include <functional>
 #include <memory>
+
+// What a long run of the data module tells its caller while it runs.
+struct RecalcReport {
+    std::function<void(const QString& text)> error;  // a row it could not compute or store
+    std::function<void()> step;                      // after every row
+    void Error(const QString& text) const {
+        if (error) error(text);
+    }
+};
 
 class Tdm_Main {
 public:
@@ -39,21 +48,17 @@ public:
     bool OpenProofDatabase(const QString& path);
 
     // Recomputes the unit prices and costs of every bill row of the open bid, each part's tree
-    // from the bottom up, and writes them back in one transaction.
+    // from the bottom up, and writes them back in one transaction (or inside the caller's).
+    // `splitPrices`: the bid's InputType is "1" (material, labour and expense prices entered),
+    // else total prices.
     //   -1: the bid has no levels (no bill row, or the largest BD_Level is 0); nothing written.
     //    0: done, also when "Error~!!<part>,<detail>" or "Update Error~!!<part>,<detail>" was
-    //       reported for some rows (as error boxes through tv::shell::ShowMessage).
+    //       reported for some rows (through report.error, in the order met).
     // A failure in reading the largest level, the parts or a part's rows, or a failed commit,
-    // rolls everything back and throws tv::db::DbError. The hourglass shows meanwhile (when a
-    // QGuiApplication exists) and is restored on every way out; the event loop runs at most
-    // every 50 ms, so the caller must keep the main window disabled during the run.
-    // InputType comes from the shared TBid_Info (BidInfo): "1" split prices, else total prices.
-    int RecalcAll();
+    // rolls everything back and throws tv::db::DbError. report.step runs after every row; a
+    // caller that runs the event loop there keeps the main window disabled meanwhile.
+    int RecalcAll(bool splitPrices, const RecalcReport& report = {});
 
 private:
-    void ShowError(const QString& text);
     std::unique_ptr<tv::db::Query> qryGroupUpdate_;  // group-row update of RecalcAll, on ADOConn
 };
-
-// The one data module of the run; set by its creator, nullptr before.
-extern Tdm_Main* dm_Main;

@@ -1,6 +1,6 @@
 #include "dialogs/u_PerfPriceCheck.h"
 
-#include "data/u_dm_Main.h"
+#include "data/OpenBid.h"
 #include "dialogs/u_frm_SijJuk.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/Messages.h"
@@ -61,10 +61,10 @@ TPerfListRunFn SetPerfListRunHook(TPerfListRunFn hook) {
     return previous;
 }
 
-TPerfCheckResult RunPerfPriceCheck(QWidget* owner, bool showMessages) {
+TPerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessages) {
     bool opened = false;
-    if (dm_Main) {
-        tv::db::Query& q = dm_Main->ADOQry_Estimate;
+    if (bid) {
+        tv::db::Query& q = bid->dm.ADOQry_Estimate;
         try {
             q.Close();
             q.SetSQL(PerfPriceCheckSql());
@@ -77,8 +77,8 @@ TPerfCheckResult RunPerfPriceCheck(QWidget* owner, bool showMessages) {
         if (showMessages) tv::shell::ShowInfo(kPerfCheckCannotRun, owner);
         return TPerfCheckResult::QueryFailed;
     }
-    if (dm_Main->ADOQry_Estimate.RecordCount() > 0) {
-        auto list = std::make_unique<Tfrm_SijJuk>(owner);
+    if (bid->dm.ADOQry_Estimate.RecordCount() > 0) {
+        auto list = std::make_unique<Tfrm_SijJuk>(owner, *bid);
         if (const TPerfListRunFn& hook = PerfListRunHook())
             hook(*list);
         else
@@ -120,12 +120,12 @@ void WriteMainMaterialsSheet(tv::workbook::Sheet& sheet, tv::db::Query& query, b
     }
 }
 
-TListExportResult ExportMainMaterials(QWidget* owner, const QString& bidName) {
+TListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid) {
     TListExport exporter(owner);
-    if (!exporter.AskPath(MainMaterialsFileName(bidName))) return TListExportResult::Cancelled;
+    if (!exporter.AskPath(MainMaterialsFileName(bid ? bid->info.BidName : QString()))) return TListExportResult::Cancelled;
     try {
-        if (!dm_Main) throw tv::db::DbError("no bid database");
-        tv::db::Query& q = dm_Main->ADOQry_Estimate;
+        if (!bid) throw tv::db::DbError("no bid database");
+        tv::db::Query& q = bid->dm.ADOQry_Estimate;
         q.Close();
         q.SetSQL(MainMaterialsSql(true));
         q.SetParam(QStringLiteral("p_Memo"), kMainMaterials);

@@ -1,12 +1,13 @@
 #pragma once
 // The performance-price check (rows with a performance-cost code priced more than three in a
 // thousand below their standard price) and the main-materials export. The check runs on
-// dm_Main's ADOQry_Estimate, which the list Tfrm_SijJuk then reads.
+// the open bid's ADOQry_Estimate, which the list Tfrm_SijJuk then reads.
 #include "dialogs/ListExport.h"
 
 #include <QString>
 #include <functional>
 
+class OpenBid;
 class QWidget;
 class Tfrm_SijJuk;
 
@@ -31,11 +32,11 @@ enum class TPerfCheckResult { QueryFailed, NoRows, RowsFound };
 using TPerfListRunFn = std::function<void(Tfrm_SijJuk& list)>;
 TPerfListRunFn SetPerfListRunHook(TPerfListRunFn hook);
 
-// The check of the open bid: runs the statement on dm_Main->ADOQry_Estimate; when rows fail
-// shows them in Tfrm_SijJuk owned by `owner`, modally. With `showMessages` a statement that
-// cannot run and a check without failing rows are told in information boxes; silently
-// otherwise. Without a data module the check counts as failed.
-TPerfCheckResult RunPerfPriceCheck(QWidget* owner, bool showMessages);
+// The check of the open bid: runs the statement on its ADOQry_Estimate; when rows fail shows
+// them in Tfrm_SijJuk owned by `owner`, modally. With `showMessages` a statement that cannot run
+// and a check without failing rows are told in information boxes; silently otherwise. Without
+// a bid the check counts as failed.
+TPerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessages);
 
 // Texts of the check.
 inline const QString kPerfCheckCannotRun =
@@ -56,4 +57,5 @@ void WriteMainMaterialsSheet(tv::workbook::Sheet& sheet, tv::db::Query& query, b
 // with their price, then "일반자재" rows): save dialog proposing MainMaterialsFileName,
 // progress owned by `owner`, save. A statement that cannot run is reported like a failed
 // save, and nothing is written.
-TListExportResult ExportMainMaterials(QWidget* owner, const QString& bidName);
+// The proposed name comes from the bid's BidName; without a bid nothing can be read.
+TListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid);

@@ -1,7 +1,7 @@
 #include "dialogs/u_frm_ACode.h"
 
 #include "data/u_SysLib.h"
-#include "data/u_dm_Main.h"
+#include "data/OpenBid.h"
 #include "dialogs/u_frm_Find.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridView.h"
@@ -39,7 +39,7 @@ QPushButton* boldButton(const QString& name, const QString& text, QWidget* paren
 
 }  // namespace
 
-Tfrm_ACode::Tfrm_ACode(QWidget* owner) : QDialog(owner) {
+Tfrm_ACode::Tfrm_ACode(QWidget* owner, OpenBid& bid) : QDialog(owner), bid_(bid) {
     frm_ACode = this;
     setObjectName(QStringLiteral("frm_ACode"));
     setWindowTitle(QStringLiteral("건교부실적공사비조회"));
@@ -121,9 +121,8 @@ void Tfrm_ACode::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_ACode::FormShow() {
-    if (!dm_Main) return;
     GridModel& grid = agrd_ACode->grid();
-    tv::db::Query& q = dm_Main->ADOQry_Main;
+    tv::db::Query& q = bid_.dm.ADOQry_Main;
     bool updating = false;
     try {
         q.Close();

@@ -1,11 +1,12 @@
 #pragma once
 // 건교부실적공사비조회: the performance-based unit costs (table ACODE) of the open bid, read-only,
 // with its own find dialog and an Excel export. Modal, opened by the main window; it reads the
-// bid through dm_Main's ADOQry_Main when it is first shown.
+// bid through the open bid's ADOQry_Main when it is first shown.
 #include "dialogs/ListExport.h"
 
 #include <QDialog>
 
+class OpenBid;
 class QPushButton;
 class QWidget;
 class TfrmFind;
@@ -17,7 +18,7 @@ class GridView;
 class Tfrm_ACode : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_ACode(QWidget* owner);
+    Tfrm_ACode(QWidget* owner, OpenBid& bid);
     ~Tfrm_ACode() override;
 
     // The sheet columns of the export, in order.
@@ -44,6 +45,7 @@ private:
     void FormShow();
     void FormClose();
 
+    OpenBid& bid_;
     bool loaded_ = false;
 };
 

@@ -2,7 +2,8 @@
 
 #include "data/u_BidInfo.h"
 #include "data/u_SysLib.h"
-#include "data/u_dm_Main.h"
+#include "data/OpenBid.h"
+#include "data/bill/u_ProofDb.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridView.h"
@@ -87,10 +88,9 @@ QString PartDivision(const QString& partCd) {
     return partCd;
 }
 
-Tfrm_BidInfo::Tfrm_BidInfo(QWidget* owner) : QDialog(owner) {
+Tfrm_BidInfo::Tfrm_BidInfo(QWidget* owner, OpenBid& openBid) : QDialog(owner), openBid_(openBid) {
     setObjectName(QStringLiteral("frm_BidInfo"));
     setWindowTitle(QStringLiteral("공사기초정보"));
-    if (owner) BidFilePath = owner->property("BidFilePath").toString();
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -181,7 +181,7 @@ Tfrm_BidInfo::Tfrm_BidInfo(QWidget* owner) : QDialog(owner) {
     StackControls();
 }
 
-bool Tfrm_BidInfo::IsReadOnly() const { return BidInfo && BidInfo->BidKind.startsWith(u'A'); }
+bool Tfrm_BidInfo::IsReadOnly() const { return openBid_.info.BidKind.startsWith(u'A'); }
 
 void Tfrm_BidInfo::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -189,10 +189,9 @@ void Tfrm_BidInfo::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_BidInfo::FormShow() {
-    if (!BidInfo || !dm_Main) return;
     try {
-        LoadBidInfo(BidInfo->WorkFile);
-        const TBid_Info& bi = *BidInfo;
+        openBid_.LoadInfo();
+        const TBid_Info& bi = openBid_.info;
         auto& bid = advcg_BidInfo->grid();
         bid.setCell(1, 0, bi.FileVer);
         bid.setCell(3, 0, bi.ConstCd);
@@ -212,13 +211,13 @@ void Tfrm_BidInfo::FormShow() {
 
         FillPartGrids();
 
-        shownRegNo_ = BidInfo->CoRegNo;
-        if (!BidInfo->CoRegNo.isEmpty()) BidInfo->CoRegNo = DashedRegNo(BidInfo->CoRegNo);
+        shownRegNo_ = openBid_.info.CoRegNo;
+        if (!openBid_.info.CoRegNo.isEmpty()) openBid_.info.CoRegNo = DashedRegNo(openBid_.info.CoRegNo);
         auto& co = advcg_CoInfo->grid();
-        co.setCell(1, 0, BidInfo->CoName);
-        co.setCell(3, 0, BidInfo->CoChiefName);
-        co.setCell(1, 1, BidInfo->CoRegNo);
-        co.setCell(1, 2, BidInfo->CoAddress);
+        co.setCell(1, 0, openBid_.info.CoName);
+        co.setCell(3, 0, openBid_.info.CoChiefName);
+        co.setCell(1, 1, openBid_.info.CoRegNo);
+        co.setCell(1, 2, openBid_.info.CoAddress);
     } catch (const tv::db::DbError& e) {
         tv::shell::ShowError(QString::fromStdString(e.what()), this);
     }
@@ -227,7 +226,7 @@ void Tfrm_BidInfo::FormShow() {
 }
 
 void Tfrm_BidInfo::FillPartGrids() {
-    tv::db::Query& q = dm_Main->ADOQry_Main;
+    tv::db::Query& q = openBid_.dm.ADOQry_Main;
     q.SetSQL(QStringLiteral("SELECT * FROM BID_PART ORDER BY BP_CD"));
     q.Open();
     const int parts = q.RecordCount();
@@ -279,13 +278,12 @@ void Tfrm_BidInfo::StackControls() {
 }
 
 bool Tfrm_BidInfo::RestoreRegNo() {
-    if (BidInfo) BidInfo->CoRegNo = shownRegNo_;
+    openBid_.info.CoRegNo = shownRegNo_;
     return true;
 }
 
 QString Tfrm_BidInfo::SaveBidInfo() {
     QString list;
-    if (!BidInfo || !dm_Main) return list;
     const auto& co = advcg_CoInfo->grid();
     const QString name = co.cell(1, 0).trimmed();
     const QString address = co.cell(1, 2).trimmed();
@@ -300,12 +298,12 @@ QString Tfrm_BidInfo::SaveBidInfo() {
     else if (regNo.length() != 10)
         missing(QStringLiteral("사업자번호의 형식 오류"));
 
-    const TBid_Info before = *BidInfo;
-    tv::db::Connection& conn = dm_Main->ADOConn;
+    const TBid_Info before = openBid_.info;
+    tv::db::Connection& conn = openBid_.dm.ADOConn;
     bool companySaved = false;
     conn.BeginTrans();
     try {
-        tv::db::Query& q = dm_Main->ADOQry_Main;
+        tv::db::Query& q = openBid_.dm.ADOQry_Main;
         if (list.isEmpty()) {
             q.SetSQL(QStringLiteral("UPDATE Bid_Info SET BI_CONAME = :p_Name, BI_COADDRESS = :p_Address, "
                                     "BI_COCHIEFNAME = :p_Chief, BI_COREGNO = :p_RegNo WHERE BI_CONSTCD = :p_ConstCd"));
@@ -313,12 +311,12 @@ QString Tfrm_BidInfo::SaveBidInfo() {
             q.SetParam(QStringLiteral("p_Address"), address);
             q.SetParam(QStringLiteral("p_Chief"), chief);
             q.SetParam(QStringLiteral("p_RegNo"), regNo);
-            q.SetParam(QStringLiteral("p_ConstCd"), BidInfo->ConstCd);
+            q.SetParam(QStringLiteral("p_ConstCd"), openBid_.info.ConstCd);
             q.ExecSQL();
-            BidInfo->CoName = name;
-            BidInfo->CoAddress = address;
-            BidInfo->CoRegNo = regNo;
-            BidInfo->CoChiefName = chief;
+            openBid_.info.CoName = name;
+            openBid_.info.CoAddress = address;
+            openBid_.info.CoRegNo = regNo;
+            openBid_.info.CoChiefName = chief;
             companySaved = true;
         }
         const auto& maker = advcg_MakerInfo->grid();
@@ -340,7 +338,7 @@ QString Tfrm_BidInfo::SaveBidInfo() {
         conn.CommitTrans();
     } catch (...) {
         conn.RollbackTrans();
-        *BidInfo = before;
+        openBid_.info = before;
         throw;
     }
     if (companySaved) UpdateProofRegNo(regNo);
@@ -354,26 +352,25 @@ QString Tfrm_BidInfo::SaveBidInfo() {
 // paper command still checks it and refreshes the bid's copies on its first use.
 void Tfrm_BidInfo::UpdateProofRegNo(const QString& regNo) {
     double fileVer = 0;
-    if (BidInfo->BidKind == u"0" || BidInfo->BidKind == u"A0") return;
-    if (!FileVerValue(BidInfo->FileVer, &fileVer) || fileVer < 3) return;
+    if (openBid_.info.BidKind == u"0" || openBid_.info.BidKind == u"A0") return;
+    if (!FileVerValue(openBid_.info.FileVer, &fileVer) || fileVer < 3) return;
     try {
-        if (!ProofFilePath.isEmpty() && dm_Main->ADOConn2.Connected()) {
-            tv::db::Query& q = dm_Main->AdQry_Proof;
+        if (!openBid_.ProofFilePath.isEmpty() && openBid_.dm.ADOConn2.Connected()) {
+            tv::db::Query& q = openBid_.dm.AdQry_Proof;
             q.SetSQL(QStringLiteral(" Update Bid_BasicInfo Set CoRegNo = :CoRegNo"));
             q.SetParam(QStringLiteral("CoRegNo"), regNo);
             q.ExecSQL();
             return;
         }
-        if (BidFilePath.length() < 4) return;
-        const QString path = BidFilePath.left(BidFilePath.length() - 4) + QStringLiteral(".pbd");
-        if (!QFileInfo(path).isFile()) return;
+        const QString path = tv::bill::ProofPathOf(openBid_.BidFilePath());
+        if (path.isEmpty() || !QFileInfo(path).isFile()) return;
         tv::db::Connection proof;
         proof.Open(path);
         tv::db::Query q(proof);
         q.SetSQL(QStringLiteral("SELECT ConstCD, EmCd FROM Bid_BasicInfo ORDER BY rowid LIMIT 1"));
         q.Open();
         const bool ours = !q.Eof() && ProofBelongsToBid(q.FieldByName(QStringLiteral("ConstCD")).AsString(),
-                                                        q.FieldByName(QStringLiteral("EmCd")).AsString(), *BidInfo);
+                                                        q.FieldByName(QStringLiteral("EmCd")).AsString(), openBid_.info);
         if (ours) {
             q.SetSQL(QStringLiteral(" Update Bid_BasicInfo Set CoRegNo = :CoRegNo"));
             q.SetParam(QStringLiteral("CoRegNo"), regNo);

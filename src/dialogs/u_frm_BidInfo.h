@@ -5,13 +5,14 @@
 // Bid_Part, in one transaction. Missing items keep the dialog open with a warning. Closing
 // always ends with the result kCloseResult.
 //
-// Reads the open bid through dm_Main and BidInfo; BidFilePath names the bid file, beside which
-// the proof database (<bid file without extension>.pbd) is looked for.
+// Reads and writes the open bid; the proof database is looked for beside its bid file
+// (<bid file without extension>.pbd).
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+class OpenBid;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -32,17 +33,13 @@ class Tfrm_BidInfo : public QDialog {
 public:
     static constexpr int kCloseResult = 8;
 
-    // The bid file path is taken from the owner's property "BidFilePath" when it has one; the
-    // creator may also set BidFilePath before showing.
-    explicit Tfrm_BidInfo(QWidget* owner);
-
-    QString BidFilePath;
+    Tfrm_BidInfo(QWidget* owner, OpenBid& bid);
 
     // Writes what the grids hold (see the class comment) and answers the missing or wrong
     // items, one line each, every line ending in "\r"; empty when everything was saved.
     // Rows of advcg_MakerInfo before the first incomplete one are written, none after it; no
     // company item is written while one is missing. A database failure rolls the whole save
-    // back, restores BidInfo and throws tv::db::DbError.
+    // back, restores the bid values and throws tv::db::DbError.
     QString SaveBidInfo();
     // The close check: saves, shows the warning or the error, and answers whether the dialog
     // may close. A contract statement (BidKind beginning with "A") cannot be edited, so it
@@ -97,5 +94,6 @@ private:
     bool RestoreRegNo();
 
     bool hasMakerTel_ = true;
-    QString shownRegNo_;  // BidInfo's CoRegNo as read when the dialog showed
+    OpenBid& openBid_;
+    QString shownRegNo_;  // the CoRegNo as read when the dialog showed
 };

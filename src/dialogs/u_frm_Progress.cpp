@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -38,6 +39,16 @@ void SetApplicationMainForm(QWidget* mainForm) { MainFormRef() = mainForm; }
 
 QWidget* ApplicationMainForm() { return MainFormRef(); }
 
+// ---- WaitCursor ------------------------------------------------------------------------------
+
+WaitCursor::WaitCursor() : set_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (set_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+WaitCursor::~WaitCursor() {
+    if (set_) QGuiApplication::restoreOverrideCursor();
+}
+
 // ---- TEventPump ------------------------------------------------------------------------------
 
 TEventPump::TEventPump(int intervalMs) : intervalMs_(intervalMs), clock_(MonotonicMs) { last_ = clock_(); }
@@ -57,17 +68,17 @@ bool TEventPump::Pump() {
 
 // ---- TLongWork -------------------------------------------------------------------------------
 
-TLongWork::TLongWork(QWidget* window, bool hourglass) : window_(window), hourglass_(hourglass) {
+TLongWork::TLongWork(QWidget* window, bool hourglass) : window_(window) {
     // A window disabled by someone else stays so; only what this scope disabled is undone.
     if (window_ && !window_->testAttribute(Qt::WA_ForceDisabled)) {
         window_->setEnabled(false);
         disabled_ = true;
     }
-    if (hourglass_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (hourglass) hourglass_.emplace();
 }
 
 TLongWork::~TLongWork() {
-    if (hourglass_) QApplication::restoreOverrideCursor();
+    hourglass_.reset();
     if (disabled_ && window_) window_->setEnabled(true);
 }
 

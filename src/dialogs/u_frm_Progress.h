@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QProgressBar;
@@ -24,6 +25,18 @@ class QWidget;
 // The program's main window, disabled during long work; set by the main window at creation.
 void SetApplicationMainForm(QWidget* mainForm);
 QWidget* ApplicationMainForm();
+
+// The hourglass for one scope (none while no QGuiApplication exists).
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool set_ = false;
+};
 
 // Lets the event loop run during a long loop, at most once per interval.
 class TEventPump {
@@ -55,7 +68,7 @@ public:
 private:
     QPointer<QWidget> window_;
     bool disabled_ = false;
-    bool hourglass_ = false;
+    std::optional<WaitCursor> hourglass_;
     TEventPump pump_;
 };
 

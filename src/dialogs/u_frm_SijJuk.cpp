@@ -1,7 +1,7 @@
 #include "dialogs/u_frm_SijJuk.h"
 
 #include "data/u_SysLib.h"
-#include "data/u_dm_Main.h"
+#include "data/OpenBid.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridView.h"
 
@@ -52,7 +52,7 @@ QPushButton* boldButton(const QString& name, const QString& text, QWidget* paren
 
 }  // namespace
 
-Tfrm_SijJuk::Tfrm_SijJuk(QWidget* owner) : QDialog(owner) {
+Tfrm_SijJuk::Tfrm_SijJuk(QWidget* owner, OpenBid& bid) : QDialog(owner), bid_(bid) {
     frm_SijJuk = this;
     setObjectName(QStringLiteral("frm_SijJuk"));
     setWindowTitle(QStringLiteral("실적단가 3/1000 초과 항목"));
@@ -148,8 +148,7 @@ void Tfrm_SijJuk::showEvent(QShowEvent* event) {
 
 // One grid row per record of the open check, from its first record.
 void Tfrm_SijJuk::FormShow() {
-    if (!dm_Main) return;
-    tv::db::Query& q = dm_Main->ADOQry_Estimate;
+    tv::db::Query& q = bid_.dm.ADOQry_Estimate;
     if (!q.Active()) return;
     GridModel& grid = advcg_BidDetail->grid();
     grid.beginUpdate();

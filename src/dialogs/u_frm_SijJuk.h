@@ -1,12 +1,13 @@
 #pragma once
 // 실적단가 3/1000 초과 항목: the bill rows that fail the performance-price check, read-only, with
 // the bidder's prices below their thresholds in bold red, and an Excel export. Modal; it reads
-// the check that dm_Main's ADOQry_Estimate holds open when it is first shown.
+// the check that the open bid's ADOQry_Estimate holds open when it is first shown.
 #include "dialogs/ListExport.h"
 
 #include <QDialog>
 
 class QLabel;
+class OpenBid;
 class QPushButton;
 class QWidget;
 
@@ -17,7 +18,7 @@ class GridView;
 class Tfrm_SijJuk : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_SijJuk(QWidget* owner);
+    Tfrm_SijJuk(QWidget* owner, OpenBid& bid);
     ~Tfrm_SijJuk() override;
 
     // The sheet columns of the export, in order.
@@ -42,6 +43,7 @@ private:
     void FormShow();
     void FormClose();
 
+    OpenBid& bid_;
     bool loaded_ = false;
 };
 

@@ -1,7 +1,7 @@
 // Which window each command opens, over every format-version threshold and bid kind.
 #include <gtest/gtest.h>
 
-#include "app/WindowDispatch.h"
+#include "data/WindowDispatch.h"
 
 namespace {
 

@@ -28,8 +28,8 @@ const QString kMemoSql = QStringLiteral("SELECT BI_Memo FROM Bid_Info");
 
 QString MemoInBid(const QString& bid) { return ValueInBid(bid, kMemoSql).toString(); }
 
-void SetMemo(const QString& memo) {
-    ExecOnOpenBid(QStringLiteral("UPDATE Bid_Info SET BI_Memo = '%1'").arg(memo));
+void SetMemo(Tfrm_XQB_Bid_Main& w, const QString& memo) {
+    ExecOnOpenBid(w.Bid(), QStringLiteral("UPDATE Bid_Info SET BI_Memo = '%1'").arg(memo));
 }
 
 class FaultTest : public RoadTest {};
@@ -48,15 +48,15 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     w.OpenBidFile(a);
     ASSERT_TRUE(w.BidConnected());
     const QString status = w.StatusText();
-    const QString work = w.WorkFilePath;
-    SetMemo(QStringLiteral("work on a"));
+    const QString work = w.WorkFilePath();
+    SetMemo(w, QStringLiteral("work on a"));
     ASSERT_TRUE(QDir(folder).removeRecursively());
 
     w.OpenBidFile(b);
     EXPECT_EQ(Shown(), AsShown({kMsgSaveFailed, PreviousBidKeptOpenText(a)}));
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Plain);
-    EXPECT_EQ(w.BidFilePath, a);
-    EXPECT_EQ(w.WorkFilePath, work);
+    EXPECT_EQ(w.BidFilePath(), a);
+    EXPECT_EQ(w.WorkFilePath(), work);
     ASSERT_TRUE(w.BidConnected());
     EXPECT_EQ(w.StatusText(), status);
     EXPECT_TRUE(w.mmi_MergeBid->isEnabled());
@@ -64,7 +64,7 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     EXPECT_FALSE(QFileInfo::exists(home.WorkDir() + QStringLiteral("/b.BID")));
 
     // The work goes on in the bid that stayed open; closing cannot pack it either.
-    SetMemo(QStringLiteral("more work on a"));
+    SetMemo(w, QStringLiteral("more work on a"));
     messages.shown.clear();
     w.close();
     EXPECT_EQ(Shown(), AsShown({kMsgSaveFailed, WorkCopyKeptText(work)}));
@@ -114,8 +114,8 @@ TEST_F(FaultTest, BidFileDisappearsWhileOpen) {
     const QString bid = MakeBid(QStringLiteral("a.bid"));
     Tfrm_XQB_Bid_Main& w = Start();
     w.OpenBidFile(bid);
-    const QString work = w.WorkFilePath;
-    SetMemo(QStringLiteral("priced"));
+    const QString work = w.WorkFilePath();
+    SetMemo(w, QStringLiteral("priced"));
     ASSERT_TRUE(QFile::remove(bid));
 
     w.close();
@@ -180,7 +180,7 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
         w.OpenBidFile(good);
         ASSERT_TRUE(w.BidConnected());
         const QString memo = QStringLiteral("work %1").arg(++n);
-        SetMemo(memo);
+        SetMemo(w, memo);
         messages.shown.clear();
 
         w.OpenBidFile(c.file);
@@ -188,8 +188,8 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
         ASSERT_FALSE(messages.shown.empty());
         EXPECT_EQ(messages.shown[0].kind, MsgKind::Plain);
         EXPECT_FALSE(w.BidConnected());
-        EXPECT_TRUE(w.BidFilePath.isEmpty());
-        EXPECT_TRUE(w.WorkFilePath.isEmpty());
+        EXPECT_TRUE(w.BidFilePath().isEmpty());
+        EXPECT_TRUE(w.WorkFilePath().isEmpty());
         EXPECT_EQ(w.CurrentMenuState(), NoBidMenuState());
         EXPECT_FALSE(w.mmi_MergeBid->isEnabled());
         EXPECT_EQ(w.StatusText(), QStringLiteral("선택된 입찰공고 정보가 없습니다."));
@@ -227,7 +227,7 @@ TEST_F(FaultTest, ErrorAfterConnectingClosesTheBidAgain) {
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Error);
     EXPECT_FALSE(messages.shown[0].text.isEmpty());
     EXPECT_FALSE(w.BidConnected());
-    EXPECT_TRUE(w.BidFilePath.isEmpty());
+    EXPECT_TRUE(w.BidFilePath().isEmpty());
     EXPECT_EQ(w.CurrentMenuState(), NoBidMenuState());
     EXPECT_EQ(w.StatusText(), QStringLiteral("선택된 입찰공고 정보가 없습니다."));
     EXPECT_TRUE(Names(home.WorkDir()).isEmpty());
@@ -263,12 +263,12 @@ TEST_F(FaultTest, MissingBillTableWarnsAndEndsTheRoadWithTheBidOpen) {
     EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("Bid_Detail"), Qt::CaseInsensitive))
         << messages.shown[1].text.toStdString();
     EXPECT_TRUE(w.BidConnected());
-    EXPECT_EQ(w.BidFilePath, bid);
+    EXPECT_EQ(w.BidFilePath(), bid);
     EXPECT_TRUE(w.isEnabled());
     EXPECT_TRUE(w.mmi_Show->menuAction()->isEnabled());
     EXPECT_FALSE(w.mmi_MergeBid->isEnabled());
 
-    SetMemo(QStringLiteral("kept"));
+    SetMemo(w, QStringLiteral("kept"));
     messages.shown.clear();
     w.close();
     EXPECT_EQ(Shown(), QStringList());
@@ -285,7 +285,7 @@ TEST_F(FaultTest, WrongArchivePassword) {
     w.OpenBidFile(bid);
     EXPECT_EQ(Shown(), QStringList{AsShown(kMsgLoadUnknownError)});
     EXPECT_FALSE(w.BidConnected());
-    EXPECT_TRUE(w.BidFilePath.isEmpty());
+    EXPECT_TRUE(w.BidFilePath().isEmpty());
     EXPECT_EQ(ReadAll(bid), before);
     EXPECT_TRUE(Names(home.WorkDir()).isEmpty());
 
@@ -311,8 +311,6 @@ const QString kChildMemo = QStringLiteral("priced before the kill");
 TEST(KilledPacking, DISABLED_ChildOpensChangesAndCloses) {
     const QString bid = qEnvironmentVariable(kChildBidVariable);
     if (bid.isEmpty()) GTEST_SKIP() << "run by KilledPacking.WorkCopyIsOfferedAtTheNextStart";
-    Tdm_Main dm;
-    dm_Main = &dm;
     tv::test::MessageCapture messages;
     SetPerfListRunHook([](Tfrm_SijJuk&) {});  // the close road's check list closes at once
     {
@@ -320,10 +318,9 @@ TEST(KilledPacking, DISABLED_ChildOpensChangesAndCloses) {
         w.show();
         w.OpenBidFile(bid);
         ASSERT_TRUE(w.BidConnected());
-        SetMemo(kChildMemo);
+        SetMemo(w, kChildMemo);
         w.close();
     }
-    dm_Main = nullptr;
 }
 
 // The program is killed (SIGKILL) while it packs a large bid back. The bid file is intact (or

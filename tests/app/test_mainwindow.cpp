@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "app/u_frm_Main.h"
+#include "data/OpenBid.h"
 #include "data/u_BidInfo.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "MessageCapture.h"
@@ -47,11 +48,13 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const QString& name : DocumentWindowClasses())
-            RegisterChildForm(name, [this, name] {
+            RegisterChildForm(name, [this, name](OpenBid&) {
                 ++counts.created[name];
                 return new StubForm;
             });
         window = std::make_unique<Tfrm_XQB_Bid_Main>();
+        // The commands' windows are made on a bid; its database is not needed here.
+        window->AdoptBid(std::make_unique<OpenBid>(QString(), QString()));
         window->show();
         QCoreApplication::processEvents();
     }
@@ -106,7 +109,7 @@ TEST_F(MainWindowTest, BeforeAnyBidOnlyFileIsUsable) {
     EXPECT_LT(w.sbtn_Close->x() - w.sbtn_DataOpen->geometry().right(), 10);
 
     EXPECT_TRUE(w.pnl_Calc->isHidden());
-    EXPECT_EQ(w.OpenBid().bidKind, QString());
+    EXPECT_EQ(w.Selector().bidKind, QString());
 }
 
 TEST_F(MainWindowTest, ToolButtonsShowTheirPicturesAndHints) {
@@ -325,7 +328,7 @@ TEST_F(MainWindowTest, ModalCommandsRunTheirWindowOwnedByTheMainWindow) {
     QStringList shown;
     QList<QPointer<QDialog>> dialogs;
     for (const QString& name : ModalWindowClasses())
-        RegisterModalForm(name, [&, name](QWidget* owner) {
+        RegisterModalForm(name, [&, name](QWidget* owner, OpenBid&) {
             EXPECT_EQ(owner, &w);
             shown << name;
             auto* dialog = new QDialog(owner);
@@ -350,7 +353,7 @@ TEST_F(MainWindowTest, ModalCommandsRunTheirWindowOwnedByTheMainWindow) {
 }
 
 TEST_F(MainWindowTest, ErrorInACommandIsReportedAndTheProgramGoesOn) {
-    RegisterChildForm("Tfrm_BidTotal_Est", []() -> Tfrm_ChildFrame* { throw std::runtime_error("no database"); });
+    RegisterChildForm("Tfrm_BidTotal_Est", [](OpenBid&) -> Tfrm_ChildFrame* { throw std::runtime_error("no database"); });
     window->ApplyBidMenuState(Bid("1", 5));
     QString reported;
     QTimer::singleShot(0, [&] {

@@ -33,8 +33,8 @@ QString DetailSql(const char* column, int part, int code) {
         .arg(code);
 }
 
-double OnOpenBid(const char* column, int part, int code) {
-    return ValueOnOpenBid(DetailSql(column, part, code)).toDouble();
+double OnOpenBid(Tfrm_XQB_Bid_Main& w, const char* column, int part, int code) {
+    return ValueOnOpenBid(w.Bid(), DetailSql(column, part, code)).toDouble();
 }
 
 double InBid(const QString& bid, const char* column, int part, int code) {
@@ -83,8 +83,8 @@ TEST_F(OpenRoadTest, OpenRecalculateCloseAndFindTheWorkInTheFile) {
 
     w.OpenBidFile(bid);
     EXPECT_EQ(Shown(), QStringList());
-    EXPECT_EQ(w.BidFilePath, bid);
-    EXPECT_EQ(w.WorkFilePath, home.WorkDir() + QStringLiteral("/mini.BID"));
+    EXPECT_EQ(w.BidFilePath(), bid);
+    EXPECT_EQ(w.WorkFilePath(), home.WorkDir() + QStringLiteral("/mini.BID"));
     ASSERT_TRUE(w.BidConnected());
     EXPECT_EQ(w.StatusText(), StatusOf(spec));
     EXPECT_EQ(w.CurrentMenuState(), ComputeMenuState(BidMenuState{BidSelector{"0", 5, "1"}, true, true}));
@@ -92,25 +92,25 @@ TEST_F(OpenRoadTest, OpenRecalculateCloseAndFindTheWorkInTheFile) {
     EXPECT_TRUE(w.isEnabled());
     EXPECT_TRUE(w.pnl_Calc->isHidden());
     EXPECT_EQ(w.windowTitle(), kCaption);
-    EXPECT_EQ(BidInfo->BidName, spec.info.bidName);
+    EXPECT_EQ(w.Bid()->info.BidName, spec.info.bidName);
 
     // Recalculated on opening: item 3 x (1000.5, 200, 0); group 2 x (items 3601 + 15).
-    EXPECT_EQ(OnOpenBid("BD_TCost", 1, 110), 3601);
-    EXPECT_EQ(OnOpenBid("BD_TCost", 1, 100), 7232);
+    EXPECT_EQ(OnOpenBid(*window, "BD_TCost", 1, 110), 3601);
+    EXPECT_EQ(OnOpenBid(*window, "BD_TCost", 1, 100), 7232);
 
     // The user's work, then "전체 재계산".
     ExecOnOpenBid(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 2000 WHERE BP_Cd = 1 AND BD_DetailCd = 110"));
     w.N111->trigger();
     EXPECT_EQ(Shown(), QStringList());
     EXPECT_TRUE(w.isEnabled());
-    EXPECT_EQ(OnOpenBid("BD_TCost", 1, 110), 6600);
-    EXPECT_EQ(OnOpenBid("BD_MCost", 1, 100), 12020);
-    EXPECT_EQ(OnOpenBid("BD_TCost", 1, 100), 13230);
+    EXPECT_EQ(OnOpenBid(*window, "BD_TCost", 1, 110), 6600);
+    EXPECT_EQ(OnOpenBid(*window, "BD_MCost", 1, 100), 12020);
+    EXPECT_EQ(OnOpenBid(*window, "BD_TCost", 1, 100), 13230);
 
     w.close();
     EXPECT_EQ(Shown(), QStringList());
     EXPECT_FALSE(w.BidConnected());
-    EXPECT_TRUE(w.BidFilePath.isEmpty());
+    EXPECT_TRUE(w.BidFilePath().isEmpty());
     EXPECT_EQ(w.StatusText(), QStringLiteral("선택된 입찰공고 정보가 없습니다."));
     EXPECT_EQ(Names(home.WorkDir()), QStringList());
     EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
@@ -122,7 +122,7 @@ TEST_F(OpenRoadTest, OpenRecalculateCloseAndFindTheWorkInTheFile) {
 
     // Opened again, it is not recalculated (its totals are there) and shows the same amounts.
     Start().OpenBidFile(bid);
-    EXPECT_EQ(OnOpenBid("BD_TCost", 1, 100), 13230);
+    EXPECT_EQ(OnOpenBid(*window, "BD_TCost", 1, 100), 13230);
     window->close();
     EXPECT_EQ(Shown(), QStringList());
 }
@@ -221,8 +221,8 @@ TEST_F(OpenRoadTest, SecondBidPacksTheFirstBackBeforeOpening) {
     ExecOnOpenBid(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 3333 WHERE BP_Cd = 1 AND BD_DetailCd = 211"));
     w.OpenBidFile(b);
     EXPECT_EQ(Shown(), QStringList());
-    EXPECT_EQ(w.BidFilePath, b);
-    EXPECT_EQ(w.WorkFilePath, home.WorkDir() + QStringLiteral("/b.BID"));
+    EXPECT_EQ(w.BidFilePath(), b);
+    EXPECT_EQ(w.WorkFilePath(), home.WorkDir() + QStringLiteral("/b.BID"));
     EXPECT_EQ(w.StatusText(), StatusOf(second));
     EXPECT_FALSE(QFileInfo::exists(home.WorkDir() + QStringLiteral("/a.BID")));
     EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).size() == 1u);  // b's own copy
@@ -238,7 +238,7 @@ TEST_F(OpenRoadTest, SecondBidPacksTheFirstBackBeforeOpening) {
 }
 
 TEST_F(OpenRoadTest, SameFileNameIsRefusedAndTheDialogChoosesTheFile) {
-    RegisterChildForm<ScriptedForm>(QStringLiteral("Tfrm_Bid"));
+    RegisterChildForm(QStringLiteral("Tfrm_Bid"), [](OpenBid&) -> Tfrm_ChildFrame* { return new ScriptedForm; });
     ScopedRegistration registered(QStringLiteral("Tfrm_Bid"));
     const QString a1 = MakeBid(QStringLiteral("one/a.bid"));
     const QString a2 = MakeBid(QStringLiteral("two/a.bid"));
@@ -252,7 +252,7 @@ TEST_F(OpenRoadTest, SameFileNameIsRefusedAndTheDialogChoosesTheFile) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Error);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("현재 작업중인 파일입니다."));
-    EXPECT_EQ(w.BidFilePath, a1);
+    EXPECT_EQ(w.BidFilePath(), a1);
     EXPECT_TRUE(w.BidConnected());
     EXPECT_EQ(w.ChildForms().size(), 1);
 
@@ -260,7 +260,7 @@ TEST_F(OpenRoadTest, SameFileNameIsRefusedAndTheDialogChoosesTheFile) {
     QTimer::singleShot(0, w.odlg_Main, &QDialog::reject);
     w.OpenBidFile(QString());
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(w.BidFilePath, a1);
+    EXPECT_EQ(w.BidFilePath(), a1);
     EXPECT_EQ(w.ChildForms().size(), 1);
 
     // A file chosen in it is opened (the open one packed back first).
@@ -274,7 +274,7 @@ TEST_F(OpenRoadTest, SameFileNameIsRefusedAndTheDialogChoosesTheFile) {
     });
     w.OpenBidFile(QString());
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(QFileInfo(w.BidFilePath), QFileInfo(b));
+    EXPECT_EQ(QFileInfo(w.BidFilePath()), QFileInfo(b));
     EXPECT_TRUE(w.BidConnected());
     EXPECT_TRUE(w.ChildForms().isEmpty());
     w.close();
@@ -284,7 +284,7 @@ TEST_F(OpenRoadTest, SameFileNameIsRefusedAndTheDialogChoosesTheFile) {
 // when a part still lacks its writer.
 TEST_F(OpenRoadTest, MissingCompanyOrWriterDataAskForTheBasicInformation) {
     int shown = 0;
-    RegisterModalForm(QStringLiteral("Tfrm_BidInfo"), [&](QWidget* owner) {
+    RegisterModalForm(QStringLiteral("Tfrm_BidInfo"), [&](QWidget* owner, OpenBid&) {
         ++shown;
         auto* dialog = new QDialog(owner);
         QTimer::singleShot(0, dialog, &QDialog::accept);
@@ -387,7 +387,7 @@ TEST_F(OpenRoadTest, TableCheckAndVersionWarning) {
         w.OpenBidFile(bid);
         EXPECT_EQ(Shown(), c.expected);
         for (const auto& m : messages.shown) EXPECT_EQ(m.kind, MsgKind::Warning);
-        EXPECT_EQ(w.BidFilePath, bid);
+        EXPECT_EQ(w.BidFilePath(), bid);
         EXPECT_TRUE(w.BidConnected());
         EXPECT_TRUE(w.mmi_MergeBid->isEnabled());
     }
@@ -404,13 +404,13 @@ TEST_F(OpenRoadTest, CloseRoadUpdatesTheCostAccountAndAlwaysPacks) {
     const QString costAccount = CostAccountWindowClass(BidSelector{"0", 5, "1"});
     ScopedRegistration registered(costAccount);
     int activations = 0;
-    RegisterChildForm(costAccount, [&]() -> Tfrm_ChildFrame* {
+    RegisterChildForm(costAccount, [&](OpenBid&) -> Tfrm_ChildFrame* {
         auto* form = new ScriptedForm;
         form->onActivate = [&] {
             ++activations;
             ExecOnOpenBid(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = 12345 WHERE BP_Cd = 1 AND BD_DetailCd = 900"));
         };
-        form->onClose = [] { ExecOnOpenBid(QStringLiteral("UPDATE Bid_Info SET BI_Memo = 'closed'")); };
+        form->onClose = [this] { ExecOnOpenBid(QStringLiteral("UPDATE Bid_Info SET BI_Memo = 'closed'")); };
         return form;
     });
 
@@ -429,7 +429,7 @@ TEST_F(OpenRoadTest, CloseRoadUpdatesTheCostAccountAndAlwaysPacks) {
     EXPECT_EQ(Shown(), QStringList());
 
     // The cost-account window fails: reported, and the work is packed all the same.
-    RegisterChildForm(costAccount, []() -> Tfrm_ChildFrame* { throw std::runtime_error("cost account failed"); });
+    RegisterChildForm(costAccount, [](OpenBid&) -> Tfrm_ChildFrame* { throw std::runtime_error("cost account failed"); });
     Start().OpenBidFile(bid);
     ExecOnOpenBid(QStringLiteral("UPDATE Bid_Info SET BI_Memo = 'after a failure'"));
     EXPECT_TRUE(window->close());
@@ -449,18 +449,18 @@ TEST_F(OpenRoadTest, HandOverMessageOpensTheFrontPathOfTheQueue) {
     Tfrm_XQB_Bid_Main& w = Start();
 
     w.HandleOpenRequest();
-    EXPECT_EQ(w.BidFilePath, a);
+    EXPECT_EQ(w.BidFilePath(), a);
     EXPECT_EQ(settings.ReadText(kHandOverKey, kHandOverValue), b + ";");
 
     // A path whose file is gone is taken off the queue and not opened.
     ASSERT_TRUE(settings.WriteText(kHandOverKey, kHandOverValue, Bids() + QStringLiteral("/gone.bid;")));
     w.HandleOpenRequest();
-    EXPECT_EQ(w.BidFilePath, a);
+    EXPECT_EQ(w.BidFilePath(), a);
     EXPECT_EQ(settings.ReadText(kHandOverKey, kHandOverValue), QString());
 
     // An empty queue opens nothing.
     w.HandleOpenRequest();
-    EXPECT_EQ(w.BidFilePath, a);
+    EXPECT_EQ(w.BidFilePath(), a);
     EXPECT_EQ(Shown(), QStringList());
     w.close();
 }
@@ -469,7 +469,7 @@ TEST_F(OpenRoadTest, FirstActivationOpensTheCommandLineFileOnce) {
     const QString bid = MakeBid(QStringLiteral("given.bid"));
     PendingFile = bid;
     Tfrm_XQB_Bid_Main& w = Start();
-    QTRY_COMPARE(w.BidFilePath, bid);
+    QTRY_COMPARE(w.BidFilePath(), bid);
     EXPECT_TRUE(PendingFile.isEmpty());
 
     // Later activations open nothing.
@@ -477,6 +477,6 @@ TEST_F(OpenRoadTest, FirstActivationOpensTheCommandLineFileOnce) {
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&w, &activate);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w.BidFilePath.isEmpty());
+    EXPECT_TRUE(w.BidFilePath().isEmpty());
     EXPECT_EQ(Shown(), QStringList());
 }

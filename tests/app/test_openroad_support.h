@@ -17,7 +17,7 @@
 #include "app/u_OpenRoad.h"
 #include "app/u_frm_Main.h"
 #include "data/u_BidArchive.h"
-#include "data/u_dm_Main.h"
+#include "data/OpenBid.h"
 #include "dialogs/u_PerfPriceCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -68,14 +68,15 @@ inline QVariant ValueInBid(const QString& bidFile, const QString& sql) {
 }
 
 // Runs one statement on the open bid, as a window of the program would.
-inline void ExecOnOpenBid(const QString& sql) {
-    ASSERT_NE(dm_Main, nullptr);
-    dm_Main->ADOQry_Aux1.SetSQL(sql);
-    ASSERT_EQ(dm_Main->ADOQry_Aux1.ExecSQL(), 1) << sql.toStdString();
+inline void ExecOnOpenBid(OpenBid* bid, const QString& sql) {
+    ASSERT_NE(bid, nullptr);
+    bid->dm.ADOQry_Aux1.SetSQL(sql);
+    ASSERT_EQ(bid->dm.ADOQry_Aux1.ExecSQL(), 1) << sql.toStdString();
 }
 
-inline QVariant ValueOnOpenBid(const QString& sql) {
-    tv::db::Query& q = dm_Main->ADOQry_Aux1;
+inline QVariant ValueOnOpenBid(OpenBid* bid, const QString& sql) {
+    if (!bid) return QStringLiteral("<no bid>");
+    tv::db::Query& q = bid->dm.ADOQry_Aux1;
     q.SetSQL(sql);
     q.Open();
     const QVariant v = q.Eof() ? QVariant() : q.FieldByIndex(0).Value();
@@ -103,25 +104,23 @@ private:
     QByteArray before_;
 };
 
-// A started program: the data module and the main window, shown and activated once (its first
+// A started program: the main window, shown and activated once (its first
 // activation, which offers left work copies, has run when Start returns).
 class RoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(Bids()));
-        StartDataModule();
     }
 
     void TearDown() override {
         StopProgram();
         SetPerfListRunHook(std::move(previousPerfListHook));
-        dm_Main = nullptr;
-        dm.reset();
     }
 
-    void StartDataModule() {
-        dm = std::make_unique<Tdm_Main>();
-        dm_Main = dm.get();
+    // On the bid open in the window.
+    void ExecOnOpenBid(const QString& sql) { roadtest::ExecOnOpenBid(window ? window->Bid() : nullptr, sql); }
+    QVariant ValueOnOpenBid(const QString& sql) {
+        return roadtest::ValueOnOpenBid(window ? window->Bid() : nullptr, sql);
     }
 
     // The program starting: a new main window, shown and activated.
@@ -162,7 +161,6 @@ protected:
 
     ScopedHome home;
     tv::test::MessageCapture messages;
-    std::unique_ptr<Tdm_Main> dm;
     std::unique_ptr<Tfrm_XQB_Bid_Main> window;
     // The performance-price list (the close road shows it when rows fail) closes at once.
     int perfLists = 0;

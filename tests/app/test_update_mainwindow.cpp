@@ -13,7 +13,7 @@
 
 #include "app/Startup.h"
 #include "app/u_UpdateCheck.h"
-#include "data/u_BidInfo.h"
+#include "data/OpenBid.h"
 #include "platform/net/TestHttpServer.h"
 #include "test_openroad_support.h"
 
@@ -155,8 +155,13 @@ TEST_F(UpdateWindowTest, NewerVersionIsOfferedAtCreationAndAcceptingEndsTheProgr
 
 TEST_F(UpdateWindowTest, TimerShowsNoticesOnlyWhenChangedAndTheStripShowsThePage) {
     Tfrm_XQB_Bid_Main& w = Start();
-    w.BidFilePath = home.Path() + QStringLiteral("/bids/a.bid");  // the open bid, as far as the timer cares
-    BidInfo->ConstCd = QStringLiteral("C-1");
+    // The open bid, as far as the timer cares.
+    const auto bidOf = [this](const QString& constCd) {
+        auto bid = std::make_unique<OpenBid>(home.Path() + QStringLiteral("/bids/a.bid"), QString());
+        bid->info.ConstCd = constCd;
+        return bid;
+    };
+    w.AdoptBid(bidOf(QStringLiteral("C-1")));
     const QString picture = home.Path() + QStringLiteral("/local.png");
     {
         QImage image(4, 4, QImage::Format_RGB32);
@@ -201,10 +206,9 @@ TEST_F(UpdateWindowTest, TimerShowsNoticesOnlyWhenChangedAndTheStripShowsThePage
     w.setEnabled(false);
     w.TimerBroadcastTimer();
     w.setEnabled(true);
-    const QString bid = w.BidFilePath;
-    w.BidFilePath.clear();
+    w.AdoptBid(nullptr);
     w.TimerBroadcastTimer();
-    w.BidFilePath = bid;
+    w.AdoptBid(bidOf(QStringLiteral("C-1")));
     Settle();
     EXPECT_EQ(NoticeRequests(QStringLiteral("C-1")), requests);
 
@@ -224,7 +228,7 @@ TEST_F(UpdateWindowTest, TimerShowsNoticesOnlyWhenChangedAndTheStripShowsThePage
 
     // A page without a title (as a failed load leaves the strip) is blanked by Timer1.
     server.SetMode(TestHttpServer::Mode::Answer);
-    BidInfo->ConstCd = QStringLiteral("C-2");
+    w.Bid()->info.ConstCd = QStringLiteral("C-2");
     SetNoticePage(QStringLiteral("C-2"), "<html><body>plain page</body></html>");
     w.TimerBroadcastTimer();
     ASSERT_TRUE(WaitFor([&w] { return w.WebBrowser1->toPlainText().contains(QStringLiteral("plain page")); }));

@@ -1,10 +1,11 @@
 #pragma once
-// A built bid opened on a data module, and reads of what the database holds.
-#include "bill/BillLoader.h"
-#include "bill/BillVariant.h"
+// A built bid opened as the program opens it, and reads of what the database holds.
+#include "data/bill/BillLoader.h"
+#include "data/bill/BillVariant.h"
 #include "data/u_dm_Main.h"
 #include "platform/grid/GridModel.h"
 #include "support/BidBuilder.h"
+#include "support/OpenedBid.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,23 +17,9 @@ namespace billtest {
 // The eight stored prices and amounts of a Bid_Detail row: M L E T prices, then M L E T costs.
 using Stored = std::array<double, 8>;
 
-struct OpenBid {
-    QTemporaryDir dir;
-    tv::test::BuiltBid built;
-    Tdm_Main dm;
-
-    explicit OpenBid(const tv::test::BidSpec& spec) : built(spec.Build()) {
-        const QString path = dir.filePath(QStringLiteral("work.BID"));
-        built.WriteDatabase(path);
-        if (!dm.OpenBidDatabase(path)) ADD_FAILURE() << "bid database does not open";
-    }
-
-    // BD_DetailCd of the first row named `name` (in part `part` when not 0).
-    QString Code(const QString& name, qint64 part = 0) const {
-        const tv::test::DetailRecord* r = built.Find(name, part);
-        if (!r) ADD_FAILURE() << "no row " << name.toStdString();
-        return r ? QString::number(r->detailCd) : QString();
-    }
+// A built bid opened on an OpenBid, with reads of the stored amounts.
+struct BillBid : tv::test::OpenedBid {
+    using tv::test::OpenedBid::OpenedBid;
 
     Stored Values(const QString& name, qint64 part = 1) {
         tv::db::Query q(dm.ADOConn);
@@ -49,12 +36,10 @@ struct OpenBid {
         for (int k = 0; k < 8; ++k) s[size_t(k)] = q.FieldByIndex(k).AsFloat();
         return s;
     }
-
-    void Exec(const QString& sql) { dm.ADOConn.ExecScript(sql); }
 };
 
 // A bill grid of the variant filled with part `part` (part page) or a tree node (tree page).
-inline std::unique_ptr<tv::grid::GridModel> PartGrid(const tv::bill::BillVariant& v, OpenBid& bid,
+inline std::unique_ptr<tv::grid::GridModel> PartGrid(const tv::bill::BillVariant& v, BillBid& bid,
                                                      const QString& part = QStringLiteral("1"),
                                                      const QString& inputType = QStringLiteral("1")) {
     auto grid = std::make_unique<tv::grid::GridModel>();
@@ -63,7 +48,7 @@ inline std::unique_ptr<tv::grid::GridModel> PartGrid(const tv::bill::BillVariant
     return grid;
 }
 
-inline std::unique_ptr<tv::grid::GridModel> NodeGrid(const tv::bill::BillVariant& v, OpenBid& bid,
+inline std::unique_ptr<tv::grid::GridModel> NodeGrid(const tv::bill::BillVariant& v, BillBid& bid,
                                                      const QString& part, const QString& nodeKey,
                                                      const QString& inputType = QStringLiteral("1")) {
     auto grid = std::make_unique<tv::grid::GridModel>();

@@ -1,9 +1,8 @@
 #pragma once
-// Bill windows driven as a user drives them: a built bid opened on the program's data module and
-// bid values, the window created by its registered factory and shown maximised in an MDI area
+// Bill windows driven as a user drives them: a built bid opened as the program opens it, the window created by its registered factory and shown maximised in an MDI area
 // (what the main window's "입찰내역작성" does), keys typed into whatever has the focus.
 #include "BillFixture.h"
-#include "app/WindowDispatch.h"
+#include "dialogs/WindowRegistry.h"
 #include "bill/RegisterBillWindows.h"
 #include "bill/u_frm_Bid.h"
 #include "data/u_BidInfo.h"
@@ -43,20 +42,7 @@ inline tv::test::BidSpec& ForWindow(tv::test::BidSpec& spec, const QString& wind
 
 using billtest::Stored;
 
-// A bid opened as the program opens it: the database on dm_Main, its values in BidInfo.
-struct OpenedBid : billtest::OpenBid {
-    TBid_Info info;
-
-    explicit OpenedBid(const tv::test::BidSpec& spec) : OpenBid(spec) {
-        LoadBidInfo(info, dm, dir.filePath(QStringLiteral("work.BID")));
-        dm_Main = &dm;
-        BidInfo = &info;
-    }
-    ~OpenedBid() {
-        if (dm_Main == &dm) dm_Main = nullptr;
-        if (BidInfo == &info) BidInfo = nullptr;
-    }
-};
+using OpenedBid = billtest::BillBid;
 
 inline void ExpectStored(const Stored& actual, const Stored& expected, const std::string& what) {
     static const char* const names[8] = {"MPrice", "LPrice", "EPrice", "TPrice", "MCost", "LCost", "ECost", "TCost"};
@@ -82,14 +68,14 @@ public:
         for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
     }
 
-    // Creates the registered window, shows it maximised and activates it.
-    TBillWindow* Open(const QString& className) {
+    // Creates the registered window on `bid`, shows it maximised and activates it.
+    TBillWindow* Open(const QString& className, ::OpenBid& bid) {
         const ChildFormFactory factory = ChildFormFactoryOf(className);
         if (!factory) {
             ADD_FAILURE() << "not registered: " << className.toStdString();
             return nullptr;
         }
-        Tfrm_ChildFrame* form = factory();
+        Tfrm_ChildFrame* form = factory(bid);
         auto* window = dynamic_cast<TBillWindow*>(form);
         if (!window) {
             ADD_FAILURE() << "no bill window for " << className.toStdString();

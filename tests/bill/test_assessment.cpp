@@ -1,10 +1,10 @@
 // The assessment summary with its 110 % / 65 % test, the rows of a work type, the reason-paper
 // list and the same-origin list.
 #include "BillFixture.h"
-#include "bill/BillAssessment.h"
+#include "data/bill/BillAssessment.h"
 
 using namespace tv::bill;
-using billtest::OpenBid;
+using billtest::BillBid;
 
 namespace {
 
@@ -52,7 +52,7 @@ tv::test::BidSpec AssessedBid(const QString& fileVer = QStringLiteral("6.5")) {
 }
 
 // wsun becomes a sundry-expense row, which no list shows.
-void MakeSundry(OpenBid& bid) { bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_Kind = '6' WHERE BD_Name = 'wsun';")); }
+void MakeSundry(BillBid& bid) { bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_Kind = '6' WHERE BD_Name = 'wsun';")); }
 
 const SummaryRow* Row(const std::vector<SummaryRow>& rows, const char* code) {
     for (const SummaryRow& r : rows)
@@ -98,7 +98,7 @@ TEST(Assessment, ReasonPaperTestBoundaries) {
 }
 
 TEST(Assessment, SummaryListsWorkTypesWithTheirTestAndReasonStatus) {
-    OpenBid bid(AssessedBid());
+    BillBid bid(AssessedBid());
     BillAssessment a(billtest::Variant(BillVariant::kEstVer6), bid.dm);
     const long double direct = a.LoadDirectConstructionCost();
     EXPECT_EQ(double(direct), 3505218.0);  // item rows of kind 0
@@ -141,7 +141,7 @@ TEST(Assessment, SummaryListsWorkTypesWithTheirTestAndReasonStatus) {
 }
 
 TEST(Assessment, OlderGenerationsListBCDByCodeAndVer2ShowsNoSurvey) {
-    OpenBid bid(AssessedBid(QStringLiteral("4")));
+    BillBid bid(AssessedBid(QStringLiteral("4")));
     {
         BillAssessment a(billtest::Variant(BillVariant::kEst), bid.dm);
         const std::vector<SummaryRow> rows = a.SummaryRows(a.LoadDirectConstructionCost());
@@ -174,7 +174,7 @@ TEST(Assessment, OlderGenerationsListBCDByCodeAndVer2ShowsNoSurvey) {
 }
 
 TEST(Assessment, RefillClearsCellsOfTheEarlierFillAndZeroDirectCostIsShown) {
-    OpenBid bid(AssessedBid());
+    BillBid bid(AssessedBid());
     const BillVariant& v = billtest::Variant(BillVariant::kEstVer6);
     BillAssessment a(v, bid.dm);
     tv::grid::GridModel grid;
@@ -198,7 +198,7 @@ TEST(Assessment, RefillClearsCellsOfTheEarlierFillAndZeroDirectCostIsShown) {
 }
 
 TEST(Assessment, RowsOfAWorkTypeAndTheirReasonPapers) {
-    OpenBid bid(AssessedBid());
+    BillBid bid(AssessedBid());
     const BillVariant& v = billtest::Variant(BillVariant::kEstVer6);
     BillAssessment a(v, bid.dm);
     tv::grid::GridModel details, list;
@@ -228,7 +228,7 @@ TEST(Assessment, RowsOfAWorkTypeAndTheirReasonPapers) {
 }
 
 TEST(Assessment, FormatThreeFileWithoutEstimateTablesStillFills) {
-    OpenBid bid(AssessedBid(QStringLiteral("3")));
+    BillBid bid(AssessedBid(QStringLiteral("3")));
     const BillVariant& v = billtest::Variant(BillVariant::kEst);
     BillAssessment a(v, bid.dm);
     EXPECT_FALSE(a.HasEstimateTables());
@@ -249,7 +249,7 @@ TEST(Assessment, FormatThreeFileWithoutEstimateTablesStillFills) {
 TEST(Assessment, SameOriginListShowsOtherRowsOfThePartWithTheCode) {
     for (const QString& name : {BillVariant::kEstVer6, BillVariant::kEstVer5, BillVariant::kEstVer2}) {
         SCOPED_TRACE(name.toStdString());
-        OpenBid bid(AssessedBid());
+        BillBid bid(AssessedBid());
         MakeSundry(bid);
         const BillVariant& v = billtest::Variant(name);
         auto grid = billtest::PartGrid(v, bid);

@@ -4,8 +4,8 @@
 #include "BillWindowFixture.h"
 #include "MessageCapture.h"
 
-#include "bill/BillExcel.h"
-#include "bill/BillLoader.h"
+#include "bill/BillExcelCommands.h"
+#include "data/bill/BillLoader.h"
 #include "data/u_SysLib.h"
 #include "platform/workbook/Reader.h"
 
@@ -81,7 +81,7 @@ struct Fixture {
     ExcelCommandResult Import(const QString& path) {
         const TSaveDialogFn previous =
             tv::bill::SetBillExcelOpenDialogHook([path](QWidget*, const TSaveDialogRequest&) { return path; });
-        const ExcelCommandResult result = tv::bill::ImportPartFromExcel(nullptr, v, bid.dm, grid, bid.info);
+        const ExcelCommandResult result = tv::bill::ImportPartFromExcel(nullptr, v, *bid, grid);
         tv::bill::SetBillExcelOpenDialogHook(previous);
         return result;
     }
@@ -406,7 +406,7 @@ TEST(BillExcel, WindowButtonsExportThePartShownAndContractsOfferNoImportInTfrmBi
         spec.Kind(window == BillVariant::kBid ? QStringLiteral("A0") : QStringLiteral("A1"));
         OpenedBid bid(spec);
         Host host;
-        TBillWindow* w = host.Open(window);
+        TBillWindow* w = host.Open(window, *bid);
         ASSERT_TRUE(w);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         const bool import = window != BillVariant::kBid;

@@ -70,6 +70,7 @@ TEST(BillWindow, MainWindowOpensTheWindowOfTheBid) {
         RegisterBillWindows();
         Tfrm_XQB_Bid_Main main;
         main.show();
+        main.AdoptBid(std::move(bid.open));
         main.ApplyBidMenuState(BidMenuStateOf(bid.info));
         main.mmi_MakeBid->trigger();
         ASSERT_EQ(main.ChildForms().size(), 1);
@@ -83,8 +84,6 @@ TEST(BillWindow, MainWindowOpensTheWindowOfTheBid) {
         EXPECT_EQ(main.ShowChildForm(expected), w);      // brought to the front, not made again
         main.CloseAllChildren();
     }
-    // Without an open bid the factories make nothing.
-    EXPECT_EQ(ChildFormFactoryOf("Tfrm_Bid_Est_Ver6")(), nullptr);
 }
 
 // What each window shows when it opens: pages, tool buttons, the part list and the first part's
@@ -110,7 +109,7 @@ TEST(BillWindow, OpeningShowsTheFirstPartInEveryWindow) {
         SCOPED_TRACE(kWindows[k].toStdString());
         OpenedBid bid(NavigationBid(kWindows[k]));
         Host host;
-        TBillWindow* w = host.Open(kWindows[k]);
+        TBillWindow* w = host.Open(kWindows[k], *bid);
         ASSERT_TRUE(w);
         const Case& c = cases[k];
 
@@ -189,7 +188,7 @@ TEST(BillWindow, TotalPriceBidShowsOnlyTheTotalUnitPrice) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(NavigationBid(window, "2"));
         Host host;
-        TBillWindow* w = host.Open(window);
+        TBillWindow* w = host.Open(window, *bid);
         const GridModel& g = w->advcg_BidDetail->grid();
         for (const char* split : {"qz_MPrice", "qz_LPrice", "qz_EPrice"}) EXPECT_TRUE(g.isHiddenColumn(g.columnIndex(split)));
         EXPECT_FALSE(g.isHiddenColumn(g.columnIndex("qz_TPrice")));
@@ -202,7 +201,7 @@ TEST(BillWindow, MovingThroughPartsNodesAndRows) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(NavigationBid(window));
         Host host;
-        TBillWindow* w = host.Open(window);
+        TBillWindow* w = host.Open(window, *bid);
         GridModel& g = w->advcg_BidDetail->grid();
 
         // A row move writes the row into the status line.
@@ -257,7 +256,7 @@ TEST(BillWindow, LoadedRowsShowFromTheLeftEdge) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(NavigationBid(window));
         Host host;
-        TBillWindow* w = host.Open(window);
+        TBillWindow* w = host.Open(window, *bid);
         tv::grid::GridView& view = *w->advcg_BidDetail;
         w->splitter_Main->setSizes({900, w->splitter_Main->width() - 900});  // a narrow bill grid
         QScrollBar* bar = view.horizontalScrollBar();
@@ -295,7 +294,7 @@ TEST(BillWindow, PartWithoutBillRowsShowsAnEmptyGrid) {
     spec.SundryRows("간접노무비 | 14.6 | 2 | | 2 | part=1");
     OpenedBid bid(spec);
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6");
+    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     const GridModel& g = w->advcg_BidDetail->grid();
     EXPECT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.cell("BD_Name", 1), "");
@@ -316,7 +315,7 @@ TEST(BillWindow, PartWithoutBillRowsShowsAnEmptyGrid) {
 TEST(BillWindow, FailedPartLoadShowsTheErrorAndLeavesTheWindowUsable) {
     OpenedBid bid(NavigationBid("Tfrm_Bid_Est_Ver6"));
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6");
+    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     bid.Exec("ALTER TABLE Bid_Detail RENAME TO Bid_Detail_Gone");
     tv::test::MessageCapture boxes;
     ClickCell(*w->advcg_BidPart, "BP_Name", 2);
@@ -339,7 +338,7 @@ TEST(BillWindow, CursorKeysPassOverHiddenColumns) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(NavigationBid(window));
         Host host;
-        TBillWindow* w = host.Open(window);
+        TBillWindow* w = host.Open(window, *bid);
         GridModel& g = w->advcg_BidDetail->grid();
         ClickCell(*w->advcg_BidDetail, "BD_Memo", 2);
         for (int k = 0; k < 3; ++k) Press(Qt::Key_Right);
@@ -355,7 +354,7 @@ TEST(BillWindow, CursorKeysPassOverHiddenColumns) {
 TEST(BillWindow, HiddenColumnsStayClosedWhenTheHeaderIsDragged) {
     OpenedBid bid(NavigationBid("Tfrm_Bid"));
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid");
+    TBillWindow* w = host.Open("Tfrm_Bid", *bid);
     const GridModel& g = w->advcg_BidDetail->grid();
     QHeaderView* header = w->advcg_BidDetail->horizontalHeader();
     const int memo = g.columnIndex("BD_Memo");
@@ -388,7 +387,7 @@ TEST(BillWindow, WorkTypeTreeFollowsTheLevels) {
     spec.Part(2, "B", "토목공사");
     OpenedBid bid(spec);
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6");
+    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     ASSERT_EQ(w->TreeNodeCount(), 6);
     QStringList shape;
     for (int k = 0; k < w->TreeNodeCount(); ++k) {
@@ -410,7 +409,7 @@ TEST(BillWindow, ToolButtonsFollowThePage) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(NavigationBid(window));
         Host host;
-        TBillWindow* w = host.Open(window);
+        TBillWindow* w = host.Open(window, *bid);
         const bool assessed = window != "Tfrm_Bid";
         QToolButton* cover = assessed ? w->sbtn_FirstPagePrint : w->sbtn_FirstPagePrint_Total;
         for (int page : {1, 2, 0}) {
@@ -438,7 +437,7 @@ TEST(BillWindow, ToolButtonsFollowThePage) {
 TEST(BillWindow, FindDialogSearchesTheBillGrid) {
     OpenedBid bid(NavigationBid("Tfrm_Bid_Est_Ver6"));
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6");
+    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     ClickCell(*w->advcg_BidDetail, "BD_Name", 1);  // the dialog searches the current column
     QTest::mouseClick(w->sbtn_Search, Qt::LeftButton);
     Tfrm_Find* find = Tfrm_Find::Shared();
@@ -466,7 +465,7 @@ TEST(BillWindow, PrintTitlesAndCoverTotals) {
         // Assessed: the whole bid's items other than kinds 2 and 3, no multiplier.
         OpenedBid bid(NavigationBid("Tfrm_Bid_Est_Ver6"));
         Host host;
-        TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6");
+        TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
         EXPECT_EQ(w->SpecPrintTitle().value_or("-"), "건축공사");
         tv::db::Query q(bid.dm.ADOConn);
         q.SetSQL("SELECT SUM(BD_TCost) FROM Bid_Detail WHERE BD_Class = 'S' AND BD_Kind NOT IN ('2', '3')");
@@ -496,7 +495,7 @@ TEST(BillWindow, PrintTitlesAndCoverTotals) {
         spec.SundryRows("간접노무비 | 10 | 2 | | 2 | fixed=500");
         OpenedBid bid(spec);
         Host host;
-        TBillWindow* w = host.Open("Tfrm_Bid");
+        TBillWindow* w = host.Open("Tfrm_Bid", *bid);
         auto total = w->CoverPrintJob(TBillWindow::CoverScope::Bid);
         ASSERT_TRUE(total);
         EXPECT_EQ(total->title, "입 찰 금 액  산 출 내 역 서 ( 총 괄 )");
@@ -523,7 +522,7 @@ TEST(BillWindow, PrintTitlesAndCoverTotals) {
 TEST(BillWindow, PrintButtonsOpenThePreview) {
     OpenedBid bid(NavigationBid("Tfrm_Bid_Est_Ver6"));
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6");
+    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     for (QToolButton* button : {w->sbtn_SpecPrint, w->sbtn_FirstPagePrint}) {
         QString caption;
         QTimer::singleShot(0, [&] {

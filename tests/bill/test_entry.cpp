@@ -1,11 +1,11 @@
 // Price entry over the five bill variants: which rows take input, how a typed price is cut and
 // stored, where Enter moves, and how rows are coloured.
 #include "BillFixture.h"
-#include "bill/BillEntry.h"
+#include "data/bill/BillEntry.h"
 #include "data/u_SysLib.h"
 
 using namespace tv::bill;
-using billtest::OpenBid;
+using billtest::BillBid;
 using tv::grid::CellPos;
 
 namespace {
@@ -40,7 +40,7 @@ tv::test::BidSpec EntryBid() {
 }  // namespace
 
 TEST(Entry, WhichRowsTakeInputInEachVariant) {
-    OpenBid bid(EntryBid());
+    BillBid bid(EntryBid());
     // Expected per variant, in the order of kVariants: Tfrm_Bid, Ver2, Est, Ver5, Ver6.
     struct Case {
         const char* row;
@@ -106,7 +106,7 @@ TEST(Entry, TypedPriceIsCutStoredAndShownAsEachVariantSays) {
         for (const Case& c : cases) {
             if (c.ver6 != (name == BillVariant::kEstVer6)) continue;
             SCOPED_TRACE(name.toStdString() + " " + c.column + " " + c.typed);
-            OpenBid bid(EntryBid());
+            BillBid bid(EntryBid());
             auto grid = billtest::PartGrid(v, bid);
             const int row = FindDetailRow(*grid, bid.Code(QStringLiteral("가")));
             const EntryResult r = PriceEntry(v, bid.dm).Commit(*grid, grid->columnIndex(QLatin1String(c.column)),
@@ -127,7 +127,7 @@ TEST(Entry, TypedPriceIsCutStoredAndShownAsEachVariantSays) {
 }
 
 TEST(Entry, EnterKeyMovesAlongTheVariantsPaths) {
-    OpenBid bid(EntryBid());
+    BillBid bid(EntryBid());
     using D = EntryDirection;
     struct Case {
         D dir;
@@ -179,7 +179,7 @@ TEST(Entry, EnterKeyMovesAlongTheVariantsPaths) {
 }
 
 TEST(Entry, RowColoursAndHiddenColumns) {
-    OpenBid bid(EntryBid());
+    BillBid bid(EntryBid());
     const QColor red(255, 0, 0), green(0, 128, 0);
     for (const QString& name : kVariants) {
         const BillVariant& v = billtest::Variant(name);

@@ -1,10 +1,10 @@
 // Loading the bill grid and the work-type tree: shown texts per variant, the two tree-page
 // layouts, the tree walk and the parent lookup.
 #include "BillFixture.h"
-#include "bill/BillFormat.h"
+#include "data/bill/BillFormat.h"
 
 using namespace tv::bill;
-using billtest::OpenBid;
+using billtest::BillBid;
 
 namespace {
 
@@ -29,7 +29,7 @@ tv::test::BidSpec LoadBid() {
 }  // namespace
 
 TEST(Loader, PartPageTextsFollowTheVariant) {
-    OpenBid bid(LoadBid());
+    BillBid bid(LoadBid());
     struct Case {
         const char* row;
         const char* column;
@@ -72,7 +72,7 @@ TEST(Loader, PartPageTextsFollowTheVariant) {
 }
 
 TEST(Loader, TreePageShowsTheNodeInRowOneAndItsChildrenBelow) {
-    OpenBid bid(LoadBid());
+    BillBid bid(LoadBid());
     const BillVariant& v = billtest::Variant(BillVariant::kEstVer6);
     BillLoader loader(v, bid.dm);
     tv::grid::GridModel grid;
@@ -124,7 +124,7 @@ TEST(Loader, TreeFollowsDepthNotStoredLevel) {
     spec.Part(2, QStringLiteral("B"), QStringLiteral("토목")).Rows(QStringLiteral(R"(
         G0 토공 | | 식 | 1
     )"));
-    OpenBid bid(spec);
+    BillBid bid(spec);
     const std::vector<WorkTypeTreeNode> nodes = BillLoader(billtest::Variant(BillVariant::kBid), bid.dm).BuildWorkTypeTree();
     QStringList shape;
     for (const WorkTypeTreeNode& n : nodes)

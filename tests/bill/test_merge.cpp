@@ -1,6 +1,6 @@
 // Merge of prices from an older bid file: the rules on plain rows, and the window driven as a
 // user drives it on two built bids.
-#include "bill/u_Merge.h"
+#include "data/bill/u_Merge.h"
 #include "bill/u_frm_MergeBid.h"
 #include "data/u_BidInfo.h"
 #include "data/u_SysLib.h"
@@ -9,6 +9,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "support/BidBuilder.h"
+#include "support/OpenedBid.h"
 #include "MessageCapture.h"
 
 #include <QCryptographicHash>
@@ -150,27 +151,18 @@ QByteArray FileHash(const QString& path) {
 }
 
 struct MergeFixture : ::testing::Test {
-    QTemporaryDir dir;
-    tv::test::BuiltBid built = NewBid().Build();
-    Tdm_Main dm;
-    TBid_Info info;
+    tv::test::OpenedBid bid{NewBid()};
+    QTemporaryDir& dir = bid.dir;
+    Tdm_Main& dm = bid.dm;
     QString oldFile;
 
     void SetUp() override {
-        const QString work = dir.filePath(QStringLiteral("work.BID"));
-        built.WriteDatabase(work);
-        ASSERT_TRUE(dm.OpenBidDatabase(work));
-        LoadBidInfo(info, dm, work);
-        dm_Main = &dm;
-        BidInfo = &info;
         QDir().mkpath(dir.filePath(QStringLiteral("older")));
         oldFile = dir.filePath(QStringLiteral("older/현장.2025.bid"));
         OlderBid().WriteBid(oldFile);
     }
     void TearDown() override {
         Tfrm_MergeBid::SetFileChooser({});
-        dm_Main = nullptr;
-        BidInfo = nullptr;
     }
 
     Stored Values(const QString& name) {
@@ -199,7 +191,7 @@ TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
     tv::test::MessageCapture boxes;
     const QByteArray before = FileHash(oldFile);
     Tfrm_MergeBid::SetFileChooser([this](QWidget*) { return oldFile; });
-    Tfrm_MergeBid_Ver6 w(nullptr);
+    Tfrm_MergeBid_Ver6 w(nullptr, *bid);
     w.show();
 
     ASSERT_TRUE(w.Source().IsOpen());
@@ -251,7 +243,7 @@ TEST_F(MergeFixture, DamagedOlderFileGivesMB01AndChangesNothing) {
 
         tv::test::MessageCapture boxes;
         Tfrm_MergeBid::SetFileChooser([this](QWidget*) { return oldFile; });
-        Tfrm_MergeBid_Ver6 w(nullptr);
+        Tfrm_MergeBid_Ver6 w(nullptr, *bid);
         w.Source().Pause = [](int) {};
         w.show();
 
@@ -275,7 +267,7 @@ TEST_F(MergeFixture, SecondChoiceKeepsTheFirstBackupOnly) {
     OlderBid().WriteBid(second);
     QStringList choices = {oldFile, second};
     Tfrm_MergeBid::SetFileChooser([&choices](QWidget*) { return choices.takeFirst(); });
-    Tfrm_MergeBid_Ver6 w(nullptr);
+    Tfrm_MergeBid_Ver6 w(nullptr, *bid);
     w.show();
     QTest::mouseClick(w.sbtn_OpenOldBid, Qt::LeftButton);
     w.done(0);

@@ -1,7 +1,8 @@
 // The proof database beside the bid file and the "사유서 등록" button of the assessed windows.
 #include "BillWindowFixture.h"
 #include "MessageCapture.h"
-#include "bill/u_ProofDb.h"
+#include "bill/ProofPrompts.h"
+#include "data/bill/u_ProofDb.h"
 #include "data/u_SysLib.h"
 #include "data/u_TemplateLib.h"
 #include "platform/db/DbError.h"
@@ -102,11 +103,9 @@ struct ProofFixture : ::testing::Test {
         pbd = bid->dir.filePath(QStringLiteral("공사.pbd"));
     }
     ProofReady Prepare(const QString& templateName = kProofTemplateVer5) {
-        return PrepareProofDatabase(bid->dm, bid->info, templateName, bidPath);
+        return PrepareProofDatabase(**bid, templateName, tv::bill::ProofPrompts(nullptr));
     }
-    void SetUp() override { ProofFilePath.clear(); }
     void TearDown() override {
-        ProofFilePath.clear();
         SetTemplateLibFolder({});
     }
 };
@@ -137,13 +136,12 @@ TEST_F(ProofFixture, CreatesTheFileFromTheBidDatabase) {
     } cases[] = {{"4", kProofTemplate, false, false}, {"5", kProofTemplateVer5, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileVer.toStdString());
-        ProofFilePath.clear();
         boxes.shown.clear();
         Open(c.fileVer, c.papers);
         const QStringList papers = Rows(bid->dm.ADOConn, kPapers);
         QStringList danga = Rows(bid->dm.ADOConn, kDanGa);
         ASSERT_EQ(Prepare(c.templateName), ProofReady::Ready);
-        EXPECT_EQ(ProofFilePath, pbd);
+        EXPECT_EQ(bid->open->ProofFilePath, pbd);
         EXPECT_EQ(bid->dm.ADOConn2.Path(), pbd);
         if (c.papers) {
             ASSERT_EQ(boxes.shown.size(), 1u);
@@ -179,7 +177,7 @@ TEST_F(ProofFixture, DeclinedOrFailedCreationLeavesNothing) {
     Open("5");
     boxes.answers = {MsgAnswer::No};
     EXPECT_EQ(Prepare(), ProofReady::Declined);
-    EXPECT_TRUE(ProofFilePath.isEmpty());
+    EXPECT_TRUE(bid->open->ProofFilePath.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pbd));
 
     bid->info.EmCd = "";
@@ -187,7 +185,7 @@ TEST_F(ProofFixture, DeclinedOrFailedCreationLeavesNothing) {
     EXPECT_EQ(Prepare(), ProofReady::Failed);
     EXPECT_EQ(boxes.Texts().back(), kCreateError);
     EXPECT_EQ(boxes.shown.back().kind, tv::shell::MsgKind::Warning);
-    EXPECT_TRUE(ProofFilePath.isEmpty());
+    EXPECT_TRUE(bid->open->ProofFilePath.isEmpty());
     EXPECT_FALSE(bid->dm.ADOConn2.Connected());
     EXPECT_FALSE(QFileInfo::exists(pbd));
 
@@ -227,16 +225,16 @@ TEST_F(ProofFixture, FailedRebuildRollsBack) {
     EXPECT_THROW(Prepare(), tv::db::DbError);
     EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers), papers);
     EXPECT_EQ(Rows(bid->dm.ADOConn, kDanGa), danga);
-    EXPECT_TRUE(ProofFilePath.isEmpty());
+    EXPECT_TRUE(bid->open->ProofFilePath.isEmpty());
     EXPECT_FALSE(bid->dm.ADOConn2.Connected());
 
     // A bid database without the copy tables (format 3): the same, and no file is left.
     tv::test::BidSpec old = ProofBid("3", false);
     old.laterTables = false;
-    bid = std::make_unique<OpenedBid>(old);
+    bid = std::make_unique<OpenedBid>(old, nullptr, true, QStringLiteral("old.bid"));
     bidPath = bid->dir.filePath(QStringLiteral("old.bid"));
     EXPECT_THROW(Prepare(kProofTemplate), tv::db::DbError);
-    EXPECT_TRUE(ProofFilePath.isEmpty());
+    EXPECT_TRUE(bid->open->ProofFilePath.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(bid->dir.filePath(QStringLiteral("old.pbd"))));
 }
 
@@ -250,7 +248,6 @@ TEST_F(ProofFixture, FileOfAnotherBidIsAskedFor) {
     } cases[] = {{"9999999-00", 1, MsgAnswer::No}, {"2603417-00", 2, MsgAnswer::No}, {"9999999-00", 1, MsgAnswer::Yes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.constCd.toStdString() + " " + std::to_string(c.emCd));
-        ProofFilePath.clear();
         Open("5");
         WriteForeignProof(pbd, c.constCd, c.emCd);
         boxes.shown.clear();
@@ -263,7 +260,7 @@ TEST_F(ProofFixture, FileOfAnotherBidIsAskedFor) {
         EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers), papers);
         if (c.answer == MsgAnswer::No) {
             EXPECT_EQ(r, ProofReady::Declined);
-            EXPECT_TRUE(ProofFilePath.isEmpty());
+            EXPECT_TRUE(bid->open->ProofFilePath.isEmpty());
             EXPECT_FALSE(bid->dm.ADOConn2.Connected());
             tv::db::Connection file;
             file.Open(pbd);
@@ -298,7 +295,7 @@ TEST_F(ProofFixture, CorruptFileIsAskedFor) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), junk);
     }
-    EXPECT_TRUE(ProofFilePath.isEmpty());
+    EXPECT_TRUE(bid->open->ProofFilePath.isEmpty());
     EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers).size(), 2);
 
     boxes.answers = {MsgAnswer::Yes};
@@ -311,7 +308,7 @@ namespace {
 
 // Stands in for a reason-paper editor: records what it was given.
 struct FakeEditor : QDialog {
-    using QDialog::QDialog;
+    FakeEditor(QWidget* owner, OpenBid&) : QDialog(owner) {}
     static inline QVariantMap seen;
     int exec() override {
         seen = {{"DetailCd", property("DetailCd")}, {"PartCd", property("PartCd")}, {"EstimateGJ", property("EstimateGJ")}};
@@ -324,13 +321,10 @@ struct FakeEditor : QDialog {
 // The button: enabled on the assessment page; the first press makes the proof database ready,
 // then the editor opens, or, while it is not there, the user is told.
 TEST(ProofButton, PreparesTheDatabaseThenOpensTheEditor) {
-    ProofFilePath.clear();
     OpenedBid bid(ProofBid("5"));
     tv::test::MessageCapture boxes;
     Host host;
-    const QString bidPath = bid.dir.filePath(QStringLiteral("공사.bid"));
-    host.Mdi()->window()->setProperty("BidFilePath", bidPath);
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver5");
+    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver5", *bid);
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->sbtn_ReasonInput->isEnabled());
     ClickPage(*w, 2);
@@ -340,7 +334,7 @@ TEST(ProofButton, PreparesTheDatabaseThenOpensTheEditor) {
     boxes.shown.clear();
     w->sbtn_ReasonInput->click();
     EXPECT_EQ(boxes.Texts().back(), "이 기능은 아직 제공되지 않습니다.");
-    EXPECT_EQ(ProofFilePath, bid.dir.filePath(QStringLiteral("공사.pbd")));
+    EXPECT_EQ(bid->ProofFilePath, bid.dir.filePath(QStringLiteral("공사.pbd")));
     EXPECT_TRUE(bid.dm.ADOConn2.Connected());
 
     RegisterModalForm<FakeEditor>("Tfrm_ReasonPaper_Ver5");
@@ -354,5 +348,4 @@ TEST(ProofButton, PreparesTheDatabaseThenOpensTheEditor) {
               w->GetEstDetailCell("qz_EstimateGJ", w->advcg_BidDetail_Est->grid().currentRow()));
     UnregisterForm("Tfrm_ReasonPaper_Ver5");
     bid.dm.ADOConn2.Close();
-    ProofFilePath.clear();
 }

@@ -2,8 +2,8 @@
 // the two-line cuts of names and sizes; the page break before level-2 sections; the
 // assessment-work-type column; the alternative-bid grid; a PDF read back with pdftotext; the
 // preview entry of the print handlers.
-#include "bill/BillLoader.h"
-#include "bill/BillVariant.h"
+#include "data/bill/BillLoader.h"
+#include "data/bill/BillVariant.h"
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_BidDetailLME.h"
 #include "bill/rpt_qrpt_BidDetailLME2.h"

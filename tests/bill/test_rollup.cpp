@@ -1,12 +1,12 @@
 // Row amounts and the roll-up to the ancestors after a typed unit price, on the part page and
 // on the tree page, checked against values worked out by hand; one transaction per entry.
 #include "BillFixture.h"
-#include "bill/BillEntry.h"
-#include "bill/BillRollUp.h"
+#include "data/bill/BillEntry.h"
+#include "data/bill/BillRollUp.h"
 #include "data/u_SysLib.h"
 
 using namespace tv::bill;
-using billtest::OpenBid;
+using billtest::BillBid;
 using billtest::Stored;
 
 namespace {
@@ -54,7 +54,7 @@ void ExpectStored(const Stored& actual, const Stored& expected, const char* what
     for (size_t k = 0; k < 8; ++k) EXPECT_NEAR(actual[k], expected[k], 1e-9) << what << " field " << k;
 }
 
-EntryResult Type(const BillVariant& v, OpenBid& bid, tv::grid::GridModel& grid, const QString& name,
+EntryResult Type(const BillVariant& v, BillBid& bid, tv::grid::GridModel& grid, const QString& name,
                  const QString& column, const QString& text, int page) {
     const int row = FindDetailRow(grid, bid.Code(name));
     EXPECT_GE(row, 0) << name.toStdString();
@@ -72,7 +72,7 @@ const Stored kSub2{2704, 832, 20, 3556, 2704, 832, 20, 3556};
 TEST(RollUp, PartPageCarriesSumsToEveryAncestorRoundedToWholeWon) {
     for (const BillVariant& v : BillVariants()) {
         SCOPED_TRACE(v.className.toStdString());
-        OpenBid bid(RollUpBid());
+        BillBid bid(RollUpBid());
         const Stored guBefore = bid.Values(QStringLiteral("관급자재공종"));
         auto grid = billtest::PartGrid(v, bid);
 
@@ -101,7 +101,7 @@ TEST(RollUp, PartPageCarriesSumsToEveryAncestorRoundedToWholeWon) {
 TEST(RollUp, TreePageRoundsTheNodeAndStoresAncestorsUnrounded) {
     for (const BillVariant& v : BillVariants()) {
         SCOPED_TRACE(v.className.toStdString());
-        OpenBid bid(RollUpBid());
+        BillBid bid(RollUpBid());
         auto grid = billtest::NodeGrid(v, bid, QStringLiteral("1"), bid.Code(QStringLiteral("세세부")));
         ASSERT_EQ(grid->cell(QStringLiteral("BD_Name"), 1), QStringLiteral("세세부"));
 
@@ -120,7 +120,7 @@ TEST(RollUp, TreePageRoundsTheNodeAndStoresAncestorsUnrounded) {
 TEST(RollUp, KindThreeEndsThePartPageWalkButNotTheWalkAboveATreeNode) {
     const BillVariant& v = billtest::Variant(BillVariant::kEstVer6);
     {
-        OpenBid bid(RollUpBid());
+        BillBid bid(RollUpBid());
         const Stored gu = bid.Values(QStringLiteral("관급자재공종"));
         const Stored top = bid.Values(QStringLiteral("공종"));
         auto grid = billtest::PartGrid(v, bid);
@@ -132,7 +132,7 @@ TEST(RollUp, KindThreeEndsThePartPageWalkButNotTheWalkAboveATreeNode) {
     }
     {
         // Node 관급세부: the kind-3 group above it is recomputed from its children.
-        OpenBid bid(RollUpBid());
+        BillBid bid(RollUpBid());
         auto grid = billtest::NodeGrid(v, bid, QStringLiteral("1"), bid.Code(QStringLiteral("관급세부")));
         ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("자재"), QStringLiteral("qz_MPrice"), QStringLiteral("30"), kTreePage).stored);
         ExpectStored(bid.Values(QStringLiteral("관급세부")), {120, 0, 0, 120, 120, 0, 0, 120}, "관급세부");
@@ -141,7 +141,7 @@ TEST(RollUp, KindThreeEndsThePartPageWalkButNotTheWalkAboveATreeNode) {
     }
     {
         // The node itself of kind 3: only the edited row changes.
-        OpenBid bid(RollUpBid());
+        BillBid bid(RollUpBid());
         const Stored gu = bid.Values(QStringLiteral("관급자재공종"));
         const Stored top = bid.Values(QStringLiteral("공종"));
         auto grid = billtest::NodeGrid(v, bid, QStringLiteral("1"), bid.Code(QStringLiteral("관급자재공종")));
@@ -154,7 +154,7 @@ TEST(RollUp, KindThreeEndsThePartPageWalkButNotTheWalkAboveATreeNode) {
 
 TEST(RollUp, GroupWithoutCountedChildrenGetsZeroAndTopLevelRowsStopAtOnce) {
     const BillVariant& v = billtest::Variant(BillVariant::kBid);
-    OpenBid bid(RollUpBid(QStringLiteral("0")));
+    BillBid bid(RollUpBid(QStringLiteral("0")));
     auto grid = billtest::PartGrid(v, bid);
     ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("요율"), QStringLiteral("qz_MPrice"), QStringLiteral("200"), kPartPage).stored);
     ExpectStored(bid.Values(QStringLiteral("요율")), {200, 0, 0, 200, 200, 0, 0, 200}, "요율");
@@ -182,7 +182,7 @@ TEST(RollUp, TotalPriceEntryTruncatesQuantityTimesTotalAndZeroesTheSplitPrices) 
     )"));
     for (const BillVariant& v : BillVariants()) {
         SCOPED_TRACE(v.className.toStdString());
-        OpenBid bid(spec);
+        BillBid bid(spec);
         auto grid = billtest::PartGrid(v, bid, QStringLiteral("1"), QStringLiteral("2"));
         const EntryResult r = Type(v, bid, *grid, QStringLiteral("타일"), QStringLiteral("qz_TPrice"),
                                    QStringLiteral("1,000.7"), kPartPage);
@@ -214,7 +214,7 @@ TEST(RollUp, FailureRollsBackTheWholeEntryAndPutsEveryCellBack) {
     for (const Case& c : cases) {
         for (int page : {kPartPage, kTreePage}) {
             SCOPED_TRACE(std::string(c.what) + (page == kPartPage ? " / part page" : " / tree page"));
-            OpenBid bid(RollUpBid());
+            BillBid bid(RollUpBid());
             auto grid = page == kPartPage
                             ? billtest::PartGrid(v, bid)
                             : billtest::NodeGrid(v, bid, QStringLiteral("1"), bid.Code(QStringLiteral("세세부")));
@@ -240,7 +240,7 @@ TEST(RollUp, FailureRollsBackTheWholeEntryAndPutsEveryCellBack) {
 
 TEST(RollUp, InsideACallersTransactionOnlyTheFailedEntryIsUndone) {
     const BillVariant& v = billtest::Variant(BillVariant::kEstVer5);
-    OpenBid bid(RollUpBid());
+    BillBid bid(RollUpBid());
     auto grid = billtest::PartGrid(v, bid);
     bid.Exec(QStringLiteral("CREATE TRIGGER t_block BEFORE UPDATE ON Bid_Detail WHEN NEW.BD_Name = '공종' "
                             "BEGIN SELECT RAISE(ABORT, 'blocked'); END;"));

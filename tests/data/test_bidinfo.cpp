@@ -1,4 +1,5 @@
 // The open bid's values as LoadBidInfo reads them from Bid_Info of a built bid.
+#include "data/OpenBid.h"
 #include "data/u_BidInfo.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/Connection.h"
@@ -178,17 +179,15 @@ TEST_F(BidInfoTest, Failures) {
     EXPECT_TRUE(fresh.WorkFile.isEmpty());
 }
 
-TEST_F(BidInfoTest, SharedInstances) {
-    TBid_Info shared;
-    BidInfo = &shared;
-    LoadBidInfo(QStringLiteral("/w"));  // no data module yet: nothing happens
-    EXPECT_TRUE(shared.ConstCd.isEmpty());
-    dm_Main = &dm_;
+// The open bid fills its values from its own work database.
+TEST_F(BidInfoTest, OpenBidLoadsItsValues) {
     Load(Spec());
-    LoadBidInfo(path_);
-    EXPECT_EQ(shared.ConstCd, QStringLiteral("2603417-00"));
-    BidInfo = nullptr;
-    dm_Main = nullptr;
+    dm_.ADOConn.Close();
+    OpenBid bid(QStringLiteral("/bids/공사.bid"), path_);
+    ASSERT_TRUE(bid.ConnectAndLoad());
+    EXPECT_EQ(bid.info.ConstCd, QStringLiteral("2603417-00"));
+    EXPECT_EQ(bid.info.WorkFile, path_);
+    EXPECT_EQ(bid.BidFilePath(), QStringLiteral("/bids/공사.bid"));
 }
 
 }  // namespace

@@ -8,12 +8,9 @@
 #include "support/BidBuilder.h"
 #include "support/SampleBid.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/shell/Messages.h"
 
 #include <array>
 #include <map>
@@ -58,22 +55,13 @@ std::string ValuesText(const Values& v) {
 
 class RecalcTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        BidInfo = &info_;
-        dm_Main = &dm_;
-        previousHandler_ = tv::shell::SetMessageHandler([this](const tv::shell::MessageRequest& r) {
-            messages_ << r.text;
-            const QCursor* c = QGuiApplication::overrideCursor();
-            cursorsAtMessage_ << (c ? c->shape() : Qt::ArrowCursor);
-            return tv::shell::MsgAnswer::Ok;
-        });
-    }
-    void TearDown() override {
-        BidInfo = nullptr;
-        dm_Main = nullptr;
-        tv::shell::SetMessageHandler(std::move(previousHandler_));
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hourglass stays";
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    // The recalculation of the open bid with its input type; reported rows go to messages_.
+    int Recalc() {
+        RecalcReport report;
+        report.error = [this](const QString& text) { messages_ << text; };
+        return dm_.RecalcAll(info_.InputType == QLatin1String("1"), report);
     }
 
     // Writes the bid, runs `sql` on the file, opens it and loads its values.
@@ -111,9 +99,7 @@ protected:
     TBid_Info info_;
     QString path_;
     int count_ = 0;
-    tv::shell::MessageHandler previousHandler_;
     QStringList messages_;
-    QList<Qt::CursorShape> cursorsAtMessage_;
 };
 
 // A group takes the plain sums of its children's unit prices and TruncWon(qty x their cost sums).
@@ -206,7 +192,7 @@ TEST_F(RecalcTest, SmallBids) {
         }
         const BuiltBid built = Open(spec, c.trigger);
 
-        EXPECT_EQ(dm_.RecalcAll(), c.result);
+        EXPECT_EQ(Recalc(), c.result);
         EXPECT_FALSE(dm_.ADOConn.InTransaction());
         for (const Expect& e : c.expect) {
             const tv::test::DetailRecord* row = built.Find(e.name, e.part);
@@ -219,8 +205,6 @@ TEST_F(RecalcTest, SmallBids) {
             expected << m.left(at) + QString::number(built.Find(m.mid(at + 1))->detailCd);
         }
         EXPECT_EQ(messages_.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
-        for (Qt::CursorShape shape : cursorsAtMessage_) EXPECT_EQ(shape, Qt::WaitCursor);
-        cursorsAtMessage_.clear();
         dm_.ADOConn.Close();
     }
 }
@@ -231,7 +215,7 @@ TEST_F(RecalcTest, LostTransactionEndsTheRunWithNothingWritten) {
     spec.Mode(PriceMode::Entered).Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(kExample);
     const BuiltBid built = Open(spec, QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON Bid_Detail WHEN old.BD_Name = 'A' "
                                                      "BEGIN SELECT RAISE(ROLLBACK, 'disk gone'); END;"));
-    EXPECT_THROW(dm_.RecalcAll(), tv::db::DbError);
+    EXPECT_THROW(Recalc(), tv::db::DbError);
     EXPECT_FALSE(dm_.ADOConn.InTransaction());
     EXPECT_EQ(ValuesText(Stored(1, built.Find(QStringLiteral("C"))->detailCd)),
               ValuesText({10, 0, 5, 15, N, N, N, N}));
@@ -244,14 +228,14 @@ TEST_F(RecalcTest, JoinsTheCallersTransaction) {
     spec.Mode(PriceMode::Entered).Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(kExample);
     const BuiltBid built = Open(spec);
     dm_.ADOConn.BeginTrans();
-    EXPECT_EQ(dm_.RecalcAll(), 0);
+    EXPECT_EQ(Recalc(), 0);
     EXPECT_TRUE(dm_.ADOConn.InTransaction());
     dm_.ADOConn.RollbackTrans();
     EXPECT_EQ(ValuesText(Stored(1, built.Find(QStringLiteral("A"))->detailCd)), ValuesText({N, N, N, N, N, N, N, N}));
 }
 
 TEST_F(RecalcTest, ClosedDatabaseThrows) {
-    EXPECT_THROW(dm_.RecalcAll(), tv::db::DbError);
+    EXPECT_THROW(Recalc(), tv::db::DbError);
 }
 
 // The sample bid with every price typed in and no cost yet: the recalculation gives exactly
@@ -259,7 +243,7 @@ TEST_F(RecalcTest, ClosedDatabaseThrows) {
 TEST_F(RecalcTest, SampleBidRecalculatedEqualsThePricedSample) {
     const BuiltBid priced = tv::test::SampleBid({.mode = PriceMode::Priced}).Build();
     const BuiltBid built = Open(tv::test::SampleBid({.mode = PriceMode::Entered}));
-    ASSERT_EQ(dm_.RecalcAll(), 0);
+    ASSERT_EQ(Recalc(), 0);
     EXPECT_TRUE(messages_.isEmpty());
 
     ASSERT_EQ(priced.details.size(), built.details.size());
@@ -292,7 +276,7 @@ TEST_F(RecalcTest, SampleBidRecalculatedEqualsThePricedSample) {
 TEST_F(RecalcTest, SampleBidAsIssued) {
     const BuiltBid priced = tv::test::SampleBid({.mode = PriceMode::Priced}).Build();
     const BuiltBid built = Open(tv::test::SampleBid());
-    ASSERT_EQ(dm_.RecalcAll(), 0);
+    ASSERT_EQ(Recalc(), 0);
     int kind0 = 0, kind7 = 0;
     for (const tv::test::DetailRecord& d : priced.details) {
         if (d.cls != QLatin1String("S")) continue;

@@ -2,6 +2,7 @@
 // and its Excel export.
 #include "data/u_BidInfo.h"
 #include "data/u_dm_Main.h"
+#include "support/OpenedBid.h"
 #include "dialogs/u_frm_ACode.h"
 #include "dialogs/u_frm_Find.h"
 #include "dialogs/u_frm_Progress.h"
@@ -39,25 +40,7 @@ using tv::test::BidSpec;
 
 namespace {
 
-// A bid opened as the main window opens it: the database on dm_Main, its values in BidInfo.
-struct OpenedBid {
-    QTemporaryDir dir;
-    Tdm_Main dm;
-    TBid_Info info;
-
-    explicit OpenedBid(const BidSpec& spec) {
-        const QString path = dir.filePath(QStringLiteral("work.BID"));
-        spec.WriteDatabase(path);
-        if (!dm.OpenBidDatabase(path)) ADD_FAILURE() << "bid database does not open";
-        dm_Main = &dm;
-        BidInfo = &info;
-        LoadBidInfo(path);
-    }
-    ~OpenedBid() {
-        if (dm_Main == &dm) dm_Main = nullptr;
-        if (BidInfo == &info) BidInfo = nullptr;
-    }
-};
+using tv::test::OpenedBid;
 
 // Format 5 with three ACODE rows, stored out of number order.
 BidSpec AcodeBid(std::vector<AcodeRow> rows) {
@@ -130,8 +113,8 @@ protected:
     void TearDown() override { list.reset(); }
 
     // Opens the list as the main window does (owner, shown) without a nested event loop.
-    Tfrm_ACode& Open() {
-        list = std::make_unique<Tfrm_ACode>(&mainWindow);
+    Tfrm_ACode& Open(OpenedBid& bid) {
+        list = std::make_unique<Tfrm_ACode>(&mainWindow, *bid);
         list->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(list.get()));
         return *list;
@@ -143,7 +126,7 @@ protected:
 
 TEST_F(ACodeTest, ShowsTheTableInNumberOrderWithBlankZeroAmounts) {
     OpenedBid bid(AcodeBid(ThreeRows()));
-    Tfrm_ACode& w = Open();
+    Tfrm_ACode& w = Open(bid);
     EXPECT_EQ(frm_ACode, &w);
     EXPECT_EQ(w.windowTitle(), "건교부실적공사비조회");
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
@@ -182,7 +165,7 @@ TEST_F(ACodeTest, EmptyOrMissingTableShowsOneEmptyRow) {
         BidSpec spec = AcodeBid({});
         if (!tablePresent) spec.FileVer("3").laterTables = false;
         OpenedBid bid(spec);
-        Open();
+        Open(bid);
         ASSERT_EQ(Grid().rowCount(), 2);
         EXPECT_EQ(RowTexts(Grid(), 1), QStringList(10, QString()));
         EXPECT_EQ(capture.shown.size(), tablePresent ? 0u : 1u);  // the database's own message
@@ -206,7 +189,7 @@ TEST_F(ACodeTest, EmptyOrMissingTableShowsOneEmptyRow) {
 
 TEST_F(ACodeTest, FindDialogIsTheListsOwnAndGoesWithIt) {
     OpenedBid bid(AcodeBid(ThreeRows()));
-    Tfrm_ACode& w = Open();
+    Tfrm_ACode& w = Open(bid);
     EXPECT_EQ(frmFind, nullptr);
     w.SpeedButton1->click();
     QPointer<TfrmFind> find = frmFind;
@@ -235,7 +218,7 @@ TEST_F(ACodeTest, FindDialogIsTheListsOwnAndGoesWithIt) {
     EXPECT_EQ(frm_ACode, nullptr);
     list.reset();
 
-    Tfrm_ACode& again = Open();
+    Tfrm_ACode& again = Open(bid);
     again.SpeedButton1->click();
     ASSERT_NE(frmFind, nullptr);
     EXPECT_EQ(frmFind->TargetGrid(), &Grid());
@@ -250,7 +233,7 @@ TEST_F(ACodeTest, FindDialogIsTheListsOwnAndGoesWithIt) {
 // Run modally as the main window runs it: loaded on show, Escape closes it and its find dialog.
 TEST_F(ACodeTest, ModalRunEndsWithEscape) {
     OpenedBid bid(AcodeBid(ThreeRows()));
-    Tfrm_ACode w(&mainWindow);
+    Tfrm_ACode w(&mainWindow, *bid);
     int rows = 0;
     bool findShown = false;
     QTimer::singleShot(0, &w, [&] {
@@ -268,7 +251,7 @@ TEST_F(ACodeTest, ModalRunEndsWithEscape) {
 
 TEST_F(ACodeTest, ExportWritesTheListAsShown) {
     OpenedBid bid(AcodeBid(ThreeRows()));
-    Tfrm_ACode& w = Open();
+    Tfrm_ACode& w = Open(bid);
     QTemporaryDir out;
     const QString path = out.filePath("실적공사비.xlsx");
     {

@@ -8,6 +8,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/Report.h"
 #include "support/BidBuilder.h"
+#include "support/OpenedBid.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -43,40 +44,6 @@ tv::test::BidSpec Fixture(const QString& kind = QStringLiteral("1")) {
     return s;
 }
 
-struct OpenBid {
-    QTemporaryDir dir;
-    QString path;
-    Tdm_Main dm;
-    TBid_Info info;
-
-    explicit OpenBid(const tv::test::BidSpec& spec, const std::function<void(tv::db::Connection&)>& alter = {}) {
-        path = dir.filePath(QStringLiteral("bid.BID"));
-        spec.WriteDatabase(path);
-        if (alter) {
-            tv::db::Connection c;
-            c.Open(path);
-            alter(c);
-            c.Close();
-        }
-        dm_Main = &dm;
-        BidInfo = &info;
-        ProofFilePath.clear();
-        if (!dm.OpenBidDatabase(path)) ADD_FAILURE() << "bid does not open";
-        LoadBidInfo(path);
-    }
-    ~OpenBid() {
-        dm.ADOConn.Close();
-        dm_Main = nullptr;
-        BidInfo = nullptr;
-    }
-    QString Value(const QString& sql) {
-        tv::db::Query q(dm.ADOConn);
-        q.SetSQL(sql);
-        q.Open();
-        return q.FieldByIndex(0).AsString();
-    }
-};
-
 // Boxes arrive with their line breaks as "\n".
 // Types into a cell as a user does: open the editor, replace its text, press Enter.
 void Type(GridView* view, int col, int row, const QString& text) {
@@ -102,8 +69,8 @@ void FillCompany(Tfrm_BidInfo& dlg, const QString& regNo = QStringLiteral("123-4
 }
 
 TEST(BidInfoDialog, ShowsTheBidAndTheParts) {
-    OpenBid bid(Fixture());
-    Tfrm_BidInfo dlg(nullptr);
+    tv::test::OpenedBid bid(Fixture());
+    Tfrm_BidInfo dlg(nullptr, *bid);
     dlg.show();
     const auto& b = dlg.advcg_BidInfo->grid();
     EXPECT_EQ(b.cell(1, 3), QStringLiteral("2026년 04월 21일 AM 10:00"));
@@ -118,7 +85,7 @@ TEST(BidInfoDialog, ShowsTheBidAndTheParts) {
     EXPECT_EQ(dlg.advcg_ChgrInfo->grid().cell(0, 2), QStringLiteral("X담당자명"));
     EXPECT_EQ(dlg.advcg_ChgrInfo->grid().cell(1, 0), QStringLiteral("담당1"));
     EXPECT_EQ(dlg.advcg_CoInfo->grid().cell(1, 1), QStringLiteral("123-45-67890"));
-    EXPECT_EQ(BidInfo->CoRegNo, QStringLiteral("123-45-67890"));
+    EXPECT_EQ(bid.info.CoRegNo, QStringLiteral("123-45-67890"));
     EXPECT_TRUE(m.canEdit(6, 0));
     EXPECT_FALSE(m.canEdit(0, 0));
     EXPECT_FALSE(dlg.advcg_BidInfo->isEnabled());
@@ -127,8 +94,8 @@ TEST(BidInfoDialog, ShowsTheBidAndTheParts) {
 TEST(BidInfoDialog, EmptyRegistrationCellOpensWithThePrompt) {
     tv::test::BidSpec s = Fixture();
     s.info.coRegNo = QString();
-    OpenBid bid(s);
-    Tfrm_BidInfo dlg(nullptr);
+    tv::test::OpenedBid bid(s);
+    Tfrm_BidInfo dlg(nullptr, *bid);
     dlg.show();
     dlg.advcg_CoInfo->grid().setCurrentCell(1, 1);
     dlg.advcg_CoInfo->edit(dlg.advcg_CoInfo->model()->index(1, 1));
@@ -138,9 +105,9 @@ TEST(BidInfoDialog, EmptyRegistrationCellOpensWithThePrompt) {
 }
 
 TEST(BidInfoDialog, MissingItemsKeepItOpenAndWriteOnlyUpToTheFirstIncompletePart) {
-    OpenBid bid(Fixture());
+    tv::test::OpenedBid bid(Fixture());
     tv::test::MessageCapture boxes;
-    Tfrm_BidInfo dlg(nullptr);
+    Tfrm_BidInfo dlg(nullptr, *bid);
     dlg.show();
     Type(dlg.advcg_MakerInfo, 3, 0, QStringLiteral("새작성1"));
     Type(dlg.advcg_MakerInfo, 3, 2, QStringLiteral("새작성3"));
@@ -170,8 +137,8 @@ TEST(BidInfoDialog, MissingItemsKeepItOpenAndWriteOnlyUpToTheFirstIncompletePart
     EXPECT_EQ(dlg.result(), Tfrm_BidInfo::kCloseResult);
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BP_MakerName || '/' || BP_MakerGrade FROM Bid_Part WHERE BP_Cd = 3")),
               QStringLiteral("새작성3/부장"));
-    EXPECT_EQ(BidInfo->CoRegNo, QStringLiteral("1234567890"));
-    EXPECT_EQ(BidInfo->CoName, QStringLiteral("한빛건설"));
+    EXPECT_EQ(bid.info.CoRegNo, QStringLiteral("1234567890"));
+    EXPECT_EQ(bid.info.CoName, QStringLiteral("한빛건설"));
 }
 
 TEST(BidInfoDialog, RegistrationNumberIsCheckedByLengthWithoutDashes) {
@@ -186,9 +153,9 @@ TEST(BidInfoDialog, RegistrationNumberIsCheckedByLengthWithoutDashes) {
         tv::test::BidSpec s = Fixture();
         s.info.coRegNo = QStringLiteral("0000000000");
         s.PartByCd(3).makerGrade = QStringLiteral("주임");
-        OpenBid bid(s);
+        tv::test::OpenedBid bid(s);
         tv::test::MessageCapture boxes;
-        Tfrm_BidInfo dlg(nullptr);
+        Tfrm_BidInfo dlg(nullptr, *bid);
         dlg.show();
         FillCompany(dlg, c.typed);
         dlg.sbtn_Close->click();
@@ -208,9 +175,9 @@ TEST(BidInfoDialog, RegistrationNumberIsCheckedByLengthWithoutDashes) {
 TEST(BidInfoDialog, TextsWithQuotationMarksAreStoredAsTyped) {
     tv::test::BidSpec s = Fixture();
     s.PartByCd(3).makerGrade = QStringLiteral("주임");
-    OpenBid bid(s);
+    tv::test::OpenedBid bid(s);
     tv::test::MessageCapture boxes;
-    Tfrm_BidInfo dlg(nullptr);
+    Tfrm_BidInfo dlg(nullptr, *bid);
     dlg.show();
     FillCompany(dlg);
     Type(dlg.advcg_CoInfo, 1, 0, QStringLiteral("한빛'건설\" --"));
@@ -225,9 +192,9 @@ TEST(BidInfoDialog, WithoutMakerTelColumnTheTelephoneIsNeitherAskedNorWritten) {
     tv::test::BidSpec s = Fixture();
     s.PartByCd(3).makerGrade = QStringLiteral("주임");
     for (auto& p : s.parts) p.makerTel = QString();
-    OpenBid bid(s, [](tv::db::Connection& c) { c.ExecScript(QStringLiteral("ALTER TABLE Bid_Part DROP COLUMN BP_MakerTel")); });
+    tv::test::OpenedBid bid(s, [](tv::db::Connection& c) { c.ExecScript(QStringLiteral("ALTER TABLE Bid_Part DROP COLUMN BP_MakerTel")); });
     tv::test::MessageCapture boxes;
-    Tfrm_BidInfo dlg(nullptr);
+    Tfrm_BidInfo dlg(nullptr, *bid);
     dlg.show();
     EXPECT_FALSE(dlg.HasMakerTel());
     EXPECT_FALSE(dlg.advcg_MakerInfo->grid().canEdit(6, 0));
@@ -243,30 +210,30 @@ TEST(BidInfoDialog, WithoutMakerTelColumnTheTelephoneIsNeitherAskedNorWritten) {
 }
 
 TEST(BidInfoDialog, ContractStatementCannotBeEditedButCloses) {
-    OpenBid bid(Fixture(QStringLiteral("A1")));
+    tv::test::OpenedBid bid(Fixture(QStringLiteral("A1")));
     tv::test::MessageCapture boxes;
-    Tfrm_BidInfo dlg(nullptr);
+    Tfrm_BidInfo dlg(nullptr, *bid);
     dlg.show();
     for (int col = 0; col < 4; ++col) EXPECT_FALSE(dlg.advcg_CoInfo->grid().canEdit(col, 0));
     for (int col = 0; col < 7; ++col) EXPECT_FALSE(dlg.advcg_MakerInfo->grid().canEdit(col, 0));
-    EXPECT_EQ(BidInfo->CoRegNo, QStringLiteral("123-45-67890"));
+    EXPECT_EQ(bid.info.CoRegNo, QStringLiteral("123-45-67890"));
     dlg.sbtn_Close->click();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), Tfrm_BidInfo::kCloseResult);
-    EXPECT_EQ(BidInfo->CoRegNo, QStringLiteral("1234567890"));
+    EXPECT_EQ(bid.info.CoRegNo, QStringLiteral("1234567890"));
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BP_MakerGrade FROM Bid_Part WHERE BP_Cd = 3")), QString());
 }
 
 TEST(BidInfoDialog, DatabaseFailureRollsBackAndKeepsTheDialogOpen) {
     tv::test::BidSpec s = Fixture();
     s.PartByCd(3).makerGrade = QStringLiteral("주임");
-    OpenBid bid(s, [](tv::db::Connection& c) {
+    tv::test::OpenedBid bid(s, [](tv::db::Connection& c) {
         c.ExecScript(QStringLiteral("CREATE TRIGGER Fail BEFORE UPDATE ON Bid_Part WHEN NEW.BP_Cd = 2 "
                                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     });
     tv::test::MessageCapture boxes;
-    Tfrm_BidInfo dlg(nullptr);
+    Tfrm_BidInfo dlg(nullptr, *bid);
     dlg.show();
     FillCompany(dlg);
     Type(dlg.advcg_MakerInfo, 3, 0, QStringLiteral("새작성1"));
@@ -277,7 +244,7 @@ TEST(BidInfoDialog, DatabaseFailureRollsBackAndKeepsTheDialogOpen) {
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BI_CoName FROM Bid_Info")), QString());
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BP_MakerName FROM Bid_Part WHERE BP_Cd = 1")), QStringLiteral("작성1"));
-    EXPECT_EQ(BidInfo->CoName, QString());
+    EXPECT_EQ(bid.info.CoName, QString());
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
 }
 
@@ -291,8 +258,7 @@ TEST(BidInfoDialog, ProofDatabaseGetsTheNumberOnlyWhenItBelongsToTheBid) {
     for (const Case& c : cases) {
         tv::test::BidSpec s = Fixture();
         s.PartByCd(3).makerGrade = QStringLiteral("주임");
-        OpenBid bid(s);
-        const QString bidFile = bid.dir.filePath(QStringLiteral("공사.bid"));
+        tv::test::OpenedBid bid(s);
         const QString pbd = bid.dir.filePath(QStringLiteral("공사.pbd"));
         tv::test::BidSpec().WriteDatabase(pbd);  // any SQLite file, then the identity table
         {
@@ -304,13 +270,12 @@ TEST(BidInfoDialog, ProofDatabaseGetsTheNumberOnlyWhenItBelongsToTheBid) {
             p.Close();
         }
         tv::test::MessageCapture boxes;
-        Tfrm_BidInfo dlg(nullptr);
-        dlg.BidFilePath = bidFile;
+        Tfrm_BidInfo dlg(nullptr, *bid);
         dlg.show();
         FillCompany(dlg);
         dlg.sbtn_Close->click();
         EXPECT_TRUE(boxes.shown.empty());
-        EXPECT_TRUE(ProofFilePath.isEmpty());
+        EXPECT_TRUE(bid->ProofFilePath.isEmpty());
         EXPECT_FALSE(bid.dm.ADOConn2.Connected());
         tv::db::Connection p;
         p.Open(pbd);
@@ -322,8 +287,8 @@ TEST(BidInfoDialog, ProofDatabaseGetsTheNumberOnlyWhenItBelongsToTheBid) {
 }
 
 TEST(BidInfoDialog, EnterWalksThroughBothGrids) {
-    OpenBid bid(Fixture());
-    Tfrm_BidInfo dlg(nullptr);
+    tv::test::OpenedBid bid(Fixture());
+    Tfrm_BidInfo dlg(nullptr, *bid);
     dlg.show();
     auto& co = dlg.advcg_CoInfo->grid();
     auto& maker = dlg.advcg_MakerInfo->grid();
@@ -340,8 +305,8 @@ TEST(BidInfoDialog, EnterWalksThroughBothGrids) {
 }
 
 TEST(BidInfoDialog, PrintLaysOutEveryItem) {
-    OpenBid bid(Fixture());
-    Tfrm_BidInfo dlg(nullptr);
+    tv::test::OpenedBid bid(Fixture());
+    Tfrm_BidInfo dlg(nullptr, *bid);
     dlg.show();
     const auto rows = dlg.PrintRows();
     ASSERT_EQ(rows.size(), 1u + 3 + 1 + 3 + 1 + 5 + 1 + 4 + 1 + 3);

@@ -3,6 +3,7 @@
 #include "data/u_BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
+#include "support/OpenedBid.h"
 #include "dialogs/u_PerfPriceCheck.h"
 #include "dialogs/u_frm_Progress.h"
 #include "dialogs/u_frm_SijJuk.h"
@@ -34,24 +35,7 @@ using tv::test::BidSpec;
 
 namespace {
 
-struct OpenedBid {
-    QTemporaryDir dir;
-    Tdm_Main dm;
-    TBid_Info info;
-
-    explicit OpenedBid(const BidSpec& spec) {
-        const QString path = dir.filePath(QStringLiteral("work.BID"));
-        spec.WriteDatabase(path);
-        if (!dm.OpenBidDatabase(path)) ADD_FAILURE() << "bid database does not open";
-        dm_Main = &dm;
-        BidInfo = &info;
-        LoadBidInfo(path);
-    }
-    ~OpenedBid() {
-        if (dm_Main == &dm) dm_Main = nullptr;
-        if (BidInfo == &info) BidInfo = nullptr;
-    }
-};
+using tv::test::OpenedBid;
 
 BidSpec PricedSample() {
     tv::test::SampleOptions options;
@@ -129,7 +113,7 @@ protected:
 TEST_F(SijJukTest, SampleCheckListsTheNineRowsBelowTheThreshold) {
     OpenedBid bid(PricedSample());
     ListRuns lists;
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, true), TPerfCheckResult::RowsFound);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), TPerfCheckResult::RowsFound);
     EXPECT_EQ(boxes.Texts(), QStringList());
     EXPECT_EQ(frm_SijJuk, nullptr);
     ASSERT_EQ(lists.runs.size(), 1u);
@@ -188,7 +172,7 @@ TEST_F(SijJukTest, ThresholdIsExactAndCodesAndPricesMustBePresent) {
     )");
     OpenedBid bid(spec);
     ListRuns lists;
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, false), TPerfCheckResult::RowsFound);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), false), TPerfCheckResult::RowsFound);
     ASSERT_EQ(lists.runs.size(), 1u);
     QStringList names;
     for (const QStringList& row : lists.runs[0].rows) names << row[3];
@@ -213,20 +197,20 @@ TEST_F(SijJukTest, MessagesOnlyWhenAsked) {
     )");
     OpenedBid bid(spec);
     ListRuns lists;
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, false), TPerfCheckResult::NoRows);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), false), TPerfCheckResult::NoRows);
     EXPECT_EQ(boxes.Texts(), QStringList());
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, true), TPerfCheckResult::NoRows);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), TPerfCheckResult::NoRows);
     EXPECT_EQ(boxes.Texts(), QStringList{kPerfCheckNoRows});
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Information);
 
     // A bid without the standard-price columns: the statement fails.
-    dm_Main->ADOQry_Aux1.SetSQL(QStringLiteral("ALTER TABLE Bid_Detail DROP COLUMN BD_MSPRICE"));
-    dm_Main->ADOQry_Aux1.ExecSQL();
+    bid.dm.ADOQry_Aux1.SetSQL(QStringLiteral("ALTER TABLE Bid_Detail DROP COLUMN BD_MSPRICE"));
+    bid.dm.ADOQry_Aux1.ExecSQL();
     boxes.shown.clear();
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, false), TPerfCheckResult::QueryFailed);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), false), TPerfCheckResult::QueryFailed);
     EXPECT_EQ(boxes.Texts(), QStringList());
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, true), TPerfCheckResult::QueryFailed);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), TPerfCheckResult::QueryFailed);
     EXPECT_EQ(boxes.Texts(), QStringList{kPerfCheckCannotRun});
     EXPECT_TRUE(lists.runs.empty());
 }
@@ -246,7 +230,7 @@ TEST_F(SijJukTest, ModalListClosesWithItsButton) {
         EXPECT_FALSE(list->advcg_BidDetail->grid().canEdit(7, 1));
         QTest::mouseClick(list->btn_Close, Qt::LeftButton);
     });
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, true), TPerfCheckResult::RowsFound);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), TPerfCheckResult::RowsFound);
     EXPECT_TRUE(seen);
     EXPECT_EQ(frm_SijJuk, nullptr);
 }
@@ -259,7 +243,7 @@ TEST_F(SijJukTest, ListExportWritesTheGridAsText) {
     SaveDialogStub dialog(path);
     ListRuns lists;
     lists.during = [](Tfrm_SijJuk& list) { QTest::mouseClick(list.suiButton1, Qt::LeftButton); };
-    RunPerfPriceCheck(&mainWindow, true);
+    RunPerfPriceCheck(&mainWindow, bid.open.get(), true);
     EXPECT_EQ(dialog.proposed, QStringList{QString()});
     EXPECT_EQ(boxes.Texts(), QStringList());
     ASSERT_EQ(lists.runs.size(), 1u);
@@ -304,7 +288,7 @@ TEST_F(SijJukTest, MainMaterialsExportWritesTwoSheets) {
     OpenedBid bid(spec);
     const QString path = out.filePath(QStringLiteral("jajae.xlsx"));
     SaveDialogStub dialog(path);
-    EXPECT_EQ(ExportMainMaterials(&mainWindow, BidInfo->BidName), TListExportResult::Saved);
+    EXPECT_EQ(ExportMainMaterials(&mainWindow, bid.open.get()), TListExportResult::Saved);
     EXPECT_EQ(dialog.proposed, QStringList{QStringLiteral("시험_공사(주요자재및기타일반자재).xlsx")});
     EXPECT_EQ(boxes.Texts(), QStringList());
 
@@ -344,12 +328,12 @@ TEST_F(SijJukTest, MainMaterialsWithoutRowsAndCancelled) {
     OpenedBid bid(spec);
     {
         SaveDialogStub cancel{QString()};
-        EXPECT_EQ(ExportMainMaterials(&mainWindow, QStringLiteral("x")), TListExportResult::Cancelled);
+        EXPECT_EQ(ExportMainMaterials(&mainWindow, bid.open.get()), TListExportResult::Cancelled);
     }
     EXPECT_TRUE(QDir(out.path()).isEmpty());
     const QString path = out.filePath(QStringLiteral("empty.xlsx"));
     SaveDialogStub dialog(path);
-    EXPECT_EQ(ExportMainMaterials(&mainWindow, QStringLiteral("x")), TListExportResult::Saved);
+    EXPECT_EQ(ExportMainMaterials(&mainWindow, bid.open.get()), TListExportResult::Saved);
     tv::workbook::Reader reader;
     ASSERT_TRUE(reader.Open(path));
     EXPECT_EQ(reader.RowCount(), 2);

@@ -1,5 +1,5 @@
 // HighlightGridRow and AutoSizeGridColumns of the shared helper unit.
-#include "data/u_SysLibGrid.h"
+#include "dialogs/u_SysLibGrid.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/TColor.h"
 

@@ -2,7 +2,7 @@
 // Display texts of bill rows: the number masks, the code labels and the remark rules that the
 // bill grid, the same-origin list and the rows of a work type share. The database answers raw
 // values; every shown text is made here.
-#include "bill/BillVariant.h"
+#include "data/bill/BillVariant.h"
 #include "data/u_SysLib.h"
 
 #include <QString>

@@ -12,8 +12,9 @@
 #include "data/u_TemplateLib.h"
 
 #include <QString>
+#include <functional>
 
-class QWidget;
+class OpenBid;
 class Tdm_Main;
 class TBid_Info;
 
@@ -40,18 +41,26 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
 void RebuildBidCopies(Tdm_Main& dm);
 
 enum class ProofReady {
-    Ready,     // ADOConn2 connected, ProofFilePath set: the editor may open
+    Ready,     // ADOConn2 connected, the bid's ProofFilePath set: the editor may open
     Declined,  // the user answered No: nothing connected, ProofFilePath empty
     Failed,    // the creation failed and was reported: nothing connected, ProofFilePath empty
 };
 
-// Makes the proof database of the bid at `bidFilePath` ready, asking the user (boxes owned by
-// `parent`) before an existing file is replaced. Nothing is checked again while ProofFilePath
-// is set. A database error on the bid side (counting the papers, updating the company number,
-// rebuilding the copies) throws tv::db::DbError, with ProofFilePath cleared and ADOConn2
-// disconnected, so that the next use starts over. A file that does not open as a proof
-// database (no readable Bid_BasicInfo included) is offered for re-creation.
-ProofReady PrepareProofDatabase(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName,
-                                const QString& bidFilePath, QWidget* parent = nullptr);
+// How the preparation reaches the user: `ask` a warning with Yes and No (true: Yes; no
+// function answers No), `warn` a warning, `busy` the hourglass on (true) and off (false) around
+// the database work.
+struct ProofUserHooks {
+    std::function<bool(const QString& text)> ask;
+    std::function<void(const QString& text)> warn;
+    std::function<void(bool on)> busy;
+};
+
+// Makes the proof database beside the bid file ready, asking the user before an existing file
+// is replaced. Nothing is checked again while the bid's ProofFilePath is set. A database error
+// on the bid side (counting the papers, updating the company number, rebuilding the copies)
+// throws tv::db::DbError, with ProofFilePath cleared and ADOConn2 disconnected, so that the
+// next use starts over. A file that does not open as a proof database (no readable
+// Bid_BasicInfo included) is offered for re-creation.
+ProofReady PrepareProofDatabase(OpenBid& bid, const QString& templateName, const ProofUserHooks& user);
 
 }  // namespace tv::bill

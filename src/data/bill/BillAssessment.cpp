@@ -1,7 +1,7 @@
-#include "bill/BillAssessment.h"
+#include "data/bill/BillAssessment.h"
 
-#include "bill/BillFormat.h"
-#include "bill/BillLoader.h"
+#include "data/bill/BillFormat.h"
+#include "data/bill/BillLoader.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 

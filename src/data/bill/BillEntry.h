@@ -2,8 +2,8 @@
 // Price entry in the bill grid: which cells take input, how a typed unit price is read,
 // normalised, stored and rolled up, where the Enter key moves, and how rows are coloured.
 // Every rule reads the grid's cells by column name and the variant; none keeps state.
-#include "bill/BillRollUp.h"
-#include "bill/BillVariant.h"
+#include "data/bill/BillRollUp.h"
+#include "data/bill/BillVariant.h"
 
 #include <QColor>
 #include <QString>

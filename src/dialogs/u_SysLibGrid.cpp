@@ -1,4 +1,4 @@
-#include "data/u_SysLibGrid.h"
+#include "dialogs/u_SysLibGrid.h"
 
 #include "platform/grid/GridView.h"
 

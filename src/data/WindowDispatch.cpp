@@ -1,6 +1,12 @@
-#include "app/WindowDispatch.h"
+#include "data/WindowDispatch.h"
 
-#include <QHash>
+#include "data/u_BidInfo.h"
+
+BidSelector BidSelectorOf(const TBid_Info& info) {
+    double fileVer = 0;
+    if (!FileVerValue(info.FileVer, &fileVer)) fileVer = 0;
+    return BidSelector{info.BidKind, fileVer, info.CostAccountType};
+}
 
 bool IsPlainBid(const QString& bidKind) {
     return bidKind == QLatin1String("0") || bidKind == QLatin1String("A0");
@@ -80,47 +86,4 @@ const QStringList& ModalWindowClasses() {
                                    "Tfrm_EstimateCost", "Tfrm_EstimateCost_Ver5", "Tfrm_BidInfo",
                                    "Tfrm_ACode"};
     return names;
-}
-
-// ---- registry --------------------------------------------------------------------------------
-
-namespace {
-
-QHash<QString, ChildFormFactory>& ChildFactories() {
-    static QHash<QString, ChildFormFactory> factories;
-    return factories;
-}
-
-QHash<QString, ModalFormFactory>& ModalFactories() {
-    static QHash<QString, ModalFormFactory> factories;
-    return factories;
-}
-
-}  // namespace
-
-void RegisterChildForm(const QString& className, ChildFormFactory factory) {
-    if (factory)
-        ChildFactories().insert(className, std::move(factory));
-    else
-        ChildFactories().remove(className);
-}
-
-void RegisterModalForm(const QString& className, ModalFormFactory factory) {
-    if (factory)
-        ModalFactories().insert(className, std::move(factory));
-    else
-        ModalFactories().remove(className);
-}
-
-ChildFormFactory ChildFormFactoryOf(const QString& className) {
-    return ChildFactories().value(className);
-}
-
-ModalFormFactory ModalFormFactoryOf(const QString& className) {
-    return ModalFactories().value(className);
-}
-
-void UnregisterForm(const QString& className) {
-    ChildFactories().remove(className);
-    ModalFactories().remove(className);
 }

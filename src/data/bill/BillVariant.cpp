@@ -1,4 +1,4 @@
-#include "bill/BillVariant.h"
+#include "data/bill/BillVariant.h"
 
 #include "platform/grid/TColor.h"
 

@@ -14,7 +14,7 @@
 // Each recompute runs in one transaction (a savepoint when the caller has one open): on any
 // failure its writes are undone, every grid cell written is put back and the error passes to
 // the caller.
-#include "bill/BillVariant.h"
+#include "data/bill/BillVariant.h"
 
 #include <QString>
 #include <stdexcept>

@@ -1,27 +1,19 @@
-#include "bill/BillExcel.h"
+#include "data/bill/BillExcel.h"
 
-#include "bill/BillEntry.h"
-#include "bill/BillRollUp.h"
+#include "data/bill/BillEntry.h"
+#include "data/bill/BillRollUp.h"
 #include "data/u_BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
-#include "dialogs/u_PerfPriceCheck.h"
-#include "dialogs/u_frm_Progress.h"
 #include "platform/db/DbError.h"
-#include "platform/shell/Messages.h"
 #include "platform/workbook/Reader.h"
 #include "platform/workbook/Writer.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace tv::bill {
 
 using tv::grid::GridModel;
-using tv::shell::MessageRequest;
-using tv::shell::MsgAnswer;
-using tv::shell::MsgButtons;
-using tv::shell::MsgKind;
 namespace wb = tv::workbook;
 
 namespace {
@@ -29,7 +21,6 @@ namespace {
 const QString kGridProblem = QStringLiteral("입찰내역을 나타내는 그리드에 문제가 있습니다.");
 const QString kSaveProblem = QStringLiteral(" Excel 저장중 문제가 발생하였습니다.(E-SL02)");
 const QString kReadProblem = QStringLiteral("내역 데이타를 Text로 저장중 문제가 발생하였습니다.(E-SL02)");
-const QString kImportFailed = QStringLiteral("Excel file을 읽는 도중 에러가 발생했습니다.");
 
 const QString kHeaders[18] = {
     QStringLiteral("공종코드"), QStringLiteral("순번"),       QStringLiteral("명칭"),
@@ -57,40 +48,6 @@ bool IsItem(const GridModel& grid, int row) { return Cell(grid, QStringLiteral("
 
 void Step(const std::function<void()>& step) {
     if (step) step();
-}
-
-TSaveDialogFn& SaveHook() {
-    static TSaveDialogFn hook;
-    return hook;
-}
-
-TSaveDialogFn& OpenHook() {
-    static TSaveDialogFn hook;
-    return hook;
-}
-
-QString RunDialog(QWidget* parent, const TSaveDialogRequest& r, bool save) {
-    QFileDialog dialog(parent, r.title, r.folder, r.filter);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // The export asks before overwriting itself.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
-    if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
-}
-
-MsgAnswer Box(QWidget* owner, MsgKind kind, const QString& text, const QString& title = {},
-              MsgButtons buttons = MsgButtons::Ok) {
-    MessageRequest request;
-    request.kind = kind;
-    request.text = text;
-    request.title = title;
-    request.buttons = buttons;
-    request.parent = owner;
-    return tv::shell::ShowMessage(request);
 }
 
 }  // namespace
@@ -321,7 +278,7 @@ QString ReadDetailsFromExcel(const wb::Reader& reader, std::vector<ImportRow>& r
 
 int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, const std::vector<ImportRow>& rows,
                         const QString& bidKind, bool splitEntry, const std::function<void()>& step,
-                        const std::function<void()>& beforeRecalc) {
+                        const std::function<void()>& beforeRecalc, const RecalcReport& recalc) {
     if (int(rows.size()) != grid.rowCount() - grid.fixedRows()) throw BillError(kGridProblem);
     tv::db::Connection& conn = dm.ADOConn;
     const bool own = !conn.InTransaction();
@@ -366,7 +323,7 @@ int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, con
             Step(step);
         }
         Step(beforeRecalc);
-        dm.RecalcAll();
+        dm.RecalcAll(splitEntry, recalc);
         if (own) conn.CommitTrans();
         else conn.ExecScript(QStringLiteral("RELEASE tv_bill_excel"));
     } catch (...) {
@@ -380,127 +337,6 @@ int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, con
         throw;
     }
     return priced;
-}
-
-// ---- commands ---------------------------------------------------------------------------------
-
-TSaveDialogFn SetBillExcelSaveDialogHook(TSaveDialogFn hook) {
-    TSaveDialogFn previous = std::move(SaveHook());
-    SaveHook() = std::move(hook);
-    return previous;
-}
-
-TSaveDialogFn SetBillExcelOpenDialogHook(TSaveDialogFn hook) {
-    TSaveDialogFn previous = std::move(OpenHook());
-    OpenHook() = std::move(hook);
-    return previous;
-}
-
-ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& v, GridModel& grid, const TBid_Info& bid,
-                                     const QString& partName) {
-    const QString word = StatementWord(bid.BidKind);
-    QString path;
-    for (;;) {
-        const TSaveDialogRequest request{{}, {}, ProposedExcelName(word, bid.BidName, partName),
-                                         ExcelExportFilter(word), kExcelSuffix};
-        path = SaveHook() ? SaveHook()(owner, request) : RunDialog(owner, request, true);
-        if (path.isEmpty()) return ExcelCommandResult::Cancelled;
-        if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
-        if (HasStatementPrefix(word, path)) break;
-        Box(owner, MsgKind::Error, ExcelNamePrefixError(word));
-    }
-    if (QFileInfo::exists(path)) {
-        if (Box(owner, MsgKind::Question,
-                QStringLiteral("같은 이름의 파일이 존재합니다.\r\n\r\n덮어쓰시겠습니까?"),
-                QStringLiteral("Excel 파일 덮어쓰기"), MsgButtons::YesNo) != MsgAnswer::Yes)
-            return ExcelCommandResult::Cancelled;
-        if (!wb::CheckWritable(path)) {
-            Box(owner, MsgKind::Warning,
-                QStringLiteral("같은 이름의 파일이 실행 중입니다.\r\n\r\n엑셀을 종료하거나, 해당파일을 닫고 다시 시도하십시오."),
-                QStringLiteral("쓰기방지오류"));
-            return ExcelCommandResult::Cancelled;
-        }
-    }
-
-    QString error;
-    {
-        if (grid.rowCount() > grid.fixedRows()) grid.setCurrentRow(grid.fixedRows());
-        TProgressGuard progress(owner, word + QStringLiteral("내역 데이타 엑셀 내보내기."));
-        progress->SetMessage(word + QStringLiteral("내역 데이타를 정리중입니다."));
-        progress->SetMaximum(2 * grid.rowCount());
-        const auto step = [&progress] {
-            progress->StepIt();
-            progress.Pump();
-        };
-        const ExcelRows rows = ExportRows(v, grid, step);
-        progress->SetMessage(QStringLiteral("Excel포멧으로 변화하는 중."));
-        error = WriteDetailsToExcel(path, v.excel.columnCount, rows, step);
-    }
-    if (error.isEmpty()) return ExcelCommandResult::Done;
-    Box(owner, MsgKind::Error,
-        word + QStringLiteral("내역 Data를 ") + v.excel.exportFailureMedium +
-            QStringLiteral("로 내보내기 작업이 실패하였습니다.\r") + error);
-    return ExcelCommandResult::Failed;
-}
-
-ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Tdm_Main& dm, GridModel& grid,
-                                       const TBid_Info& bid) {
-    const TSaveDialogRequest request{{}, {}, QStringLiteral("입찰내역_"), ExcelImportFilter(),
-                                     v.excel.openDialogDefaultExt.isEmpty() ? QString() : kExcelSuffix};
-    const QString path = OpenHook() ? OpenHook()(owner, request) : RunDialog(owner, request, false);
-    if (path.isEmpty()) return ExcelCommandResult::Cancelled;
-
-    wb::Reader reader;
-    QString readError;
-    if (!reader.Open(path, &readError)) {
-        Box(owner, MsgKind::Warning,
-            QStringLiteral("같은 이름의 파일이 실행 중입니다.\r\n\r\n실행중인 엑셀을 종료하고 다시 시도하십시오.\r\n\r\n") +
-                readError,
-            QStringLiteral("실행오류"));
-        return ExcelCommandResult::Failed;
-    }
-
-    const bool split = bid.InputType == QLatin1String("1");
-    QString error;
-    {
-        if (grid.rowCount() > grid.fixedRows()) grid.setCurrentRow(grid.fixedRows());
-        TProgressGuard progress(owner, v.excel.importProgressCaption);
-        progress->SetMessage(QStringLiteral("입찰내역 데이타를 정리중입니다."));
-        progress->SetMaximum(3 * grid.rowCount());
-        const auto step = [&progress] {
-            progress->StepIt();
-            progress.Pump();
-        };
-        std::vector<ImportRow> rows = ImportRows(v, grid);
-        progress->SetMessage(QStringLiteral("입찰내역 데이타 파일을 읽고 있습니다."));
-        step();
-        progress->SetMessage(QStringLiteral("Excel 파일을 읽어들이는 중."));
-        error = ReadDetailsFromExcel(reader, rows, split, step);
-        if (!error.isEmpty()) {
-            error = kImportFailed + u'\r' + error;
-        } else {
-            progress->SetMessage(QStringLiteral("입찰내역 데이타를 정리중입니다."));
-            const auto priceStep = [&progress, &step] {
-                progress->SetMessage(QStringLiteral("입찰내역 데이타를 읽어들이고 있습니다."));
-                step();
-            };
-            const auto beforeRecalc = [&progress] {
-                progress->SetMessage(QStringLiteral("자동 계산 수행중."));
-                progress.Pump();
-            };
-            try {
-                ApplyImportedPrices(v, dm, grid, rows, bid.BidKind, split, priceStep, beforeRecalc);
-            } catch (const std::exception& e) {
-                error = QStringLiteral("Error : ") + QString::fromUtf8(e.what());
-            }
-        }
-    }
-    if (!error.isEmpty()) {
-        Box(owner, MsgKind::Error, error);
-        return ExcelCommandResult::Failed;
-    }
-    if (v.excel.checkPerfPriceAfterImport) RunPerfPriceCheck(owner, false);
-    return ExcelCommandResult::Done;
 }
 
 }  // namespace tv::bill

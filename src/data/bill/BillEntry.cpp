@@ -1,6 +1,6 @@
-#include "bill/BillEntry.h"
+#include "data/bill/BillEntry.h"
 
-#include "bill/BillLoader.h"
+#include "data/bill/BillLoader.h"
 #include "data/u_SysLib.h"
 
 namespace tv::bill {

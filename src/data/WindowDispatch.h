@@ -1,20 +1,14 @@
 #pragma once
-// Which window a command opens for the open bid, and the factories that create those windows.
+// Which window a command opens for the open bid.
 //
 // Each family keeps one window class per bid kind and format generation; the choice is a pure
 // function of the bid's kind, format version and cost-account type. Format versions are
 // compared as floating-point values with exact equality (5.0 is 5; 4.5 and 5.5 are neither 4
 // nor 5).
-//
-// Windows are reached by class name through a registry that the units owning them fill at
-// start-up: document windows (MDI children based on Tfrm_ChildFrame) and modal dialogs.
 #include <QString>
 #include <QStringList>
-#include <functional>
 
-class QDialog;
-class QWidget;
-class Tfrm_ChildFrame;
+class TBid_Info;
 
 // The values of the open bid that select a window.
 struct BidSelector {
@@ -22,6 +16,9 @@ struct BidSelector {
     double fileVer = 0;       // BI_FileVer read as a number
     QString costAccountType;  // BI_CostAccountType
 };
+
+// The selector of a loaded bid (a FileVer that is no number counts as 0).
+BidSelector BidSelectorOf(const TBid_Info& info);
 
 // "0" and "A0" (exact text) are plain bids.
 bool IsPlainBid(const QString& bidKind);
@@ -51,28 +48,3 @@ QString WindowClassFor(WindowFamily family, const BidSelector& bid);
 // Every class name that the main window's commands can open.
 const QStringList& DocumentWindowClasses();  // the sixteen document windows
 const QStringList& ModalWindowClasses();     // the modal windows of the commands
-
-// ---- registry --------------------------------------------------------------------------------
-
-// Creates a document window, not yet shown and without parent; the main window puts it into
-// its MDI area.
-using ChildFormFactory = std::function<Tfrm_ChildFrame*()>;
-// Creates a modal window owned by `owner`; the main window runs it and frees it afterwards.
-using ModalFormFactory = std::function<QDialog*(QWidget* owner)>;
-
-// Registering a name again replaces its factory; an empty factory removes it.
-void RegisterChildForm(const QString& className, ChildFormFactory factory);
-void RegisterModalForm(const QString& className, ModalFormFactory factory);
-ChildFormFactory ChildFormFactoryOf(const QString& className);  // empty when not registered
-ModalFormFactory ModalFormFactoryOf(const QString& className);
-void UnregisterForm(const QString& className);
-
-template <class T>
-void RegisterChildForm(const QString& className) {
-    RegisterChildForm(className, [] { return static_cast<Tfrm_ChildFrame*>(new T()); });
-}
-
-template <class T>
-void RegisterModalForm(const QString& className) {
-    RegisterModalForm(className, [](QWidget* owner) { return static_cast<QDialog*>(new T(owner)); });
-}

@@ -11,8 +11,8 @@
 // and quantity of every row equal the bid's; the item rows the window lets the user price take
 // the workbook's prices, amounts are recomputed, and the whole bid is recalculated, all in one
 // transaction.
-#include "bill/BillVariant.h"
-#include "dialogs/ListExport.h"
+#include "data/bill/BillVariant.h"
+#include "data/u_dm_Main.h"
 #include "platform/grid/GridModel.h"
 
 #include <QString>
@@ -20,9 +20,7 @@
 #include <functional>
 #include <vector>
 
-class QWidget;
 class TBid_Info;
-class Tdm_Main;
 
 namespace tv::workbook {
 class Reader;
@@ -95,27 +93,11 @@ QString ReadDetailsFromExcel(const tv::workbook::Reader& reader, std::vector<Imp
 // Prices the importable rows of the grid from `rows` (grid data row i takes rows[i]) and stores
 // them, then recalculates the whole bid, in one transaction. On any failure nothing is stored,
 // every grid cell is as before, and the error passes to the caller. `step` runs after each row
-// priced, `beforeRecalc` once before the whole-bid recalculation. Answers the rows priced.
+// priced, `beforeRecalc` once before the whole-bid recalculation, which reports to `recalc`.
+// Answers the rows priced.
 int ApplyImportedPrices(const BillVariant& variant, Tdm_Main& dm, tv::grid::GridModel& grid,
                         const std::vector<ImportRow>& rows, const QString& bidKind, bool splitEntry,
                         const std::function<void()>& step = {},
-                        const std::function<void()>& beforeRecalc = {});
-
-// ---- commands ---------------------------------------------------------------------------------
-
-// Replace the save and open dialogs (tests); an empty function restores the real dialog.
-// Each answers the one it replaces.
-TSaveDialogFn SetBillExcelSaveDialogHook(TSaveDialogFn hook);
-TSaveDialogFn SetBillExcelOpenDialogHook(TSaveDialogFn hook);
-
-enum class ExcelCommandResult { Cancelled, Done, Failed };
-
-// "Excel 내보내기": the part in `grid` (the part page's bill grid) to a workbook the user names.
-ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& variant, tv::grid::GridModel& grid,
-                                     const TBid_Info& bid, const QString& partName);
-
-// "Excel 읽어오기": unit prices for the part in `grid` from a workbook the user picks.
-ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& variant, Tdm_Main& dm,
-                                       tv::grid::GridModel& grid, const TBid_Info& bid);
+                        const std::function<void()>& beforeRecalc = {}, const RecalcReport& recalc = {});
 
 }  // namespace tv::bill

@@ -3,7 +3,7 @@
 // database. Every statement runs on Tdm_Main::ADOQry_Main; every shown text is made by
 // BillFormat. Database errors pass to the caller as tv::db::DbError; the grid then keeps what
 // was loaded so far.
-#include "bill/BillVariant.h"
+#include "data/bill/BillVariant.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "bill/BillLoader.h"
+#include "data/bill/BillLoader.h"
 
-#include "bill/BillFormat.h"
+#include "data/bill/BillFormat.h"
 #include "data/u_dm_Main.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "bill/BillFormat.h"
+#include "data/bill/BillFormat.h"
 
 #include <QLocale>
 #include <QRegularExpression>

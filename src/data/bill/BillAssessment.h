@@ -3,7 +3,7 @@
 // per assessment work type with its 110 % / 65 % test, the rows of one work type, the reason
 // papers of a row and the rows of a part that share a row's design origin code. Everything
 // reads the bid database and writes nothing.
-#include "bill/BillVariant.h"
+#include "data/bill/BillVariant.h"
 
 #include <QString>
 #include <optional>

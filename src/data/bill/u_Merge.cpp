@@ -1,6 +1,6 @@
-#include "bill/u_Merge.h"
+#include "data/bill/u_Merge.h"
 
-#include "bill/BillFormat.h"
+#include "data/bill/BillFormat.h"
 #include "data/u_BidArchive.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"

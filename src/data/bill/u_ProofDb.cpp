@@ -1,12 +1,8 @@
-#include "bill/u_ProofDb.h"
+#include "data/bill/u_ProofDb.h"
 
-#include "data/u_BidInfo.h"
-#include "data/u_SysLib.h"
-#include "data/u_dm_Main.h"
+#include "data/OpenBid.h"
 #include "platform/db/DbError.h"
-#include "platform/shell/Messages.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,19 +58,20 @@ int CopyRows(Query& from, Query& to, const char* table, const CopyColumn (&colum
     return n;
 }
 
-struct WaitCursor {
-    WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            set = true;
-        }
+// The user's hourglass for one scope.
+class BusyScope {
+public:
+    explicit BusyScope(const ProofUserHooks& user) : user_(user) {
+        if (user_.busy) user_.busy(true);
     }
-    ~WaitCursor() {
-        if (set) QApplication::restoreOverrideCursor();
+    ~BusyScope() {
+        if (user_.busy) user_.busy(false);
     }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    bool set = false;
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    const ProofUserHooks& user_;
 };
 
 void CloseQuietly(tv::db::Connection& conn) {
@@ -88,23 +85,6 @@ void CloseQuietly(tv::db::Connection& conn) {
 void RemoveDatabaseFile(const QString& path) {
     QFile::remove(path);
     for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
-}
-
-void ShowWarning(const QString& text, QWidget* parent) {
-    tv::shell::MessageRequest r;
-    r.kind = tv::shell::MsgKind::Warning;
-    r.text = text;
-    r.parent = parent;
-    tv::shell::ShowMessage(r);
-}
-
-bool AskWarning(const QString& text, QWidget* parent) {
-    tv::shell::MessageRequest r;
-    r.kind = tv::shell::MsgKind::Warning;
-    r.buttons = tv::shell::MsgButtons::YesNo;
-    r.text = text;
-    r.parent = parent;
-    return tv::shell::ShowMessage(r) == tv::shell::MsgAnswer::Yes;
 }
 
 const QString kRecreateLines = QStringLiteral("다시 파일을 생성하시겠습니까?") + u'\r' +
@@ -163,7 +143,6 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
         RemoveDatabaseFile(path);
         return false;
     }
-    const WaitCursor wait;
     try {
         bool ok = false;
         const int emCd = bid.EmCd.trimmed().toInt(&ok);
@@ -191,7 +170,6 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
 }
 
 void RebuildBidCopies(Tdm_Main& dm) {
-    const WaitCursor wait;
     dm.ADOConn.BeginTrans();
     try {
         Query& bid = dm.ADOQry_Main;
@@ -210,19 +188,26 @@ void RebuildBidCopies(Tdm_Main& dm) {
 
 namespace {
 
-ProofReady PrepareUnchecked(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName,
-                            const QString& bidFilePath, QWidget* parent) {
-    const QString path = ProofPathOf(bidFilePath);
-    ProofFilePath = path;
+ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const ProofUserHooks& user) {
+    Tdm_Main& dm = open.dm;
+    const TBid_Info& bid = open.info;
+    QString& proofFilePath = open.ProofFilePath;
+    const QString path = ProofPathOf(open.BidFilePath());
+    proofFilePath = path;
 
+    auto ask = [&](const QString& text) { return user.ask && user.ask(text); };
+    auto create = [&](TTemplateTarget target) {
+        const BusyScope busy(user);
+        return CreateProofFile(dm, bid, templateName, path, target);
+    };
     auto created = [&](bool ok) {
         if (ok) return ProofReady::Ready;
-        ShowWarning(QStringLiteral("사유서파일 생성시 오류가 발생하였습니다."), parent);
-        ProofFilePath.clear();
+        if (user.warn) user.warn(QStringLiteral("사유서파일 생성시 오류가 발생하였습니다."));
+        proofFilePath.clear();
         return ProofReady::Failed;
     };
     auto declined = [&] {
-        ProofFilePath.clear();
+        proofFilePath.clear();
         CloseQuietly(dm.ADOConn2);
         return ProofReady::Declined;
     };
@@ -234,47 +219,44 @@ ProofReady PrepareUnchecked(Tdm_Main& dm, const TBid_Info& bid, const QString& t
         // A file that does not open, or lacks the identity table, is no proof database.
         if (!dm.OpenProofDatabase(path) || !ReadIdentity(dm, &constCd, &emCd)) {
             CloseQuietly(dm.ADOConn2);
-            if (!AskWarning(QStringLiteral("(") + path + QStringLiteral(") 경로는 사유서 파일형식에 맞지않아 열 수 없습니다. ") +
-                                u'\r' + kRecreateLines,
-                            parent))
+            if (!ask(QStringLiteral("(") + path + QStringLiteral(") 경로는 사유서 파일형식에 맞지않아 열 수 없습니다. ") +
+                     u'\r' + kRecreateLines))
                 return declined();
-            return created(CreateProofFile(dm, bid, templateName, path, TTemplateTarget::Replace));
+            return created(create(TTemplateTarget::Replace));
         }
         if (ProofBelongsToBid(constCd, emCd, bid)) {
+            const BusyScope busy(user);
             UpdateProofCoRegNo(dm);
             RebuildBidCopies(dm);
             return ProofReady::Ready;
         }
         // Another bid's file: it is left as it is unless the user agrees to replace it.
-        if (!AskWarning(QStringLiteral("(") + path + QStringLiteral(") 경로에 있는 파일은 현재공사의 사유서파일이 아닙니다.") +
-                            u'\r' + kRecreateLines,
-                        parent))
+        if (!ask(QStringLiteral("(") + path + QStringLiteral(") 경로에 있는 파일은 현재공사의 사유서파일이 아닙니다.") +
+                 u'\r' + kRecreateLines))
             return declined();
-        return created(CreateProofFile(dm, bid, templateName, path, TTemplateTarget::Replace));
+        return created(create(TTemplateTarget::Replace));
     }
 
     if (CountRows(dm, QStringLiteral("Bid_ReasonPaper")) != 0 || CountRows(dm, QStringLiteral("Bid_DanGa")) != 0) {
-        if (!AskWarning(QStringLiteral("기존에 사유서 데이타가 있는데 사유서 파일이 없습니다.") + u'\r' +
-                            QStringLiteral("사유서 파일을 다시 생성하시겠습니까?") + u'\r' +
-                            QStringLiteral("(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )") + u'\r' +
-                            QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)"),
-                        parent))
+        if (!ask(QStringLiteral("기존에 사유서 데이타가 있는데 사유서 파일이 없습니다.") + u'\r' +
+                 QStringLiteral("사유서 파일을 다시 생성하시겠습니까?") + u'\r' +
+                 QStringLiteral("(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )") + u'\r' +
+                 QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)")))
             return declined();
     }
-    return created(CreateProofFile(dm, bid, templateName, path, TTemplateTarget::NewFile));
+    return created(create(TTemplateTarget::NewFile));
 }
 
 }  // namespace
 
-ProofReady PrepareProofDatabase(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName,
-                                const QString& bidFilePath, QWidget* parent) {
-    if (!ProofFilePath.isEmpty()) return ProofReady::Ready;
+ProofReady PrepareProofDatabase(OpenBid& bid, const QString& templateName, const ProofUserHooks& user) {
+    if (!bid.ProofFilePath.isEmpty()) return ProofReady::Ready;
     try {
-        return PrepareUnchecked(dm, bid, templateName, bidFilePath, parent);
+        return PrepareUnchecked(bid, templateName, user);
     } catch (...) {
         // A database error of the bid side: nothing stays half-ready, the next use starts over.
-        ProofFilePath.clear();
-        CloseQuietly(dm.ADOConn2);
+        bid.ProofFilePath.clear();
+        CloseQuietly(bid.dm.ADOConn2);
         throw;
     }
 }

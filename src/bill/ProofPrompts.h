@@ -1,0 +1,12 @@
+#pragma once
+// How the bill windows ask the user while the proof database is made ready: warnings with Yes
+// and No owned by `parent`, and the hourglass around the database work.
+#include "data/bill/u_ProofDb.h"
+
+class QWidget;
+
+namespace tv::bill {
+
+ProofUserHooks ProofPrompts(QWidget* parent);
+
+}  // namespace tv::bill
