@@ -1,5 +1,6 @@
 #include "dialogs/u_frm_ACode.h"
 
+#include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "dialogs/u_frm_Find.h"
 #include "platform/db/DbError.h"
