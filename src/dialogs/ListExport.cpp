@@ -1,5 +1,6 @@
 #include "dialogs/ListExport.h"
 
+#include "dialogs/ListDescription.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridModel.h"
 #include "platform/shell/Messages.h"
@@ -117,29 +118,29 @@ bool TListExport::Save() {
 }
 
 void WriteGridList(tv::workbook::Sheet& sheet, const tv::grid::GridModel& grid,
-                   const std::vector<TListColumn>& columns, const std::function<void()>& step) {
+                   const std::vector<ListColumn>& columns, const std::function<void()>& step) {
     std::vector<int> index;
     index.reserve(columns.size());
     for (int c = 0; c < int(columns.size()); ++c) {
-        const TListColumn& column = columns[size_t(c)];
-        sheet.SetColumnWidth(c, c, column.width256);
-        sheet.WriteText(0, c, column.heading, kListHeading);
-        index.push_back(grid.columnIndex(column.gridColumn));
+        const ListColumn& column = columns[size_t(c)];
+        sheet.SetColumnWidth(c, c, column.exportWidth);
+        sheet.WriteText(0, c, column.ExportHeader(), kListHeading);
+        index.push_back(grid.columnIndex(column.name));
     }
     for (int row = 1; row < grid.rowCount(); ++row) {
         for (int c = 0; c < int(columns.size()); ++c) {
             const int col = index[size_t(c)];
             sheet.WriteText(row, c, col < 0 ? kUnreadableListCell : grid.cell(col, row),
-                            columns[size_t(c)].format);
+                            columns[size_t(c)].exportFormat);
         }
         if (step) step();
     }
 }
 
-TListExportResult ExportGridList(QWidget* owner, const tv::grid::GridModel& grid, const TGridListSpec& spec) {
+TListExportResult ExportGridList(QWidget* owner, const tv::grid::GridModel& grid, const ListDescription& list) {
     TListExport exporter(owner);
-    if (!exporter.AskPath(spec.proposedName)) return TListExportResult::Cancelled;
-    exporter.ShowProgress(spec.caption, spec.message, grid.rowCount());
-    WriteGridList(exporter.Workbook().SheetAt(0), grid, spec.columns, [&exporter] { exporter.Step(); });
+    if (!exporter.AskPath(list.proposedName)) return TListExportResult::Cancelled;
+    exporter.ShowProgress(list.exportCaption, list.exportMessage, grid.rowCount());
+    WriteGridList(exporter.Workbook().SheetAt(0), grid, list.columns, [&exporter] { exporter.Step(); });
     return exporter.Save() ? TListExportResult::Saved : TListExportResult::Failed;
 }

@@ -11,7 +11,8 @@
 //   for (...) { sheet.WriteText(row, 0, text, kListCentred); ex.Step(); }
 //   ex.Save();                                         // error box on failure, progress closed
 //
-// A list shown in a grid and written cell by cell as text: ExportGridList(owner, grid, spec).
+// A list shown in a grid and written cell by cell as text: ExportGridList(owner, grid, list),
+// with the list's ListDescription (dialogs/ListDescription.h).
 #include "platform/workbook/Writer.h"
 
 #include <QString>
@@ -22,6 +23,8 @@
 class QWidget;
 class TProgressGuard;
 class Tfrm_Progress;
+struct ListColumn;
+struct ListDescription;
 
 namespace tv::grid {
 class GridModel;
@@ -102,28 +105,15 @@ private:
     std::unique_ptr<TProgressGuard> progress_;
 };
 
-// One sheet column of a list written from a grid.
-struct TListColumn {
-    QString gridColumn;  // the grid's column name
-    QString heading;     // row 0 of the sheet, in kListHeading
-    int width256 = 2048; // in 1/256 of a character
-    int format = kListText;
-};
-
-struct TGridListSpec {
-    QString caption;       // of the progress window
-    QString message;       // its message line
-    std::vector<TListColumn> columns;
-    QString proposedName;  // of the save dialog; empty: none
-};
-
 enum class TListExportResult { Cancelled, Saved, Failed };
 
-// Writes the headings to row 0 of `sheet` and the grid's rows 1 to the last below them, every
-// cell as the text the grid shows; calls `step` after each row when given.
+// Writes the columns' export widths and headings to row 0 of `sheet` and the grid's rows 1 to
+// the last below them, every cell as the text the grid shows in the column of that name; calls
+// `step` after each row when given.
 void WriteGridList(tv::workbook::Sheet& sheet, const tv::grid::GridModel& grid,
-                   const std::vector<TListColumn>& columns, const std::function<void()>& step = {});
+                   const std::vector<ListColumn>& columns, const std::function<void()>& step = {});
 
-// The whole export of a grid list to the first sheet of a new workbook: save dialog, progress
-// (gauge maximum the grid's row count), column widths, headings, rows, save.
-TListExportResult ExportGridList(QWidget* owner, const tv::grid::GridModel& grid, const TGridListSpec& spec);
+// The whole export of a grid list to the first sheet of a new workbook: save dialog (proposing
+// the list's proposedName), progress (the list's export caption and message, gauge maximum
+// the grid's row count), column widths, headings, rows, save.
+TListExportResult ExportGridList(QWidget* owner, const tv::grid::GridModel& grid, const ListDescription& list);

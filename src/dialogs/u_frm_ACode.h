@@ -2,9 +2,7 @@
 // 건교부실적공사비조회: the performance-based unit costs (table ACODE) of the open bid, read-only,
 // with its own find dialog and an Excel export. Modal, opened by the main window; it reads the
 // bid through the open bid's ADOQry_Main when it is first shown.
-#include "dialogs/ListExport.h"
-
-#include <QDialog>
+#include "dialogs/ListWindow.h"
 
 class OpenBid;
 class QPushButton;
@@ -15,16 +13,15 @@ namespace tv::grid {
 class GridView;
 }
 
-class Tfrm_ACode : public QDialog {
+class Tfrm_ACode : public ListWindow {
     Q_OBJECT
 public:
     Tfrm_ACode(QWidget* owner, OpenBid& bid);
     ~Tfrm_ACode() override;
 
-    // The sheet columns of the export, in order.
-    static const std::vector<TListColumn>& ExportColumns();
+    // Its columns, find dialog and export.
+    static const ListDescription& Description();
 
-    QWidget* Panel1 = nullptr;
     QPushButton* SpeedButton1 = nullptr;       // 찾 기
     QPushButton* sbtn_ExportToText = nullptr;  // Excel로 저장
     QPushButton* sbtn_Close = nullptr;         // 닫 기
@@ -35,18 +32,11 @@ public slots:
     void sbtn_ExportToTextClick();
     void sbtn_CloseClick();
 
-    // Every way of closing (button, Escape, the window's close box) ends here.
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
 
     OpenBid& bid_;
-    bool loaded_ = false;
 };
 
 // The list while it exists, and its find dialog once created; both cleared when it closes.

@@ -2,9 +2,7 @@
 // 실적단가 3/1000 초과 항목: the bill rows that fail the performance-price check, read-only, with
 // the bidder's prices below their thresholds in bold red, and an Excel export. Modal; it reads
 // the check that the open bid's ADOQry_Estimate holds open when it is first shown.
-#include "dialogs/ListExport.h"
-
-#include <QDialog>
+#include "dialogs/ListWindow.h"
 
 class QLabel;
 class OpenBid;
@@ -15,16 +13,15 @@ namespace tv::grid {
 class GridView;
 }
 
-class Tfrm_SijJuk : public QDialog {
+class Tfrm_SijJuk : public ListWindow {
     Q_OBJECT
 public:
     Tfrm_SijJuk(QWidget* owner, OpenBid& bid);
     ~Tfrm_SijJuk() override;
 
-    // The sheet columns of the export, in order.
-    static const std::vector<TListColumn>& ExportColumns();
+    // Its columns and export; the grid's columns are named after the check's fields.
+    static const ListDescription& Description();
 
-    QWidget* Panel1 = nullptr;
     QPushButton* suiButton1 = nullptr;  // Excel로 저장
     QPushButton* btn_Close = nullptr;   // 닫 기
     QLabel* Label1 = nullptr;
@@ -34,17 +31,12 @@ public:
 public slots:
     void suiButton1Click();
     void btn_CloseClick();
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
 
     OpenBid& bid_;
-    bool loaded_ = false;
 };
 
 // The list while it exists.

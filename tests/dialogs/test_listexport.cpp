@@ -1,5 +1,6 @@
 // Saving grid lists as Excel workbooks: formats, cells, the save dialog hook, progress and
 // failures, read back by our reader and by openpyxl.
+#include "dialogs/ListDescription.h"
 #include "dialogs/ListExport.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridModel.h"
@@ -119,13 +120,16 @@ void FillGrid(GridModel& g) {
     g.setCell("M", 2, "");
 }
 
-TGridListSpec Spec() {
-    return {"목록 -> Excel 파일", "데이타를 저장하는 중 입니다.",
-            {{"K", "구분", 2560, kListCentred},
-             {"N", "명칭", 8960, kListText},
-             {"M", "금액", 3584, kListNumber},
-             {"NO_SUCH", "없음", 2048, kListText}},
-            {}};
+// The grid's columns and one it lacks; the sheet's first heading is unspaced.
+ListDescription Spec() {
+    ListDescription list;
+    list.columns = {{"K", "구 분", 50, kGridCentre, 2560, kListCentred, ListValue::Text, "구분"},
+                    {"N", "명칭", 160, kGridLeft, 8960, kListText},
+                    {"M", "금액", 90, kGridRight, 3584, kListNumber},
+                    {"NO_SUCH", "없음", 50, kGridLeft, 2048, kListText}};
+    list.exportCaption = "목록 -> Excel 파일";
+    list.exportMessage = "데이타를 저장하는 중 입니다.";
+    return list;
 }
 
 class ListExportTest : public ::testing::Test {
