@@ -133,6 +133,8 @@ struct WindowCase {
     bool normalises;    // 1234.56 -> 1234.5, -100 -> 0
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.window; }
+
 class BillExcelWindows : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(BillExcelWindows, ExportReadsBackAndImportPricesRowsAndAncestors) {

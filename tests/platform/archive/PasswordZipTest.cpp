@@ -20,8 +20,6 @@
 using namespace tv::archive;
 
 // Readable names in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace tv::archive {
 void PrintTo(ExtractResult r, std::ostream* os) {
     static const char* const names[] = {"Ok", "NotFound", "Several", "Empty", "TooLarge", "BadArchive"};

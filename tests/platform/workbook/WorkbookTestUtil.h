@@ -14,11 +14,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ostream>
 #include <utility>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace tv::test::wb {
 
