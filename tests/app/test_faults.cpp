@@ -77,7 +77,7 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     // The next start: declined.
     messages.shown.clear();
     messages.answers = {MsgAnswer::No};
-    const QString question = AsShown(RecoveryQuestionText(left[0]));
+    QString question = AsShown(RecoveryQuestionText(left[0]));
     EXPECT_TRUE(question.contains(QStringLiteral("새로 만듭니다")));
     Start();
     EXPECT_EQ(Shown(), (QStringList{question, AsShown(WorkCopyKeptText(work))}));
@@ -95,6 +95,8 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     ASSERT_TRUE(QDir().mkpath(folder));
     messages.shown.clear();
     messages.answers = {MsgAnswer::Yes};
+    // The question states the work copy's time, which the read of its database above moved on.
+    question = AsShown(RecoveryQuestionText(left[0]));
     Start();
     EXPECT_EQ(Shown(), (QStringList{question, AsShown(RecoveredText(left[0]))}));
     EXPECT_EQ(MemoInBid(a), QStringLiteral("more work on a"));
