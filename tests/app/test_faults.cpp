@@ -5,6 +5,8 @@
 // Every case here fails for root too: nothing relies on permissions.
 #include "test_openroad_support.h"
 
+#include "ChildProcess.h"
+
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -303,16 +305,15 @@ TEST_F(FaultTest, WrongArchivePassword) {
 
 namespace {
 
+const QString kChildName = QStringLiteral("killed-packing");
 const char* const kChildBidVariable = "TV_KILLED_PACKING_BID";
 const QString kChildMemo = QStringLiteral("priced before the kill");
 
-}  // namespace
-
 // Run as a child process by the test below: opens the bid, changes it and closes the program,
 // which packs the work back; the parent kills it while it packs.
-TEST(KilledPacking, DISABLED_ChildOpensChangesAndCloses) {
+void ChildOpensChangesAndCloses() {
     const QString bid = qEnvironmentVariable(kChildBidVariable);
-    if (bid.isEmpty()) GTEST_SKIP() << "run by KilledPacking.WorkCopyIsOfferedAtTheNextStart";
+    ASSERT_FALSE(bid.isEmpty()) << "run by FaultTest.KilledPackingIsOfferedAtTheNextStart";
     Tdm_Main dm;
     dm_Main = &dm;
     tv::test::MessageCapture messages;
@@ -327,6 +328,9 @@ TEST(KilledPacking, DISABLED_ChildOpensChangesAndCloses) {
     }
     dm_Main = nullptr;
 }
+const tv::test::ChildEntry kChild(kChildName, ChildOpensChangesAndCloses);
+
+}  // namespace
 
 // The program is killed (SIGKILL) while it packs a large bid back. The bid file is intact (or
 // already the new one), the work copy is left, and the next start offers it and packs it back.
@@ -341,9 +345,7 @@ TEST_F(FaultTest, KilledPackingIsOfferedAtTheNextStart) {
     env.insert(QLatin1String(kChildBidVariable), bid);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=KilledPacking.DISABLED_ChildOpensChangesAndCloses")});
+    child.start(QCoreApplication::applicationFilePath(), tv::test::ChildArguments(kChildName));
     ASSERT_TRUE(child.waitForStarted());
 
     // Packing has begun once the new archive is being written beside the bid file.
