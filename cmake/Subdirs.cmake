@@ -9,11 +9,13 @@ function(tv_add_subdirs)
 endfunction()
 
 # tv_add_gtest(<name> SOURCES ... LIBS ...): one test program, its cases discovered by CTest
-# and run offscreen with a private TENVORA_HOME.
+# and run offscreen with a private TENVORA_HOME (the shared test main makes one). Every source
+# sees the gtest printers of Qt values first, so that all of them print a type alike.
 function(tv_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tv_testmain)
+  target_compile_options(${name} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -1,14 +1,39 @@
-// Shared entry point of the test programs: an offscreen QApplication and a private
-// per-user folder, so that no test touches the real one and tests can run side by side.
+// Shared entry point of the test programs: an offscreen QApplication and a private per-user
+// folder, made anew for every run whatever the caller set, so that no test touches the real one
+// and tests can run side by side. A child process started by a test (ChildProcess.h) keeps the
+// folder its test gave it.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
+#include "ChildProcess.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("TENVORA_HOME")) qputenv("TENVORA_HOME", home.path().toUtf8());
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const QString child = tv::test::ChildNamed(arguments);
+    std::optional<QTemporaryDir> home;
+    if (child.isEmpty()) {
+        home.emplace();
+        if (!home->isValid()) {
+            std::fprintf(stderr, "no temporary per-user folder: %s\n", qPrintable(home->errorString()));
+            return 2;
+        }
+        qputenv("TENVORA_HOME", home->path().toUtf8());
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    if (child.isEmpty()) return RUN_ALL_TESTS();
+
+    const auto entry = tv::test::ChildEntries().find(child);
+    if (entry == tv::test::ChildEntries().end()) {
+        std::fprintf(stderr, "no child entry %s\n", qPrintable(child));
+        return 2;
+    }
+    entry->second();
+    return ::testing::Test::HasFailure() ? 1 : 0;
 }

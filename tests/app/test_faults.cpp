@@ -5,6 +5,8 @@
 // Every case here fails for root too: nothing relies on permissions.
 #include "test_openroad_support.h"
 
+#include "ChildProcess.h"
+
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -77,7 +79,7 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     // The next start: declined.
     messages.shown.clear();
     messages.answers = {MsgAnswer::No};
-    const QString question = AsShown(RecoveryQuestionText(left[0]));
+    QString question = AsShown(RecoveryQuestionText(left[0]));
     EXPECT_TRUE(question.contains(QStringLiteral("새로 만듭니다")));
     Start();
     EXPECT_EQ(Shown(), (QStringList{question, AsShown(WorkCopyKeptText(work))}));
@@ -95,6 +97,8 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     ASSERT_TRUE(QDir().mkpath(folder));
     messages.shown.clear();
     messages.answers = {MsgAnswer::Yes};
+    // The question states the work copy's time, which the read of its database above moved on.
+    question = AsShown(RecoveryQuestionText(left[0]));
     Start();
     EXPECT_EQ(Shown(), (QStringList{question, AsShown(RecoveredText(left[0]))}));
     EXPECT_EQ(MemoInBid(a), QStringLiteral("more work on a"));
@@ -301,16 +305,15 @@ TEST_F(FaultTest, WrongArchivePassword) {
 
 namespace {
 
+const QString kChildName = QStringLiteral("killed-packing");
 const char* const kChildBidVariable = "TV_KILLED_PACKING_BID";
 const QString kChildMemo = QStringLiteral("priced before the kill");
 
-}  // namespace
-
 // Run as a child process by the test below: opens the bid, changes it and closes the program,
 // which packs the work back; the parent kills it while it packs.
-TEST(KilledPacking, DISABLED_ChildOpensChangesAndCloses) {
+void ChildOpensChangesAndCloses() {
     const QString bid = qEnvironmentVariable(kChildBidVariable);
-    if (bid.isEmpty()) GTEST_SKIP() << "run by KilledPacking.WorkCopyIsOfferedAtTheNextStart";
+    ASSERT_FALSE(bid.isEmpty()) << "run by FaultTest.KilledPackingIsOfferedAtTheNextStart";
     tv::test::MessageCapture messages;
     SetPerfListRunHook([](Tfrm_SijJuk&) {});  // the close road's check list closes at once
     {
@@ -322,6 +325,9 @@ TEST(KilledPacking, DISABLED_ChildOpensChangesAndCloses) {
         w.close();
     }
 }
+const tv::test::ChildEntry kChild(kChildName, ChildOpensChangesAndCloses);
+
+}  // namespace
 
 // The program is killed (SIGKILL) while it packs a large bid back. The bid file is intact (or
 // already the new one), the work copy is left, and the next start offers it and packs it back.
@@ -336,9 +342,7 @@ TEST_F(FaultTest, KilledPackingIsOfferedAtTheNextStart) {
     env.insert(QLatin1String(kChildBidVariable), bid);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=KilledPacking.DISABLED_ChildOpensChangesAndCloses")});
+    child.start(QCoreApplication::applicationFilePath(), tv::test::ChildArguments(kChildName));
     ASSERT_TRUE(child.waitForStarted());
 
     // Packing has begun once the new archive is being written beside the bid file.

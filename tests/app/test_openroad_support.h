@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <ostream>
 
 #include "MessageCapture.h"
 #include "app/u_OpenRoad.h"
@@ -23,9 +22,6 @@
 #include "platform/db/Query.h"
 #include "platform/shell/Settings.h"
 #include "support/SampleBid.h"
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace roadtest {
 

@@ -2,6 +2,7 @@
 // with openpyxl, priced in a copy of the workbook and loaded back; the database rows and their
 // ancestors checked; malformed workbooks refused without a change.
 #include "BillWindowFixture.h"
+#include "ExternalTools.h"
 #include "MessageCapture.h"
 
 #include "bill/BillExcelCommands.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QToolButton>
 
 using namespace billwin;
@@ -93,14 +93,9 @@ struct Fixture {
     }
 };
 
+// What the script prints as {"r": ...}.
 QJsonValue Python(const QString& script, const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "python: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object().value(QStringLiteral("r"));
+    return tv::test::RunPython(script, args).value(QStringLiteral("r"));
 }
 
 // Writes a modified copy: ops are ["set", row, col, value] (1-based, a number or a text),
@@ -132,6 +127,8 @@ struct WindowCase {
     double daPrice;     // 다 (performance code) after the import
     bool normalises;    // 1234.56 -> 1234.5, -100 -> 0
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.window; }
 
 class BillExcelWindows : public ::testing::TestWithParam<WindowCase> {};
 

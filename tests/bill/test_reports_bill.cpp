@@ -15,11 +15,11 @@
 #include "platform/text/Cp949.h"
 #include "support/SampleBid.h"
 
+#include "ExternalTools.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -29,6 +29,8 @@ using tv::grid::GridModel;
 using tv::report::Document;
 using tv::report::Item;
 using tv::report::Page;
+using tv::test::PdfText;
+using tv::test::Squeeze;
 
 namespace {
 
@@ -602,16 +604,6 @@ TEST(BillReports, AlternativeGridPrintsItsCellsAsHeldWithoutLevelBreaks) {
 
 // ---- printing ------------------------------------------------------------------------------
 
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// pdftotext drops the blanks between Hangul words (or answers them as U+0001).
-QString Squeeze(QString s) { return s.remove(QRegularExpression(QStringLiteral("[\\s\\x{1}]"))); }
-
 TEST(BillReports, PdfOfEachReportReadsBackPageByPage) {
     tv::test::BidSpec spec = PricedMini("1", "1");
     spec.FillCompany();
@@ -636,7 +628,7 @@ TEST(BillReports, PdfOfEachReportReadsBackPageByPage) {
         QString error;
         ASSERT_TRUE(tv::report::WritePdf(doc, path, &error)) << error.toStdString();
         const QStringList pages =
-            RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}).split(QChar('\f'), Qt::SkipEmptyParts);
+            PdfText(path).split(QChar('\f'), Qt::SkipEmptyParts);
         ASSERT_EQ(pages.size(), doc.pageCount());
         for (int p = 0; p < doc.pageCount(); ++p) {
             const QString text = Squeeze(pages[p]);

@@ -7,11 +7,11 @@
 #include "platform/text/Cp949.h"
 #include "support/SampleBid.h"
 
+#include "ExternalTools.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
@@ -20,6 +20,8 @@
 using tv::report::Document;
 using tv::report::Item;
 using tv::report::Page;
+using tv::test::PdfText;
+using tv::test::Squeeze;
 
 namespace {
 
@@ -268,15 +270,6 @@ TEST(CoverSheet, ShortBidNameLeavesTheSecondLineOff) {
     EXPECT_THROW(cover.Label("QRLabel99"), std::out_of_range);
 }
 
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString Squeeze(QString s) { return s.remove(QRegularExpression(QStringLiteral("[\\s\\x{1}]"))); }
-
 TEST(CoverSheet, PdfReadsBack) {
     const TBid_Info bid = CoverBid();
     Tqrpt_FirstPage cover;
@@ -285,7 +278,7 @@ TEST(CoverSheet, PdfReadsBack) {
     const QString path = dir.filePath("갑지.pdf");
     QString error;
     ASSERT_TRUE(tv::report::WritePdf(cover.Layout(), path, &error)) << error.toStdString();
-    const QString text = Squeeze(RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
+    const QString text = Squeeze(PdfText(path));
     for (const char* want : {"입 찰 금 액  산 출 내 역 서 ( 건축공사 )", "관  리    번  호 :", "C24001_01",
                              "입  찰    금  액 :", "일백만일원정", "(￦ 1,000,001)", "(주)누리별종합건설", "박도윤"})
         EXPECT_TRUE(text.contains(Squeeze(QString::fromUtf8(want)))) << want << "\n" << text.toStdString();

@@ -6,12 +6,16 @@
 #include "platform/db/Query.h"
 #include "support/SampleBid.h"
 
+#include "ExternalTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using tv::test::RunTool;
+using tv::test::ToolRun;
 
 namespace {
 
@@ -31,18 +35,11 @@ QStringList Names(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-int RunTool(const QString& program, const QStringList& args, const QString& workDir = {}, QByteArray* out = nullptr) {
-    QProcess p;
-    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return -1;
-    if (out) *out = p.readAllStandardOutput();
-    return p.exitCode();
-}
-
 // A password ZIP of the given files (paths relative to `from`), written with the zip tool.
 void Zip(const QString& archive, const QString& from, const QStringList& files, const QString& password) {
-    ASSERT_EQ(RunTool(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-P"), password, archive} + files, from), 0);
+    ASSERT_EQ(RunTool(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-P"), password, archive} + files, from)
+                  .exitCode,
+              0);
 }
 
 double Price(const QString& dbFile, qint64 part, qint64 code) {
@@ -128,12 +125,12 @@ TEST_F(BidArchiveTest, RoundTrip) {
 
     // An independent reader opens the packed file with the password.
     const QString password = tv::data::BidArchivePassword();
-    QByteArray listing;
-    ASSERT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), bid}, {}, &listing), 0);
-    EXPECT_EQ(listing.trimmed(), QByteArray("mini.BID"));
-    QByteArray member;
-    ASSERT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), password, bid}, {}, &member), 0);
-    EXPECT_EQ(member, unpacked);
+    const ToolRun listing = RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), bid});
+    ASSERT_EQ(listing.exitCode, 0);
+    EXPECT_EQ(listing.out.trimmed(), QByteArray("mini.BID"));
+    const ToolRun member = RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), password, bid});
+    ASSERT_EQ(member.exitCode, 0);
+    EXPECT_EQ(member.out, unpacked);
 }
 
 TEST_F(BidArchiveTest, UnpackResults) {
@@ -382,9 +379,10 @@ TEST_F(BidArchiveTest, PackBidFile) {
     const QString archive = dir_.filePath(QStringLiteral("made/on/demand/old.bid"));
     EXPECT_EQ(file.PackBidFile(archive, db), 1);
     EXPECT_EQ(progress.events.value(0), kPackCaption + u'|' + kPackMessage);
-    QByteArray member;
-    ASSERT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), tv::data::BidArchivePassword(), archive}, {}, &member), 0);
-    EXPECT_EQ(member, ReadAll(db));
+    const ToolRun member =
+        RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), tv::data::BidArchivePassword(), archive});
+    ASSERT_EQ(member.exitCode, 0);
+    EXPECT_EQ(member.out, ReadAll(db));
 
     const QByteArray before = ReadAll(archive);
     EXPECT_THROW(file.PackBidFile(archive, dir_.filePath(QStringLiteral("MergeTemp/missing.BID"))), EBidArchiveError);

@@ -2,7 +2,6 @@
 // through the database and archive layers.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +13,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "support/SampleBid.h"
+
+#include "ExternalTools.h"
 
 using namespace tv::test;
 using tv::db::Connection;
@@ -267,10 +268,9 @@ TEST_F(BidBuilderTest, WriteBidPacksAnArchiveThatOpens) {
 
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     if (unzip.isEmpty()) GTEST_SKIP() << "unzip is not installed";
-    QProcess p;
-    p.start(unzip, {QStringLiteral("-P"), QStringLiteral("venka"), QStringLiteral("-t"), bidPath});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+    const ToolRun test = RunTool(unzip, {QStringLiteral("-P"), QStringLiteral("venka"), QStringLiteral("-t"), bidPath});
+    ASSERT_TRUE(test.finished);
+    EXPECT_EQ(test.exitCode, 0) << test.out.toStdString();
 }
 
 TEST_F(BidBuilderTest, PasswordsComeFromTheSettingsWithTheAgencyDefaults) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExternalTools.h"
 #include "MessageCapture.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -209,15 +209,6 @@ TEST_F(PreviewFixture, ZoomStepsAndAltArrowsScroll) {
 QString g_pdfPath;
 QString AnswerPdf(QWidget*, const QString&, const QString&) { return g_pdfPath; }
 
-int PdfPages(const QString& path) {
-    QProcess p;
-    p.start("pdfinfo", {path});
-    p.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
 // Runs `act` on the print-option dialog as soon as it runs modally (or gives up after a while).
 void WhenPrintOptionRuns(std::function<void(Tfrm_PrintOption*)> act, int tries = 200) {
     QTimer::singleShot(10, [act, tries] {
@@ -256,7 +247,7 @@ TEST_F(PrintFromPreview, PrintsTheChosenRangeToPdf) {
     g_pdfPath = dir.filePath("out.pdf");
     AnswerPrintOption("2", "3");
     QTest::mouseClick(frm->btnPrint, Qt::LeftButton);
-    EXPECT_EQ(PdfPages(g_pdfPath), 2);
+    EXPECT_EQ(tv::test::PdfPageCount(g_pdfPath), 2);
     EXPECT_TRUE(Failures().isEmpty());
     EXPECT_EQ(printer.settings.firstPage, 2);
     EXPECT_EQ(printer.settings.lastPage, 3);
@@ -265,7 +256,7 @@ TEST_F(PrintFromPreview, PrintsTheChosenRangeToPdf) {
     g_pdfPath = dir.filePath("out2.pdf");
     AnswerPrintOption("", "2");
     frm->btnPrintClick();
-    EXPECT_EQ(PdfPages(g_pdfPath), 2);
+    EXPECT_EQ(tv::test::PdfPageCount(g_pdfPath), 2);
 }
 
 TEST_F(PrintFromPreview, FailedPrintIsShownAndPreviewStaysOpen) {

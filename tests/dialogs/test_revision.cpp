@@ -15,6 +15,8 @@ struct StepCase {
     bool plus, minus; // expected button states
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name << " \"" << c.presses.toStdString() << '"'; }
+
 class RevisionSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(RevisionSteps, StaysWithinOneWonAndMovesTheContractAmountAlong) {

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,15 +12,17 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include "ExternalTools.h"
+
 #include <functional>
 #include <ostream>
 #include <vector>
 
 using namespace tv::archive;
+using tv::test::RunTool;
+using tv::test::ToolRun;
 
 // Readable names in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace tv::archive {
 void PrintTo(ExtractResult r, std::ostream* os) {
     static const char* const names[] = {"Ok", "NotFound", "Several", "Empty", "TooLarge", "BadArchive"};
@@ -54,22 +55,6 @@ QByteArray sampleBytes(int size, quint32 seed) {
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-};
-
-ToolRun run(const QString& program, const QStringList& args, const QString& workDir = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return {};
-    return {p.exitCode(), p.readAllStandardOutput()};
 }
 
 // An archive written with libzip, member names stored exactly as given ("dir/" makes a
@@ -142,16 +127,16 @@ TEST(PasswordZip, WrittenArchiveIsReadByUnzipAndByUs) {
     EXPECT_EQ(percents.back(), 100);
 
     // Independent reader: name without folder, deflated at the normal level, encrypted.
-    EXPECT_EQ(QString::fromUtf8(run(QStringLiteral("/usr/bin/unzip"), {"-Z", "-1", archive}).out).trimmed(),
+    EXPECT_EQ(QString::fromUtf8(RunTool(QStringLiteral("/usr/bin/unzip"), {"-Z", "-1", archive}).out).trimmed(),
               QStringLiteral("입찰 01.BID"));
-    const QString info = QString::fromUtf8(run(QStringLiteral("/usr/bin/unzip"), {"-Z", "-v", archive}).out);
+    const QString info = QString::fromUtf8(RunTool(QStringLiteral("/usr/bin/unzip"), {"-Z", "-v", archive}).out);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("compression method:\\s+deflated")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("compression sub-type \\(deflation\\):\\s+normal"))));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("file security status:\\s+encrypted"))));
-    const ToolRun good = run(QStringLiteral("/usr/bin/unzip"), {"-P", kPassword, "-p", archive});
+    const ToolRun good = RunTool(QStringLiteral("/usr/bin/unzip"), {"-P", kPassword, "-p", archive});
     EXPECT_EQ(good.exitCode, 0);
     EXPECT_TRUE(good.out == content);
-    EXPECT_NE(run(QStringLiteral("/usr/bin/unzip"), {"-P", "venkb", "-p", archive}).exitCode, 0);
+    EXPECT_NE(RunTool(QStringLiteral("/usr/bin/unzip"), {"-P", "venkb", "-p", archive}).exitCode, 0);
 
     // The file date is kept (DOS time: two-second steps).
     int code = 0;
@@ -185,7 +170,7 @@ TEST(PasswordZip, ReadsArchivesOfOtherWriters) {
         const QString src = folder + QStringLiteral("/src");
         QDir().mkpath(src);
         writeFile(src + QLatin1Char('/') + name, data);
-        ASSERT_EQ(run(QStringLiteral("/usr/bin/zip"), {"-q", "-P", kPassword, archive, name}, src).exitCode, 0);
+        ASSERT_EQ(RunTool(QStringLiteral("/usr/bin/zip"), {"-q", "-P", kPassword, archive, name}, src).exitCode, 0);
     };
     const auto aes = [](const QString&, const QString& archive, const QByteArray& data, const QString& name) {
         buildZip(archive, {{name.toUtf8(), data}}, kPassword, ZIP_EM_AES_256);

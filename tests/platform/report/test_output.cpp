@@ -7,28 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include "ExternalTools.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace tv::report;
+using tv::test::PdfText;
+using tv::test::Squeeze;
+using tv::test::ToolOutput;
 
 namespace {
-
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// pdftotext drops the blanks between Hangul words or answers them as U+0001 (Qt's PDF font
-// subset maps the Nanum fonts' blank glyph back to the first code that uses it).
-QString Squeeze(QString s) { return s.remove(QRegularExpression(QStringLiteral("[\\s\\x{1}]"))); }
 
 // Three pages of Hangul text: page n holds "쪽 n" in its detail rows.
 Report ThreePages() {
@@ -65,7 +58,7 @@ TEST_F(PdfHook, HangulPdfReadsBackWithEmbeddedFont) {
     QString error;
     ASSERT_TRUE(WritePdf(doc, path, &error)) << error.toStdString();
 
-    const QString text = RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    const QString text = PdfText(path);
     const QStringList pages = text.split(QChar('\f'), Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 3);
     for (int p = 1; p <= 3; ++p) {
@@ -74,13 +67,13 @@ TEST_F(PdfHook, HangulPdfReadsBackWithEmbeddedFont) {
         EXPECT_TRUE(page.contains(Squeeze(QStringLiteral("쪽 %1 공사명: 서울 도로 포장공사").arg(p)))) << page.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("Page:%1").arg(p))) << page.toStdString();
     }
-    const QString fonts = RunTool("pdffonts", {path});
+    const QString fonts = ToolOutput("pdffonts", {path});
     EXPECT_TRUE(fonts.contains("NanumGothicCoding")) << fonts.toStdString();
     for (const QString& line : fonts.split('\n'))
         if (line.contains("NanumGothicCoding")) {
             EXPECT_TRUE(line.contains(" yes ")) << line.toStdString();
         }
-    const QString info = RunTool("pdfinfo", {path});
+    const QString info = ToolOutput("pdfinfo", {path});
     const auto size = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
     EXPECT_NEAR(size.captured(1).toDouble(), 841.9, 0.6);  // A4 landscape in points
@@ -103,7 +96,7 @@ TEST_F(PdfHook, PdfPrinterPrintsRangeAndCopiesOrCancels) {
     g_pdfAnswer = Path("range.pdf");
     QString error;
     ASSERT_EQ(PrintDocument(doc, s, nullptr, &error), PrintResult::Printed) << error.toStdString();
-    const QStringList pages = RunTool("pdftotext", {"-enc", "UTF-8", g_pdfAnswer, "-"}).split('\f', Qt::SkipEmptyParts);
+    const QStringList pages = PdfText(g_pdfAnswer).split('\f', Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 4);  // 2, 3, 2, 3
     EXPECT_TRUE(Squeeze(pages[0]).contains("쪽2"));
     EXPECT_TRUE(Squeeze(pages[1]).contains("쪽3"));

@@ -1,12 +1,11 @@
 #pragma once
 // Helpers of the workbook tests: files, ZIP packages, openpyxl.
+#include "ExternalTools.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -14,11 +13,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ostream>
 #include <utility>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace tv::test::wb {
 
@@ -57,22 +53,6 @@ inline void WriteZip(const QString& path, const std::vector<std::pair<QByteArray
 // The folder of this test's sources, where its fixtures lie.
 inline QString SourceFolder() { return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath(); }
 
-// Runs a Python script with /usr/bin/python3 (openpyxl is a build dependency) and answers
-// its output parsed as JSON.
-inline QJsonObject RunPython(const QString& script, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "python3 failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    QJsonParseError e;
-    const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &e);
-    EXPECT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
-    return doc.object();
-}
+using tv::test::RunPython;
 
 }  // namespace tv::test::wb
