@@ -1,5 +1,7 @@
 #include "data/bill/BillExcel.h"
 
+#include "data/BillRow.h"
+
 #include "data/bill/BillEntry.h"
 #include "data/bill/BillRollUp.h"
 #include "data/u_BidInfo.h"
@@ -304,14 +306,13 @@ int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, con
                 }
             }
             const long double qty = ToFloat(Cell(grid, QStringLiteral("BD_Qty"), r));
+            const std::array<long double, 4> amounts = tv::data::ItemCosts(
+                qty, {ToFloat(prices[0]), ToFloat(prices[1]), ToFloat(prices[2]), ToFloat(prices[3])}, splitEntry);
             QString costs[4];
-            long double costSum = 0;
-            for (int k = 0; k < 3; ++k) {
-                const long double cost = TruncWon(ToFloat(prices[k]) * qty);
-                costs[k] = FormatAmount(cost);
-                costSum += ToFloat(costs[k]);
-            }
-            costs[3] = FormatAmount(splitEntry ? costSum : TruncWon(ToFloat(prices[3]) * qty));
+            for (int k = 0; k < 4; ++k) costs[k] = FormatAmount(amounts[size_t(k)]);
+            // The split total adds the amounts as written: one that FormatAmount cannot show
+            // ("Error~!!") counts 0 there.
+            if (splitEntry) costs[3] = FormatAmount(ToFloat(costs[0]) + ToFloat(costs[1]) + ToFloat(costs[2]));
             for (int k = 0; k < 4; ++k) {
                 journal.Set(grid, kStoredPrices[k], r, prices[k]);
                 journal.Set(grid, kShownPrices[k], r, FormatNumberText(prices[k]));
