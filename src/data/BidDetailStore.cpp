@@ -15,7 +15,7 @@ const QString kDetail = QStringLiteral("p_BD_DetailCd");
 const std::array<QString, kAmountColumnCount>& AmountParams() {
     static const std::array<QString, kAmountColumnCount> params = [] {
         std::array<QString, kAmountColumnCount> p;
-        for (int k = 0; k < kAmountColumnCount; ++k) p[size_t(k)] = QStringLiteral("p_") + QLatin1String(kAmountColumns[k]);
+        for (int k = 0; k < kAmountColumnCount; ++k) p[size_t(k)] = QStringLiteral("p_") + AmountColumnNames()[size_t(k)];
         return p;
     }();
     return params;
@@ -25,7 +25,7 @@ const std::array<QString, kAmountColumnCount>& AmountParams() {
 QString UpdateSql(int first) {
     QStringList sets;
     for (int k = first; k < kAmountColumnCount; ++k)
-        sets << QLatin1String(kAmountColumns[k]) + QStringLiteral(" = :") + AmountParams()[size_t(k)];
+        sets << AmountColumnNames()[size_t(k)] + QStringLiteral(" = :") + AmountParams()[size_t(k)];
     return QStringLiteral("UPDATE Bid_Detail SET ") + sets.join(QStringLiteral(", ")) +
            QStringLiteral(" WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd");
 }

@@ -15,6 +15,15 @@ inline constexpr int kAmountColumnCount = 8;
 inline constexpr const char* kAmountColumns[kAmountColumnCount] = {
     "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice", "BD_MCost", "BD_LCost", "BD_ECost", "BD_TCost"};
 enum AmountIndex : int { kMPrice, kLPrice, kEPrice, kTPrice, kMCost, kLCost, kECost, kTCost };
+// kAmountColumns as texts; the bill grids name their stored-value columns so too.
+inline const std::array<QString, kAmountColumnCount>& AmountColumnNames() {
+    static const std::array<QString, kAmountColumnCount> names = [] {
+        std::array<QString, kAmountColumnCount> n;
+        for (int k = 0; k < kAmountColumnCount; ++k) n[size_t(k)] = QLatin1String(kAmountColumns[k]);
+        return n;
+    }();
+    return names;
+}
 
 struct BillRow {
     QString detailCd, bpCd, pCd, cls, kind, sundryPos, acode, name, size, unit, memo;

@@ -1,7 +1,6 @@
 #include "data/bill/BillExcel.h"
 
 #include "data/BillRow.h"
-
 #include "data/bill/BillEntry.h"
 #include "data/bill/BillRollUp.h"
 #include "data/u_BidInfo.h"
@@ -32,10 +31,9 @@ const QString kHeaders[18] = {
     QStringLiteral("경비"),     QStringLiteral("합 계"),      QStringLiteral("비고"),
     QStringLiteral("심사공종"), QStringLiteral("실적공사비코드"), QStringLiteral("원설계코드")};
 
-const QString kStoredPrices[4] = {QStringLiteral("BD_MPrice"), QStringLiteral("BD_LPrice"),
-                                  QStringLiteral("BD_EPrice"), QStringLiteral("BD_TPrice")};
-const QString kStoredCosts[4] = {QStringLiteral("BD_MCost"), QStringLiteral("BD_LCost"),
-                                 QStringLiteral("BD_ECost"), QStringLiteral("BD_TCost")};
+// The stored-value columns: M L E T unit prices, M L E T costs.
+const QString* const kStoredPrices = tv::data::AmountColumnNames().data();
+const QString* const kStoredCosts = kStoredPrices + 4;
 const QString kShownPrices[4] = {QStringLiteral("qz_MPrice"), QStringLiteral("qz_LPrice"),
                                  QStringLiteral("qz_EPrice"), QStringLiteral("qz_TPrice")};
 const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"),

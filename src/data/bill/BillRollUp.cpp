@@ -18,10 +18,9 @@ using tv::grid::GridModel;
 
 namespace {
 
-const QString kStoredPrices[4] = {QStringLiteral("BD_MPrice"), QStringLiteral("BD_LPrice"),
-                                  QStringLiteral("BD_EPrice"), QStringLiteral("BD_TPrice")};
-const QString kStoredCosts[4] = {QStringLiteral("BD_MCost"), QStringLiteral("BD_LCost"),
-                                 QStringLiteral("BD_ECost"), QStringLiteral("BD_TCost")};
+// The stored-value columns: M L E T unit prices, M L E T costs.
+const QString* const kStoredPrices = tv::data::AmountColumnNames().data();
+const QString* const kStoredCosts = kStoredPrices + 4;
 const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"),
                                 QStringLiteral("qz_ECost"), QStringLiteral("qz_TCost")};
 

@@ -40,9 +40,8 @@ namespace {
 
 // "BD_MPrice, ..., BD_TCost"
 QString AmountColumnList() {
-    QStringList cols;
-    for (const char* c : tv::data::kAmountColumns) cols << QLatin1String(c);
-    return cols.join(QStringLiteral(", "));
+    const auto& names = tv::data::AmountColumnNames();
+    return QStringList(names.begin(), names.end()).join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -105,7 +104,7 @@ std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, Me
         r.unit = q.FieldByName(QStringLiteral("BD_Unit")).AsString();
         r.qty = q.FieldByName(QStringLiteral("BD_Qty")).AsFloat();
         r.memo = q.FieldByName(QStringLiteral("BD_Memo")).AsString();
-        for (int k = 0; k < 8; ++k) r.values[size_t(k)] = q.FieldByName(QLatin1String(tv::data::kAmountColumns[k])).AsCurrency();
+        for (int k = 0; k < 8; ++k) r.values[size_t(k)] = q.FieldByName(tv::data::AmountColumnNames()[size_t(k)]).AsCurrency();
         rows.push_back(std::move(r));
     }
     q.Close();
