@@ -53,14 +53,8 @@ const Fixture& Data() {
             v.unit = r.unit;
             v.level = r.level;
             v.qty = r.qty;
-            v.mPrice = r.mPrice.value_or(0);
-            v.lPrice = r.lPrice.value_or(0);
-            v.ePrice = r.ePrice.value_or(0);
-            v.tPrice = r.tPrice.value_or(0);
-            v.mCost = r.mCost.value_or(0);
-            v.lCost = r.lCost.value_or(0);
-            v.eCost = r.eCost.value_or(0);
-            v.tCost = r.tCost.value_or(0);
+            v.values = {r.mPrice.value_or(0), r.lPrice.value_or(0), r.ePrice.value_or(0), r.tPrice.value_or(0),
+                        r.mCost.value_or(0), r.lCost.value_or(0), r.eCost.value_or(0), r.tCost.value_or(0)};
             tv::bill::RowDisplay d;
             d.memo = r.memo;
             tv::bill::WriteDetailRow(fx->grid, ++row, v, d);

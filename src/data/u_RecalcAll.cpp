@@ -4,10 +4,13 @@
 // group's and smaller than that of the group's next sibling, so every row of a group's subtree
 // comes before the group row, and a group row finds its children's totals in the sums of the
 // level below its own.
+#include "data/BidDetailStore.h"
+#include "data/BillRow.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -19,32 +22,16 @@ const QString kRowsSql = QStringLiteral(
     "SELECT BD_DetailCd, BD_Kind, BD_Class, BD_MCost, BD_LCost, BD_ECost, BD_TCost, "
     "BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_SumPQty, BD_Level, BD_QTY "
     "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd ORDER BY BD_DetailCd DESC");
-// UpdateDetailCosts: an item row.
-const QString kItemUpdateSql = QStringLiteral(
-    "UPDATE Bid_Detail SET BD_TPrice = :p_BD_TPrice, BD_MCost = :p_BD_MCost, BD_LCost = :p_BD_LCost, "
-    "BD_ECost = :p_BD_ECost, BD_TCost = :p_BD_TCost "
-    "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd");
-// UpdateDetailRow: a group row.
-const QString kGroupUpdateSql = QStringLiteral(
-    "UPDATE Bid_Detail SET BD_MPrice = :p_BD_MPrice, BD_LPrice = :p_BD_LPrice, BD_EPrice = :p_BD_EPrice, "
-    "BD_TPrice = :p_BD_TPrice, BD_MCost = :p_BD_MCost, BD_LCost = :p_BD_LCost, BD_ECost = :p_BD_ECost, "
-    "BD_TCost = :p_BD_TCost "
-    "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd");
-
 // The eight running sums of one level.
 struct LevelSums {
     long double price[4] = {0, 0, 0, 0};  // material, labour, expense, total unit price
     long double cost[4] = {0, 0, 0, 0};   // material, labour, expense, total cost
 };
 
-// One bill row as the recalculation reads it.
-struct DetailRow {
-    QVariant detailCd;  // bound back as read
-    QString detailText;
-    QString kind;
-    QString cls;        // upper-cased
-    long double m = 0, l = 0, e = 0, t = 0, qty = 0;
-    qint64 level = 0;
+// One bill row as the recalculation reads it: the key, kind, class (upper-cased), level,
+// quantity and the four unit prices; the costs are not read.
+struct DetailRow : tv::data::BillRow {
+    QVariant detailKey;  // BD_DetailCd bound back as read
 };
 
 std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
@@ -58,14 +45,14 @@ std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
     for (; !q.Eof(); q.Next()) {
         DetailRow r;
         const tv::db::Field detail = q.FieldByIndex(iDetail);
-        r.detailCd = detail.Value();
-        r.detailText = detail.AsString();
+        r.detailKey = detail.Value();
+        r.detailCd = detail.AsString();
         r.kind = q.FieldByIndex(iKind).AsString();
         r.cls = q.FieldByIndex(iClass).AsString().toUpper();
-        r.m = q.FieldByIndex(iM).AsFloat();
-        r.l = q.FieldByIndex(iL).AsFloat();
-        r.e = q.FieldByIndex(iE).AsFloat();
-        r.t = q.FieldByIndex(iT).AsFloat();
+        r.values[tv::data::kMPrice] = q.FieldByIndex(iM).AsFloat();
+        r.values[tv::data::kLPrice] = q.FieldByIndex(iL).AsFloat();
+        r.values[tv::data::kEPrice] = q.FieldByIndex(iE).AsFloat();
+        r.values[tv::data::kTPrice] = q.FieldByIndex(iT).AsFloat();
         r.level = q.FieldByIndex(iLevel).AsInteger();
         r.qty = q.FieldByIndex(iQty).AsFloat();
         rows.push_back(std::move(r));
@@ -112,8 +99,7 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
             parts.push_back(q.FieldByIndex(0).AsInteger());
         }
 
-        tv::db::Query& itemUpdate = ADOQry_Aux1;
-        tv::db::Query& groupUpdate = *qryGroupUpdate_;
+        tv::data::BidDetailStore& store = Details();
         // Levels are keys, so a level far out of range costs nothing; a missing level reads as
         // zero sums (a group at the deepest level has no children).
         std::map<qint64, LevelSums> sums;
@@ -124,26 +110,13 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
             const QString partText = QString::number(part);
             const DetailRow* current = nullptr;
 
-            auto update = [&](tv::db::Query& u, const QString& sql, const DetailRow& row, bool withPrices,
-                              const long double price[4], const long double cost[4]) {
+            // A row that cannot be stored is reported; the run goes on while the transaction holds.
+            auto update = [&](const DetailRow& row, auto write) {
                 try {
-                    u.SetSQL(sql);
-                    if (withPrices) {
-                        u.SetParam(QStringLiteral("p_BD_MPrice"), Amount(price[0]));
-                        u.SetParam(QStringLiteral("p_BD_LPrice"), Amount(price[1]));
-                        u.SetParam(QStringLiteral("p_BD_EPrice"), Amount(price[2]));
-                    }
-                    u.SetParam(QStringLiteral("p_BD_TPrice"), Amount(price[3]));
-                    u.SetParam(QStringLiteral("p_BD_MCost"), Amount(cost[0]));
-                    u.SetParam(QStringLiteral("p_BD_LCost"), Amount(cost[1]));
-                    u.SetParam(QStringLiteral("p_BD_ECost"), Amount(cost[2]));
-                    u.SetParam(QStringLiteral("p_BD_TCost"), Amount(cost[3]));
-                    u.SetParam(QStringLiteral("p_BP_Cd"), part);
-                    u.SetParam(QStringLiteral("p_BD_DetailCd"), row.detailCd);
-                    u.ExecSQL();
+                    write();
                 } catch (const tv::db::DbError&) {
                     if (transactionLost()) throw;
-                    report.Error(QStringLiteral("Update Error~!!") + partText + u',' + row.detailText);
+                    report.Error(QStringLiteral("Update Error~!!") + partText + u',' + row.detailCd);
                 }
             };
 
@@ -157,19 +130,20 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                         // sundry-expense rows and rows of other classes are not touched
                     } else if (n < 1) {
                         // A row above the top level has no place in the sums.
-                        report.Error(QStringLiteral("Error~!!") + partText + u',' + row.detailText);
+                        report.Error(QStringLiteral("Error~!!") + partText + u',' + row.detailCd);
                     } else if (item) {
                         LevelSums& s = sums[n];
-                        const long double price[4] = {row.m, row.l, row.e,
-                                                      splitPrices ? row.m + row.l + row.e : row.t};
-                        long double cost[4] = {TruncWon(row.qty * row.m), TruncWon(row.qty * row.l),
-                                               TruncWon(row.qty * row.e), 0};
-                        cost[3] = splitPrices ? cost[0] + cost[1] + cost[2] : TruncWon(row.qty * row.t);
+                        const long double m = row.values[0], l = row.values[1], e = row.values[2];
+                        const std::array<long double, 4> price = {m, l, e, splitPrices ? m + l + e : row.values[3]};
+                        const std::array<long double, 4> cost = tv::data::ItemCosts(row.qty, price, splitPrices);
                         for (int i = 0; i < 4; ++i) {
                             s.price[i] += price[i];
                             s.cost[i] += cost[i];
                         }
-                        update(itemUpdate, kItemUpdateSql, row, false, price, cost);
+                        update(row, [&] {
+                            store.SetItemAmounts(part, row.detailKey, Amount(price[3]),
+                                                 {Amount(cost[0]), Amount(cost[1]), Amount(cost[2]), Amount(cost[3])});
+                        });
                     } else if (IsRolledUpGroupKind(row.kind)) {
                         const auto below = sums.find(n + 1);
                         const LevelSums children = below != sums.end() ? below->second : LevelSums{};
@@ -180,7 +154,12 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                             s.price[i] += children.price[i];
                             s.cost[i] += cost[i];
                         }
-                        update(groupUpdate, kGroupUpdateSql, row, true, children.price, cost);
+                        update(row, [&] {
+                            const long double* p = children.price;
+                            store.SetAmounts(part, row.detailKey,
+                                             {Amount(p[0]), Amount(p[1]), Amount(p[2]), Amount(p[3]), Amount(cost[0]),
+                                              Amount(cost[1]), Amount(cost[2]), Amount(cost[3])});
+                        });
                         sums.erase(sums.upper_bound(n), sums.end());
                     } else {
                         // A group that is not rolled up (PS, government-supplied, ...): its
@@ -191,7 +170,7 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                 }
             } catch (const tv::db::DbError&) {
                 if (transactionLost()) throw;
-                report.Error(QStringLiteral("Error~!!") + partText + u',' + (current ? current->detailText : QString()));
+                report.Error(QStringLiteral("Error~!!") + partText + u',' + (current ? current->detailCd : QString()));
             }
         }
 

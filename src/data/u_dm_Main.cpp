@@ -1,5 +1,6 @@
 #include "data/u_dm_Main.h"
 
+#include "data/BidDetailStore.h"
 #include "data/BidPasswords.h"
 #include "platform/db/DbError.h"
 
@@ -10,7 +11,7 @@ Tdm_Main::Tdm_Main()
       AdQry_Proof(ADOConn2),
       AdQry_Proof2(ADOConn2),
       ADOQry_Estimate(ADOConn),
-      qryGroupUpdate_(std::make_unique<tv::db::Query>(ADOConn)) {}
+      details_(std::make_unique<tv::data::BidDetailStore>(ADOConn)) {}
 
 Tdm_Main::~Tdm_Main() = default;
 

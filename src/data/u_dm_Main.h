@@ -12,6 +12,10 @@
 #include <functional>
 #include <memory>
 
+namespace tv::data {
+class BidDetailStore;
+}
+
 // What a long run of the data module tells its caller while it runs.
 struct RecalcReport {
     std::function<void(const QString& text)> error;  // a row it could not compute or store
@@ -59,6 +63,9 @@ public:
     // caller that runs the event loop there keeps the main window disabled meanwhile.
     int RecalcAll(bool splitPrices, const RecalcReport& report = {});
 
+    // The Bid_Detail writes of the recalculation and the bill windows, on ADOConn.
+    tv::data::BidDetailStore& Details() { return *details_; }
+
 private:
-    std::unique_ptr<tv::db::Query> qryGroupUpdate_;  // group-row update of RecalcAll, on ADOConn
+    std::unique_ptr<tv::data::BidDetailStore> details_;
 };

@@ -65,14 +65,8 @@ tv::bill::DetailRowValues ValuesOf(const tv::test::DetailRecord& r) {
     v.memoIsNull = r.memo.isNull();
     v.level = r.level;
     v.qty = r.qty;
-    v.mPrice = r.mPrice.value_or(0);
-    v.lPrice = r.lPrice.value_or(0);
-    v.ePrice = r.ePrice.value_or(0);
-    v.tPrice = r.tPrice.value_or(0);
-    v.mCost = r.mCost.value_or(0);
-    v.lCost = r.lCost.value_or(0);
-    v.eCost = r.eCost.value_or(0);
-    v.tCost = r.tCost.value_or(0);
+    v.values = {r.mPrice.value_or(0), r.lPrice.value_or(0), r.ePrice.value_or(0), r.tPrice.value_or(0),
+                r.mCost.value_or(0), r.lCost.value_or(0), r.eCost.value_or(0), r.tCost.value_or(0)};
     return v;
 }
 

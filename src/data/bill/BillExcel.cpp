@@ -1,5 +1,6 @@
 #include "data/bill/BillExcel.h"
 
+#include "data/BillRow.h"
 #include "data/bill/BillEntry.h"
 #include "data/bill/BillRollUp.h"
 #include "data/u_BidInfo.h"
@@ -30,10 +31,9 @@ const QString kHeaders[18] = {
     QStringLiteral("경비"),     QStringLiteral("합 계"),      QStringLiteral("비고"),
     QStringLiteral("심사공종"), QStringLiteral("실적공사비코드"), QStringLiteral("원설계코드")};
 
-const QString kStoredPrices[4] = {QStringLiteral("BD_MPrice"), QStringLiteral("BD_LPrice"),
-                                  QStringLiteral("BD_EPrice"), QStringLiteral("BD_TPrice")};
-const QString kStoredCosts[4] = {QStringLiteral("BD_MCost"), QStringLiteral("BD_LCost"),
-                                 QStringLiteral("BD_ECost"), QStringLiteral("BD_TCost")};
+// The stored-value columns: M L E T unit prices, M L E T costs.
+const QString* const kStoredPrices = tv::data::AmountColumnNames().data();
+const QString* const kStoredCosts = kStoredPrices + 4;
 const QString kShownPrices[4] = {QStringLiteral("qz_MPrice"), QStringLiteral("qz_LPrice"),
                                  QStringLiteral("qz_EPrice"), QStringLiteral("qz_TPrice")};
 const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"),
@@ -304,14 +304,13 @@ int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, con
                 }
             }
             const long double qty = ToFloat(Cell(grid, QStringLiteral("BD_Qty"), r));
+            const std::array<long double, 4> amounts = tv::data::ItemCosts(
+                qty, {ToFloat(prices[0]), ToFloat(prices[1]), ToFloat(prices[2]), ToFloat(prices[3])}, splitEntry);
             QString costs[4];
-            long double costSum = 0;
-            for (int k = 0; k < 3; ++k) {
-                const long double cost = TruncWon(ToFloat(prices[k]) * qty);
-                costs[k] = FormatAmount(cost);
-                costSum += ToFloat(costs[k]);
-            }
-            costs[3] = FormatAmount(splitEntry ? costSum : TruncWon(ToFloat(prices[3]) * qty));
+            for (int k = 0; k < 4; ++k) costs[k] = FormatAmount(amounts[size_t(k)]);
+            // The split total adds the amounts as written: one that FormatAmount cannot show
+            // ("Error~!!") counts 0 there.
+            if (splitEntry) costs[3] = FormatAmount(ToFloat(costs[0]) + ToFloat(costs[1]) + ToFloat(costs[2]));
             for (int k = 0; k < 4; ++k) {
                 journal.Set(grid, kStoredPrices[k], r, prices[k]);
                 journal.Set(grid, kShownPrices[k], r, FormatNumberText(prices[k]));

@@ -57,14 +57,7 @@ DetailRowValues ReadDetailRow(const tv::db::Query& q, int first) {
     r.size = f(9).AsString();
     r.unit = f(10).AsString();
     r.qty = f(11).AsFloat();
-    r.mPrice = Currency(f(12));
-    r.lPrice = Currency(f(13));
-    r.ePrice = Currency(f(14));
-    r.tPrice = Currency(f(15));
-    r.mCost = Currency(f(16));
-    r.lCost = Currency(f(17));
-    r.eCost = Currency(f(18));
-    r.tCost = Currency(f(19));
+    for (int k = 0; k < tv::data::kAmountColumnCount; ++k) r.values[size_t(k)] = Currency(f(12 + k));
     r.estimateGJ = f(20).AsString();
     r.oriCode = f(21).AsString();
     r.memoIsNull = f(22).IsNull();
@@ -117,7 +110,7 @@ void WriteDetailRow(GridModel& grid, const DetailColumns& cols, int row, const D
     set(r.sundryPos);
     set(d.showLevel && group ? QString::number(r.level) : QString());
     set(r.acode);
-    set(d.indentName ? IndentedName(r.name, r.level) : r.name);
+    set(d.indentName ? IndentedName(r.name, int(r.level)) : r.name);
     set(r.size);
 
     QString unit, qty;
@@ -134,14 +127,14 @@ void WriteDetailRow(GridModel& grid, const DetailColumns& cols, int row, const D
     set(unit);
     set(qty);
 
-    for (double v : {r.mPrice, r.lPrice, r.ePrice, r.tPrice}) set(group ? QString() : FormatPrice(v, d.priceMaxDecimals));
-    for (double v : {r.mCost, r.lCost, r.eCost, r.tCost}) set(group ? QString() : FormatCost(v));
+    for (int k = 0; k < 4; ++k) set(group ? QString() : FormatPrice(r.values[size_t(k)], d.priceMaxDecimals));
+    for (int k = 4; k < 8; ++k) set(group ? QString() : FormatCost(r.values[size_t(k)]));
     set(d.memo);
     set(group ? QString() : WorkTypeLabel(r.estimateGJ));
 
     set(r.unit);
-    for (double v : {r.qty, r.mPrice, r.lPrice, r.ePrice, r.tPrice, r.mCost, r.lCost, r.eCost, r.tCost})
-        set(PlainNumber(v));
+    set(PlainNumber(r.qty));
+    for (double v : r.values) set(PlainNumber(v));
     set(r.oriCode);
 }
 

@@ -3,6 +3,7 @@
 // database. Every statement runs on Tdm_Main::ADOQry_Main; every shown text is made by
 // BillFormat. Database errors pass to the caller as tv::db::DbError; the grid then keeps what
 // was loaded so far.
+#include "data/BillRow.h"
 #include "data/bill/BillVariant.h"
 
 #include <QString>
@@ -72,14 +73,11 @@ int FindDetailRow(const tv::grid::GridModel& grid, const QString& detailCode);
 int FindTreeNode(const std::vector<WorkTypeTreeNode>& nodes, const QString& detailCode,
                  const QString& partCode);
 
-// One Bid_Detail row as the bill statements select it (see DetailSelectList).
-struct DetailRowValues {
-    QString detailCd, bpCd, pCd, cls, kind, sundryPos, acode, name, size, unit, estimateGJ,
-        oriCode, memo;
+// One Bid_Detail row as the bill statements select it (see DetailSelectList); the prices and
+// costs to four decimals.
+struct DetailRowValues : tv::data::BillRow {
+    QString estimateGJ, oriCode;
     bool memoIsNull = true;
-    int level = 0;
-    double qty = 0, mPrice = 0, lPrice = 0, ePrice = 0, tPrice = 0;
-    double mCost = 0, lCost = 0, eCost = 0, tCost = 0;  // prices and costs to four decimals
     bool isGroup() const;  // class "G", letter case ignored
 };
 

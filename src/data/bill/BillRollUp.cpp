@@ -1,5 +1,8 @@
 #include "data/bill/BillRollUp.h"
 
+#include "data/BidDetailStore.h"
+#include "data/BillRow.h"
+
 #include "data/bill/BillFormat.h"
 #include "data/bill/BillLoader.h"
 #include "data/u_SysLib.h"
@@ -7,6 +10,7 @@
 #include "platform/db/DbError.h"
 
 #include <QSet>
+#include <array>
 
 namespace tv::bill {
 
@@ -14,10 +18,9 @@ using tv::grid::GridModel;
 
 namespace {
 
-const QString kStoredPrices[4] = {QStringLiteral("BD_MPrice"), QStringLiteral("BD_LPrice"),
-                                  QStringLiteral("BD_EPrice"), QStringLiteral("BD_TPrice")};
-const QString kStoredCosts[4] = {QStringLiteral("BD_MCost"), QStringLiteral("BD_LCost"),
-                                 QStringLiteral("BD_ECost"), QStringLiteral("BD_TCost")};
+// The stored-value columns: M L E T unit prices, M L E T costs.
+const QString* const kStoredPrices = tv::data::AmountColumnNames().data();
+const QString* const kStoredCosts = kStoredPrices + 4;
 const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"),
                                 QStringLiteral("qz_ECost"), QStringLiteral("qz_TCost")};
 
@@ -88,24 +91,15 @@ void BillRollUp::Atomically(CellJournal* journal, Work work) {
 }
 
 void BillRollUp::SaveDetailRowPrices(const GridModel& grid, int row) {
-    tv::db::Query& q = dm_.ADOQry_Main;
-    q.SetSQL(QStringLiteral(
-        "UPDATE Bid_Detail SET BD_MPrice = :p_MPrice, BD_LPrice = :p_LPrice, BD_EPrice = :p_EPrice, "
-        "BD_TPrice = :p_TPrice, BD_MCost = :p_MCost, BD_LCost = :p_LCost, BD_ECost = :p_ECost, "
-        "BD_TCost = :p_TCost WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
-    static const QString params[8] = {QStringLiteral("p_MPrice"), QStringLiteral("p_LPrice"),
-                                      QStringLiteral("p_EPrice"), QStringLiteral("p_TPrice"),
-                                      QStringLiteral("p_MCost"),  QStringLiteral("p_LCost"),
-                                      QStringLiteral("p_ECost"),  QStringLiteral("p_TCost")};
+    std::array<double, 8> values;
     for (int k = 0; k < 4; ++k) {
-        q.SetParam(params[k], Cell(grid, kStoredPrices[k], row));
-        q.SetParam(params[k + 4], Cell(grid, kStoredCosts[k], row));
+        values[size_t(k)] = Cell(grid, kStoredPrices[k], row);
+        values[size_t(k + 4)] = Cell(grid, kStoredCosts[k], row);
     }
     const QString part = grid.cell(QStringLiteral("BP_Cd"), row);
     const QString detail = grid.cell(QStringLiteral("BD_DetailCd"), row);
-    q.SetParam(QStringLiteral("p_BP_Cd"), part);
-    q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
-    if (q.ExecSQL() == 0) throw BillError(QStringLiteral("Update Error~!!") + part + u',' + detail);
+    if (dm_.Details().SetAmounts(part, detail, values) == 0)
+        throw BillError(QStringLiteral("Update Error~!!") + part + u',' + detail);
 }
 
 void BillRollUp::RecomputeRow(GridModel& grid, int row, bool splitEntry, CellJournal& j) {
@@ -117,13 +111,12 @@ void BillRollUp::RecomputeRow(GridModel& grid, int row, bool splitEntry, CellJou
         j.Set(grid, QStringLiteral("qz_TPrice"), row, total);
     }
     const long double qty = ToFloat(grid.cell(QStringLiteral("BD_Qty"), row));
-    for (int k = 0; k < 3; ++k)
-        j.Set(grid, kStoredCosts[k], row, AmountText(TruncWon(qty * ToFloat(grid.cell(kStoredPrices[k], row)))));
-    const QString totalCost =
-        splitEntry ? AmountText(ToFloat(grid.cell(kStoredCosts[0], row)) + ToFloat(grid.cell(kStoredCosts[1], row)) +
-                                ToFloat(grid.cell(kStoredCosts[2], row)))
-                   : AmountText(TruncWon(qty * ToFloat(grid.cell(kStoredPrices[3], row))));
-    j.Set(grid, kStoredCosts[3], row, totalCost);
+    std::array<long double, 4> prices;
+    for (int k = 0; k < 4; ++k) prices[size_t(k)] = ToFloat(grid.cell(kStoredPrices[k], row));
+    // A cost is whole won within FormatAmount's range (AmountText throws outside it), so its
+    // text reads back as the same value.
+    const std::array<long double, 4> costs = tv::data::ItemCosts(qty, prices, splitEntry);
+    for (int k = 0; k < 4; ++k) j.Set(grid, kStoredCosts[k], row, AmountText(costs[size_t(k)]));
     for (int k = 0; k < 4; ++k) j.Set(grid, kShownCosts[k], row, grid.cell(kStoredCosts[k], row));
     SaveDetailRowPrices(grid, row);
 }
@@ -189,27 +182,19 @@ void BillRollUp::RecalcTreeRowAndParents(GridModel& grid, int row, bool splitEnt
         StoreRoundedSums(grid, 1, QuerySums(part, node), j);
 
         tv::db::Query& q = dm_.ADOQry_Main;
-        static const char* const names[8] = {"p_nBD_MPrice", "p_nBD_LPrice", "p_nBD_EPrice", "p_nBD_TPrice",
-                                             "p_nBD_MCost",  "p_nBD_LCost",  "p_nBD_ECost",  "p_nBD_TCost"};
         QSet<QString> visited{node};
         for (QString code = grid.cell(QStringLiteral("BD_PCd"), 1); HasParent(code) && !visited.contains(code);
              code = tv::bill::FindParentCode(q, part, code)) {
             visited.insert(code);
             const Sums s = QuerySums(part, code);
-            q.SetSQL(QStringLiteral(
-                "UPDATE Bid_Detail SET BD_MPrice = :p_nBD_MPrice, BD_LPrice = :p_nBD_LPrice, "
-                "BD_EPrice = :p_nBD_EPrice, BD_TPrice = :p_nBD_TPrice, BD_MCost = :p_nBD_MCost, "
-                "BD_LCost = :p_nBD_LCost, BD_ECost = :p_nBD_ECost, BD_TCost = :p_nBD_TCost "
-                "WHERE BP_Cd = :p_nBP_Cd AND BD_DetailCd = :p_nBD_DetailCd"));
+            std::array<double, 8> values;
             for (int k = 0; k < 8; ++k) {
                 const double value = k < 4 ? s.prices[k] : s.costs[k - 4];
-                q.SetParam(QLatin1String(names[k]), v_.rollUp.treeAncestors == AncestorBinding::Currency
-                                                        ? tv::db::RoundCurrency(value)
-                                                        : value);
+                values[size_t(k)] = v_.rollUp.treeAncestors == AncestorBinding::Currency
+                                        ? tv::db::RoundCurrency(value)
+                                        : value;
             }
-            q.SetParam(QStringLiteral("p_nBP_Cd"), part);
-            q.SetParam(QStringLiteral("p_nBD_DetailCd"), code);
-            q.ExecSQL();
+            dm_.Details().SetAmounts(part, code, values);
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "data/bill/u_Merge.h"
 
+#include "data/BidDetailStore.h"
 #include "data/bill/BillFormat.h"
 #include "data/u_BidArchive.h"
 #include "data/u_SysLib.h"
@@ -35,8 +36,18 @@ QString MergePartName(const QString& partCd) { return PartFieldLabel(partCd); }
 
 // ---- rows -------------------------------------------------------------------------------------
 
+namespace {
+
+// "BD_MPrice, ..., BD_TCost"
+QString AmountColumnList() {
+    const auto& names = tv::data::AmountColumnNames();
+    return QStringList(names.begin(), names.end()).join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 QString MergeRow::LevelText() const { return cls == u"G" ? QString::number(level) : QString(); }
-QString MergeRow::NameText() const { return IndentedName(name, level); }
+QString MergeRow::NameText() const { return IndentedName(name, int(level)); }
 QString MergeRow::QtyText() const { return cls == u"G" ? QStringLiteral("1") : FormatQty(qty); }
 
 QString MergeRow::ValueText(int k, MergeGeneration g) const {
@@ -70,14 +81,12 @@ std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, Me
     const bool withACode = g != MergeGeneration::Old;
     q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BP_Cd, BD_PCd, BD_Class, BD_Kind, BD_SundryPos, %1"
                             "BD_Level, BD_Name, BD_Size, BD_Unit, BD_Qty, BD_Memo, "
-                            "BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, BD_ECost, BD_TCost "
+                            "%2 "
                             "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND IFNULL(BD_Kind, '') <> '6' "
                             "ORDER BY BD_DetailCd")
-                 .arg(withACode ? QStringLiteral("BD_ACode, ") : QString()));
+                 .arg(withACode ? QStringLiteral("BD_ACode, ") : QString(), AmountColumnList()));
     q.SetParam(QStringLiteral("p_BP_Cd"), bpCd);
     q.Open();
-    static const char* const valueFields[8] = {"BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice",
-                                               "BD_MCost",  "BD_LCost",  "BD_ECost",  "BD_TCost"};
     std::vector<MergeRow> rows;
     rows.reserve(size_t(q.RecordCount()));
     for (q.First(); !q.Eof(); q.Next()) {
@@ -95,7 +104,7 @@ std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, Me
         r.unit = q.FieldByName(QStringLiteral("BD_Unit")).AsString();
         r.qty = q.FieldByName(QStringLiteral("BD_Qty")).AsFloat();
         r.memo = q.FieldByName(QStringLiteral("BD_Memo")).AsString();
-        for (int k = 0; k < 8; ++k) r.values[size_t(k)] = q.FieldByName(QLatin1String(valueFields[k])).AsCurrency();
+        for (int k = 0; k < 8; ++k) r.values[size_t(k)] = q.FieldByName(tv::data::AmountColumnNames()[size_t(k)]).AsCurrency();
         rows.push_back(std::move(r));
     }
     q.Close();
@@ -150,22 +159,13 @@ int ApplyMergePrices(std::vector<MergeRow>& openRows, const std::vector<MergeRow
 }
 
 int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows) {
-    tv::db::Query q(connection);
-    q.SetSQL(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = :p_BD_MPrice, BD_LPrice = :p_BD_LPrice, "
-                            "BD_EPrice = :p_BD_EPrice, BD_TPrice = :p_BD_TPrice, BD_MCost = :p_BD_MCost, "
-                            "BD_LCost = :p_BD_LCost, BD_ECost = :p_BD_ECost, BD_TCost = :p_BD_TCost "
-                            "WHERE ( BP_Cd = :p_BP_Cd ) AND ( BD_DetailCd = :p_BD_DetailCd )"));
-    static const char* const params[8] = {"p_BD_MPrice", "p_BD_LPrice", "p_BD_EPrice", "p_BD_TPrice",
-                                          "p_BD_MCost",  "p_BD_LCost",  "p_BD_ECost",  "p_BD_TCost"};
+    tv::data::BidDetailStore store(connection);
     int written = 0;
     connection.BeginTrans();
     try {
         for (const MergeRow& r : openRows) {
             if (!r.changed) continue;
-            for (int k = 0; k < 8; ++k) q.SetParam(QLatin1String(params[k]), r.values[size_t(k)]);
-            q.SetParam(QStringLiteral("p_BP_Cd"), r.bpCd.toLongLong());
-            q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
-            if (q.ExecSQL() != 1)
+            if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
                 throw tv::db::DbError(QStringLiteral("Bid_Detail row %1,%2 not found").arg(r.bpCd, r.detailCd).toStdString());
             ++written;
         }

@@ -7,6 +7,7 @@
 //   MatchOldBidRows   which open-bid rows each older item row matches.
 //   ApplyMergePrices  copies the ticked older rows' values into their matched open-bid rows.
 //   SaveMergedRows    writes the changed open-bid rows in one transaction.
+#include "data/BillRow.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -40,13 +41,8 @@ struct MergePart {
 };
 
 // One bill row (kind "6" rows are never loaded).
-struct MergeRow {
-    QString detailCd, bpCd, pCd, cls, kind, sundryPos, acode;
-    int level = 0;
-    QString name, size, unit, memo;
-    double qty = 0;
-    std::array<double, 8> values{};  // M L E T unit prices, then M L E T costs
-    bool changed = false;            // set by ApplyMergePrices
+struct MergeRow : tv::data::BillRow {
+    bool changed = false;  // set by ApplyMergePrices
 
     // Display texts as the grids show them.
     QString LevelText() const;                         // the level on "G" rows, else ""

@@ -1,0 +1,30 @@
+#pragma once
+// The Bid_Detail writes shared by the recalculation, the bill roll-up, the merge and the Excel
+// import. Each statement keeps a query of its own, so a loop of writes prepares it once.
+// Values are bound as given (the caller rounds them); keys bind as their QVariant type.
+// Database errors throw tv::db::DbError.
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QVariant>
+#include <array>
+
+namespace tv::data {
+
+class BidDetailStore {
+public:
+    explicit BidDetailStore(tv::db::Connection& connection);
+
+    // The eight amount columns (kAmountColumns order) of the row (BP_Cd, BD_DetailCd).
+    // Answers the rows changed.
+    int SetAmounts(const QVariant& part, const QVariant& detail, const std::array<double, 8>& values);
+    // An item row: its total unit price and its four costs (M L E T).
+    int SetItemAmounts(const QVariant& part, const QVariant& detail, double totalPrice,
+                       const std::array<double, 4>& costs);
+
+private:
+    tv::db::Query amounts_;
+    tv::db::Query item_;
+};
+
+}  // namespace tv::data
