@@ -22,7 +22,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "app/Startup.h"
 #include "app/u_OpenRoad.h"
@@ -233,48 +236,145 @@ Tfrm_XQB_Bid_Main::~Tfrm_XQB_Bid_Main() {
     if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
 }
 
-void Tfrm_XQB_Bid_Main::BuildMenus() {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (Tfrm_XQB_Bid_Main::*handler)()) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
+// ---- the commands ----------------------------------------------------------------------------
+
+namespace {
+
+using Main = Tfrm_XQB_Bid_Main;
+
+struct MainMenu {
+    QMenu* Main::*member;
+    const char* name;
+    QString caption;
+};
+
+}  // namespace
+
+// One command of the main window: its menu item, its tool button if any, and either the window
+// family it opens or a handler of its own.
+struct MainCommand {
+    // What a window command does with the document windows already open.
+    enum class Others {
+        Keep,
+        CloseFirst,  // closed before the window opens; one refusing to close: nothing opens
+        CloseAfter,  // closed after the modal window has run
+    };
+    struct Button {
+        QToolButton* Main::*member;
+        const char* name;
+        QString hint;
+        QString picture;
+        int left;
     };
 
-    File1 = menuBar()->addMenu(QStringLiteral("File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    mmi_OpenBid = item(File1, "mmi_OpenBid", QStringLiteral("Bid Data 열기"), &Tfrm_XQB_Bid_Main::mmi_OpenBidClick);
-    mmi_MergeBid = item(File1, "mmi_MergeBid", QStringLiteral("Bid Data 병합"), &Tfrm_XQB_Bid_Main::mmi_MergeBidClick);
-    File1->addSeparator();
-    N5 = item(File1, "N5", QStringLiteral("업데이트 정보 보기..."), &Tfrm_XQB_Bid_Main::N5Click);
-    File1->addSeparator();
-    mmi_Close = item(File1, "mmi_Close", QStringLiteral("끝내기"), &Tfrm_XQB_Bid_Main::mmi_CloseClick);
+    QAction* Main::*action;
+    const char* name;
+    QString caption;
+    QMenu* Main::*menu;
+    bool separatorBefore = false;
+    std::optional<WindowFamily> family;  // a window command
+    bool modal = false;                  // a modal window, else a document window
+    Others others = Others::Keep;
+    void (Main::*handler)() = nullptr;   // any other command
+    std::optional<Button> button;
+};
+
+namespace {
+
+const std::vector<MainMenu>& MainMenus() {
+    static const std::vector<MainMenu> menus{
+        {&Main::File1, "File1", QStringLiteral("File")},
+        {&Main::mmi_Bid, "mmi_Bid", QStringLiteral("입찰내역작성")},
+        {&Main::mmi_Show, "mmi_Show", QStringLiteral("보기")},
+    };
+    return menus;
+}
+
+// The menu items in their menus' order.
+const std::vector<MainCommand>& MainCommands() {
+    using enum WindowFamily;
+    static const std::vector<MainCommand> commands{
+        {.action = &Main::mmi_OpenBid, .name = "mmi_OpenBid", .caption = QStringLiteral("Bid Data 열기"),
+         .menu = &Main::File1, .handler = &Main::mmi_OpenBidClick,
+         .button = MainCommand::Button{&Main::sbtn_DataOpen, "sbtn_DataOpen", QStringLiteral("BID DATA 열기"),
+                                  QStringLiteral("data열기.bmp"), 4}},
+        {.action = &Main::mmi_MergeBid, .name = "mmi_MergeBid", .caption = QStringLiteral("Bid Data 병합"),
+         .menu = &Main::File1, .family = Merge, .modal = true, .others = MainCommand::Others::CloseAfter},
+        {.action = &Main::N5, .name = "N5", .caption = QStringLiteral("업데이트 정보 보기..."), .menu = &Main::File1,
+         .separatorBefore = true, .handler = &Main::N5Click},
+        {.action = &Main::mmi_Close, .name = "mmi_Close", .caption = QStringLiteral("끝내기"), .menu = &Main::File1,
+         .separatorBefore = true, .handler = &Main::mmi_CloseClick,
+         .button = MainCommand::Button{&Main::sbtn_Close, "sbtn_Close", QStringLiteral("종 료"),
+                                  QStringLiteral("종료.bmp"), 456}},
+
+        {.action = &Main::mmi_MakeBid, .name = "mmi_MakeBid", .caption = QStringLiteral("입찰내역작성"),
+         .menu = &Main::mmi_Bid, .family = Bill, .others = MainCommand::Others::CloseFirst,
+         .button = MainCommand::Button{&Main::sbtn_MakeBid, "sbtn_MakeBid", QStringLiteral("입찰 내역 작성"),
+                                  QStringLiteral("입찰내역작성.bmp"), 68}},
+        {.action = &Main::mmi_MakeIncidental, .name = "mmi_MakeIncidental",
+         .caption = QStringLiteral("부대입찰내역 작성"), .menu = &Main::mmi_Bid, .family = IncidentalBid,
+         .button = MainCommand::Button{&Main::sbtn_MakeIncidental, "sbtn_MakeIncidental",
+                                  QStringLiteral("부대 입찰 내역 작성"), QStringLiteral("부대입찰작성.bmp"), 132}},
+        {.action = &Main::mmi_AlterBid, .name = "mmi_AlterBid", .caption = QStringLiteral("대안입찰 작성"),
+         .menu = &Main::mmi_Bid, .family = AlterBid, .others = MainCommand::Others::CloseFirst,
+         .button = MainCommand::Button{&Main::sbtn_AlterBid, "sbtn_AlterBid", QStringLiteral("대안 입찰 작성"),
+                                  QStringLiteral("대안입찰작성.bmp"), 197}},
+
+        {.action = &Main::mmi_BidInfo, .name = "mmi_BidInfo", .caption = QStringLiteral("공사기초정보"),
+         .menu = &Main::mmi_Show, .family = BidInfo, .modal = true,
+         .button = MainCommand::Button{&Main::spbtn_BidInfo, "spbtn_BidInfo", QStringLiteral("공사 기초 정보"),
+                                  QStringLiteral("공사기초정보.bmp"), 390}},
+        {.action = &Main::mmi_ACode, .name = "mmi_ACode", .caption = QStringLiteral("건교부실적공사비조회"),
+         .menu = &Main::mmi_Show, .family = ACode, .modal = true},
+        {.action = &Main::mmi_Excel, .name = "mmi_Excel", .caption = QStringLiteral("공종별조사금액"),
+         .menu = &Main::mmi_Show, .family = EstimateCost, .modal = true},
+        {.action = &Main::mmi_CostAccount, .name = "mmi_CostAccount", .caption = QStringLiteral("원가계산서"),
+         .menu = &Main::mmi_Show, .separatorBefore = true, .family = CostAccount,
+         .others = MainCommand::Others::CloseFirst,
+         .button = MainCommand::Button{&Main::sbtn_CostAccount, "sbtn_CostAccount", QStringLiteral("원가계산서"),
+                                  QStringLiteral("원가계산서.bmp"), 261}},
+        {.action = &Main::mmi_BidTotal, .name = "mmi_BidTotal", .caption = QStringLiteral("집계표"),
+         .menu = &Main::mmi_Show, .family = BidTotal, .others = MainCommand::Others::CloseFirst,
+         .button = MainCommand::Button{&Main::sbtn_BidTotal, "sbtn_BidTotal", QStringLiteral("집계표"),
+                                  QStringLiteral("집계표.bmp"), 326}},
+        {.action = &Main::N111, .name = "N111", .caption = QStringLiteral("전체 재계산"), .menu = &Main::mmi_Show,
+         .separatorBefore = true, .handler = &Main::N111Click},
+        {.action = &Main::mmi_SilCheck, .name = "mmi_SilCheck",
+         .caption = QStringLiteral("실적단가 3/1000초과 항목 조회"), .menu = &Main::mmi_Show,
+         .separatorBefore = true, .handler = &Main::mmi_SilCheckClick},
+        {.action = &Main::mmi_JaJae, .name = "mmi_JaJae",
+         .caption = QStringLiteral("주요자재, 기타 일반자재 Excel 저장"), .menu = &Main::mmi_Show,
+         .separatorBefore = true, .handler = &Main::mmi_JaJaeClick},
+    };
+    return commands;
+}
+
+const MainCommand& CommandNamed(const char* name) {
+    for (const MainCommand& c : MainCommands())
+        if (qstrcmp(c.name, name) == 0) return c;
+    Q_UNREACHABLE();
+}
+
+}  // namespace
+
+void Tfrm_XQB_Bid_Main::BuildMenus() {
+    for (const MainMenu& m : MainMenus()) {
+        QMenu* menu = menuBar()->addMenu(m.caption);
+        menu->setObjectName(QLatin1String(m.name));
+        this->*m.member = menu;
+    }
+    for (const MainCommand& c : MainCommands()) {
+        QMenu* menu = this->*c.menu;
+        if (c.separatorBefore) menu->addSeparator();
+        QAction* action = menu->addAction(c.caption);
+        action->setObjectName(QLatin1String(c.name));
+        this->*c.action = action;
+        if (c.handler)
+            connect(action, &QAction::triggered, this, c.handler);
+        else
+            connect(action, &QAction::triggered, this, [this, &c] { RunWindowCommand(c); });
+    }
     mmi_MergeBid->setEnabled(false);
-
-    mmi_Bid = menuBar()->addMenu(QStringLiteral("입찰내역작성"));
-    mmi_Bid->setObjectName(QStringLiteral("mmi_Bid"));
-    mmi_MakeBid = item(mmi_Bid, "mmi_MakeBid", QStringLiteral("입찰내역작성"), &Tfrm_XQB_Bid_Main::mmi_MakeBidClick);
-    mmi_MakeIncidental = item(mmi_Bid, "mmi_MakeIncidental", QStringLiteral("부대입찰내역 작성"),
-                              &Tfrm_XQB_Bid_Main::mmi_MakeIncidentalClick);
-    mmi_AlterBid = item(mmi_Bid, "mmi_AlterBid", QStringLiteral("대안입찰 작성"), &Tfrm_XQB_Bid_Main::mmi_AlterBidClick);
-
-    mmi_Show = menuBar()->addMenu(QStringLiteral("보기"));
-    mmi_Show->setObjectName(QStringLiteral("mmi_Show"));
-    mmi_BidInfo = item(mmi_Show, "mmi_BidInfo", QStringLiteral("공사기초정보"), &Tfrm_XQB_Bid_Main::mmi_BidInfoClick);
-    mmi_ACode = item(mmi_Show, "mmi_ACode", QStringLiteral("건교부실적공사비조회"), &Tfrm_XQB_Bid_Main::mmi_ACodeClick);
-    mmi_Excel = item(mmi_Show, "mmi_Excel", QStringLiteral("공종별조사금액"), &Tfrm_XQB_Bid_Main::mmi_ExcelClick);
-    mmi_Show->addSeparator();
-    mmi_CostAccount =
-        item(mmi_Show, "mmi_CostAccount", QStringLiteral("원가계산서"), &Tfrm_XQB_Bid_Main::mmi_CostAccountClick);
-    mmi_BidTotal = item(mmi_Show, "mmi_BidTotal", QStringLiteral("집계표"), &Tfrm_XQB_Bid_Main::mmi_BidTotalClick);
-    mmi_Show->addSeparator();
-    N111 = item(mmi_Show, "N111", QStringLiteral("전체 재계산"), &Tfrm_XQB_Bid_Main::N111Click);
-    mmi_Show->addSeparator();
-    mmi_SilCheck = item(mmi_Show, "mmi_SilCheck", QStringLiteral("실적단가 3/1000초과 항목 조회"),
-                        &Tfrm_XQB_Bid_Main::mmi_SilCheckClick);
-    mmi_Show->addSeparator();
-    mmi_JaJae = item(mmi_Show, "mmi_JaJae", QStringLiteral("주요자재, 기타 일반자재 Excel 저장"),
-                     &Tfrm_XQB_Bid_Main::mmi_JaJaeClick);
 }
 
 QToolButton* Tfrm_XQB_Bid_Main::MakeToolButton(const QString& name, const QString& hint, const QString& picture,
@@ -298,22 +398,16 @@ void Tfrm_XQB_Bid_Main::BuildToolBar() {
     Bevel3->setFixedHeight(kToolBarHeight);
     Bevel3->installEventFilter(this);
 
-    sbtn_DataOpen = MakeToolButton(QStringLiteral("sbtn_DataOpen"), QStringLiteral("BID DATA 열기"),
-                                   QStringLiteral("data열기.bmp"), 4, mmi_OpenBid);
-    sbtn_MakeBid = MakeToolButton(QStringLiteral("sbtn_MakeBid"), QStringLiteral("입찰 내역 작성"),
-                                  QStringLiteral("입찰내역작성.bmp"), 68, mmi_MakeBid);
-    sbtn_MakeIncidental = MakeToolButton(QStringLiteral("sbtn_MakeIncidental"), QStringLiteral("부대 입찰 내역 작성"),
-                                         QStringLiteral("부대입찰작성.bmp"), 132, mmi_MakeIncidental);
-    sbtn_AlterBid = MakeToolButton(QStringLiteral("sbtn_AlterBid"), QStringLiteral("대안 입찰 작성"),
-                                   QStringLiteral("대안입찰작성.bmp"), 197, mmi_AlterBid);
-    sbtn_CostAccount = MakeToolButton(QStringLiteral("sbtn_CostAccount"), QStringLiteral("원가계산서"),
-                                      QStringLiteral("원가계산서.bmp"), 261, mmi_CostAccount);
-    sbtn_BidTotal = MakeToolButton(QStringLiteral("sbtn_BidTotal"), QStringLiteral("집계표"),
-                                   QStringLiteral("집계표.bmp"), 326, mmi_BidTotal);
-    spbtn_BidInfo = MakeToolButton(QStringLiteral("spbtn_BidInfo"), QStringLiteral("공사 기초 정보"),
-                                   QStringLiteral("공사기초정보.bmp"), 390, mmi_BidInfo);
-    sbtn_Close = MakeToolButton(QStringLiteral("sbtn_Close"), QStringLiteral("종 료"), QStringLiteral("종료.bmp"), 456,
-                                mmi_Close);
+    // Left to right, as the buttons stand.
+    std::vector<const MainCommand*> withButton;
+    for (const MainCommand& c : MainCommands())
+        if (c.button) withButton.push_back(&c);
+    std::sort(withButton.begin(), withButton.end(),
+              [](const MainCommand* a, const MainCommand* b) { return a->button->left < b->button->left; });
+    for (const MainCommand* c : withButton) {
+        const MainCommand::Button& b = *c->button;
+        this->*b.member = MakeToolButton(QLatin1String(b.name), b.hint, b.picture, b.left, this->*c->action);
+    }
 
     WebBrowser1 = new QTextBrowser(Bevel3);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
@@ -607,73 +701,37 @@ bool Tfrm_XQB_Bid_Main::CommandWindowBuilt(const QString& className, bool modal)
     return false;
 }
 
-void Tfrm_XQB_Bid_Main::mmi_MergeBidClick() {
-    RunCommand([this] {
-        if (!CommandWindowBuilt(MergeWindowClass(selector_), true)) return;
-        if (ShowModalForm(MergeWindowClass(selector_)) != -1) CloseAllChildren();
+// A window command: the window its family has for the open bid, with the open document
+// windows kept or closed as the command says.
+void Tfrm_XQB_Bid_Main::RunWindowCommand(const MainCommand& command) {
+    RunCommand([this, &command] {
+        const QString className = WindowClassFor(*command.family, selector_);
+        if (!CommandWindowBuilt(className, command.modal)) return;
+        if (command.modal) {
+            const int result = ShowModalForm(className);
+            if (command.others == MainCommand::Others::CloseAfter && result != -1) CloseAllChildren();
+            return;
+        }
+        // A window refused to close: open nothing beside it.
+        if (command.others == MainCommand::Others::CloseFirst && !CloseAllChildren()) return;
+        ShowChildForm(className);
     });
 }
+
+void Tfrm_XQB_Bid_Main::mmi_MergeBidClick() { RunWindowCommand(CommandNamed("mmi_MergeBid")); }
 
 void Tfrm_XQB_Bid_Main::N5Click() { ShowUpdateNotes(this, UpdateNotes); }
 
 void Tfrm_XQB_Bid_Main::mmi_CloseClick() { close(); }
 
-void Tfrm_XQB_Bid_Main::mmi_MakeBidClick() {
-    RunCommand([this] {
-        if (!CommandWindowBuilt(BillWindowClass(selector_), false)) return;
-        if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
-        ShowChildForm(BillWindowClass(selector_));
-    });
-}
-
-void Tfrm_XQB_Bid_Main::mmi_MakeIncidentalClick() {
-    RunCommand([this] {
-        if (CommandWindowBuilt(QStringLiteral("Tfrm_IncidentalBid"), false))
-            ShowChildForm(QStringLiteral("Tfrm_IncidentalBid"));
-    });
-}
-
-void Tfrm_XQB_Bid_Main::mmi_AlterBidClick() {
-    RunCommand([this] {
-        if (!CommandWindowBuilt(QStringLiteral("Tfrm_AlterBid"), false)) return;
-        if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
-        ShowChildForm(QStringLiteral("Tfrm_AlterBid"));
-    });
-}
-
-void Tfrm_XQB_Bid_Main::mmi_BidInfoClick() {
-    RunCommand([this] {
-        if (CommandWindowBuilt(QStringLiteral("Tfrm_BidInfo"), true)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
-    });
-}
-
-void Tfrm_XQB_Bid_Main::mmi_ACodeClick() {
-    RunCommand([this] {
-        if (CommandWindowBuilt(QStringLiteral("Tfrm_ACode"), true)) ShowModalForm(QStringLiteral("Tfrm_ACode"));
-    });
-}
-
-void Tfrm_XQB_Bid_Main::mmi_ExcelClick() {
-    RunCommand([this] {
-        if (CommandWindowBuilt(EstimateCostWindowClass(selector_), true)) ShowModalForm(EstimateCostWindowClass(selector_));
-    });
-}
-
-void Tfrm_XQB_Bid_Main::mmi_CostAccountClick() {
-    RunCommand([this] {
-        if (!CommandWindowBuilt(CostAccountWindowClass(selector_), false)) return;
-        if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
-        ShowChildForm(CostAccountWindowClass(selector_));
-    });
-}
-
-void Tfrm_XQB_Bid_Main::mmi_BidTotalClick() {
-    RunCommand([this] {
-        if (!CommandWindowBuilt(BidTotalWindowClass(selector_), false)) return;
-        if (!CloseAllChildren()) return;  // a window refused to close: open nothing beside it
-        ShowChildForm(BidTotalWindowClass(selector_));
-    });
-}
+void Tfrm_XQB_Bid_Main::mmi_MakeBidClick() { RunWindowCommand(CommandNamed("mmi_MakeBid")); }
+void Tfrm_XQB_Bid_Main::mmi_MakeIncidentalClick() { RunWindowCommand(CommandNamed("mmi_MakeIncidental")); }
+void Tfrm_XQB_Bid_Main::mmi_AlterBidClick() { RunWindowCommand(CommandNamed("mmi_AlterBid")); }
+void Tfrm_XQB_Bid_Main::mmi_BidInfoClick() { RunWindowCommand(CommandNamed("mmi_BidInfo")); }
+void Tfrm_XQB_Bid_Main::mmi_ACodeClick() { RunWindowCommand(CommandNamed("mmi_ACode")); }
+void Tfrm_XQB_Bid_Main::mmi_ExcelClick() { RunWindowCommand(CommandNamed("mmi_Excel")); }
+void Tfrm_XQB_Bid_Main::mmi_CostAccountClick() { RunWindowCommand(CommandNamed("mmi_CostAccount")); }
+void Tfrm_XQB_Bid_Main::mmi_BidTotalClick() { RunWindowCommand(CommandNamed("mmi_BidTotal")); }
 
 // The whole-bid recalculation with this window disabled; "Error" when it answers anything but
 // 0. An error it raises is reported as any command's.

@@ -1,7 +1,8 @@
 #pragma once
 // The program's main window: a maximised MDI frame with the menus, the tool buttons, the notice
-// strip, the status line and the hidden calculation panel. It turns every command into the
-// window that the open bid's kind and format version call for (WindowDispatch.h).
+// strip, the status line and the hidden calculation panel. The menus, the tool buttons and the
+// window commands are built from one table of commands; a window command opens the window
+// that its family has for the open bid's kind and format version (WindowDispatch.h).
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -27,6 +28,7 @@ class TLongWork;
 class TProgressGuard;
 struct RecalcReport;
 class Tfrm_ChildFrame;
+struct MainCommand;
 
 inline constexpr int kProgramMajorVersion = 6;
 inline constexpr int kProgramMinorVersion = 17;
@@ -234,6 +236,7 @@ private:
     void OnSubWindowActivated(QMdiSubWindow* window);
     template <class F>
     void RunCommand(F&& command);
+    void RunWindowCommand(const MainCommand& command);
     void ReportError(const QString& text);
 
     // Steps of the roads.

@@ -66,7 +66,7 @@ QWidget* TitledHalf(const QString& name, const QString& title, const QColor& col
 
 void Tfrm_MergeBid::SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
 
-Tfrm_MergeBid::Tfrm_MergeBid(QWidget* owner, OpenBid& bid, MergeGeneration generation)
+Tfrm_MergeBid::Tfrm_MergeBid(QWidget* owner, OpenBid& bid, const MergeGeneration& generation)
     : QDialog(owner), bid_(bid), generation_(generation) {
     setWindowTitle(QStringLiteral("Bid Data 병합"));
     resize(964, 589);
@@ -188,7 +188,7 @@ void Tfrm_MergeBid::SetupPartGrid(GridView& view) {
 
 void Tfrm_MergeBid::SetupDetailGrid(GridView& view, bool older) {
     const Qt::Alignment right = Qt::AlignRight;
-    const bool acode = generation_ != MergeGeneration::Old;
+    const bool acode = generation_.readsACode;
     std::vector<ColumnSpec> cols = {
         {QStringLiteral("BD_DetailCd"), QStringLiteral("상세코드"), 0},
         {QStringLiteral("BP_Cd"), QStringLiteral("부분코드"), 0},

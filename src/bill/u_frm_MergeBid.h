@@ -28,7 +28,7 @@ public:
     using FileChooser = std::function<QString(QWidget* parent)>;
     static void SetFileChooser(FileChooser chooser);
 
-    tv::bill::MergeGeneration Generation() const { return generation_; }
+    const tv::bill::MergeGeneration& Generation() const { return generation_; }
     tv::bill::TMergeSource& Source() { return source_; }
 
     tv::grid::GridView* advcg_BidPart1;
@@ -51,7 +51,7 @@ public:
     void done(int result) override;
 
 protected:
-    Tfrm_MergeBid(QWidget* owner, OpenBid& bid, tv::bill::MergeGeneration generation);
+    Tfrm_MergeBid(QWidget* owner, OpenBid& bid, const tv::bill::MergeGeneration& generation);
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "data/WindowDispatch.h"
 
+#include "data/bill/BillVariant.h"
+#include "data/bill/u_Merge.h"
 #include "data/u_BidInfo.h"
 
 BidSelector BidSelectorOf(const TBid_Info& info) {
@@ -12,78 +14,129 @@ bool IsPlainBid(const QString& bidKind) {
     return bidKind == QLatin1String("0") || bidKind == QLatin1String("A0");
 }
 
-QString BillWindowClass(const BidSelector& bid) {
-    if (IsPlainBid(bid.bidKind)) return QStringLiteral("Tfrm_Bid");
-    if (bid.fileVer < 3) return QStringLiteral("Tfrm_Bid_Est_Ver2");
-    if (bid.fileVer < 5) return QStringLiteral("Tfrm_Bid_Est");
-    if (bid.fileVer == 5) return QStringLiteral("Tfrm_Bid_Est_Ver5");
-    return QStringLiteral("Tfrm_Bid_Est_Ver6");
+bool BidRule::Serves(const BidSelector& bid) const {
+    if (kind != BidKindRule::Any && (kind == BidKindRule::Plain) != IsPlainBid(bid.bidKind)) return false;
+    // Written as the tests they stand for, so that a FileVer that is not a number meets none.
+    if (exactVer && !(bid.fileVer == *exactVer)) return false;
+    if (fromVer && !(bid.fileVer >= *fromVer)) return false;
+    if (belowVer && !(bid.fileVer < *belowVer)) return false;
+    return costAccountType.isEmpty() || bid.costAccountType == costAccountType;
 }
 
-QString CostAccountWindowClass(const BidSelector& bid) {
-    if (IsPlainBid(bid.bidKind)) {
-        if (bid.fileVer >= 6.5) return QStringLiteral("Tfrm_CostAccount_2012");
-        if (bid.costAccountType == QLatin1String("1")) return QStringLiteral("Tfrm_CostAccount");
-        return QStringLiteral("Tfrm_CostAccount_Total");
-    }
-    if (bid.fileVer < 4) return QStringLiteral("Tfrm_CostAccount_Est2");
-    if (bid.fileVer == 4) return QStringLiteral("Tfrm_CostAccount_Est");
-    if (bid.fileVer == 5) return QStringLiteral("Tfrm_CostAccount_Est_Ver5");
-    return QStringLiteral("Tfrm_CostAccount_Est_Ver6");
+QString ChooseWindow(const WindowTable& table, const BidSelector& bid) {
+    for (const WindowRow& row : table)
+        if (row.serves.Serves(bid)) return row.className;
+    return {};
 }
 
-QString BidTotalWindowClass(const BidSelector& bid) {
-    return IsPlainBid(bid.bidKind) ? QStringLiteral("Tfrm_BidTotal") : QStringLiteral("Tfrm_BidTotal_Est");
+namespace {
+
+using enum BidKindRule;
+
+// One row per bill variant, naming the window or resource of that variant's field; a variant
+// without one answers "none" for the bids it serves.
+WindowTable FromBillVariants(QString (*name)(const tv::bill::BillVariant&)) {
+    WindowTable table;
+    for (const tv::bill::BillVariant& v : tv::bill::BillVariants()) table.push_back({v.serves, name(v)});
+    return table;
 }
 
-QString EstimateCostWindowClass(const BidSelector& bid) {
-    return bid.fileVer >= 5 ? QStringLiteral("Tfrm_EstimateCost_Ver5") : QStringLiteral("Tfrm_EstimateCost");
+WindowTable MergeTable() {
+    WindowTable table;
+    for (const tv::bill::MergeGeneration& g : tv::bill::MergeGenerations()) table.push_back({g.serves, g.className});
+    return table;
 }
 
-QString MergeWindowClass(const BidSelector& bid) {
-    if (bid.fileVer < 5) return QStringLiteral("Tfrm_MergeBid");
-    if (bid.fileVer == 5) return QStringLiteral("Tfrm_MergeBid_Ver5");
-    return QStringLiteral("Tfrm_MergeBid_Ver6");
+WindowTable OneWindow(const char* className) { return {{{}, QLatin1String(className)}}; }
+
+// clang-format off
+WindowTable CostAccountTable() {
+    return {
+        {{.kind = Plain, .fromVer = 6.5},           "Tfrm_CostAccount_2012"},
+        {{.kind = Plain, .costAccountType = "1"},   "Tfrm_CostAccount"},
+        {{.kind = Plain},                           "Tfrm_CostAccount_Total"},
+        {{.kind = Assessed, .belowVer = 4},         "Tfrm_CostAccount_Est2"},
+        {{.kind = Assessed, .exactVer = 4},         "Tfrm_CostAccount_Est"},
+        {{.kind = Assessed, .exactVer = 5},         "Tfrm_CostAccount_Est_Ver5"},
+        {{.kind = Assessed},                        "Tfrm_CostAccount_Est_Ver6"},
+    };
 }
 
-// The editor follows the assessed bill window: Tfrm_Bid_Est has the first generation, the
-// windows of format 5 and later the second; plain bids and formats below 3 have none.
-QString ReasonPaperWindowClass(const BidSelector& bid) {
-    if (IsPlainBid(bid.bidKind) || bid.fileVer < 3) return {};
-    return bid.fileVer < 5 ? QStringLiteral("Tfrm_ReasonPaper") : QStringLiteral("Tfrm_ReasonPaper_Ver5");
+WindowTable BidTotalTable() {
+    return {
+        {{.kind = Plain},    "Tfrm_BidTotal"},
+        {{.kind = Assessed}, "Tfrm_BidTotal_Est"},
+    };
 }
 
-QString ProofTemplateName(const BidSelector& bid) {
-    if (IsPlainBid(bid.bidKind) || bid.fileVer < 3) return {};
-    return bid.fileVer < 5 ? QStringLiteral("Template") : QStringLiteral("Template_Ver5");
+WindowTable EstimateCostTable() {
+    return {
+        {{.fromVer = 5}, "Tfrm_EstimateCost_Ver5"},
+        {{},             "Tfrm_EstimateCost"},
+    };
 }
+// clang-format on
 
-QString WindowClassFor(WindowFamily family, const BidSelector& bid) {
+WindowTable BuildTable(WindowFamily family) {
     switch (family) {
-        case WindowFamily::Bill: return BillWindowClass(bid);
-        case WindowFamily::CostAccount: return CostAccountWindowClass(bid);
-        case WindowFamily::BidTotal: return BidTotalWindowClass(bid);
-        case WindowFamily::EstimateCost: return EstimateCostWindowClass(bid);
-        case WindowFamily::Merge: return MergeWindowClass(bid);
-        case WindowFamily::ReasonPaper: return ReasonPaperWindowClass(bid);
-        case WindowFamily::ProofTemplate: return ProofTemplateName(bid);
+        case WindowFamily::Bill: return FromBillVariants([](const tv::bill::BillVariant& v) { return v.className; });
+        case WindowFamily::CostAccount: return CostAccountTable();
+        case WindowFamily::BidTotal: return BidTotalTable();
+        case WindowFamily::EstimateCost: return EstimateCostTable();
+        case WindowFamily::Merge: return MergeTable();
+        case WindowFamily::ReasonPaper:
+            return FromBillVariants([](const tv::bill::BillVariant& v) { return v.proof.editorClass; });
+        case WindowFamily::ProofTemplate:
+            return FromBillVariants([](const tv::bill::BillVariant& v) { return v.proof.templateName; });
+        case WindowFamily::AlterBid: return OneWindow("Tfrm_AlterBid");
+        case WindowFamily::IncidentalBid: return OneWindow("Tfrm_IncidentalBid");
+        case WindowFamily::BidInfo: return OneWindow("Tfrm_BidInfo");
+        case WindowFamily::ACode: return OneWindow("Tfrm_ACode");
     }
     return {};
 }
 
+constexpr WindowFamily kDocumentFamilies[] = {WindowFamily::Bill, WindowFamily::CostAccount, WindowFamily::BidTotal,
+                                              WindowFamily::AlterBid, WindowFamily::IncidentalBid};
+constexpr WindowFamily kModalFamilies[] = {WindowFamily::Merge, WindowFamily::EstimateCost, WindowFamily::BidInfo,
+                                           WindowFamily::ACode};
+
+template <size_t N>
+QStringList ClassesOf(const WindowFamily (&families)[N]) {
+    QStringList names;
+    for (WindowFamily family : families)
+        for (const WindowRow& row : WindowTableOf(family))
+            if (!row.className.isEmpty() && !names.contains(row.className)) names.append(row.className);
+    return names;
+}
+
+}  // namespace
+
+const WindowTable& WindowTableOf(WindowFamily family) {
+    static const std::vector<WindowTable> tables = [] {
+        std::vector<WindowTable> all;
+        for (int f = 0; f <= int(WindowFamily::ACode); ++f) all.push_back(BuildTable(WindowFamily(f)));
+        return all;
+    }();
+    return tables[size_t(family)];
+}
+
+QString WindowClassFor(WindowFamily family, const BidSelector& bid) { return ChooseWindow(WindowTableOf(family), bid); }
+
+QString BillWindowClass(const BidSelector& bid) { return WindowClassFor(WindowFamily::Bill, bid); }
+QString CostAccountWindowClass(const BidSelector& bid) { return WindowClassFor(WindowFamily::CostAccount, bid); }
+QString BidTotalWindowClass(const BidSelector& bid) { return WindowClassFor(WindowFamily::BidTotal, bid); }
+QString EstimateCostWindowClass(const BidSelector& bid) { return WindowClassFor(WindowFamily::EstimateCost, bid); }
+QString MergeWindowClass(const BidSelector& bid) { return WindowClassFor(WindowFamily::Merge, bid); }
+QString ReasonPaperWindowClass(const BidSelector& bid) { return WindowClassFor(WindowFamily::ReasonPaper, bid); }
+QString ProofTemplateName(const BidSelector& bid) { return WindowClassFor(WindowFamily::ProofTemplate, bid); }
+
 const QStringList& DocumentWindowClasses() {
-    static const QStringList names{
-        "Tfrm_Bid",           "Tfrm_Bid_Est",           "Tfrm_Bid_Est_Ver2",         "Tfrm_Bid_Est_Ver5",
-        "Tfrm_Bid_Est_Ver6",  "Tfrm_CostAccount",       "Tfrm_CostAccount_Total",    "Tfrm_CostAccount_Est",
-        "Tfrm_CostAccount_Est2", "Tfrm_CostAccount_Est_Ver5", "Tfrm_CostAccount_Est_Ver6",
-        "Tfrm_CostAccount_2012", "Tfrm_BidTotal",       "Tfrm_BidTotal_Est",         "Tfrm_AlterBid",
-        "Tfrm_IncidentalBid"};
+    static const QStringList names = ClassesOf(kDocumentFamilies);
     return names;
 }
 
 const QStringList& ModalWindowClasses() {
-    static const QStringList names{"Tfrm_MergeBid",     "Tfrm_MergeBid_Ver5", "Tfrm_MergeBid_Ver6",
-                                   "Tfrm_EstimateCost", "Tfrm_EstimateCost_Ver5", "Tfrm_BidInfo",
-                                   "Tfrm_ACode"};
+    static const QStringList names = ClassesOf(kModalFamilies);
     return names;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Which window a command opens for the open bid.
 //
-// Each family keeps one window class per bid kind and format generation; the choice is a pure
-// function of the bid's kind, format version and cost-account type. Format versions are
-// compared as floating-point values with exact equality (5.0 is 5; 4.5 and 5.5 are neither 4
-// nor 5).
+// Each family keeps a table of window classes; each row says which bids it serves (plain or
+// assessed, a format-version range or exact value, a cost-account type) and the class that
+// serves them. The first row that serves the bid wins. Format versions are compared as
+// floating-point values with exact equality (5.0 is 5; 4.5 and 5.5 are neither 4 nor 5).
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 class TBid_Info;
 
@@ -23,6 +25,29 @@ BidSelector BidSelectorOf(const TBid_Info& info);
 // "0" and "A0" (exact text) are plain bids.
 bool IsPlainBid(const QString& bidKind);
 
+enum class BidKindRule { Any, Plain, Assessed };
+
+// The bids a table row serves.
+struct BidRule {
+    BidKindRule kind = BidKindRule::Any;
+    std::optional<double> fromVer;   // FileVer at or above; unset: no lower bound
+    std::optional<double> belowVer;  // FileVer below; unset: no upper bound
+    std::optional<double> exactVer;  // in place of the range: exactly this FileVer
+    QString costAccountType;         // empty: any
+
+    bool Serves(const BidSelector& bid) const;
+    bool operator==(const BidRule&) const = default;
+};
+
+struct WindowRow {
+    BidRule serves;
+    QString className;  // empty: the family has no window for these bids
+};
+using WindowTable = std::vector<WindowRow>;
+
+// The class of the first row that serves the bid; empty when none does.
+QString ChooseWindow(const WindowTable& table, const BidSelector& bid);
+
 // Window families. Each answers a class name; an empty name means the family has no window
 // for this bid (reason papers of plain bids or of formats below 3).
 enum class WindowFamily {
@@ -33,7 +58,16 @@ enum class WindowFamily {
     Merge,          // Bid Data 병합 (modal)
     ReasonPaper,    // reason-paper editor of the assessed bill windows (modal)
     ProofTemplate,  // template resource of the proof database (not a window)
+    AlterBid,       // 대안입찰 작성 (document window)
+    IncidentalBid,  // 부대입찰내역 작성 (document window)
+    BidInfo,        // 공사기초정보 (modal)
+    ACode,          // 건교부실적공사비조회 (modal)
 };
+
+// The table of a family. The bill, reason-paper and proof-template tables come from the bill
+// variants, the merge table from the merge generations.
+const WindowTable& WindowTableOf(WindowFamily family);
+QString WindowClassFor(WindowFamily family, const BidSelector& bid);
 
 QString BillWindowClass(const BidSelector& bid);
 QString CostAccountWindowClass(const BidSelector& bid);
@@ -42,8 +76,6 @@ QString EstimateCostWindowClass(const BidSelector& bid);
 QString MergeWindowClass(const BidSelector& bid);
 QString ReasonPaperWindowClass(const BidSelector& bid);
 QString ProofTemplateName(const BidSelector& bid);
-
-QString WindowClassFor(WindowFamily family, const BidSelector& bid);
 
 // Every class name that the main window's commands can open.
 const QStringList& DocumentWindowClasses();  // the sixteen document windows

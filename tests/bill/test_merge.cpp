@@ -67,7 +67,7 @@ TEST(MergeRules, MatchingByGeneration) {
         for (auto [g, want] : {std::pair{MergeGeneration::Old, c.old}, std::pair{MergeGeneration::Ver5, c.ver5},
                                std::pair{MergeGeneration::Ver6, c.ver6}}) {
             const auto m = tv::bill::MatchOldBidRows({c.open}, {older}, g);
-            EXPECT_EQ(!m[0].empty(), want) << c.what << " generation " << int(g);
+            EXPECT_EQ(!m[0].empty(), want) << c.what << " generation " << g.className.toStdString();
         }
     }
 }

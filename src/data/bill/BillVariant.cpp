@@ -147,171 +147,222 @@ std::vector<ColumnSpec> EstDetailColumnsVer2() {
 const QStringList kAssessedPages{QStringLiteral("공사구분"), QStringLiteral("공종트리"),
                                  QStringLiteral("심사공종")};
 
-BillVariant EstVer6() {
-    BillVariant v;
-    v.className = BillVariant::kEstVer6;
-    v.unitName = QStringLiteral("u_frm_Bid_Est_Ver6");
-    v.skinnedControls = true;
-    v.layout.caption = QStringLiteral("입찰내역 작성");
-    v.layout.leftPaneWidth = 315;
-    v.layout.pageCaptions = kAssessedPages;
-    v.layout.reasonButton = true;
-    v.layout.estDetailPanel = true;
-    v.layout.reasonList = true;
-    v.layout.sameOriginList = true;
-    v.layout.sameOriginHeadingHeight = 49;
-    v.layout.sameOriginNotes = true;
-    v.layout.assessmentNotePanel = true;
+// Each variant states its values in full: flags left out are off, texts and lists left out
+// are empty. The order is the order of the bill family's window table.
 
-    v.grids.detail = AssessedDetailColumns(false);
-    v.grids.detailFixedColumns = 6;
-    v.grids.summary = SummaryColumns(true);
-    v.grids.estDetail = EstDetailColumns(0);
-
-    v.loading.priceMaxDecimals = 1;
-    v.loading.partPageRemark = RemarkRule::PartPage;
-    v.loading.kind5Label = QStringLiteral("제요율 적용 제외공종");
-    v.loading.partLoadMessage = QStringLiteral("입찰내역 데이타를 읽어들이는 중입니다.");
-    v.loading.statusUnitColumn = QStringLiteral("qz_Unit");
-
-    v.entry.acodeFontColor = QColor(0, 128, 0);
-    v.entry.negativeToZero = true;
-    v.entry.splitOneDecimal = true;
-
-    v.rollUp.treeAncestors = AncestorBinding::Currency;
-
-    v.assessment.sameOriginMemo = SameOriginMemo::KindLabelOrMaterial;
-    v.assessment.sameOriginPriceMaxDecimals = 1;
-
-    v.excel.columnCount = 18;
-    v.excel.unitColumn = QStringLiteral("qz_Unit");
-    v.excel.acodeNote = QStringLiteral("실적단가(수정가능) - ");
-    v.excel.exportFailureMedium = QStringLiteral("Excel");
-    v.excel.importProgressCaption = QStringLiteral("입찰내역 데이타 읽어오기.");
-    v.excel.importNormalisesPrices = true;
-    v.excel.checkPerfPriceAfterImport = true;
-    v.excel.openDialogDefaultExt = QStringLiteral("xls");
-
-    v.reports.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME2");
-    v.proof.templateName = QStringLiteral("Template_Ver5");
-    v.proof.editorClass = QStringLiteral("Tfrm_ReasonPaper_Ver5");
-    return v;
-}
-
-// Tfrm_Bid_Est_Ver5: as Ver6 but for the entry rules, the price masks, the remarks and the
-// Excel notes.
-BillVariant EstVer5() {
-    BillVariant v = EstVer6();
-    v.className = BillVariant::kEstVer5;
-    v.unitName = QStringLiteral("u_frm_Bid_Est_Ver5");
-    v.loading.priceMaxDecimals = 7;
-    v.loading.partPageRemark = RemarkRule::WorkType;
-    v.entry = {};
-    v.entry.psUnitLocks = true;
-    v.entry.acodeLocks = true;
-    v.entry.acodeFontColor = QColor(255, 0, 0);
-    v.entry.enterNeedsEmptyAcode = true;
-    v.assessment.sameOriginMemo = SameOriginMemo::KindLabelAndMemo;
-    v.assessment.sameOriginPriceMaxDecimals = 7;
-    v.excel.acodeNote = QStringLiteral("실적단가(입력불가) - ");
-    v.excel.exportFailureMedium = QStringLiteral("Text");
-    v.excel.importProgressCaption = QStringLiteral("입찰내역 데이타 엑셀 읽어오기.");
-    v.excel.importNormalisesPrices = false;
-    v.excel.checkPerfPriceAfterImport = false;
-    v.excel.openDialogDefaultExt.clear();
-    return v;
-}
-
-BillVariant Est() {
-    BillVariant v = EstVer5();
-    v.className = BillVariant::kEst;
-    v.unitName = QStringLiteral("u_frm_Bid_Est");
-    v.skinnedControls = false;
-    v.layout.leftPaneWidth = 326;
-    v.layout.sameOriginHeadingHeight = 15;
-    v.layout.sameOriginNotes = false;
-    v.grids.estDetail = EstDetailColumns(90);
-    v.entry.acodeLocks = false;
-    v.entry.acodeFontColor = QColor();
-    v.entry.enterNeedsEmptyAcode = false;
-    v.rollUp.treeAncestors = AncestorBinding::Float;
-    v.assessment.codes = SummaryCodes::NumericAndBCD;
-    v.excel.columnCount = 17;
-    v.excel.priceRows = ExportedPriceRows::LockedKindRows;
-    v.excel.acodeNote.clear();
-    v.excel.exportFailureMedium = QStringLiteral("Excel");
-    v.proof.templateName = QStringLiteral("Template");
-    v.proof.editorClass = QStringLiteral("Tfrm_ReasonPaper");
-    return v;
+BillVariant Bid() {
+    return {
+        .className = BillVariant::kBid,
+        .unitName = QStringLiteral("u_frm_Bid"),
+        .assessed = false,
+        .serves = {.kind = BidKindRule::Plain},
+        .layout = {.caption = QStringLiteral("입찰내역 작성"),
+                   .leftPaneWidth = 158,
+                   .pageCaptions = {QStringLiteral("공사부분"), QStringLiteral("공종트리")},
+                   .splitCoverButtons = true},
+        .grids = {.detail = PlainDetailColumns(), .detailFixedColumns = 0, .hiddenColumnsSnapBack = true},
+        .loading = {.priceMaxDecimals = 7,
+                    .partPageRemark = RemarkRule::PlainBid,
+                    .kind5Label = QStringLiteral("제비율 적용 제외공종"),
+                    .groupUnit = GroupUnitRule::LumpSum,
+                    .partLoadMessage = QStringLiteral("입찰내역 데이타를 읽어들는 중입니다."),
+                    .focusDetailAfterPartLoad = true,
+                    .directConstCost = false,
+                    .contractDisablesImport = true,
+                    .estDetailCurrentColumn = -1,
+                    .statusUnitColumn = QStringLiteral("BD_Unit")},
+        .entry = {.contractLocksAll = true, .storesAllThreeSplit = true, .refuseHiddenColumn = true},
+        .rollUp = {.treeAncestors = AncestorBinding::Float},
+        .excel = {.columnCount = 15,
+                  .unitColumn = QStringLiteral("BD_Unit"),
+                  .priceRows = ExportedPriceRows::ItemRows,
+                  .exportFailureMedium = QStringLiteral("Excel"),
+                  .importProgressCaption = QStringLiteral("입찰내역 데이타 엑셀 읽어오기.")},
+        .reports = {.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME")},
+    };
 }
 
 BillVariant EstVer2() {
-    BillVariant v = Est();
-    v.className = BillVariant::kEstVer2;
-    v.unitName = QStringLiteral("u_frm_Bid_Est_Ver2");
-    v.layout.leftPaneWidth = 184;
-    v.layout.reasonButton = false;
-    v.layout.estDetailPanel = false;
-    v.layout.reasonList = false;
-    v.layout.sameOriginList = false;
-    v.layout.sameOriginHeadingHeight = 0;
-    v.layout.assessmentNotePanel = false;
-    v.grids.detail = AssessedDetailColumns(true);
-    v.grids.summary = SummaryColumns(false);
-    v.grids.estDetail = EstDetailColumnsVer2();
-    v.loading.contractDisablesImport = true;
-    v.loading.printButtonsOnEveryPage = true;
-    v.loading.estDetailsOfFirstRow = true;
-    v.loading.estDetailCurrentColumn = -1;
-    v.entry.contractLocksAll = true;
-    v.assessment.surveyTest = false;
-    v.assessment.focusDetailsOnSummaryMove = false;
-    v.excel.columnCount = 16;
-    v.excel.exportFailureMedium = QStringLiteral("Text");
-    v.reports.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME");
-    v.reports.coverOnEveryPage = true;
-    v.proof = {};
-    return v;
+    return {
+        .className = BillVariant::kEstVer2,
+        .unitName = QStringLiteral("u_frm_Bid_Est_Ver2"),
+        .assessed = true,
+        .serves = {.kind = BidKindRule::Assessed, .belowVer = 3},
+        .layout = {.caption = QStringLiteral("입찰내역 작성"), .leftPaneWidth = 184, .pageCaptions = kAssessedPages},
+        .grids = {.detail = AssessedDetailColumns(true),
+                  .detailFixedColumns = 6,
+                  .summary = SummaryColumns(false),
+                  .estDetail = EstDetailColumnsVer2()},
+        .loading = {.priceMaxDecimals = 7,
+                    .partPageRemark = RemarkRule::WorkType,
+                    .kind5Label = QStringLiteral("제요율 적용 제외공종"),
+                    .groupUnit = GroupUnitRule::QuantityAboveOne,
+                    .partLoadMessage = QStringLiteral("입찰내역 데이타를 읽어들이는 중입니다."),
+                    .directConstCost = true,
+                    .contractDisablesImport = true,
+                    .printButtonsOnEveryPage = true,
+                    .estDetailsOfFirstRow = true,
+                    .estDetailCurrentColumn = -1,
+                    .statusUnitColumn = QStringLiteral("qz_Unit")},
+        .entry = {.contractLocksAll = true, .psUnitLocks = true},
+        .rollUp = {.treeAncestors = AncestorBinding::Float},
+        .assessment = {.codes = SummaryCodes::NumericAndBCD,
+                       .surveyTest = false,
+                       .focusDetailsOnSummaryMove = false,
+                       .sameOriginMemo = SameOriginMemo::KindLabelAndMemo,
+                       .sameOriginPriceMaxDecimals = 7},
+        .excel = {.columnCount = 16,
+                  .unitColumn = QStringLiteral("qz_Unit"),
+                  .priceRows = ExportedPriceRows::LockedKindRows,
+                  .exportFailureMedium = QStringLiteral("Text"),
+                  .importProgressCaption = QStringLiteral("입찰내역 데이타 엑셀 읽어오기.")},
+        .reports = {.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME"), .coverOnEveryPage = true},
+    };
 }
 
-BillVariant Bid() {
-    BillVariant v;
-    v.className = BillVariant::kBid;
-    v.unitName = QStringLiteral("u_frm_Bid");
-    v.assessed = false;
-    v.layout.caption = QStringLiteral("입찰내역 작성");
-    v.layout.leftPaneWidth = 158;
-    v.layout.pageCaptions = QStringList{QStringLiteral("공사부분"), QStringLiteral("공종트리")};
-    v.layout.splitCoverButtons = true;
+BillVariant Est() {
+    return {
+        .className = BillVariant::kEst,
+        .unitName = QStringLiteral("u_frm_Bid_Est"),
+        .assessed = true,
+        .serves = {.kind = BidKindRule::Assessed, .fromVer = 3, .belowVer = 5},
+        .layout = {.caption = QStringLiteral("입찰내역 작성"),
+                   .leftPaneWidth = 326,
+                   .pageCaptions = kAssessedPages,
+                   .reasonButton = true,
+                   .estDetailPanel = true,
+                   .reasonList = true,
+                   .sameOriginList = true,
+                   .sameOriginHeadingHeight = 15,
+                   .assessmentNotePanel = true},
+        .grids = {.detail = AssessedDetailColumns(false),
+                  .detailFixedColumns = 6,
+                  .summary = SummaryColumns(true),
+                  .estDetail = EstDetailColumns(90)},
+        .loading = {.priceMaxDecimals = 7,
+                    .partPageRemark = RemarkRule::WorkType,
+                    .kind5Label = QStringLiteral("제요율 적용 제외공종"),
+                    .groupUnit = GroupUnitRule::QuantityAboveOne,
+                    .partLoadMessage = QStringLiteral("입찰내역 데이타를 읽어들이는 중입니다."),
+                    .directConstCost = true,
+                    .estDetailCurrentColumn = 2,
+                    .statusUnitColumn = QStringLiteral("qz_Unit")},
+        .entry = {.psUnitLocks = true},
+        .rollUp = {.treeAncestors = AncestorBinding::Float},
+        .assessment = {.codes = SummaryCodes::NumericAndBCD,
+                       .surveyTest = true,
+                       .focusDetailsOnSummaryMove = true,
+                       .sameOriginMemo = SameOriginMemo::KindLabelAndMemo,
+                       .sameOriginPriceMaxDecimals = 7},
+        .excel = {.columnCount = 17,
+                  .unitColumn = QStringLiteral("qz_Unit"),
+                  .priceRows = ExportedPriceRows::LockedKindRows,
+                  .exportFailureMedium = QStringLiteral("Excel"),
+                  .importProgressCaption = QStringLiteral("입찰내역 데이타 엑셀 읽어오기.")},
+        .reports = {.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME2")},
+        .proof = {.templateName = QStringLiteral("Template"), .editorClass = QStringLiteral("Tfrm_ReasonPaper")},
+    };
+}
 
-    v.grids.detail = PlainDetailColumns();
-    v.grids.detailFixedColumns = 0;
-    v.grids.hiddenColumnsSnapBack = true;
+BillVariant EstVer5() {
+    return {
+        .className = BillVariant::kEstVer5,
+        .unitName = QStringLiteral("u_frm_Bid_Est_Ver5"),
+        .assessed = true,
+        .skinnedControls = true,
+        .serves = {.kind = BidKindRule::Assessed, .exactVer = 5},
+        .layout = {.caption = QStringLiteral("입찰내역 작성"),
+                   .leftPaneWidth = 315,
+                   .pageCaptions = kAssessedPages,
+                   .reasonButton = true,
+                   .estDetailPanel = true,
+                   .reasonList = true,
+                   .sameOriginList = true,
+                   .sameOriginHeadingHeight = 49,
+                   .sameOriginNotes = true,
+                   .assessmentNotePanel = true},
+        .grids = {.detail = AssessedDetailColumns(false),
+                  .detailFixedColumns = 6,
+                  .summary = SummaryColumns(true),
+                  .estDetail = EstDetailColumns(0)},
+        .loading = {.priceMaxDecimals = 7,
+                    .partPageRemark = RemarkRule::WorkType,
+                    .kind5Label = QStringLiteral("제요율 적용 제외공종"),
+                    .groupUnit = GroupUnitRule::QuantityAboveOne,
+                    .partLoadMessage = QStringLiteral("입찰내역 데이타를 읽어들이는 중입니다."),
+                    .directConstCost = true,
+                    .estDetailCurrentColumn = 2,
+                    .statusUnitColumn = QStringLiteral("qz_Unit")},
+        .entry = {.psUnitLocks = true,
+                  .acodeLocks = true,
+                  .acodeFontColor = QColor(255, 0, 0),
+                  .enterNeedsEmptyAcode = true},
+        .rollUp = {.treeAncestors = AncestorBinding::Currency},
+        .assessment = {.codes = SummaryCodes::Numeric,
+                       .surveyTest = true,
+                       .focusDetailsOnSummaryMove = true,
+                       .sameOriginMemo = SameOriginMemo::KindLabelAndMemo,
+                       .sameOriginPriceMaxDecimals = 7},
+        .excel = {.columnCount = 18,
+                  .unitColumn = QStringLiteral("qz_Unit"),
+                  .priceRows = ExportedPriceRows::ItemRows,
+                  .acodeNote = QStringLiteral("실적단가(입력불가) - "),
+                  .exportFailureMedium = QStringLiteral("Text"),
+                  .importProgressCaption = QStringLiteral("입찰내역 데이타 엑셀 읽어오기.")},
+        .reports = {.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME2")},
+        .proof = {.templateName = QStringLiteral("Template_Ver5"), .editorClass = QStringLiteral("Tfrm_ReasonPaper_Ver5")},
+    };
+}
 
-    v.loading.priceMaxDecimals = 7;
-    v.loading.partPageRemark = RemarkRule::PlainBid;
-    v.loading.kind5Label = QStringLiteral("제비율 적용 제외공종");
-    v.loading.groupUnit = GroupUnitRule::LumpSum;
-    v.loading.partLoadMessage = QStringLiteral("입찰내역 데이타를 읽어들는 중입니다.");
-    v.loading.focusDetailAfterPartLoad = true;
-    v.loading.directConstCost = false;
-    v.loading.contractDisablesImport = true;
-    v.loading.estDetailCurrentColumn = -1;
-    v.loading.statusUnitColumn = QStringLiteral("BD_Unit");
-
-    v.entry.contractLocksAll = true;
-    v.entry.storesAllThreeSplit = true;
-    v.entry.refuseHiddenColumn = true;
-
-    v.rollUp.treeAncestors = AncestorBinding::Float;
-
-    v.excel.columnCount = 15;
-    v.excel.unitColumn = QStringLiteral("BD_Unit");
-    v.excel.exportFailureMedium = QStringLiteral("Excel");
-    v.excel.importProgressCaption = QStringLiteral("입찰내역 데이타 엑셀 읽어오기.");
-
-    v.reports.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME");
-    return v;
+BillVariant EstVer6() {
+    return {
+        .className = BillVariant::kEstVer6,
+        .unitName = QStringLiteral("u_frm_Bid_Est_Ver6"),
+        .assessed = true,
+        .skinnedControls = true,
+        // Every assessed bid the variants above leave: the formats above 5.
+        .serves = {.kind = BidKindRule::Assessed},
+        .layout = {.caption = QStringLiteral("입찰내역 작성"),
+                   .leftPaneWidth = 315,
+                   .pageCaptions = kAssessedPages,
+                   .reasonButton = true,
+                   .estDetailPanel = true,
+                   .reasonList = true,
+                   .sameOriginList = true,
+                   .sameOriginHeadingHeight = 49,
+                   .sameOriginNotes = true,
+                   .assessmentNotePanel = true},
+        .grids = {.detail = AssessedDetailColumns(false),
+                  .detailFixedColumns = 6,
+                  .summary = SummaryColumns(true),
+                  .estDetail = EstDetailColumns(0)},
+        .loading = {.priceMaxDecimals = 1,
+                    .partPageRemark = RemarkRule::PartPage,
+                    .kind5Label = QStringLiteral("제요율 적용 제외공종"),
+                    .groupUnit = GroupUnitRule::QuantityAboveOne,
+                    .partLoadMessage = QStringLiteral("입찰내역 데이타를 읽어들이는 중입니다."),
+                    .directConstCost = true,
+                    .estDetailCurrentColumn = 2,
+                    .statusUnitColumn = QStringLiteral("qz_Unit")},
+        .entry = {.acodeFontColor = QColor(0, 128, 0), .negativeToZero = true, .splitOneDecimal = true},
+        .rollUp = {.treeAncestors = AncestorBinding::Currency},
+        .assessment = {.codes = SummaryCodes::Numeric,
+                       .surveyTest = true,
+                       .focusDetailsOnSummaryMove = true,
+                       .sameOriginMemo = SameOriginMemo::KindLabelOrMaterial,
+                       .sameOriginPriceMaxDecimals = 1},
+        .excel = {.columnCount = 18,
+                  .unitColumn = QStringLiteral("qz_Unit"),
+                  .priceRows = ExportedPriceRows::ItemRows,
+                  .acodeNote = QStringLiteral("실적단가(수정가능) - "),
+                  .exportFailureMedium = QStringLiteral("Excel"),
+                  .importProgressCaption = QStringLiteral("입찰내역 데이타 읽어오기."),
+                  .importNormalisesPrices = true,
+                  .checkPerfPriceAfterImport = true,
+                  .openDialogDefaultExt = QStringLiteral("xls")},
+        .reports = {.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME2")},
+        .proof = {.templateName = QStringLiteral("Template_Ver5"), .editorClass = QStringLiteral("Tfrm_ReasonPaper_Ver5")},
+    };
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The bill windows are one window over a table of five variants, one per bid kind and format
 // generation. A BillVariant holds everything in which the windows differ; the window and the
 // plain bill classes read it and never test a class name.
+#include "data/WindowDispatch.h"
 #include "platform/grid/GridModel.h"
 
 #include <QColor>
@@ -55,6 +56,7 @@ struct BillVariant {
     QString unitName;         // "u_frm_Bid_Est_Ver6"
     bool assessed = true;     // serves bid kinds other than "0" and "A0"
     bool skinnedControls = false;  // the generation with skinned buttons and page control
+    BidRule serves;           // the bids whose bill window this is (the first variant serving wins)
 
     struct Layout {
         QString caption;
@@ -149,7 +151,7 @@ struct BillVariant {
 };
 
 // The five variants: Tfrm_Bid, Tfrm_Bid_Est_Ver2, Tfrm_Bid_Est, Tfrm_Bid_Est_Ver5,
-// Tfrm_Bid_Est_Ver6.
+// Tfrm_Bid_Est_Ver6. Their rules make the bill family's window table (WindowDispatch.h).
 const std::vector<BillVariant>& BillVariants();
 // The variant of a window class; nullptr for another name.
 const BillVariant* FindBillVariant(const QString& className);

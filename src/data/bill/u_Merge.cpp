@@ -26,9 +26,15 @@ const QString kMergeMsgFinishError =
 
 QString MergeCountMessage(int count) { return QStringLiteral("바뀐갯수 : ") + QString::number(count); }
 
+const std::vector<MergeGeneration>& MergeGenerations() {
+    static const std::vector<MergeGeneration> generations{MergeGeneration::Old, MergeGeneration::Ver5,
+                                                          MergeGeneration::Ver6};
+    return generations;
+}
+
 MergeGeneration MergeGenerationOf(double fileVer) {
-    if (fileVer < 5) return MergeGeneration::Old;
-    if (fileVer == 5) return MergeGeneration::Ver5;
+    for (const MergeGeneration& g : MergeGenerations())
+        if (g.serves.Serves(BidSelector{{}, fileVer, {}})) return g;
     return MergeGeneration::Ver6;
 }
 
@@ -50,11 +56,11 @@ QString MergeRow::LevelText() const { return cls == u"G" ? QString::number(level
 QString MergeRow::NameText() const { return IndentedName(name, int(level)); }
 QString MergeRow::QtyText() const { return cls == u"G" ? QStringLiteral("1") : FormatQty(qty); }
 
-QString MergeRow::ValueText(int k, MergeGeneration g) const {
+QString MergeRow::ValueText(int k, const MergeGeneration& g) const {
     if (cls == u"G") return {};
     const double v = values[size_t(k)];
     if (k >= 4) return FormatCost(v);
-    return FormatPrice(v, g == MergeGeneration::Ver6 ? 1 : 7);
+    return FormatPrice(v, g.priceMaxDecimals);
 }
 
 std::vector<MergePart> LoadMergeParts(tv::db::Query& q) {
@@ -77,8 +83,8 @@ std::vector<MergePart> LoadMergeParts(tv::db::Query& q) {
     return parts;
 }
 
-std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, MergeGeneration g) {
-    const bool withACode = g != MergeGeneration::Old;
+std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, const MergeGeneration& g) {
+    const bool withACode = g.readsACode;
     q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BP_Cd, BD_PCd, BD_Class, BD_Kind, BD_SundryPos, %1"
                             "BD_Level, BD_Name, BD_Size, BD_Unit, BD_Qty, BD_Memo, "
                             "%2 "
@@ -114,7 +120,8 @@ std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, Me
 // ---- matching and copying --------------------------------------------------------------------
 
 std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openRows,
-                                              const std::vector<MergeRow>& oldRows, MergeGeneration g) {
+                                              const std::vector<MergeRow>& oldRows,
+                                              const MergeGeneration& g) {
     static const QStringList lockedKinds = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                             QStringLiteral("4"), QStringLiteral("7")};
     std::vector<std::vector<int>> matches(oldRows.size());
@@ -129,8 +136,8 @@ std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openR
             if (n.name.trimmed() != name || n.size.trimmed() != size || n.unit.trimmed() != unit ||
                 n.QtyText() != qty)
                 continue;
-            if (g != MergeGeneration::Old && lockedKinds.contains(n.kind)) continue;
-            if (g == MergeGeneration::Ver5 && !n.acode.trimmed().isEmpty()) continue;
+            if (g.readsACode && lockedKinds.contains(n.kind)) continue;
+            if (g.acodeLocks && !n.acode.trimmed().isEmpty()) continue;
             matches[r].push_back(int(c));
         }
     }

@@ -8,6 +8,7 @@
 //   ApplyMergePrices  copies the ticked older rows' values into their matched open-bid rows.
 //   SaveMergedRows    writes the changed open-bid rows in one transaction.
 #include "data/BillRow.h"
+#include "data/WindowDispatch.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -19,12 +20,36 @@
 
 namespace tv::bill {
 
-// The three windows of one design differ by format generation.
-enum class MergeGeneration {
-    Old,   // format below 5: no BD_ACode, no kind test
-    Ver5,  // format 5: open row's kind not 1-4, 7 and its BD_ACode empty
-    Ver6,  // above 5: kind test only; unit prices with one decimal at most
+// The three windows of one design differ by format generation; a generation holds those
+// differences.
+struct MergeGeneration {
+    BidRule serves;              // the format versions of the open bid it serves
+    QString className;           // its window
+    bool readsACode = false;     // BD_ACode is read; open rows of kinds 1-4 and 7 take no price
+    bool acodeLocks = false;     // an open row with a BD_ACode takes no price
+    int priceMaxDecimals = 7;    // unit prices shown with at most this many decimals
+
+    bool operator==(const MergeGeneration&) const = default;
+
+    static const MergeGeneration Old;   // format below 5
+    static const MergeGeneration Ver5;  // format 5
+    static const MergeGeneration Ver6;  // above 5
 };
+
+// clang-format off
+inline const MergeGeneration MergeGeneration::Old{
+    .serves = {.belowVer = 5}, .className = QStringLiteral("Tfrm_MergeBid"),
+    .readsACode = false, .acodeLocks = false, .priceMaxDecimals = 7};
+inline const MergeGeneration MergeGeneration::Ver5{
+    .serves = {.exactVer = 5}, .className = QStringLiteral("Tfrm_MergeBid_Ver5"),
+    .readsACode = true, .acodeLocks = true, .priceMaxDecimals = 7};
+inline const MergeGeneration MergeGeneration::Ver6{
+    .serves = {}, .className = QStringLiteral("Tfrm_MergeBid_Ver6"),  // every format the rows above leave
+    .readsACode = true, .acodeLocks = false, .priceMaxDecimals = 1};
+// clang-format on
+
+// The generations in the order they are tried: the first that serves a format version wins.
+const std::vector<MergeGeneration>& MergeGenerations();
 MergeGeneration MergeGenerationOf(double fileVer);
 
 // Messages (the second line after "\n").
@@ -48,7 +73,7 @@ struct MergeRow : tv::data::BillRow {
     QString LevelText() const;                         // the level on "G" rows, else ""
     QString NameText() const;                          // indented two blanks per level below 1
     QString QtyText() const;                           // "1" on "G" rows
-    QString ValueText(int k, MergeGeneration g) const; // "" on "G" rows
+    QString ValueText(int k, const MergeGeneration& g) const;  // "" on "G" rows
 };
 
 // Part label of BP_PartCd: 건축 토목 설비 전기 통신 조경, else the code itself.
@@ -57,14 +82,15 @@ QString MergePartName(const QString& partCd);
 // Every part of the bid, in BP_Cd order. DbError passes through.
 std::vector<MergePart> LoadMergeParts(tv::db::Query& query);
 // The bill rows of part `bpCd` other than kind "6", in BD_DetailCd order.
-std::vector<MergeRow> LoadMergeDetails(tv::db::Query& query, const QString& bpCd, MergeGeneration g);
+std::vector<MergeRow> LoadMergeDetails(tv::db::Query& query, const QString& bpCd, const MergeGeneration& g);
 
 // For each older row: the 0-based positions of the open-bid rows it matches, ascending.
 // Only older "S" rows match; texts of name (trimmed), size, unit and quantity as shown are
-// compared exactly; Ver5/Ver6 exclude open rows of kinds 1-4 and 7, Ver5 also open rows with a
+// compared exactly; the generation may exclude open rows of kinds 1-4 and 7 and open rows with a
 // BD_ACode. Only open "S" rows can receive a price, so only those are matched.
 std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openRows,
-                                              const std::vector<MergeRow>& oldRows, MergeGeneration g);
+                                              const std::vector<MergeRow>& oldRows,
+                                              const MergeGeneration& g);
 // "3,17" from 0-based positions (shown 1-based).
 QString ExistRowIndexText(const std::vector<int>& positions);
 
