@@ -3,8 +3,8 @@
 // the work copy back into the bid file, beside `zip -P` of the same database.
 #include "BenchSupport.h"
 #include "data/BidPasswords.h"
-#include "data/u_BidArchive.h"
-#include "data/u_BidInfo.h"
+#include "data/BidArchive.h"
+#include "data/BidInfo.h"
 #include "data/u_dm_Main.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 //     every ancestor's sums, and the Enter move to the next row, beside one plain UPDATE per
 //     ancestor (and the row) in one transaction.
 #include "bill/u_frm_Bid.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/OpenBid.h"
 #include "platform/grid/GridView.h"
 #include "support/SampleBid.h"
@@ -33,7 +33,7 @@ struct Fixture {
     std::unique_ptr<OpenBid> bid;
     QMainWindow main;
     QMdiArea* mdi = nullptr;
-    TBillWindow* window = nullptr;
+    BillWindow* window = nullptr;
     int partRows = 0;
 
     Fixture() {

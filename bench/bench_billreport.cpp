@@ -6,7 +6,7 @@
 #include "data/bill/BillVariant.h"
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_BidDetailLME.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "platform/grid/GridModel.h"
 #include "platform/report/Printing.h"

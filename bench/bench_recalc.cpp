@@ -2,7 +2,7 @@
 // beside a baseline: the plain SQLite C API reading every bill row and writing each back in
 // one transaction, with the same journal settings as the program's connections.
 #include "BenchSupport.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/OpenBid.h"
 
 #include <sqlite3.h>

@@ -28,13 +28,13 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "app/u_OpenRoad.h"
-#include "app/u_UpdateCheck.h"
-#include "data/u_BidArchive.h"
-#include "data/u_BidInfo.h"
+#include "app/OpenRoad.h"
+#include "app/UpdateCheck.h"
+#include "data/BidArchive.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/OpenBid.h"
-#include "dialogs/u_PerfPriceCheck.h"
+#include "dialogs/PerfPriceCheck.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/DbError.h"
@@ -83,12 +83,12 @@ private:
 }  // namespace
 
 // Drives the progress window of one archive operation.
-class Tfrm_XQB_Bid_Main::ArchiveProgress : public TArchiveProgress {
+class Tfrm_XQB_Bid_Main::WindowArchiveProgress : public ArchiveProgress {
 public:
-    ArchiveProgress(Tfrm_XQB_Bid_Main* window, bool packing) : window_(window), packing_(packing) {}
+    WindowArchiveProgress(Tfrm_XQB_Bid_Main* window, bool packing) : window_(window), packing_(packing) {}
 
     void Begin(const QString& caption, const QString& message) override {
-        window_->progress_ = std::make_unique<TProgressGuard>(window_, caption);
+        window_->progress_ = std::make_unique<ProgressGuard>(window_, caption);
         Tfrm_Progress* form = window_->progress_->Window();
         form->SetMaximum(100);
         form->SetProgress(0);
@@ -741,7 +741,7 @@ void Tfrm_XQB_Bid_Main::N111Click() {
         int result = 0;
         {
             FlagScope busy(busy_);
-            TLongWork work(this, true);
+            LongWork work(this, true);
             result = bid_->RecalcAll(RecalcReportFor(work));
         }
         if (result != 0) Show(MsgKind::Plain, QStringLiteral("Error"), this);
@@ -783,17 +783,17 @@ void Tfrm_XQB_Bid_Main::UnZip1Progress(int percent) { Zip1Progress(percent); }
 bool Tfrm_XQB_Bid_Main::PrepareWorkDir(const QString& folder) { return ::PrepareWorkDir(folder); }
 
 int Tfrm_XQB_Bid_Main::UnpackBidFile(const QString& archivePath, QString* workFilePath) {
-    ArchiveProgress progress(this, false);
+    WindowArchiveProgress progress(this, false);
     QString work;
-    const int result = ::UnpackBidFile(archivePath, WorkDir, work, TArchiveHooks{&progress, {}});
+    const int result = ::UnpackBidFile(archivePath, WorkDir, work, ArchiveHooks{&progress, {}});
     if (workFilePath) *workFilePath = work;
     return result;
 }
 
 bool Tfrm_XQB_Bid_Main::SaveBidFile(const QString& workFilePath, const QString& bidFilePath) {
-    ArchiveProgress progress(this, true);
+    WindowArchiveProgress progress(this, true);
     lastPackError_.clear();
-    return ::SaveBidFile(workFilePath, bidFilePath, TArchiveHooks{&progress, {}}, &lastPackError_);
+    return ::SaveBidFile(workFilePath, bidFilePath, ArchiveHooks{&progress, {}}, &lastPackError_);
 }
 
 bool Tfrm_XQB_Bid_Main::ClearDir(const QString& mask) { return ::ClearDir(mask); }
@@ -931,7 +931,7 @@ void Tfrm_XQB_Bid_Main::AbandonOpen() {
 
 // What the recalculation tells while `work` keeps this window disabled: a row it could not
 // compute in an error box, the event loop now and then.
-RecalcReport Tfrm_XQB_Bid_Main::RecalcReportFor(TLongWork& work) {
+RecalcReport Tfrm_XQB_Bid_Main::RecalcReportFor(LongWork& work) {
     RecalcReport report;
     report.error = [](const QString& text) { tv::shell::ShowError(text); };
     report.step = [&work] { work.Pump(); };
@@ -953,7 +953,7 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     const QString caption = windowTitle();
     int result = -1;
     {
-        TLongWork work(this, true);
+        LongWork work(this, true);
         setWindowTitle(caption + kCalcCaptionSuffix);
         SetCalcPanelVisible(true);
         try {
@@ -1028,7 +1028,7 @@ void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath) {
 
 void Tfrm_XQB_Bid_Main::OfferRecovery() {
     FlagScope busy(busy_);  // a hand-over waits until the copies have been dealt with
-    for (const TLeftWorkCopy& copy : FindLeftWorkCopies(WorkDir)) {
+    for (const LeftWorkCopy& copy : FindLeftWorkCopies(WorkDir)) {
         if (BidConnected() && QFileInfo(copy.workFilePath) == QFileInfo(WorkFilePath())) continue;
         if (copy.bidFilePath.isEmpty()) {
             tv::shell::ShowInfo(WorkCopyWithoutBidText(copy.workFilePath), this);
@@ -1038,9 +1038,9 @@ void Tfrm_XQB_Bid_Main::OfferRecovery() {
             tv::shell::ShowInfo(WorkCopyKeptText(copy.workFilePath), this);
             continue;
         }
-        ArchiveProgress progress(this, true);
+        WindowArchiveProgress progress(this, true);
         lastPackError_.clear();
-        if (RecoverWorkCopy(copy, TArchiveHooks{&progress, {}}, &lastPackError_))
+        if (RecoverWorkCopy(copy, ArchiveHooks{&progress, {}}, &lastPackError_))
             tv::shell::ShowInfo(RecoveredText(copy), this);
         else
             ReportSaveFailure(copy.workFilePath);

@@ -24,8 +24,8 @@ class QTimer;
 class OpenBid;
 class QToolButton;
 class TBid_Info;
-class TLongWork;
-class TProgressGuard;
+class LongWork;
+class ProgressGuard;
 struct RecalcReport;
 class Tfrm_ChildFrame;
 struct MainCommand;
@@ -142,9 +142,9 @@ public:
     void ShowNotice();                           // the notice window
     void CheckPerfPriceExcess(bool withMessages);  // the performance-price check list
 
-    // ---- bid archive and work folder (u_BidArchive) ----
+    // ---- bid archive and work folder (data/BidArchive.h) ----
     bool PrepareWorkDir(const QString& folder);
-    // 0, or 2, 3, 4 (u_BidArchive); on 0 `workFilePath` names the unpacked database.
+    // 0, or 2, 3, 4 (data/BidArchive.h); on 0 `workFilePath` names the unpacked database.
     int UnpackBidFile(const QString& archivePath, QString* workFilePath);
     // False when the work could not be packed back; LastPackError() tells why (not shown).
     bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath);
@@ -244,11 +244,11 @@ private:
     bool PackPreviousBid();
     void AbandonOpen();
     bool RecalcOnOpen();
-    static RecalcReport RecalcReportFor(TLongWork& work);
+    static RecalcReport RecalcReportFor(LongWork& work);
     void CloseRoad();
     void ReportSaveFailure(const QString& workFilePath);
-    class ArchiveProgress;
-    friend class ArchiveProgress;
+    class WindowArchiveProgress;
+    friend class WindowArchiveProgress;
 
     QMdiArea* mdi_ = nullptr;
     QLabel* statusPanel_ = nullptr;
@@ -259,7 +259,7 @@ private:
     bool closingAll_ = false;
     bool busy_ = false;  // inside the open or close road, or a recalculation
     QString lastPackError_;
-    std::unique_ptr<TProgressGuard> progress_;
+    std::unique_ptr<ProgressGuard> progress_;
     QPointer<Tfrm_ChildFrame> lastActivated_;
     QList<QPair<QToolButton*, QString>> pictures_;
 };

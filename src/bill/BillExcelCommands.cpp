@@ -1,7 +1,7 @@
 #include "bill/BillExcelCommands.h"
 
 #include "data/OpenBid.h"
-#include "dialogs/u_PerfPriceCheck.h"
+#include "dialogs/PerfPriceCheck.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/shell/Messages.h"
 #include "platform/workbook/Reader.h"
@@ -22,17 +22,17 @@ namespace {
 
 const QString kImportFailed = QStringLiteral("Excel file을 읽는 도중 에러가 발생했습니다.");
 
-TSaveDialogFn& SaveHook() {
-    static TSaveDialogFn hook;
+SaveDialogFn& SaveHook() {
+    static SaveDialogFn hook;
     return hook;
 }
 
-TSaveDialogFn& OpenHook() {
-    static TSaveDialogFn hook;
+SaveDialogFn& OpenHook() {
+    static SaveDialogFn hook;
     return hook;
 }
 
-QString RunDialog(QWidget* parent, const TSaveDialogRequest& r, bool save) {
+QString RunDialog(QWidget* parent, const SaveDialogRequest& r, bool save) {
     QFileDialog dialog(parent, r.title, r.folder, r.filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -58,14 +58,14 @@ MsgAnswer Box(QWidget* owner, MsgKind kind, const QString& text, const QString& 
 
 }  // namespace
 
-TSaveDialogFn SetBillExcelSaveDialogHook(TSaveDialogFn hook) {
-    TSaveDialogFn previous = std::move(SaveHook());
+SaveDialogFn SetBillExcelSaveDialogHook(SaveDialogFn hook) {
+    SaveDialogFn previous = std::move(SaveHook());
     SaveHook() = std::move(hook);
     return previous;
 }
 
-TSaveDialogFn SetBillExcelOpenDialogHook(TSaveDialogFn hook) {
-    TSaveDialogFn previous = std::move(OpenHook());
+SaveDialogFn SetBillExcelOpenDialogHook(SaveDialogFn hook) {
+    SaveDialogFn previous = std::move(OpenHook());
     OpenHook() = std::move(hook);
     return previous;
 }
@@ -75,7 +75,7 @@ ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& v, GridM
     const QString word = StatementWord(bid.BidKind);
     QString path;
     for (;;) {
-        const TSaveDialogRequest request{{}, {}, ProposedExcelName(word, bid.BidName, partName),
+        const SaveDialogRequest request{{}, {}, ProposedExcelName(word, bid.BidName, partName),
                                          ExcelExportFilter(word), kExcelSuffix};
         path = SaveHook() ? SaveHook()(owner, request) : RunDialog(owner, request, true);
         if (path.isEmpty()) return ExcelCommandResult::Cancelled;
@@ -99,7 +99,7 @@ ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& v, GridM
     QString error;
     {
         if (grid.rowCount() > grid.fixedRows()) grid.setCurrentRow(grid.fixedRows());
-        TProgressGuard progress(owner, word + QStringLiteral("내역 데이타 엑셀 내보내기."));
+        ProgressGuard progress(owner, word + QStringLiteral("내역 데이타 엑셀 내보내기."));
         progress->SetMessage(word + QStringLiteral("내역 데이타를 정리중입니다."));
         progress->SetMaximum(2 * grid.rowCount());
         const auto step = [&progress] {
@@ -119,7 +119,7 @@ ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& v, GridM
 
 ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, OpenBid& open, GridModel& grid) {
     const TBid_Info& bid = open.info;
-    const TSaveDialogRequest request{{}, {}, QStringLiteral("입찰내역_"), ExcelImportFilter(),
+    const SaveDialogRequest request{{}, {}, QStringLiteral("입찰내역_"), ExcelImportFilter(),
                                      v.excel.openDialogDefaultExt.isEmpty() ? QString() : kExcelSuffix};
     const QString path = OpenHook() ? OpenHook()(owner, request) : RunDialog(owner, request, false);
     if (path.isEmpty()) return ExcelCommandResult::Cancelled;
@@ -138,7 +138,7 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
     QString error;
     {
         if (grid.rowCount() > grid.fixedRows()) grid.setCurrentRow(grid.fixedRows());
-        TProgressGuard progress(owner, v.excel.importProgressCaption);
+        ProgressGuard progress(owner, v.excel.importProgressCaption);
         progress->SetMessage(QStringLiteral("입찰내역 데이타를 정리중입니다."));
         progress->SetMaximum(3 * grid.rowCount());
         const auto step = [&progress] {

@@ -12,8 +12,8 @@ namespace tv::bill {
 
 // Replace the save and open dialogs (tests); an empty function restores the real dialog.
 // Each answers the one it replaces.
-TSaveDialogFn SetBillExcelSaveDialogHook(TSaveDialogFn hook);
-TSaveDialogFn SetBillExcelOpenDialogHook(TSaveDialogFn hook);
+SaveDialogFn SetBillExcelSaveDialogHook(SaveDialogFn hook);
+SaveDialogFn SetBillExcelOpenDialogHook(SaveDialogFn hook);
 
 enum class ExcelCommandResult { Cancelled, Done, Failed };
 

@@ -2,7 +2,7 @@
 
 #include "bill/rpt_qrpt_BidDetailLME.h"
 #include "bill/rpt_qrpt_BidDetailLME2.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/grid/GridModel.h"
@@ -67,9 +67,9 @@ TwoLineText SplitTwoLines(const QString& text, int limit) {
 
 }  // namespace tv::bill
 
-// ---- TBillDetailReport ---------------------------------------------------------------------
+// ---- BillDetailReport ---------------------------------------------------------------------
 
-TBillDetailReport::TBillDetailReport(const tv::grid::GridModel& grid, int sourceKind, const QString& sectionTitle,
+BillDetailReport::BillDetailReport(const tv::grid::GridModel& grid, int sourceKind, const QString& sectionTitle,
                                      const TBid_Info& bid)
     : grid_(grid), kind_(sourceKind), title_(sectionTitle), bid_(bid) {
     report_.page.landscape = true;
@@ -88,13 +88,13 @@ TBillDetailReport::TBillDetailReport(const tv::grid::GridModel& grid, int source
     };
 }
 
-TBillDetailReport::~TBillDetailReport() = default;
+BillDetailReport::~BillDetailReport() = default;
 
-tv::report::Document TBillDetailReport::Layout() { return report_.Layout(); }
+tv::report::Document BillDetailReport::Layout() { return report_.Layout(); }
 
-void TBillDetailReport::PreviewModal(QWidget* parent) { Tfrm_Preview::PreviewModal(report_, parent); }
+void BillDetailReport::PreviewModal(QWidget* parent) { Tfrm_Preview::PreviewModal(report_, parent); }
 
-void TBillDetailReport::BuildHeadingBand(const QString& titleName, double bandHeight, double rowHeight,
+void BillDetailReport::BuildHeadingBand(const QString& titleName, double bandHeight, double rowHeight,
                                          const Font& titleFont) {
     Band& band = report_.columnHeader;
     band.height = bandHeight;
@@ -107,7 +107,7 @@ void TBillDetailReport::BuildHeadingBand(const QString& titleName, double bandHe
                   QColor(224, 239, 245));
 }
 
-void TBillDetailReport::BuildFooterBand(const QString& companyName) {
+void BillDetailReport::BuildFooterBand(const QString& companyName) {
     Band& band = report_.pageFooter;
     band.height = 10.6;
     band.width = kBandWidth;
@@ -115,13 +115,13 @@ void TBillDetailReport::BuildFooterBand(const QString& companyName) {
                               Font{tv::report::kFixedKoreanFont, 9}, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-Element& TBillDetailReport::AddRule(Band& band, const QString& name, double x, double top, double bottom) {
+Element& BillDetailReport::AddRule(Band& band, const QString& name, double x, double top, double bottom) {
     Element& e = band.addLine({x, top}, {x, bottom});
     e.name = name;
     return e;
 }
 
-TBillDetailReport::TwoLineCell TBillDetailReport::AddTwoLineCell(const QString& name, double from, double to,
+BillDetailReport::TwoLineCell BillDetailReport::AddTwoLineCell(const QString& name, double from, double to,
                                                                  double height, const Font& font, int limit) {
     TwoLineCell c;
     c.limit = limit;
@@ -132,25 +132,25 @@ TBillDetailReport::TwoLineCell TBillDetailReport::AddTwoLineCell(const QString& 
     return c;
 }
 
-void TBillDetailReport::SetTwoLineCell(const TwoLineCell& cell, const QString& text) {
+void BillDetailReport::SetTwoLineCell(const TwoLineCell& cell, const QString& text) {
     const tv::bill::TwoLineText t = tv::bill::SplitTwoLines(text, cell.limit);
     cell.whole->text = t.single;
     cell.upper->text = t.first;
     cell.lower->text = t.second;
 }
 
-Element& TBillDetailReport::AddCell(const QString& name, double from, double to, double top, double height,
+Element& BillDetailReport::AddCell(const QString& name, double from, double to, double top, double height,
                                     const Font& font, Qt::Alignment align) {
     return report_.detail.addLabel(name, {from + kPad, top, to - from - 2 * kPad, height}, {}, font, align);
 }
 
-int TBillDetailReport::ColumnOf(const QString& name) const { return grid_.columnIndex(name); }
+int BillDetailReport::ColumnOf(const QString& name) const { return grid_.columnIndex(name); }
 
-QString TBillDetailReport::Cell(int col, int row) const {
+QString BillDetailReport::Cell(int col, int row) const {
     return col < 0 ? tv::grid::kMissingColumnText : grid_.cell(col, row);
 }
 
-void TBillDetailReport::StartPrint() {
+void BillDetailReport::StartPrint() {
     if (company_) company_->text = bid_.CoName;
 }
 
@@ -165,7 +165,7 @@ const Font kDataFont{QString::fromLatin1(tv::report::kFixedKoreanFont), 9};
 
 Tqrpt_BidDetail::Tqrpt_BidDetail(const tv::grid::GridModel& sourceGrid, int sourceKind,
                                  const QString& sectionTitle, const TBid_Info& bid)
-    : TBillDetailReport(sourceGrid, sourceKind, sectionTitle, bid) {
+    : BillDetailReport(sourceGrid, sourceKind, sectionTitle, bid) {
     const std::vector<Column> columns = {
         {QStringLiteral("명     칭"), 0, 70.1},      {QStringLiteral("규     격"), 70.1, 128.3},
         {QStringLiteral("수  량"), 128.3, 155.6},    {QStringLiteral("단  위"), 155.6, 177.8},
@@ -205,7 +205,7 @@ Tqrpt_BidDetail::Tqrpt_BidDetail(const tv::grid::GridModel& sourceGrid, int sour
 }
 
 void Tqrpt_BidDetail::StartPrint() {
-    TBillDetailReport::StartPrint();
+    BillDetailReport::StartPrint();
     const bool bill = kind_ != kAlterGrid;
     cName_ = ColumnOf(bill ? QStringLiteral("BD_Name") : QStringLiteral("AD_Name"));
     cSize_ = ColumnOf(bill ? QStringLiteral("BD_Size") : QStringLiteral("AD_Size"));
@@ -236,7 +236,7 @@ void Tqrpt_BidDetail::Preview(const tv::grid::GridModel& sourceGrid, int sourceK
 
 // ---- choosing the report -------------------------------------------------------------------
 
-std::unique_ptr<TBillDetailReport> MakeBillReport(const QString& inputType, const QString& splitPriceReport,
+std::unique_ptr<BillDetailReport> MakeBillReport(const QString& inputType, const QString& splitPriceReport,
                                                   const tv::grid::GridModel& sourceGrid, int sourceKind,
                                                   const QString& sectionTitle, const TBid_Info& bid) {
     if (inputType != QLatin1String("1"))

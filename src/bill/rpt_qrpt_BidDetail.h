@@ -3,7 +3,7 @@
 // pages, one detail band per grid row from row 1 to the last, under a column heading that
 // repeats on every page and above a page footer.
 //
-// TBillDetailReport holds what the three bill reports share (row feeding, the heading and
+// BillDetailReport holds what the three bill reports share (row feeding, the heading and
 // page-number line, the two-line name and size cells); Tqrpt_BidDetail prints one unit price
 // and one amount per row, Tqrpt_BidDetailLME and Tqrpt_BidDetailLME2 the split prices.
 //
@@ -46,13 +46,13 @@ TwoLineText SplitTwoLines(const QString& text, int limit);
 }  // namespace tv::bill
 
 // ---- the bill reports ----------------------------------------------------------------------
-class TBillDetailReport {
+class BillDetailReport {
 public:
     enum : int { kBillGrid = 1, kAlterGrid = 2 };  // SourceKind: BD_/qz_ or AD_ columns
 
-    virtual ~TBillDetailReport();
-    TBillDetailReport(const TBillDetailReport&) = delete;
-    TBillDetailReport& operator=(const TBillDetailReport&) = delete;
+    virtual ~BillDetailReport();
+    BillDetailReport(const BillDetailReport&) = delete;
+    BillDetailReport& operator=(const BillDetailReport&) = delete;
 
     // The bands, built by the constructor; the grid and the bid values are read while the
     // pages are laid out. The section title is the column header's label QRLabel16 (QRLabel2
@@ -68,7 +68,7 @@ public:
 
 protected:
     // `grid` and `bid` must outlive the report.
-    TBillDetailReport(const tv::grid::GridModel& grid, int sourceKind, const QString& sectionTitle,
+    BillDetailReport(const tv::grid::GridModel& grid, int sourceKind, const QString& sectionTitle,
                       const TBid_Info& bid);
 
     struct Column {
@@ -123,7 +123,7 @@ private:
 };
 
 // One unit price and one amount per row.
-class Tqrpt_BidDetail : public TBillDetailReport {
+class Tqrpt_BidDetail : public BillDetailReport {
 public:
     Tqrpt_BidDetail(const tv::grid::GridModel& sourceGrid, int sourceKind, const QString& sectionTitle,
                     const TBid_Info& bid);
@@ -148,7 +148,7 @@ private:
 // The report of the bill print ("내역서인쇄"): InputType "1" takes the window's split-price report
 // (`splitPriceReport` "Tqrpt_BidDetailLME2" for it, anything else Tqrpt_BidDetailLME), any other
 // input type Tqrpt_BidDetail.
-std::unique_ptr<TBillDetailReport> MakeBillReport(const QString& inputType, const QString& splitPriceReport,
+std::unique_ptr<BillDetailReport> MakeBillReport(const QString& inputType, const QString& splitPriceReport,
                                                   const tv::grid::GridModel& sourceGrid, int sourceKind,
                                                   const QString& sectionTitle, const TBid_Info& bid);
 // MakeBillReport, then its modal preview.

@@ -1,6 +1,6 @@
 #include "bill/rpt_qrpt_BidDetailLME.h"
 
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "platform/grid/GridModel.h"
 
@@ -39,7 +39,7 @@ Tqrpt_BidDetailLME::Tqrpt_BidDetailLME(const tv::grid::GridModel& sourceGrid, in
 
 Tqrpt_BidDetailLME::Tqrpt_BidDetailLME(const Shape& shape, const tv::grid::GridModel& sourceGrid, int sourceKind,
                                        const QString& sectionTitle, const TBid_Info& bid)
-    : TBillDetailReport(sourceGrid, sourceKind, sectionTitle, bid), shape_(shape) {
+    : BillDetailReport(sourceGrid, sourceKind, sectionTitle, bid), shape_(shape) {
     const auto& x = shape_.edges;
     const QString headings[kCount] = {
         QStringLiteral("명  칭"), QStringLiteral("규  격"),     QStringLiteral("수량"),
@@ -106,7 +106,7 @@ Tqrpt_BidDetailLME::Tqrpt_BidDetailLME(const Shape& shape, const tv::grid::GridM
 }
 
 void Tqrpt_BidDetailLME::StartPrint() {
-    TBillDetailReport::StartPrint();
+    BillDetailReport::StartPrint();
     constInfo_->text = bid_.BidName + QStringLiteral("( ") + bid_.ConstCd + QStringLiteral(" )");
 
     // Plain bids and their contracts have no assessment work types: the remark takes the room.

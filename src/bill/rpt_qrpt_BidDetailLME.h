@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <array>
 
-class Tqrpt_BidDetailLME : public TBillDetailReport {
+class Tqrpt_BidDetailLME : public BillDetailReport {
 public:
     Tqrpt_BidDetailLME(const tv::grid::GridModel& sourceGrid, int sourceKind, const QString& sectionTitle,
                        const TBid_Info& bid);

@@ -1,7 +1,7 @@
 #include "bill/rpt_qrpt_FirstPage.h"
 
 #include "bill/rpt_qrpt_BidDetail.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/text/Cp949.h"

@@ -4,7 +4,7 @@
 #include "bill/rpt_qrpt_FirstPage.h"
 #include "bill/BillExcelCommands.h"
 #include "bill/ProofPrompts.h"
-#include "data/bill/u_ProofDb.h"
+#include "data/bill/ProofDb.h"
 #include "dialogs/WindowRegistry.h"
 #include "data/OpenBid.h"
 #include "dialogs/u_SysLibGrid.h"
@@ -82,8 +82,8 @@ private:
     QWidget* ownerWindow_;
     QPointer<Tfrm_Progress> window_;
     QElapsedTimer clock_;
-    std::optional<TLongWork> mainForm_;
-    std::optional<TLongWork> owner_;
+    std::optional<LongWork> mainForm_;
+    std::optional<LongWork> owner_;
 };
 
 bool RowHasText(const GridModel& grid, int row) {
@@ -145,7 +145,7 @@ const BillVariant& VariantOf(const QString& className) {
 
 // ---- construction ------------------------------------------------------------------------------
 
-TBillWindow::TBillWindow(const BillVariant& variant, OpenBid& bid, QWidget* parent)
+BillWindow::BillWindow(const BillVariant& variant, OpenBid& bid, QWidget* parent)
     : Tfrm_ChildFrame(parent), v_(variant), openBid_(bid), dm_(bid.dm), bid_(bid.info), loader_(variant, bid.dm),
       assessment_(variant, bid.dm), entry_(variant, bid.dm) {
     setObjectName(v_.className);
@@ -159,9 +159,9 @@ TBillWindow::TBillWindow(const BillVariant& variant, OpenBid& bid, QWidget* pare
     stb_Panel->setMinimumWidth(50);
 }
 
-TBillWindow::~TBillWindow() = default;
+BillWindow::~BillWindow() = default;
 
-void TBillWindow::BuildToolStrip() {
+void BillWindow::BuildToolStrip() {
     Panel1 = new QFrame;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
@@ -178,41 +178,41 @@ void TBillWindow::BuildToolStrip() {
     AddToolButton(Panel1);
 
     sbtn_Search = ToolButton("sbtn_Search", QStringLiteral("찾기"));
-    connect(sbtn_Search, &QToolButton::clicked, this, &TBillWindow::sbtn_SearchClick);
+    connect(sbtn_Search, &QToolButton::clicked, this, &BillWindow::sbtn_SearchClick);
     AddToolButton(sbtn_Search);
 
     sbtn_ImportFromText = ToolButton("sbtn_ImportFromText", QStringLiteral("Excel 읽어오기"));
     sbtn_ExportToText = ToolButton("sbtn_ExportToText", QStringLiteral("Excel 내보내기"));
-    connect(sbtn_ImportFromText, &QToolButton::clicked, this, &TBillWindow::sbtn_ImportFromTextClick);
-    connect(sbtn_ExportToText, &QToolButton::clicked, this, &TBillWindow::sbtn_ExportToTextClick);
+    connect(sbtn_ImportFromText, &QToolButton::clicked, this, &BillWindow::sbtn_ImportFromTextClick);
+    connect(sbtn_ExportToText, &QToolButton::clicked, this, &BillWindow::sbtn_ExportToTextClick);
     AddToolButton(sbtn_ImportFromText);
     AddToolButton(sbtn_ExportToText);
 
     sbtn_SpecPrint = ToolButton("sbtn_SpecPrint", QStringLiteral("내역서인쇄"));
-    connect(sbtn_SpecPrint, &QToolButton::clicked, this, &TBillWindow::sbtn_SpecPrintClick);
+    connect(sbtn_SpecPrint, &QToolButton::clicked, this, &BillWindow::sbtn_SpecPrintClick);
     AddToolButton(sbtn_SpecPrint);
     if (v_.layout.splitCoverButtons) {
         sbtn_FirstPagePrint_Total = ToolButton("sbtn_FirstPagePrint_Total", QStringLiteral("총괄갑지인쇄"));
         sbtn_FirstPagePrint_Part = ToolButton("sbtn_FirstPagePrint_Part", QStringLiteral("대공종갑지인쇄"));
-        connect(sbtn_FirstPagePrint_Total, &QToolButton::clicked, this, &TBillWindow::sbtn_FirstPagePrint_TotalClick);
-        connect(sbtn_FirstPagePrint_Part, &QToolButton::clicked, this, &TBillWindow::sbtn_FirstPagePrint_PartClick);
+        connect(sbtn_FirstPagePrint_Total, &QToolButton::clicked, this, &BillWindow::sbtn_FirstPagePrint_TotalClick);
+        connect(sbtn_FirstPagePrint_Part, &QToolButton::clicked, this, &BillWindow::sbtn_FirstPagePrint_PartClick);
         AddToolButton(sbtn_FirstPagePrint_Total);
         AddToolButton(sbtn_FirstPagePrint_Part);
     } else {
         sbtn_FirstPagePrint = ToolButton("sbtn_FirstPagePrint", QStringLiteral("갑지인쇄"));
-        connect(sbtn_FirstPagePrint, &QToolButton::clicked, this, &TBillWindow::sbtn_FirstPagePrintClick);
+        connect(sbtn_FirstPagePrint, &QToolButton::clicked, this, &BillWindow::sbtn_FirstPagePrintClick);
         AddToolButton(sbtn_FirstPagePrint);
     }
     if (v_.layout.reasonButton) {
         // Enabled on the assessment page only (ApplyButtons).
         sbtn_ReasonInput = ToolButton("sbtn_ReasonInput", QStringLiteral("사유서 등록"));
         sbtn_ReasonInput->setEnabled(false);
-        connect(sbtn_ReasonInput, &QToolButton::clicked, this, &TBillWindow::sbtn_ReasonInputClick);
+        connect(sbtn_ReasonInput, &QToolButton::clicked, this, &BillWindow::sbtn_ReasonInputClick);
         AddToolButton(sbtn_ReasonInput);
     }
 }
 
-void TBillWindow::BuildPanes() {
+void BillWindow::BuildPanes() {
     auto* root = new QVBoxLayout(ClientArea());
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -368,7 +368,7 @@ void TBillWindow::BuildPanes() {
         column->addWidget(agrd_SameCode, 1);
         splitter_Detail->setChildrenCollapsible(false);
         right->addWidget(splitter_Detail, 1);
-        connect(agrd_SameCode, &QAbstractItemView::doubleClicked, this, &TBillWindow::agrd_SameCodeDblClick);
+        connect(agrd_SameCode, &QAbstractItemView::doubleClicked, this, &BillWindow::agrd_SameCodeDblClick);
         SetSameCodePanelHeight(0);
     } else {
         right->addWidget(stk_Detail, 1);
@@ -383,13 +383,13 @@ void TBillWindow::BuildPanes() {
         advcg_EstimateGJ->grid().onRowChanging = [this](int o, int n) { advcg_EstimateGJRowChanging(o, n); };
     if (advcg_BidDetail_Est)
         advcg_BidDetail_Est->grid().onRowChanging = [this](int o, int n) { advcg_BidDetail_EstRowChanging(o, n); };
-    connect(pgc_Main, &QTabWidget::currentChanged, this, &TBillWindow::pgc_MainChange);
+    connect(pgc_Main, &QTabWidget::currentChanged, this, &BillWindow::pgc_MainChange);
     connect(tv_Main, &QTreeWidget::currentItemChanged, this, [this] { tv_MainChange(); });
 }
 
 // The entry rules of the bill grid: which cells take input, how a typed price is stored and
 // rolled up, where Enter goes and how rows look.
-void TBillWindow::WireDetailGrid() {
+void BillWindow::WireDetailGrid() {
     GridModel& g = advcg_BidDetail->grid();
     g.onCanEdit = [this, &g](int, int row) { return RowTakesInput(v_, g, row, bid_.BidKind); };
     g.onValidate = [this](int col, int row, QString& text) { return advcg_BidDetailCellValidate(col, row, text); };
@@ -407,41 +407,41 @@ void TBillWindow::WireDetailGrid() {
 
 // ---- cells -------------------------------------------------------------------------------------
 
-QString TBillWindow::GetPartCell(const QString& column, int row) const { return advcg_BidPart->grid().cell(column, row); }
-void TBillWindow::SetPartCell(const QString& column, int row, const QString& text) {
+QString BillWindow::GetPartCell(const QString& column, int row) const { return advcg_BidPart->grid().cell(column, row); }
+void BillWindow::SetPartCell(const QString& column, int row, const QString& text) {
     advcg_BidPart->grid().setCell(column, row, text);
 }
-QString TBillWindow::GetDetailCell(const QString& column, int row) const {
+QString BillWindow::GetDetailCell(const QString& column, int row) const {
     return advcg_BidDetail->grid().cell(column, row);
 }
-void TBillWindow::SetDetailCell(const QString& column, int row, const QString& text) {
+void BillWindow::SetDetailCell(const QString& column, int row, const QString& text) {
     advcg_BidDetail->grid().setCell(column, row, text);
 }
-QString TBillWindow::GetEstimateGJCell(const QString& column, int row) const {
+QString BillWindow::GetEstimateGJCell(const QString& column, int row) const {
     return advcg_EstimateGJ ? advcg_EstimateGJ->grid().cell(column, row) : tv::grid::kMissingColumnText;
 }
-void TBillWindow::SetEstimateGJCell(const QString& column, int row, const QString& text) {
+void BillWindow::SetEstimateGJCell(const QString& column, int row, const QString& text) {
     if (advcg_EstimateGJ) advcg_EstimateGJ->grid().setCell(column, row, text);
 }
-QString TBillWindow::GetEstDetailCell(const QString& column, int row) const {
+QString BillWindow::GetEstDetailCell(const QString& column, int row) const {
     return advcg_BidDetail_Est ? advcg_BidDetail_Est->grid().cell(column, row) : tv::grid::kMissingColumnText;
 }
-void TBillWindow::SetEstDetailCell(const QString& column, int row, const QString& text) {
+void BillWindow::SetEstDetailCell(const QString& column, int row, const QString& text) {
     if (advcg_BidDetail_Est) advcg_BidDetail_Est->grid().setCell(column, row, text);
 }
-void TBillWindow::SetReasonListCell(const QString& column, int row, const QString& text) {
+void BillWindow::SetReasonListCell(const QString& column, int row, const QString& text) {
     if (agrd_Resonpaper) agrd_Resonpaper->grid().setCell(column, row, text);
 }
-QString TBillWindow::GetSameCodeCell(const QString& column, int row) const {
+QString BillWindow::GetSameCodeCell(const QString& column, int row) const {
     return agrd_SameCode ? agrd_SameCode->grid().cell(column, row) : tv::grid::kMissingColumnText;
 }
-void TBillWindow::SetSameCodeCell(const QString& column, int row, const QString& text) {
+void BillWindow::SetSameCodeCell(const QString& column, int row, const QString& text) {
     if (agrd_SameCode) agrd_SameCode->grid().setCell(column, row, text);
 }
 
 // ---- opening and activation --------------------------------------------------------------------
 
-void TBillWindow::showEvent(QShowEvent* event) {
+void BillWindow::showEvent(QShowEvent* event) {
     Tfrm_ChildFrame::showEvent(event);
     if (shown_) return;
     shown_ = true;
@@ -450,7 +450,7 @@ void TBillWindow::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TBillWindow::FormShow() {
+void BillWindow::FormShow() {
     Guarded([&] {
         ApplyButtons(ButtonsAtOpening(v_, IsContract()));
         BuildWorkTypeTree();
@@ -462,12 +462,12 @@ void TBillWindow::FormShow() {
     });
 }
 
-void TBillWindow::FormActivate() {
+void BillWindow::FormActivate() {
     if (isVisible() && ActivePage() == kAssessmentPage) pgc_MainChange(kAssessmentPage);
 }
 
 template <class Work>
-void TBillWindow::Guarded(Work&& work) {
+void BillWindow::Guarded(Work&& work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -477,9 +477,9 @@ void TBillWindow::Guarded(Work&& work) {
 
 // ---- loading and navigation ----------------------------------------------------------------------
 
-int TBillWindow::ActivePage() const { return pgc_Main->currentIndex(); }
+int BillWindow::ActivePage() const { return pgc_Main->currentIndex(); }
 
-void TBillWindow::ResetDetailGridForPage(int page) {
+void BillWindow::ResetDetailGridForPage(int page) {
     if (page != kPartPage && page != kTreePage) return;
     GridModel& g = advcg_BidDetail->grid();
     const int old = g.currentRow();
@@ -487,7 +487,7 @@ void TBillWindow::ResetDetailGridForPage(int page) {
     Highlight(g, old, page == kPartPage ? 1 : 2);
 }
 
-void TBillWindow::BuildWorkTypeTree() {
+void BillWindow::BuildWorkTypeTree() {
     nodes_ = loader_.BuildWorkTypeTree();
     const QSignalBlocker block(tv_Main);
     tv_Main->clear();
@@ -508,21 +508,21 @@ void TBillWindow::BuildWorkTypeTree() {
     tv_Main->addTopLevelItems(top);
 }
 
-QTreeWidgetItem* TBillWindow::TreeItem(int index) const {
+QTreeWidgetItem* BillWindow::TreeItem(int index) const {
     return index >= 0 && index < int(items_.size()) ? items_[size_t(index)] : nullptr;
 }
 
-const TQZNodeData* TBillWindow::NodeData(const QTreeWidgetItem* item) const {
+const TQZNodeData* BillWindow::NodeData(const QTreeWidgetItem* item) const {
     if (!item) return nullptr;
     const int k = item->data(0, Qt::UserRole).toInt();
     return k >= 0 && k < int(nodes_.size()) ? &nodes_[size_t(k)].data : nullptr;
 }
 
-const TQZNodeData* TBillWindow::SelectedNodeData() const { return NodeData(tv_Main->currentItem()); }
+const TQZNodeData* BillWindow::SelectedNodeData() const { return NodeData(tv_Main->currentItem()); }
 
-void TBillWindow::LoadBidParts() { loader_.LoadBidParts(advcg_BidPart->grid()); }
+void BillWindow::LoadBidParts() { loader_.LoadBidParts(advcg_BidPart->grid()); }
 
-void TBillWindow::LoadPartDetails(const QString& partCode) {
+void BillWindow::LoadPartDetails(const QString& partCode) {
     const WaitCursor wait;
     GridModel& g = advcg_BidDetail->grid();
     {
@@ -558,7 +558,7 @@ void TBillWindow::LoadPartDetails(const QString& partCode) {
     if (v_.loading.focusDetailAfterPartLoad) advcg_BidDetail->setFocus();
 }
 
-void TBillWindow::LoadNodeDetails(const QString& partCode, const QString& nodeKey) {
+void BillWindow::LoadNodeDetails(const QString& partCode, const QString& nodeKey) {
     const WaitCursor wait;
     ResetDetailGridForPage(ActivePage());
     GridModel& g = advcg_BidDetail->grid();
@@ -569,16 +569,16 @@ void TBillWindow::LoadNodeDetails(const QString& partCode, const QString& nodeKe
     ShowLeftEdge(*advcg_BidDetail);
 }
 
-QString TBillWindow::FindParentCode(const QString& detailCode) {
+QString BillWindow::FindParentCode(const QString& detailCode) {
     return loader_.FindParentCode(advcg_BidDetail->grid(), detailCode);
 }
 
-void TBillWindow::SelectTreeNodeByCode(const QString& detailCode, const QString& partCode) {
+void BillWindow::SelectTreeNodeByCode(const QString& detailCode, const QString& partCode) {
     const int k = FindTreeNode(nodes_, detailCode, partCode);
     if (k >= 0) tv_Main->setCurrentItem(items_[size_t(k)]);
 }
 
-void TBillWindow::pgc_MainChange(int page) {
+void BillWindow::pgc_MainChange(int page) {
     Guarded([&] {
         if (v_.layout.sameOriginList) SetSameCodePanelHeight(0);
         ResetDetailGridForPage(page);
@@ -619,7 +619,7 @@ void TBillWindow::pgc_MainChange(int page) {
     });
 }
 
-void TBillWindow::tv_MainChange() {
+void BillWindow::tv_MainChange() {
     Guarded([&] {
         const TQZNodeData* node = SelectedNodeData();
         if (!node) return;
@@ -627,7 +627,7 @@ void TBillWindow::tv_MainChange() {
     });
 }
 
-void TBillWindow::advcg_BidPartRowChanging(int oldRow, int newRow) {
+void BillWindow::advcg_BidPartRowChanging(int oldRow, int newRow) {
     Guarded([&] {
         Highlight(advcg_BidPart->grid(), oldRow, newRow);
         LoadPartDetails(GetPartCell(QStringLiteral("BP_Cd"), newRow));
@@ -635,7 +635,7 @@ void TBillWindow::advcg_BidPartRowChanging(int oldRow, int newRow) {
     });
 }
 
-void TBillWindow::advcg_BidDetailRowChanging(int oldRow, int newRow) {
+void BillWindow::advcg_BidDetailRowChanging(int oldRow, int newRow) {
     Guarded([&] {
         GridModel& g = advcg_BidDetail->grid();
         Highlight(g, oldRow, newRow);
@@ -646,7 +646,7 @@ void TBillWindow::advcg_BidDetailRowChanging(int oldRow, int newRow) {
 
 // A typed unit price: stored with its amounts and every ancestor's sums, all or nothing. On a
 // failure the cell keeps its text and the error is shown.
-bool TBillWindow::advcg_BidDetailCellValidate(int col, int row, QString& text) {
+bool BillWindow::advcg_BidDetailCellValidate(int col, int row, QString& text) {
     const EntryResult r = entry_.Commit(advcg_BidDetail->grid(), col, row, text, ActivePage());
     if (r.stored) {
         text = r.shownText;
@@ -661,31 +661,31 @@ bool TBillWindow::advcg_BidDetailCellValidate(int col, int row, QString& text) {
 
 // ---- assessment ------------------------------------------------------------------------------------
 
-long double TBillWindow::LoadDirectConstructionCost() { return assessment_.LoadDirectConstructionCost(); }
+long double BillWindow::LoadDirectConstructionCost() { return assessment_.LoadDirectConstructionCost(); }
 
-void TBillWindow::LoadEstimateGJSummary() {
+void BillWindow::LoadEstimateGJSummary() {
     if (advcg_EstimateGJ) assessment_.LoadEstimateGJSummary(advcg_EstimateGJ->grid(), directConstCost_);
 }
 
-void TBillWindow::LoadEstimateGJDetails(const QString& code) {
+void BillWindow::LoadEstimateGJDetails(const QString& code) {
     if (!advcg_BidDetail_Est) return;
     GridModel& g = advcg_BidDetail_Est->grid();
     if (assessment_.LoadEstimateGJDetails(g, code) > 0 && agrd_Resonpaper) LoadReasonPaperTitles(g.currentRow());
 }
 
-void TBillWindow::LoadReasonPaperTitles(int row) {
+void BillWindow::LoadReasonPaperTitles(int row) {
     if (!agrd_Resonpaper) return;
     const int n = assessment_.LoadReasonPaperTitles(advcg_BidDetail_Est->grid(), row, agrd_Resonpaper->grid());
     SetReasonPanelHeight(n > 0 ? kListPanelHeight : 0);
 }
 
-void TBillWindow::LoadSameOriginCodeRows(int row) {
+void BillWindow::LoadSameOriginCodeRows(int row) {
     if (!agrd_SameCode) return;
     const int n = assessment_.LoadSameOriginCodeRows(advcg_BidDetail->grid(), row, agrd_SameCode->grid());
     SetSameCodePanelHeight(n > 0 ? kListPanelHeight : 0);
 }
 
-void TBillWindow::ReloadAssessmentPage() {
+void BillWindow::ReloadAssessmentPage() {
     if (!advcg_EstimateGJ || ActivePage() != kAssessmentPage) return;
     const int summaryRow = advcg_EstimateGJ->grid().currentRow();
     const int estRow = advcg_BidDetail_Est->grid().currentRow();
@@ -696,20 +696,20 @@ void TBillWindow::ReloadAssessmentPage() {
     });
 }
 
-void TBillWindow::advcg_EstimateGJRowChanging(int, int newRow) {
+void BillWindow::advcg_EstimateGJRowChanging(int, int newRow) {
     Guarded([&] {
         LoadEstimateGJDetails(GetEstimateGJCell(QStringLiteral("BD_EstimateGJ"), newRow));
         if (v_.assessment.focusDetailsOnSummaryMove) advcg_BidDetail_Est->setFocus();
     });
 }
 
-void TBillWindow::advcg_BidDetail_EstRowChanging(int, int newRow) {
+void BillWindow::advcg_BidDetail_EstRowChanging(int, int newRow) {
     Guarded([&] { LoadReasonPaperTitles(newRow); });
 }
 
 // Jumps to the double-clicked row of the same-origin list in the bill grid; on the tree page
 // through its parent's node first. A row that is not found leaves the current row as it is.
-void TBillWindow::agrd_SameCodeDblClick() {
+void BillWindow::agrd_SameCodeDblClick() {
     Guarded([&] {
         const GridModel& same = agrd_SameCode->grid();
         const int r = same.currentRow();
@@ -726,7 +726,7 @@ void TBillWindow::agrd_SameCodeDblClick() {
     });
 }
 
-void TBillWindow::SetSameCodePanelHeight(int height) {
+void BillWindow::SetSameCodePanelHeight(int height) {
     sameCodeHeight_ = height;
     if (!pnl_SameCode) return;
     pnl_SameCode->setVisible(height > 0);
@@ -738,7 +738,7 @@ void TBillWindow::SetSameCodePanelHeight(int height) {
     }
 }
 
-void TBillWindow::SetReasonPanelHeight(int height) {
+void BillWindow::SetReasonPanelHeight(int height) {
     reasonHeight_ = height;
     if (!pnl_Reason) return;
     pnl_Reason->setFixedHeight(height);
@@ -747,7 +747,7 @@ void TBillWindow::SetReasonPanelHeight(int height) {
 
 // ---- tool buttons and status line ------------------------------------------------------------------
 
-void TBillWindow::ApplyButtons(const PageButtons& b) {
+void BillWindow::ApplyButtons(const PageButtons& b) {
     if (b.print) {
         for (QToolButton* button : {sbtn_SpecPrint, sbtn_FirstPagePrint, sbtn_FirstPagePrint_Total, sbtn_FirstPagePrint_Part})
             if (button) button->setEnabled(*b.print);
@@ -759,7 +759,7 @@ void TBillWindow::ApplyButtons(const PageButtons& b) {
 
 // Makes the proof database ready (first use in a run), then opens the reason-paper editor for
 // the selected row of the assessment list and reloads the page when it closes.
-void TBillWindow::sbtn_ReasonInputClick() {
+void BillWindow::sbtn_ReasonInputClick() {
     if (v_.proof.templateName.isEmpty() || ActivePage() != kAssessmentPage) return;
     Guarded([&] {
         if (PrepareProofDatabase(openBid_, v_.proof.templateName, ProofPrompts(this)) != ProofReady::Ready) return;
@@ -796,27 +796,27 @@ void TBillWindow::sbtn_ReasonInputClick() {
     });
 }
 
-void TBillWindow::sbtn_ExportToTextClick() {
+void BillWindow::sbtn_ExportToTextClick() {
     if (ActivePage() != kPartPage) return;
     const GridModel& parts = advcg_BidPart->grid();
     const QString partName = parts.cell(QStringLiteral("BP_Name"), parts.currentRow());
     Guarded([&] { tv::bill::ExportPartToExcel(this, v_, advcg_BidDetail->grid(), bid_, partName); });
 }
 
-void TBillWindow::sbtn_ImportFromTextClick() {
+void BillWindow::sbtn_ImportFromTextClick() {
     if (ActivePage() != kPartPage) return;
     if (v_.loading.contractDisablesImport && IsContract()) return;
     Guarded([&] { tv::bill::ImportPartFromExcel(this, v_, openBid_, advcg_BidDetail->grid()); });
 }
 
-void TBillWindow::SetStatus(const QString& text) { stb_Panel->setText(text); }
+void BillWindow::SetStatus(const QString& text) { stb_Panel->setText(text); }
 
-QString TBillWindow::StatusText() const { return stb_Panel->text(); }
+QString BillWindow::StatusText() const { return stb_Panel->text(); }
 
-bool TBillWindow::IsContract() const { return IsContractStatement(bid_.BidKind); }
+bool BillWindow::IsContract() const { return IsContractStatement(bid_.BidKind); }
 
 // BP_Name of the part, or its field when the name is blank.
-QString TBillWindow::PartNameOf(const QString& partCode) const {
+QString BillWindow::PartNameOf(const QString& partCode) const {
     const GridModel& parts = advcg_BidPart->grid();
     for (int r = parts.fixedRows(); r < parts.rowCount(); ++r) {
         if (parts.cell(QStringLiteral("BP_Cd"), r) != partCode) continue;
@@ -826,14 +826,14 @@ QString TBillWindow::PartNameOf(const QString& partCode) const {
     return {};
 }
 
-void TBillWindow::sbtn_SearchClick() {
+void BillWindow::sbtn_SearchClick() {
     GridView* target = ActivePage() == kAssessmentPage && advcg_BidDetail_Est ? advcg_BidDetail_Est : advcg_BidDetail;
     Tfrm_Find::Shared()->ShowFor(QStringLiteral("내역서 자료찾기"), target);
 }
 
 // ---- prints ----------------------------------------------------------------------------------------
 
-std::optional<QString> TBillWindow::SpecPrintTitle() const {
+std::optional<QString> BillWindow::SpecPrintTitle() const {
     const int page = ActivePage();
     if (page == kPartPage) return GetPartCell(QStringLiteral("BP_Name"), advcg_BidPart->grid().currentRow());
     if (page != kTreePage) return std::nullopt;
@@ -851,7 +851,7 @@ std::optional<QString> TBillWindow::SpecPrintTitle() const {
     return title;
 }
 
-std::optional<TBillWindow::CoverJob> TBillWindow::CoverPrintJob(CoverScope scope) {
+std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) {
     const int page = ActivePage();
     if (page == kAssessmentPage && !v_.reports.coverOnEveryPage) return std::nullopt;
     tv::db::Query& q = dm_.ADOQry_Main;
@@ -893,12 +893,12 @@ std::optional<TBillWindow::CoverJob> TBillWindow::CoverPrintJob(CoverScope scope
     return job;
 }
 
-void TBillWindow::sbtn_SpecPrintClick() {
+void BillWindow::sbtn_SpecPrintClick() {
     try {
         const std::optional<QString> title = SpecPrintTitle();
         if (!title) return;
         PreviewBillReport(bid_.InputType, v_.reports.splitPriceReport, advcg_BidDetail->grid(),
-                          TBillDetailReport::kBillGrid, *title, bid_, this);
+                          BillDetailReport::kBillGrid, *title, bid_, this);
     } catch (const std::exception& e) {
         tv::shell::MessageRequest box;
         box.text = QString::fromUtf8(e.what());
@@ -907,16 +907,16 @@ void TBillWindow::sbtn_SpecPrintClick() {
     }
 }
 
-void TBillWindow::sbtn_FirstPagePrintClick() {
+void BillWindow::sbtn_FirstPagePrintClick() {
     Guarded([&] {
         if (const std::optional<CoverJob> job = CoverPrintJob(CoverScope::Bid))
             Tqrpt_FirstPage::Preview(job->title, job->total, bid_, this);
     });
 }
 
-void TBillWindow::sbtn_FirstPagePrint_TotalClick() { sbtn_FirstPagePrintClick(); }
+void BillWindow::sbtn_FirstPagePrint_TotalClick() { sbtn_FirstPagePrintClick(); }
 
-void TBillWindow::sbtn_FirstPagePrint_PartClick() {
+void BillWindow::sbtn_FirstPagePrint_PartClick() {
     Guarded([&] {
         if (const std::optional<CoverJob> job = CoverPrintJob(CoverScope::Part))
             Tqrpt_FirstPage::Preview(job->title, job->total, bid_, this);
@@ -925,13 +925,13 @@ void TBillWindow::sbtn_FirstPagePrint_PartClick() {
 
 // ---- the five members ------------------------------------------------------------------------------
 
-Tfrm_Bid::Tfrm_Bid(OpenBid& bid, QWidget* parent) : TBillWindow(VariantOf(BillVariant::kBid), bid, parent) {}
-Tfrm_Bid_Est_Ver2::Tfrm_Bid_Est_Ver2(OpenBid& bid, QWidget* parent) : TBillWindow(VariantOf(BillVariant::kEstVer2), bid, parent) {}
-Tfrm_Bid_Est::Tfrm_Bid_Est(OpenBid& bid, QWidget* parent) : TBillWindow(VariantOf(BillVariant::kEst), bid, parent) {}
-Tfrm_Bid_Est_Ver5::Tfrm_Bid_Est_Ver5(OpenBid& bid, QWidget* parent) : TBillWindow(VariantOf(BillVariant::kEstVer5), bid, parent) {}
-Tfrm_Bid_Est_Ver6::Tfrm_Bid_Est_Ver6(OpenBid& bid, QWidget* parent) : TBillWindow(VariantOf(BillVariant::kEstVer6), bid, parent) {}
+Tfrm_Bid::Tfrm_Bid(OpenBid& bid, QWidget* parent) : BillWindow(VariantOf(BillVariant::kBid), bid, parent) {}
+Tfrm_Bid_Est_Ver2::Tfrm_Bid_Est_Ver2(OpenBid& bid, QWidget* parent) : BillWindow(VariantOf(BillVariant::kEstVer2), bid, parent) {}
+Tfrm_Bid_Est::Tfrm_Bid_Est(OpenBid& bid, QWidget* parent) : BillWindow(VariantOf(BillVariant::kEst), bid, parent) {}
+Tfrm_Bid_Est_Ver5::Tfrm_Bid_Est_Ver5(OpenBid& bid, QWidget* parent) : BillWindow(VariantOf(BillVariant::kEstVer5), bid, parent) {}
+Tfrm_Bid_Est_Ver6::Tfrm_Bid_Est_Ver6(OpenBid& bid, QWidget* parent) : BillWindow(VariantOf(BillVariant::kEstVer6), bid, parent) {}
 
-TBillWindow* CreateBillWindow(const QString& className, OpenBid& bid, QWidget* parent) {
+BillWindow* CreateBillWindow(const QString& className, OpenBid& bid, QWidget* parent) {
     if (className == BillVariant::kBid) return new Tfrm_Bid(bid, parent);
     if (className == BillVariant::kEstVer2) return new Tfrm_Bid_Est_Ver2(bid, parent);
     if (className == BillVariant::kEst) return new Tfrm_Bid_Est(bid, parent);

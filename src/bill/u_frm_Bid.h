@@ -2,7 +2,7 @@
 // The bill windows, in which the bidder prices the bill of quantities one part or work-type
 // node at a time.
 //
-// One window class, TBillWindow, serves the five members of the family; everything in which
+// One window class, BillWindow, serves the five members of the family; everything in which
 // they differ comes from their BillVariant (bill/BillVariant.h). The five class names by which
 // the main window opens them are thin subclasses that pick their variant:
 //
@@ -42,13 +42,13 @@ namespace tv::grid {
 class GridView;
 }
 
-class TBillWindow : public Tfrm_ChildFrame {
+class BillWindow : public Tfrm_ChildFrame {
     Q_OBJECT
 public:
     // The window of `variant` on the open bid, which must outlive the window. Nothing is read
     // before the window is first shown.
-    TBillWindow(const tv::bill::BillVariant& variant, OpenBid& bid, QWidget* parent = nullptr);
-    ~TBillWindow() override;
+    BillWindow(const tv::bill::BillVariant& variant, OpenBid& bid, QWidget* parent = nullptr);
+    ~BillWindow() override;
 
     const tv::bill::BillVariant& Variant() const { return v_; }
 
@@ -162,7 +162,7 @@ public slots:
     void sbtn_FirstPagePrint_PartClick();
     void sbtn_ExportToTextClick();
     void sbtn_ImportFromTextClick();
-    // 사유서 등록 (assessed windows of format 3 and later; bill/u_ProofDb.h)
+    // 사유서 등록 (assessed windows of format 3 and later; data/bill/ProofDb.h)
     void sbtn_ReasonInputClick();
 
 protected:
@@ -209,35 +209,35 @@ private:
 };
 
 // The five members of the family, by the names the main window opens them with.
-class Tfrm_Bid : public TBillWindow {
+class Tfrm_Bid : public BillWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Bid(OpenBid& bid, QWidget* parent = nullptr);
 };
 
-class Tfrm_Bid_Est_Ver2 : public TBillWindow {
+class Tfrm_Bid_Est_Ver2 : public BillWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Bid_Est_Ver2(OpenBid& bid, QWidget* parent = nullptr);
 };
 
-class Tfrm_Bid_Est : public TBillWindow {
+class Tfrm_Bid_Est : public BillWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Bid_Est(OpenBid& bid, QWidget* parent = nullptr);
 };
 
-class Tfrm_Bid_Est_Ver5 : public TBillWindow {
+class Tfrm_Bid_Est_Ver5 : public BillWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Bid_Est_Ver5(OpenBid& bid, QWidget* parent = nullptr);
 };
 
-class Tfrm_Bid_Est_Ver6 : public TBillWindow {
+class Tfrm_Bid_Est_Ver6 : public BillWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Bid_Est_Ver6(OpenBid& bid, QWidget* parent = nullptr);
 };
 
 // The bill window of a class name on the open bid; nullptr for another name.
-TBillWindow* CreateBillWindow(const QString& className, OpenBid& bid, QWidget* parent = nullptr);
+BillWindow* CreateBillWindow(const QString& className, OpenBid& bid, QWidget* parent = nullptr);

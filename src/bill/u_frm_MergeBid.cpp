@@ -349,7 +349,7 @@ void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
                                    : QFileDialog::getOpenFileName(this, QString(), QString(),
                                                                   QStringLiteral("Bid Data (*.bid)"));
     if (file.isEmpty()) return;
-    using R = tv::bill::TMergeSource;
+    using R = tv::bill::MergeSource;
     const R::OpenResult result = source_.Open(file);
     if (result != R::Opened) {
         switch (result) {
@@ -412,7 +412,7 @@ void Tfrm_MergeBid::FormClose() {
     closed_ = true;
     {
         int answer = -1;
-        TEventPump pump;
+        EventPump pump;
         RecalcReport report;
         report.error = [this](const QString& text) { tv::shell::ShowError(text, this); };
         report.step = [&pump] { pump.Pump(); };

@@ -1,7 +1,7 @@
 #pragma once
 // The merge window: prices and costs of an older bid file taken over into the open bid, one
 // part at a time. One design in three classes, chosen by the open bid's format version.
-#include "data/bill/u_Merge.h"
+#include "data/bill/BillMerge.h"
 
 #include <QDialog>
 #include <functional>
@@ -29,7 +29,7 @@ public:
     static void SetFileChooser(FileChooser chooser);
 
     const tv::bill::MergeGeneration& Generation() const { return generation_; }
-    tv::bill::TMergeSource& Source() { return source_; }
+    tv::bill::MergeSource& Source() { return source_; }
 
     tv::grid::GridView* advcg_BidPart1;
     tv::grid::GridView* advcg_BidDetail1;
@@ -68,7 +68,7 @@ private:
 
     OpenBid& bid_;
     tv::bill::MergeGeneration generation_;
-    tv::bill::TMergeSource source_;
+    tv::bill::MergeSource source_;
     std::vector<tv::bill::MergeRow> openRows_, oldRows_;
     std::vector<std::vector<int>> matches_;
     QString openPart_;

@@ -4,7 +4,7 @@
 // one and the close road ends it; windows receive it from their factories and rules take the
 // parts of it they need. Nothing else in the program holds the bid.
 #include "data/WindowDispatch.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_dm_Main.h"
 
 #include <QString>

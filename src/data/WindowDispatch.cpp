@@ -1,8 +1,8 @@
 #include "data/WindowDispatch.h"
 
 #include "data/bill/BillVariant.h"
-#include "data/bill/u_Merge.h"
-#include "data/u_BidInfo.h"
+#include "data/bill/BillMerge.h"
+#include "data/BidInfo.h"
 
 BidSelector BidSelectorOf(const TBid_Info& info) {
     double fileVer = 0;

@@ -16,12 +16,12 @@ using tv::workbook::VAlign;
 
 namespace {
 
-TSaveDialogFn& SaveDialogHook() {
-    static TSaveDialogFn hook;
+SaveDialogFn& SaveDialogHook() {
+    static SaveDialogFn hook;
     return hook;
 }
 
-QString RunSaveDialog(QWidget* parent, const TSaveDialogRequest& r) {
+QString RunSaveDialog(QWidget* parent, const SaveDialogRequest& r) {
     QFileDialog dialog(parent, r.title, r.folder, r.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -34,8 +34,8 @@ QString RunSaveDialog(QWidget* parent, const TSaveDialogRequest& r) {
 
 }  // namespace
 
-TSaveDialogFn SetExcelSaveDialogHook(TSaveDialogFn hook) {
-    TSaveDialogFn previous = std::move(SaveDialogHook());
+SaveDialogFn SetExcelSaveDialogHook(SaveDialogFn hook) {
+    SaveDialogFn previous = std::move(SaveDialogHook());
     SaveDialogHook() = std::move(hook);
     return previous;
 }
@@ -63,13 +63,13 @@ void AddListFormats(tv::workbook::Writer& writer) {
     writer.AddFormat(centred);
 }
 
-TListExport::TListExport(QWidget* owner) : owner_(owner) {}
+ListExport::ListExport(QWidget* owner) : owner_(owner) {}
 
-TListExport::~TListExport() = default;
+ListExport::~ListExport() = default;
 
-bool TListExport::AskPath(const QString& proposedName) {
-    const TSaveDialogRequest request{{}, {}, proposedName, kExcelFilter, kExcelSuffix};
-    const TSaveDialogFn& hook = SaveDialogHook();
+bool ListExport::AskPath(const QString& proposedName) {
+    const SaveDialogRequest request{{}, {}, proposedName, kExcelFilter, kExcelSuffix};
+    const SaveDialogFn& hook = SaveDialogHook();
     QString path = hook ? hook(owner_, request) : RunSaveDialog(owner_, request);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) {
@@ -82,13 +82,13 @@ bool TListExport::AskPath(const QString& proposedName) {
     return true;
 }
 
-void TListExport::ShowProgress(const QString& caption, const QString& message, int maximum) {
+void ListExport::ShowProgress(const QString& caption, const QString& message, int maximum) {
     progress_.reset();
-    progress_ = std::make_unique<TProgressGuard>(owner_, caption);
+    progress_ = std::make_unique<ProgressGuard>(owner_, caption);
     ResetProgress(message, maximum);
 }
 
-void TListExport::ResetProgress(const QString& message, int maximum) {
+void ListExport::ResetProgress(const QString& message, int maximum) {
     if (!progress_ || !progress_->Window()) return;
     Tfrm_Progress* window = progress_->Window();
     window->SetProgress(0);
@@ -96,17 +96,17 @@ void TListExport::ResetProgress(const QString& message, int maximum) {
     window->SetMessage(message);
 }
 
-void TListExport::Step() {
+void ListExport::Step() {
     if (!progress_ || !progress_->Window()) return;
     progress_->Window()->StepIt();
     progress_->Pump();
 }
 
-Tfrm_Progress* TListExport::ProgressWindow() const {
+Tfrm_Progress* ListExport::ProgressWindow() const {
     return progress_ ? progress_->Window() : nullptr;
 }
 
-bool TListExport::Save() {
+bool ListExport::Save() {
     error_.clear();
     const bool saved = writer_.Save(path_, &error_);
     if (!saved) {
@@ -137,10 +137,10 @@ void WriteGridList(tv::workbook::Sheet& sheet, const tv::grid::GridModel& grid,
     }
 }
 
-TListExportResult ExportGridList(QWidget* owner, const tv::grid::GridModel& grid, const ListDescription& list) {
-    TListExport exporter(owner);
-    if (!exporter.AskPath(list.proposedName)) return TListExportResult::Cancelled;
+ListExportResult ExportGridList(QWidget* owner, const tv::grid::GridModel& grid, const ListDescription& list) {
+    ListExport exporter(owner);
+    if (!exporter.AskPath(list.proposedName)) return ListExportResult::Cancelled;
     exporter.ShowProgress(list.exportCaption, list.exportMessage, grid.rowCount());
     WriteGridList(exporter.Workbook().SheetAt(0), grid, list.columns, [&exporter] { exporter.Step(); });
-    return exporter.Save() ? TListExportResult::Saved : TListExportResult::Failed;
+    return exporter.Save() ? ListExportResult::Saved : ListExportResult::Failed;
 }

@@ -2,7 +2,7 @@
 // Saving a list as an Excel workbook: the save dialog, the four cell formats of list sheets,
 // the progress window and the save with its error box.
 //
-//   TListExport ex(this);
+//   ListExport ex(this);
 //   if (!ex.AskPath()) return;                         // cancelled: nothing written, no progress
 //   ex.ShowProgress(caption, message, rows);
 //   tv::workbook::Sheet& sheet = ex.Workbook().SheetAt(0);
@@ -21,7 +21,7 @@
 #include <vector>
 
 class QWidget;
-class TProgressGuard;
+class ProgressGuard;
 class Tfrm_Progress;
 struct ListColumn;
 struct ListDescription;
@@ -48,7 +48,7 @@ inline const QString kExcelSaveFailed = QStringLiteral("저장도중 오류가 �
 inline const QString kUnreadableListCell = QStringLiteral("Error~!");
 
 // What the save dialog is run with.
-struct TSaveDialogRequest {
+struct SaveDialogRequest {
     QString title;          // empty: the dialog's default
     QString folder;         // empty: the current folder
     QString fileName;       // the proposed name, empty when none
@@ -57,22 +57,22 @@ struct TSaveDialogRequest {
 };
 
 // Runs the save dialog; answers the chosen path, or an empty text when cancelled.
-using TSaveDialogFn = std::function<QString(QWidget* parent, const TSaveDialogRequest& request)>;
+using SaveDialogFn = std::function<QString(QWidget* parent, const SaveDialogRequest& request)>;
 
 // Replaces the save dialog of every list export (tests); an empty function restores the
 // real dialog. Answers the one it replaces (empty for the real dialog).
-TSaveDialogFn SetExcelSaveDialogHook(TSaveDialogFn hook);
+SaveDialogFn SetExcelSaveDialogHook(SaveDialogFn hook);
 
 // Adds the four list formats to a cleared workbook (they take the numbers 1 to 4).
 void AddListFormats(tv::workbook::Writer& writer);
 
-class TListExport {
+class ListExport {
 public:
     // owner: the exporting window; it owns the save dialog, the progress window and the box.
-    explicit TListExport(QWidget* owner);
-    ~TListExport();  // closes the progress window when still shown
-    TListExport(const TListExport&) = delete;
-    TListExport& operator=(const TListExport&) = delete;
+    explicit ListExport(QWidget* owner);
+    ~ListExport();  // closes the progress window when still shown
+    ListExport(const ListExport&) = delete;
+    ListExport& operator=(const ListExport&) = delete;
 
     // Runs the save dialog (proposing `proposedName` when given) and, unless it is cancelled,
     // clears the workbook and adds the list formats. The extension .xlsx is added to a name
@@ -102,10 +102,10 @@ private:
     QString path_;
     QString error_;
     tv::workbook::Writer writer_;
-    std::unique_ptr<TProgressGuard> progress_;
+    std::unique_ptr<ProgressGuard> progress_;
 };
 
-enum class TListExportResult { Cancelled, Saved, Failed };
+enum class ListExportResult { Cancelled, Saved, Failed };
 
 // Writes the columns' export widths and headings to row 0 of `sheet` and the grid's rows 1 to
 // the last below them, every cell as the text the grid shows in the column of that name; calls
@@ -116,4 +116,4 @@ void WriteGridList(tv::workbook::Sheet& sheet, const tv::grid::GridModel& grid,
 // The whole export of a grid list to the first sheet of a new workbook: save dialog (proposing
 // the list's proposedName), progress (the list's export caption and message, gauge maximum
 // the grid's row count), column widths, headings, rows, save.
-TListExportResult ExportGridList(QWidget* owner, const tv::grid::GridModel& grid, const ListDescription& list);
+ListExportResult ExportGridList(QWidget* owner, const tv::grid::GridModel& grid, const ListDescription& list);

@@ -1,9 +1,9 @@
 #include "dialogs/u_frm_BidInfo.h"
 
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/OpenBid.h"
-#include "data/bill/u_ProofDb.h"
+#include "data/bill/ProofDb.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridView.h"

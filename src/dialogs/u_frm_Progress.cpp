@@ -49,16 +49,16 @@ WaitCursor::~WaitCursor() {
     if (set_) QGuiApplication::restoreOverrideCursor();
 }
 
-// ---- TEventPump ------------------------------------------------------------------------------
+// ---- EventPump ------------------------------------------------------------------------------
 
-TEventPump::TEventPump(int intervalMs) : intervalMs_(intervalMs), clock_(MonotonicMs) { last_ = clock_(); }
+EventPump::EventPump(int intervalMs) : intervalMs_(intervalMs), clock_(MonotonicMs) { last_ = clock_(); }
 
-void TEventPump::SetClock(std::function<qint64()> clockMs) {
+void EventPump::SetClock(std::function<qint64()> clockMs) {
     clock_ = std::move(clockMs);
     last_ = clock_();
 }
 
-bool TEventPump::Pump() {
+bool EventPump::Pump() {
     const qint64 now = clock_();
     if (now - last_ < intervalMs_) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -66,9 +66,9 @@ bool TEventPump::Pump() {
     return true;
 }
 
-// ---- TLongWork -------------------------------------------------------------------------------
+// ---- LongWork -------------------------------------------------------------------------------
 
-TLongWork::TLongWork(QWidget* window, bool hourglass) : window_(window) {
+LongWork::LongWork(QWidget* window, bool hourglass) : window_(window) {
     // A window disabled by someone else stays so; only what this scope disabled is undone.
     if (window_ && !window_->testAttribute(Qt::WA_ForceDisabled)) {
         window_->setEnabled(false);
@@ -77,7 +77,7 @@ TLongWork::TLongWork(QWidget* window, bool hourglass) : window_(window) {
     if (hourglass) hourglass_.emplace();
 }
 
-TLongWork::~TLongWork() {
+LongWork::~LongWork() {
     hourglass_.reset();
     if (disabled_ && window_) window_->setEnabled(true);
 }
@@ -225,15 +225,15 @@ void Tfrm_Progress::RepaintGauge() {
     PaintNow();
 }
 
-// ---- TProgressGuard --------------------------------------------------------------------------
+// ---- ProgressGuard --------------------------------------------------------------------------
 
-TProgressGuard::TProgressGuard(QWidget* owner, const QString& caption, bool disableMainForm)
+ProgressGuard::ProgressGuard(QWidget* owner, const QString& caption, bool disableMainForm)
     : work_(disableMainForm ? ApplicationMainForm() : nullptr) {
     window_ = new Tfrm_Progress(owner);
     window_->setWindowTitle(caption);
 }
 
-TProgressGuard::~TProgressGuard() {
+ProgressGuard::~ProgressGuard() {
     if (window_) {
         window_->close();
         delete window_.data();  // freed now rather than at the next turn of the event loop

@@ -2,7 +2,7 @@
 // Progress window of long operations, and the helpers that keep the program quiet while one
 // runs on the GUI thread.
 //
-//   TProgressGuard progress(this, "Bid File 저장");        // shows the window, disables owner
+//   ProgressGuard progress(this, "Bid File 저장");        // shows the window, disables owner
 //   progress->SetMessage("...");                           // painted at once
 //   progress->SetMaximum(rows.size());
 //   for (...) { ...; progress->StepIt(); progress.Pump(); }
@@ -39,9 +39,9 @@ private:
 };
 
 // Lets the event loop run during a long loop, at most once per interval.
-class TEventPump {
+class EventPump {
 public:
-    explicit TEventPump(int intervalMs = 50);
+    explicit EventPump(int intervalMs = 50);
     // Processes pending events when the interval has passed since the last run (or since the
     // pump was made); true when it did.
     bool Pump();
@@ -56,12 +56,12 @@ private:
 
 // Disables a window for the time of a long operation (and shows the hourglass when asked);
 // enables it again when it goes out of scope, unless it was disabled before.
-class TLongWork {
+class LongWork {
 public:
-    explicit TLongWork(QWidget* window = ApplicationMainForm(), bool hourglass = false);
-    ~TLongWork();
-    TLongWork(const TLongWork&) = delete;
-    TLongWork& operator=(const TLongWork&) = delete;
+    explicit LongWork(QWidget* window = ApplicationMainForm(), bool hourglass = false);
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
 
     void Pump() { pump_.Pump(); }
 
@@ -69,7 +69,7 @@ private:
     QPointer<QWidget> window_;
     bool disabled_ = false;
     std::optional<WaitCursor> hourglass_;
-    TEventPump pump_;
+    EventPump pump_;
 };
 
 class Tfrm_Progress : public QDialog {
@@ -112,23 +112,23 @@ private:
     bool ownerDisabled_ = false;
     int paintedPercent_ = -1;
     bool exposeAwaited_ = false;
-    TEventPump pump_;
+    EventPump pump_;
 };
 
 // Shows a Tfrm_Progress for one scope and closes it on every way out of the scope, errors
 // included; with disableMainForm the main window is disabled meanwhile as well.
-class TProgressGuard {
+class ProgressGuard {
 public:
-    TProgressGuard(QWidget* owner, const QString& caption, bool disableMainForm = true);
-    ~TProgressGuard();
-    TProgressGuard(const TProgressGuard&) = delete;
-    TProgressGuard& operator=(const TProgressGuard&) = delete;
+    ProgressGuard(QWidget* owner, const QString& caption, bool disableMainForm = true);
+    ~ProgressGuard();
+    ProgressGuard(const ProgressGuard&) = delete;
+    ProgressGuard& operator=(const ProgressGuard&) = delete;
 
     Tfrm_Progress* Window() const { return window_; }
     Tfrm_Progress* operator->() const { return window_; }
     void Pump() { work_.Pump(); }
 
 private:
-    TLongWork work_;
+    LongWork work_;
     QPointer<Tfrm_Progress> window_;
 };

@@ -71,7 +71,7 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     w.close();
     EXPECT_EQ(Shown(), AsShown({kMsgSaveFailed, WorkCopyKeptText(work)}));
     EXPECT_EQ(ValueInDatabase(work, kMemoSql).toString(), QStringLiteral("more work on a"));
-    std::vector<TLeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
+    std::vector<LeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].workFilePath, work);
     EXPECT_EQ(left[0].bidFilePath, a);
@@ -127,7 +127,7 @@ TEST_F(FaultTest, BidFileDisappearsWhileOpen) {
     EXPECT_EQ(ValueInDatabase(work, kMemoSql).toString(), QStringLiteral("priced"));
     EXPECT_FALSE(QFileInfo::exists(bid));
 
-    const std::vector<TLeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
+    const std::vector<LeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
     ASSERT_EQ(left.size(), 1u);
     messages.shown.clear();
     messages.answers = {MsgAnswer::Yes};
@@ -366,7 +366,7 @@ TEST_F(FaultTest, KilledPackingIsOfferedAtTheNextStart) {
     // The bid file is the previous archive, or (killed after the rename) already the new one.
     const QByteArray after = ReadAll(bid);
     EXPECT_TRUE(after == before || MemoInBid(bid) == kChildMemo);
-    const std::vector<TLeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
+    const std::vector<LeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].bidFilePath, bid);
     EXPECT_EQ(ValueInDatabase(left[0].workFilePath, kMemoSql).toString(), kChildMemo);

@@ -19,7 +19,7 @@
 
 #include "app/u_frm_Main.h"
 #include "data/OpenBid.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "MessageCapture.h"
 

@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "app/Startup.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "platform/shell/Settings.h"
 

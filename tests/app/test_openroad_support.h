@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "MessageCapture.h"
-#include "app/u_OpenRoad.h"
+#include "app/OpenRoad.h"
 #include "app/u_frm_Main.h"
-#include "data/u_BidArchive.h"
+#include "data/BidArchive.h"
 #include "data/OpenBid.h"
-#include "dialogs/u_PerfPriceCheck.h"
+#include "dialogs/PerfPriceCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/shell/Settings.h"
@@ -160,7 +160,7 @@ protected:
     std::unique_ptr<Tfrm_XQB_Bid_Main> window;
     // The performance-price list (the close road shows it when rows fail) closes at once.
     int perfLists = 0;
-    TPerfListRunFn previousPerfListHook = SetPerfListRunHook([this](Tfrm_SijJuk&) { ++perfLists; });
+    PerfListRunFn previousPerfListHook = SetPerfListRunHook([this](Tfrm_SijJuk&) { ++perfLists; });
 };
 
 }  // namespace roadtest

@@ -48,7 +48,7 @@ TEST_F(PerfCheckTest, MenuCommandsCheckAndExport) {
 
     const QString path = home.Path() + QStringLiteral("/jajae.xlsx");
     QStringList proposed;
-    TSaveDialogFn previous = SetExcelSaveDialogHook([&](QWidget* parent, const TSaveDialogRequest& r) {
+    SaveDialogFn previous = SetExcelSaveDialogHook([&](QWidget* parent, const SaveDialogRequest& r) {
         EXPECT_EQ(parent, window.get());
         proposed << r.fileName;
         return path;

@@ -14,7 +14,7 @@
 #include <QUrl>
 
 #include "MessageCapture.h"
-#include "app/u_UpdateCheck.h"
+#include "app/UpdateCheck.h"
 #include "platform/net/TestHttpServer.h"
 #include "platform/shell/Messages.h"
 #include "platform/shell/Settings.h"
@@ -136,9 +136,9 @@ TEST_F(UpdateTest, NewerVersionsAreOfferedAndOthersAreNot) {
         messages.answers = {MsgAnswer::Cancel};
         int opened = 0, ended = 0;
         QString notes;
-        const TVersionCheck outcome = RunVersionCheck(
+        const VersionCheck outcome = RunVersionCheck(
             nullptr, &notes, {[&](const QString&) { return ++opened > 0; }, [&] { ++ended; }});
-        EXPECT_EQ(outcome, c.asked ? TVersionCheck::Declined : TVersionCheck::Current);
+        EXPECT_EQ(outcome, c.asked ? VersionCheck::Declined : VersionCheck::Current);
         EXPECT_EQ(opened + ended, 0);
         EXPECT_EQ(notes, UpdateNotesNone());
         ASSERT_EQ(messages.shown.size(), c.asked ? 1u : 0u);
@@ -157,15 +157,15 @@ TEST_F(UpdateTest, AcceptingOpensOnlyAWebAddressAndThenEndsTheProgram) {
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
     struct Case {
         const char* address;
-        TVersionCheck outcome;
+        VersionCheck outcome;
     };
     const Case cases[] = {
-        {" https://agency.example:8443/down/setup.exe ", TVersionCheck::Accepted},
-        {"http://agency.example/setup.exe", TVersionCheck::Accepted},
-        {"file:///usr/bin/xterm", TVersionCheck::NotOpened},
-        {"/usr/bin/xterm", TVersionCheck::NotOpened},
-        {"ftp://agency.example/setup.exe", TVersionCheck::NotOpened},
-        {"", TVersionCheck::NotOpened},
+        {" https://agency.example:8443/down/setup.exe ", VersionCheck::Accepted},
+        {"http://agency.example/setup.exe", VersionCheck::Accepted},
+        {"file:///usr/bin/xterm", VersionCheck::NotOpened},
+        {"/usr/bin/xterm", VersionCheck::NotOpened},
+        {"ftp://agency.example/setup.exe", VersionCheck::NotOpened},
+        {"", VersionCheck::NotOpened},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -173,9 +173,9 @@ TEST_F(UpdateTest, AcceptingOpensOnlyAWebAddressAndThenEndsTheProgram) {
         recorder.opened.clear();
         messages.answers = {MsgAnswer::Ok};
         int ended = 0;
-        const TVersionCheck outcome = RunVersionCheck(nullptr, nullptr, {{}, [&] { ++ended; }});
+        const VersionCheck outcome = RunVersionCheck(nullptr, nullptr, {{}, [&] { ++ended; }});
         EXPECT_EQ(outcome, c.outcome);
-        const bool accepted = c.outcome == TVersionCheck::Accepted;
+        const bool accepted = c.outcome == VersionCheck::Accepted;
         EXPECT_EQ(ended, accepted ? 1 : 0);
         ASSERT_EQ(recorder.opened.size(), accepted ? 1 : 0);
         if (accepted) {
@@ -207,7 +207,7 @@ TEST_F(UpdateTest, UpdateNotesTakeTheSectionOfThisVersion) {
         SCOPED_TRACE(c.name);
         SetVersionPage(c.page);
         QString notes;
-        EXPECT_EQ(RunVersionCheck(nullptr, &notes), TVersionCheck::Current);
+        EXPECT_EQ(RunVersionCheck(nullptr, &notes), VersionCheck::Current);
         EXPECT_EQ(notes, c.notes);
         EXPECT_TRUE(UpdateNotesFetched(notes));
     }
@@ -221,7 +221,7 @@ TEST_F(UpdateTest, NoAnswerLeavesTheNotesSayingSoAndAsksNothing) {
                                       TestHttpServer::Mode::Silent}) {
         server.SetMode(mode);  // Answer: the page is not there (404)
         QString notes = QStringLiteral("before");
-        EXPECT_EQ(RunVersionCheck(nullptr, &notes), TVersionCheck::NoAnswer);
+        EXPECT_EQ(RunVersionCheck(nullptr, &notes), VersionCheck::NoAnswer);
         EXPECT_EQ(notes, noAnswer);
         EXPECT_FALSE(UpdateNotesFetched(notes));
     }

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "app/Startup.h"
-#include "app/u_UpdateCheck.h"
+#include "app/UpdateCheck.h"
 #include "data/OpenBid.h"
 #include "platform/net/TestHttpServer.h"
 #include "test_openroad_support.h"

@@ -5,7 +5,7 @@
 #include "dialogs/WindowRegistry.h"
 #include "bill/RegisterBillWindows.h"
 #include "bill/u_frm_Bid.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_dm_Main.h"
 #include "platform/grid/GridView.h"
 #include "support/BidBuilder.h"
@@ -69,14 +69,14 @@ public:
     }
 
     // Creates the registered window on `bid`, shows it maximised and activates it.
-    TBillWindow* Open(const QString& className, ::OpenBid& bid) {
+    BillWindow* Open(const QString& className, ::OpenBid& bid) {
         const ChildFormFactory factory = ChildFormFactoryOf(className);
         if (!factory) {
             ADD_FAILURE() << "not registered: " << className.toStdString();
             return nullptr;
         }
         Tfrm_ChildFrame* form = factory(bid);
-        auto* window = dynamic_cast<TBillWindow*>(form);
+        auto* window = dynamic_cast<BillWindow*>(form);
         if (!window) {
             ADD_FAILURE() << "no bill window for " << className.toStdString();
             delete form;
@@ -110,7 +110,7 @@ inline void TypeText(QWidget* widget, const QString& text) {
 }
 
 // Clicks the tab of a page.
-inline void ClickPage(TBillWindow& w, int page) {
+inline void ClickPage(BillWindow& w, int page) {
     QTabBar* bar = w.pgc_Main->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
 }
@@ -129,7 +129,7 @@ inline void ClickCell(tv::grid::GridView& view, const QString& column, int row, 
 }
 
 // Clicks the tree node with this text.
-inline void ClickNode(TBillWindow& w, const QString& text) {
+inline void ClickNode(BillWindow& w, const QString& text) {
     const QList<QTreeWidgetItem*> found = w.tv_Main->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty()) {
         ADD_FAILURE() << "no node " << text.toStdString();
@@ -142,7 +142,7 @@ inline void ClickNode(TBillWindow& w, const QString& text) {
 }
 
 // The bill-grid row showing the row named `name` (indentation ignored); -1 when none.
-inline int RowOf(TBillWindow& w, const QString& name) {
+inline int RowOf(BillWindow& w, const QString& name) {
     const tv::grid::GridModel& g = w.advcg_BidDetail->grid();
     for (int r = g.fixedRows(); r < g.rowCount(); ++r)
         if (g.cell(QStringLiteral("BD_Name"), r).trimmed() == name) return r;
@@ -150,7 +150,7 @@ inline int RowOf(TBillWindow& w, const QString& name) {
 }
 
 // Puts the cursor on a cell of the bill grid by a click, then types `text` and presses Enter.
-inline void EnterPrice(TBillWindow& w, const QString& name, const QString& column, const QString& text) {
+inline void EnterPrice(BillWindow& w, const QString& name, const QString& column, const QString& text) {
     const int row = RowOf(w, name);
     ASSERT_GE(row, 0) << name.toStdString();
     ClickCell(*w.advcg_BidDetail, column, row);

@@ -79,8 +79,8 @@ struct Fixture {
         return path;
     }
     ExcelCommandResult Import(const QString& path) {
-        const TSaveDialogFn previous =
-            tv::bill::SetBillExcelOpenDialogHook([path](QWidget*, const TSaveDialogRequest&) { return path; });
+        const SaveDialogFn previous =
+            tv::bill::SetBillExcelOpenDialogHook([path](QWidget*, const SaveDialogRequest&) { return path; });
         const ExcelCommandResult result = tv::bill::ImportPartFromExcel(nullptr, v, *bid, grid);
         tv::bill::SetBillExcelOpenDialogHook(previous);
         return result;
@@ -350,10 +350,10 @@ TEST(BillExcel, ExportAsksForTheStatementPrefixAndBeforeOverwriting) {
     tv::test::BidSpec spec = ExchangeBid(BillVariant::kBid);
     spec.Kind(QStringLiteral("A0"));
     Fixture f(BillVariant::kBid, spec);
-    std::vector<TSaveDialogRequest> asked;
+    std::vector<SaveDialogRequest> asked;
     QStringList answers{f.bid.dir.filePath(QStringLiteral("입찰내역_a")), f.bid.dir.filePath(QStringLiteral("계약내역_a")),
                         f.bid.dir.filePath(QStringLiteral("계약내역_a.xlsx")), f.bid.dir.filePath(QStringLiteral("계약내역_a.xlsx"))};
-    const TSaveDialogFn previous = tv::bill::SetBillExcelSaveDialogHook([&](QWidget*, const TSaveDialogRequest& r) {
+    const SaveDialogFn previous = tv::bill::SetBillExcelSaveDialogHook([&](QWidget*, const SaveDialogRequest& r) {
         asked.push_back(r);
         return answers.isEmpty() ? QString() : answers.takeFirst();
     });
@@ -403,7 +403,7 @@ TEST(BillExcel, WindowButtonsExportThePartShownAndContractsOfferNoImportInTfrmBi
         spec.Kind(window == BillVariant::kBid ? QStringLiteral("A0") : QStringLiteral("A1"));
         OpenedBid bid(spec);
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         ASSERT_TRUE(w);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         const bool import = window != BillVariant::kBid;
@@ -416,7 +416,7 @@ TEST(BillExcel, WindowButtonsExportThePartShownAndContractsOfferNoImportInTfrmBi
 
         const QString path = bid.dir.filePath(QStringLiteral("계약내역_w.xlsx"));
         QString proposed;
-        const TSaveDialogFn previous = tv::bill::SetBillExcelSaveDialogHook([&](QWidget*, const TSaveDialogRequest& r) {
+        const SaveDialogFn previous = tv::bill::SetBillExcelSaveDialogHook([&](QWidget*, const SaveDialogRequest& r) {
             proposed = r.fileName;
             return path;
         });

@@ -52,7 +52,7 @@ QStringList Column(const GridModel& g, const QString& column) {
     return out;
 }
 
-QStringList Names(TBillWindow& w) { return Column(w.advcg_BidDetail->grid(), QStringLiteral("BD_Name")); }
+QStringList Names(BillWindow& w) { return Column(w.advcg_BidDetail->grid(), QStringLiteral("BD_Name")); }
 
 Tfrm_Preview* OpenPreview() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -74,7 +74,7 @@ TEST(BillWindow, MainWindowOpensTheWindowOfTheBid) {
         main.ApplyBidMenuState(BidMenuStateOf(bid.info));
         main.mmi_MakeBid->trigger();
         ASSERT_EQ(main.ChildForms().size(), 1);
-        auto* w = dynamic_cast<TBillWindow*>(main.ChildForms().front());
+        auto* w = dynamic_cast<BillWindow*>(main.ChildForms().front());
         ASSERT_TRUE(w);
         EXPECT_EQ(w->FormClassName(), expected);
         EXPECT_EQ(w->metaObject()->className(), expected.toStdString());
@@ -109,7 +109,7 @@ TEST(BillWindow, OpeningShowsTheFirstPartInEveryWindow) {
         SCOPED_TRACE(kWindows[k].toStdString());
         OpenedBid bid(NavigationBid(kWindows[k]));
         Host host;
-        TBillWindow* w = host.Open(kWindows[k], *bid);
+        BillWindow* w = host.Open(kWindows[k], *bid);
         ASSERT_TRUE(w);
         const Case& c = cases[k];
 
@@ -188,7 +188,7 @@ TEST(BillWindow, TotalPriceBidShowsOnlyTheTotalUnitPrice) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(NavigationBid(window, "2"));
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         const GridModel& g = w->advcg_BidDetail->grid();
         for (const char* split : {"qz_MPrice", "qz_LPrice", "qz_EPrice"}) EXPECT_TRUE(g.isHiddenColumn(g.columnIndex(split)));
         EXPECT_FALSE(g.isHiddenColumn(g.columnIndex("qz_TPrice")));
@@ -201,7 +201,7 @@ TEST(BillWindow, MovingThroughPartsNodesAndRows) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(NavigationBid(window));
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         GridModel& g = w->advcg_BidDetail->grid();
 
         // A row move writes the row into the status line.
@@ -256,7 +256,7 @@ TEST(BillWindow, LoadedRowsShowFromTheLeftEdge) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(NavigationBid(window));
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         tv::grid::GridView& view = *w->advcg_BidDetail;
         w->splitter_Main->setSizes({900, w->splitter_Main->width() - 900});  // a narrow bill grid
         QScrollBar* bar = view.horizontalScrollBar();
@@ -294,7 +294,7 @@ TEST(BillWindow, PartWithoutBillRowsShowsAnEmptyGrid) {
     spec.SundryRows("간접노무비 | 14.6 | 2 | | 2 | part=1");
     OpenedBid bid(spec);
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     const GridModel& g = w->advcg_BidDetail->grid();
     EXPECT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.cell("BD_Name", 1), "");
@@ -315,7 +315,7 @@ TEST(BillWindow, PartWithoutBillRowsShowsAnEmptyGrid) {
 TEST(BillWindow, FailedPartLoadShowsTheErrorAndLeavesTheWindowUsable) {
     OpenedBid bid(NavigationBid("Tfrm_Bid_Est_Ver6"));
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     bid.Exec("ALTER TABLE Bid_Detail RENAME TO Bid_Detail_Gone");
     tv::test::MessageCapture boxes;
     ClickCell(*w->advcg_BidPart, "BP_Name", 2);
@@ -338,7 +338,7 @@ TEST(BillWindow, CursorKeysPassOverHiddenColumns) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(NavigationBid(window));
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         GridModel& g = w->advcg_BidDetail->grid();
         ClickCell(*w->advcg_BidDetail, "BD_Memo", 2);
         for (int k = 0; k < 3; ++k) Press(Qt::Key_Right);
@@ -354,7 +354,7 @@ TEST(BillWindow, CursorKeysPassOverHiddenColumns) {
 TEST(BillWindow, HiddenColumnsStayClosedWhenTheHeaderIsDragged) {
     OpenedBid bid(NavigationBid("Tfrm_Bid"));
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid", *bid);
     const GridModel& g = w->advcg_BidDetail->grid();
     QHeaderView* header = w->advcg_BidDetail->horizontalHeader();
     const int memo = g.columnIndex("BD_Memo");
@@ -387,7 +387,7 @@ TEST(BillWindow, WorkTypeTreeFollowsTheLevels) {
     spec.Part(2, "B", "토목공사");
     OpenedBid bid(spec);
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     ASSERT_EQ(w->TreeNodeCount(), 6);
     QStringList shape;
     for (int k = 0; k < w->TreeNodeCount(); ++k) {
@@ -409,7 +409,7 @@ TEST(BillWindow, ToolButtonsFollowThePage) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(NavigationBid(window));
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         const bool assessed = window != "Tfrm_Bid";
         QToolButton* cover = assessed ? w->sbtn_FirstPagePrint : w->sbtn_FirstPagePrint_Total;
         for (int page : {1, 2, 0}) {
@@ -437,7 +437,7 @@ TEST(BillWindow, ToolButtonsFollowThePage) {
 TEST(BillWindow, FindDialogSearchesTheBillGrid) {
     OpenedBid bid(NavigationBid("Tfrm_Bid_Est_Ver6"));
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     ClickCell(*w->advcg_BidDetail, "BD_Name", 1);  // the dialog searches the current column
     QTest::mouseClick(w->sbtn_Search, Qt::LeftButton);
     Tfrm_Find* find = Tfrm_Find::Shared();
@@ -465,12 +465,12 @@ TEST(BillWindow, PrintTitlesAndCoverTotals) {
         // Assessed: the whole bid's items other than kinds 2 and 3, no multiplier.
         OpenedBid bid(NavigationBid("Tfrm_Bid_Est_Ver6"));
         Host host;
-        TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+        BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
         EXPECT_EQ(w->SpecPrintTitle().value_or("-"), "건축공사");
         tv::db::Query q(bid.dm.ADOConn);
         q.SetSQL("SELECT SUM(BD_TCost) FROM Bid_Detail WHERE BD_Class = 'S' AND BD_Kind NOT IN ('2', '3')");
         q.Open();
-        const auto cover = w->CoverPrintJob(TBillWindow::CoverScope::Bid);
+        const auto cover = w->CoverPrintJob(BillWindow::CoverScope::Bid);
         ASSERT_TRUE(cover);
         EXPECT_EQ(cover->title, "입 찰 금 액  산 출 내 역 서");
         EXPECT_DOUBLE_EQ(double(cover->total), q.FieldByIndex(0).AsFloat());
@@ -479,7 +479,7 @@ TEST(BillWindow, PrintTitlesAndCoverTotals) {
         EXPECT_EQ(w->SpecPrintTitle().value_or("-"), "세부1(건축공사)");
         ClickPage(*w, 2);
         EXPECT_FALSE(w->SpecPrintTitle());
-        EXPECT_FALSE(w->CoverPrintJob(TBillWindow::CoverScope::Bid));
+        EXPECT_FALSE(w->CoverPrintJob(BillWindow::CoverScope::Bid));
     }
     {
         // Plain bid: items times their whole-bid multiplier plus the sundry-expense rows.
@@ -495,26 +495,26 @@ TEST(BillWindow, PrintTitlesAndCoverTotals) {
         spec.SundryRows("간접노무비 | 10 | 2 | | 2 | fixed=500");
         OpenedBid bid(spec);
         Host host;
-        TBillWindow* w = host.Open("Tfrm_Bid", *bid);
-        auto total = w->CoverPrintJob(TBillWindow::CoverScope::Bid);
+        BillWindow* w = host.Open("Tfrm_Bid", *bid);
+        auto total = w->CoverPrintJob(BillWindow::CoverScope::Bid);
         ASSERT_TRUE(total);
         EXPECT_EQ(total->title, "입 찰 금 액  산 출 내 역 서 ( 총 괄 )");
         EXPECT_DOUBLE_EQ(double(total->total), 2 * 100 + 50 + 7 + 500);
-        auto part = w->CoverPrintJob(TBillWindow::CoverScope::Part);
+        auto part = w->CoverPrintJob(BillWindow::CoverScope::Part);
         ASSERT_TRUE(part);
         EXPECT_EQ(part->title, "입 찰 금 액  산 출 내 역 서 ( 건축공사 )");
         EXPECT_DOUBLE_EQ(double(part->total), 2 * 100 + 50 + 500);  // cost account type "1"
         bid.info.CostAccountType = "2";
-        EXPECT_DOUBLE_EQ(double(w->CoverPrintJob(TBillWindow::CoverScope::Part)->total), 250);
+        EXPECT_DOUBLE_EQ(double(w->CoverPrintJob(BillWindow::CoverScope::Part)->total), 250);
         // On the tree page the part of the selected node, named as such.
         ClickPage(*w, 1);
         ClickNode(*w, "토목공사");
-        part = w->CoverPrintJob(TBillWindow::CoverScope::Part);
+        part = w->CoverPrintJob(BillWindow::CoverScope::Part);
         EXPECT_EQ(part->title, "입 찰 금 액  산 출 내 역 서 ( 토목공사 )");
         EXPECT_DOUBLE_EQ(double(part->total), 7);
         EXPECT_EQ(w->SpecPrintTitle().value_or("-"), "토목공사");
         bid.info.BidKind = "A0";
-        EXPECT_EQ(w->CoverPrintJob(TBillWindow::CoverScope::Bid)->title, "도 급 계 약 금 액  산 출 내 역 서 ( 총 괄 )");
+        EXPECT_EQ(w->CoverPrintJob(BillWindow::CoverScope::Bid)->title, "도 급 계 약 금 액  산 출 내 역 서 ( 총 괄 )");
     }
 }
 
@@ -522,7 +522,7 @@ TEST(BillWindow, PrintTitlesAndCoverTotals) {
 TEST(BillWindow, PrintButtonsOpenThePreview) {
     OpenedBid bid(NavigationBid("Tfrm_Bid_Est_Ver6"));
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     for (QToolButton* button : {w->sbtn_SpecPrint, w->sbtn_FirstPagePrint}) {
         QString caption;
         QTimer::singleShot(0, [&] {

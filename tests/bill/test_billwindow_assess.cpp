@@ -61,7 +61,7 @@ QStringList Column(const GridModel& g, const QString& column) {
     return out;
 }
 
-int SummaryRowOf(TBillWindow& w, const QString& code) {
+int SummaryRowOf(BillWindow& w, const QString& code) {
     const GridModel& g = w.advcg_EstimateGJ->grid();
     for (int r = 1; r < g.rowCount(); ++r)
         if (g.cell(QStringLiteral("BD_EstimateGJ"), r) == code) return r;
@@ -75,7 +75,7 @@ int SummaryRowOf(TBillWindow& w, const QString& code) {
 TEST(BillWindowAssess, SummaryWithTheTestAndTheRowsOfAWorkType) {
     OpenedBid bid(AssessBid("Tfrm_Bid_Est_Ver6"));
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     EXPECT_EQ(double(w->DirectConstCost()), 4600);
     ClickPage(*w, 2);
     EXPECT_EQ(w->stk_Detail->currentWidget(), w->pnl_BidDetail_Est);
@@ -128,7 +128,7 @@ TEST(BillWindowAssess, WorkTypesPerWindow) {
         SCOPED_TRACE(kAssessed[k].toStdString());
         OpenedBid bid(AssessBid(kAssessed[k]));
         Host host;
-        TBillWindow* w = host.Open(kAssessed[k], *bid);
+        BillWindow* w = host.Open(kAssessed[k], *bid);
         ClickPage(*w, 2);
         const GridModel& s = w->advcg_EstimateGJ->grid();
         EXPECT_EQ(Column(s, "qz_EstimateGJ"), cases[k].shown);
@@ -155,7 +155,7 @@ TEST(BillWindowAssess, DirectCostZeroShowsInTheRatios) {
     spec.estimates = std::vector<tv::test::EstimateRow>{{"1", 0, 0, 0, 50}};
     OpenedBid bid(spec);
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     ClickPage(*w, 2);
     EXPECT_EQ(Row(w->advcg_EstimateGJ->grid(), 1), (QStringList{"1", "100", "직접공사비가 0", "50", "0", "", ""}));
 }
@@ -165,7 +165,7 @@ TEST(BillWindowAssess, DirectCostZeroShowsInTheRatios) {
 TEST(BillWindowAssess, ActivationReloadsTheAssessmentPage) {
     OpenedBid bid(AssessBid("Tfrm_Bid_Est_Ver6"));
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     ClickPage(*w, 2);
     const int row12 = SummaryRowOf(*w, "12");
     ClickCell(*w->advcg_EstimateGJ, "qz_EstimateGJ", row12);
@@ -218,7 +218,7 @@ TEST(BillWindowAssess, SameOriginListAndItsJump) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(AssessBid(window));
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         const GridModel& same = w->agrd_SameCode->grid();
         EXPECT_EQ(w->SameCodePanelHeight(), 0);  // row 1, 공종, has no origin code
 
@@ -257,7 +257,7 @@ TEST(BillWindowAssess, FileWithoutSurveyTablesFillsThePageAndSaysSoOnce) {
     spec.FileVer("3");
     OpenedBid bid(spec);
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est", *bid);
     tv::test::MessageCapture boxes;
     ClickPage(*w, 2);
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -291,7 +291,7 @@ TEST(BillWindowAssess, SameOriginListKeepsTheCurrentRowInView) {
     spec.Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(rows);
     OpenedBid bid(spec);
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
     tv::grid::GridView& view = *w->advcg_BidDetail;
     const GridModel& g = view.grid();
     auto currentRowInView = [&] {

@@ -77,7 +77,7 @@ tv::test::BidSpec LockBid(const QString& window, const QString& kind = {}) {
     return bid;
 }
 
-QString Cell(TBillWindow& w, const QString& column, const QString& name) {
+QString Cell(BillWindow& w, const QString& column, const QString& name) {
     return w.GetDetailCell(column, RowOf(w, name));
 }
 
@@ -86,7 +86,7 @@ struct Cursor {
     QString column;
 };
 
-Cursor Current(TBillWindow& w) {
+Cursor Current(BillWindow& w) {
     const GridModel& g = w.advcg_BidDetail->grid();
     return {g.cell(QStringLiteral("BD_Name"), g.currentRow()).trimmed(), g.column(g.currentColumn()).name};
 }
@@ -101,7 +101,7 @@ TEST(BillWindowEntry, SplitPriceOnThePartPageRollsUpToEveryAncestor) {
         OpenedBid bid(SplitBid(window));
         const Stored single = bid.Values("단독");
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         EnterPrice(*w, "철근", "qz_MPrice", "1001.5");
         EXPECT_FALSE(w->advcg_BidDetail->isEditing());
 
@@ -138,7 +138,7 @@ TEST(BillWindowEntry, SplitPriceOnTheTreePage) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(SplitBid(window));
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         ClickPage(*w, 1);
         ClickNode(*w, "세부");
         ASSERT_EQ(w->GetDetailCell("BD_Name", 1), "세부");
@@ -180,7 +180,7 @@ TEST(BillWindowEntry, TotalPriceEntriesPerWindow) {
             SCOPED_TRACE(window.toStdString() + " " + c.typed);
             OpenedBid bid(TotalBid(window));
             Host host;
-            TBillWindow* w = host.Open(window, *bid);
+            BillWindow* w = host.Open(window, *bid);
             EnterPrice(*w, "가", "qz_TPrice", c.typed);
             ExpectStored(bid.Values("가"), {0, 0, 0, c.price, 0, 0, 0, c.cost}, "가");
             // 공종 (qty 1) over 가 and 나 (2 x 500).
@@ -202,7 +202,7 @@ TEST(BillWindowEntry, SplitPriceDecimalsPerWindow) {
         const bool ver6 = window == "Tfrm_Bid_Est_Ver6";
         OpenedBid bid(SplitBid(window));
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         EnterPrice(*w, "철근", "qz_MPrice", "1234.56");
         EXPECT_DOUBLE_EQ(bid.Values("철근")[0], ver6 ? 1234.5 : 1234.56);
         EXPECT_EQ(Cell(*w, "qz_MPrice", "철근"), ver6 ? "1,234.5" : "1,234.56");
@@ -236,7 +236,7 @@ TEST(BillWindowEntry, LockedRowsTakeNoInput) {
             SCOPED_TRACE(window.toStdString() + " " + bidKind.toStdString());
             OpenedBid bid(LockBid(window, bidKind));
             Host host;
-            TBillWindow* w = host.Open(window, *bid);
+            BillWindow* w = host.Open(window, *bid);
             const bool contractLocks = !bidKind.isEmpty() && k <= 1;
             for (const Case& c : cases) {
                 const int row = RowOf(*w, c.row);
@@ -259,7 +259,7 @@ TEST(BillWindowEntry, RowLooks) {
         SCOPED_TRACE(kWindows[k].toStdString());
         OpenedBid bid(LockBid(kWindows[k]));
         Host host;
-        TBillWindow* w = host.Open(kWindows[k], *bid);
+        BillWindow* w = host.Open(kWindows[k], *bid);
         const GridModel& g = w->advcg_BidDetail->grid();
         const int name = g.columnIndex("BD_Name"), price = g.columnIndex("qz_MPrice");
         EXPECT_TRUE(g.cellStyle(name, RowOf(*w, "공종")).bold);
@@ -283,7 +283,7 @@ TEST(BillWindowEntry, EnterMovesTheCursor) {
         const QString next = window == "Tfrm_Bid_Est_Ver5" ? "마" : "다";
         OpenedBid bid(LockBid(window));
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
 
         EnterPrice(*w, "가", "qz_MPrice", "1");
         EXPECT_EQ(Current(*w).column, "qz_LPrice");
@@ -328,7 +328,7 @@ TEST(BillWindowEntry, FailedStoreChangesNothing) {
                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                      .arg(bid.Code("공종")));
         Host host;
-        TBillWindow* w = host.Open(window, *bid);
+        BillWindow* w = host.Open(window, *bid);
         const QString shownCost = Cell(*w, "qz_TCost", "철근");
         tv::test::MessageCapture boxes;
         EnterPrice(*w, "철근", "qz_MPrice", "1001.5");

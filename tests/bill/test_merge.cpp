@@ -1,8 +1,8 @@
 // Merge of prices from an older bid file: the rules on plain rows, and the window driven as a
 // user drives it on two built bids.
-#include "data/bill/u_Merge.h"
+#include "data/bill/BillMerge.h"
 #include "bill/u_frm_MergeBid.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
@@ -108,7 +108,7 @@ TEST(MergeRules, DisplayAndBackupNames) {
     r.cls = QStringLiteral("G");
     EXPECT_EQ(r.QtyText(), QStringLiteral("1"));
     EXPECT_EQ(r.ValueText(0, MergeGeneration::Old), QString());
-    EXPECT_EQ(tv::bill::TMergeSource::BackupPathOf(QStringLiteral("/w"), QStringLiteral("/x/a.b.bid")),
+    EXPECT_EQ(tv::bill::MergeSource::BackupPathOf(QStringLiteral("/w"), QStringLiteral("/x/a.b.bid")),
               QStringLiteral("/w/a_backup.bid"));
     EXPECT_EQ(tv::bill::MergeGenerationOf(4.5), MergeGeneration::Old);
     EXPECT_EQ(tv::bill::MergeGenerationOf(5), MergeGeneration::Ver5);

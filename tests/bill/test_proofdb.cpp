@@ -2,9 +2,9 @@
 #include "BillWindowFixture.h"
 #include "MessageCapture.h"
 #include "bill/ProofPrompts.h"
-#include "data/bill/u_ProofDb.h"
+#include "data/bill/ProofDb.h"
 #include "data/u_SysLib.h"
-#include "data/u_TemplateLib.h"
+#include "data/TemplateLib.h"
 #include "platform/db/DbError.h"
 
 #include <QDialog>
@@ -324,7 +324,7 @@ TEST(ProofButton, PreparesTheDatabaseThenOpensTheEditor) {
     OpenedBid bid(ProofBid("5"));
     tv::test::MessageCapture boxes;
     Host host;
-    TBillWindow* w = host.Open("Tfrm_Bid_Est_Ver5", *bid);
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver5", *bid);
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->sbtn_ReasonInput->isEnabled());
     ClickPage(*w, 2);

@@ -7,7 +7,7 @@
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_BidDetailLME.h"
 #include "bill/rpt_qrpt_BidDetailLME2.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/grid/GridModel.h"
@@ -189,11 +189,11 @@ struct ReportShape {
     double row;
     int nameLimit, sizeLimit;
     int rowsPerPage;  // (189.4 - bodyTop) / row
-    std::unique_ptr<TBillDetailReport> (*make)(const GridModel&, int, const QString&, const TBid_Info&);
+    std::unique_ptr<BillDetailReport> (*make)(const GridModel&, int, const QString&, const TBid_Info&);
 };
 
 template <class R>
-std::unique_ptr<TBillDetailReport> Make(const GridModel& g, int kind, const QString& title, const TBid_Info& bid) {
+std::unique_ptr<BillDetailReport> Make(const GridModel& g, int kind, const QString& title, const TBid_Info& bid) {
     return std::make_unique<R>(g, kind, title, bid);
 }
 

@@ -1,7 +1,7 @@
 // The cover sheet: the amount in Korean words, the title of bids and contracts, the bid name
 // over two lines, the filled page on the page model and in a PDF.
 #include "bill/rpt_qrpt_FirstPage.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/report/Printing.h"
 #include "platform/text/Cp949.h"

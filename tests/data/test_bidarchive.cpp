@@ -1,7 +1,7 @@
 // The archive work of bid files on real files: round trips, damaged archives, failures that
 // must lose nothing, and the recovery of a work copy left behind.
 #include "data/BidPasswords.h"
-#include "data/u_BidArchive.h"
+#include "data/BidArchive.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "support/SampleBid.h"
@@ -68,7 +68,7 @@ void SetPrice(const QString& dbFile, qint64 part, qint64 code, double price) {
     c.Close();
 }
 
-class RecordingProgress : public TArchiveProgress {
+class RecordingProgress : public ArchiveProgress {
 public:
     void Begin(const QString& caption, const QString& message) override { events << caption + u'|' + message; }
     void Progress(int percent) override { last = percent; }
@@ -95,7 +95,7 @@ protected:
 
     QTemporaryDir dir_;
     QString work_, bids_;
-    TArchiveHooks hooks_;
+    ArchiveHooks hooks_;
     QList<int> pauses_;
 };
 
@@ -241,7 +241,7 @@ TEST_F(BidArchiveTest, FailedPackingLosesNothing) {
         EXPECT_TRUE(QFileInfo::exists(SourceFileOf(workFile)));
         EXPECT_EQ(ReadAll(target), before);
 
-        const std::vector<TLeftWorkCopy> left = FindLeftWorkCopies(work_);
+        const std::vector<LeftWorkCopy> left = FindLeftWorkCopies(work_);
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(left[0].workFilePath, workFile);
         EXPECT_EQ(left[0].bidFilePath, QFileInfo(bid).absoluteFilePath());
@@ -264,7 +264,7 @@ TEST_F(BidArchiveTest, LeftWorkCopyIsKeptAndPackedBack) {
     // The next start keeps everything.
     ASSERT_TRUE(PrepareWorkDir(work_));
     EXPECT_EQ(Names(work_), (QStringList{QStringLiteral("a.BID"), QStringLiteral("a.BID.source"), QStringLiteral("stale.sav")}));
-    std::vector<TLeftWorkCopy> left = FindLeftWorkCopies(work_);
+    std::vector<LeftWorkCopy> left = FindLeftWorkCopies(work_);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].bidFilePath, QFileInfo(bidA).absoluteFilePath());
 
@@ -274,7 +274,7 @@ TEST_F(BidArchiveTest, LeftWorkCopyIsKeptAndPackedBack) {
     EXPECT_EQ(Names(work_), (QStringList{QStringLiteral("b.BID"), QStringLiteral("b.BID.source")}));
     left = FindLeftWorkCopies(work_);
     ASSERT_EQ(left.size(), 2u);
-    const TLeftWorkCopy aside = left[0].workFilePath.contains(QStringLiteral(".recover/")) ? left[0] : left[1];
+    const LeftWorkCopy aside = left[0].workFilePath.contains(QStringLiteral(".recover/")) ? left[0] : left[1];
     EXPECT_TRUE(aside.workFilePath.startsWith(RecoveryDirOf(work_) + QLatin1Char('/')));
     EXPECT_EQ(aside.bidFilePath, QFileInfo(bidA).absoluteFilePath());
 

@@ -1,6 +1,6 @@
 // The open bid's values as LoadBidInfo reads them from Bid_Info of a built bid.
 #include "data/OpenBid.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"

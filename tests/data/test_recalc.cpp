@@ -1,6 +1,6 @@
 // The whole-bid recalculation on small bids from the builder and on the sample bid, checked in
 // the database afterwards.
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"

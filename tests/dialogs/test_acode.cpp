@@ -1,6 +1,6 @@
 // The performance-cost list on built bids, driven offscreen: what it shows, its find dialog
 // and its Excel export.
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_dm_Main.h"
 #include "support/OpenedBid.h"
 #include "dialogs/u_frm_ACode.h"
@@ -87,9 +87,9 @@ protected:
 struct SaveDialogStub {
     QString answer;
     int asked = 0;
-    TSaveDialogFn previous;
+    SaveDialogFn previous;
     explicit SaveDialogStub(QString path) : answer(std::move(path)) {
-        previous = SetExcelSaveDialogHook([this](QWidget*, const TSaveDialogRequest&) {
+        previous = SetExcelSaveDialogHook([this](QWidget*, const SaveDialogRequest&) {
             ++asked;
             return answer;
         });

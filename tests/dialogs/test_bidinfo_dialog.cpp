@@ -1,5 +1,5 @@
 // The basic-information dialog on built bids: what it shows, what typing and closing write.
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "dialogs/u_frm_BidInfo.h"

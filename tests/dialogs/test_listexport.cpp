@@ -84,11 +84,11 @@ protected:
 // Answers the save dialog with a fixed path and keeps what it was asked.
 struct SaveDialogStub {
     QString answer;
-    std::vector<TSaveDialogRequest> asked;
+    std::vector<SaveDialogRequest> asked;
     QWidget* parent = nullptr;
-    TSaveDialogFn previous;
+    SaveDialogFn previous;
     explicit SaveDialogStub(QString path) : answer(std::move(path)) {
-        previous = SetExcelSaveDialogHook([this](QWidget* p, const TSaveDialogRequest& r) {
+        previous = SetExcelSaveDialogHook([this](QWidget* p, const SaveDialogRequest& r) {
             parent = p;
             asked.push_back(r);
             return answer;
@@ -140,7 +140,7 @@ protected:
 TEST_F(ListExportTest, WritesHeadingsAndCellsAsShownWithTheFourFormats) {
     SaveDialogStub dialog(dir.filePath("목록"));  // no extension: .xlsx is added
     ProgressLog progress;
-    EXPECT_EQ(ExportGridList(&owner, grid, Spec()), TListExportResult::Saved);
+    EXPECT_EQ(ExportGridList(&owner, grid, Spec()), ListExportResult::Saved);
     const QString path = dir.filePath("목록.xlsx");
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_TRUE(boxes.shown.empty());
@@ -203,7 +203,7 @@ TEST_F(ListExportTest, WritesHeadingsAndCellsAsShownWithTheFourFormats) {
 TEST_F(ListExportTest, CancelWritesNothingAndShowsNoProgress) {
     SaveDialogStub dialog("");
     ProgressLog progress;
-    EXPECT_EQ(ExportGridList(&owner, grid, Spec()), TListExportResult::Cancelled);
+    EXPECT_EQ(ExportGridList(&owner, grid, Spec()), ListExportResult::Cancelled);
     EXPECT_EQ(progress.shown, 0);
     EXPECT_TRUE(progress.closed.empty());
     EXPECT_TRUE(boxes.shown.empty());
@@ -234,7 +234,7 @@ TEST_F(ListExportTest, FailedSaveKeepsTheOlderFileAndReportsOnce) {
         if (c.hugeCell) g.setCell("N", 2, QString(40000, QChar('x')));
         SaveDialogStub dialog(path);
         ProgressLog progress;
-        EXPECT_EQ(ExportGridList(&owner, g, Spec()), TListExportResult::Failed);
+        EXPECT_EQ(ExportGridList(&owner, g, Spec()), ListExportResult::Failed);
         ASSERT_EQ(capture.shown.size(), 1u);
         const tv::shell::MessageRequest& box = capture.shown[0];
         EXPECT_EQ(box.kind, tv::shell::MsgKind::Error);
@@ -256,7 +256,7 @@ TEST_F(ListExportTest, FailedSaveKeepsTheOlderFileAndReportsOnce) {
 // the gauge reset for the second sheet.
 TEST_F(ListExportTest, TwoSheetsWithNumbersAndAResetGauge) {
     SaveDialogStub dialog(dir.filePath("공사(자재).xlsx"));
-    TListExport ex(&owner);
+    ListExport ex(&owner);
     ASSERT_TRUE(ex.AskPath("공사(자재).xlsx"));
     EXPECT_EQ(dialog.asked.at(0).fileName, "공사(자재).xlsx");
     EXPECT_EQ(ex.Workbook().FormatCount(), 5);

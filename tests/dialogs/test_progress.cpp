@@ -71,7 +71,7 @@ TEST(Progress, GuardClosesTheWindowAndEnablesEverythingWhenTheWorkFails) {
     Windows w;
     QPointer<Tfrm_Progress> seen;
     try {
-        TProgressGuard progress(w.form, QStringLiteral("Bid File 저장"));
+        ProgressGuard progress(w.form, QStringLiteral("Bid File 저장"));
         seen = progress.Window();
         EXPECT_EQ(progress->windowTitle(), QStringLiteral("Bid File 저장"));
         EXPECT_FALSE(w.form->isEnabled());
@@ -89,10 +89,10 @@ TEST(Progress, GuardClosesTheWindowAndEnablesEverythingWhenTheWorkFails) {
 TEST(Progress, NestedWorkLeavesTheMainWindowDisabledUntilTheOuterEnds) {
     Windows w;
     {
-        TProgressGuard outer(&w.main, QStringLiteral("Bid File 불러오기"));
+        ProgressGuard outer(&w.main, QStringLiteral("Bid File 불러오기"));
         EXPECT_FALSE(w.main.isEnabled());
         {
-            TProgressGuard inner(w.form, QStringLiteral("Excel"));
+            ProgressGuard inner(w.form, QStringLiteral("Excel"));
             EXPECT_FALSE(w.form->isEnabled());
         }
         EXPECT_FALSE(w.main.isEnabled());
@@ -102,14 +102,14 @@ TEST(Progress, NestedWorkLeavesTheMainWindowDisabledUntilTheOuterEnds) {
 
     // A window that someone else disabled stays disabled.
     w.form->setEnabled(false);
-    { TProgressGuard progress(w.form, QString(), false); }
+    { ProgressGuard progress(w.form, QString(), false); }
     EXPECT_FALSE(w.form->isEnabled());
     w.form->setEnabled(true);
 }
 
 TEST(Progress, MessageIsPaintedBeforeTheCallReturns) {
     Windows w;
-    TProgressGuard progress(w.form, QStringLiteral("Excel"));
+    ProgressGuard progress(w.form, QStringLiteral("Excel"));
     QCoreApplication::processEvents();
     PaintCounter counter;
     progress->edt_Message->installEventFilter(&counter);
@@ -157,7 +157,7 @@ TEST(Progress, PaintsBeforeTheWorkStartsAndRunsNoTimer) {
     QTest::qSleep(5);  // the timer is due
 
     ProgressPaints counter;
-    TProgressGuard progress(w.form, QStringLiteral("입찰내역 데이타 불러오기"));
+    ProgressGuard progress(w.form, QStringLiteral("입찰내역 데이타 불러오기"));
     ASSERT_NE(progress->windowHandle(), nullptr);
     EXPECT_TRUE(progress->windowHandle()->isExposed());
     EXPECT_GT(counter.paints, 0);
@@ -175,7 +175,7 @@ TEST(Progress, PaintsBeforeTheWorkStartsAndRunsNoTimer) {
 
 TEST(Progress, PumpLetsTheEventLoopRunAtMostEveryFiftyMilliseconds) {
     qint64 now = 1000;
-    TEventPump pump;
+    EventPump pump;
     pump.SetClock([&] { return now; });
     int handled = 0;
     auto post = [&] { QTimer::singleShot(0, [&] { ++handled; }); };
@@ -201,7 +201,7 @@ TEST(Progress, PumpLetsTheEventLoopRunAtMostEveryFiftyMilliseconds) {
 TEST(Progress, LongWorkWithHourglassRestoresTheCursor) {
     Windows w;
     {
-        TLongWork work(&w.main, true);
+        LongWork work(&w.main, true);
         EXPECT_FALSE(w.main.isEnabled());
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);

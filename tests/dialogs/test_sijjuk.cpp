@@ -1,10 +1,10 @@
 // The performance-price check, its list and the main-materials export on built bids, driven
 // offscreen.
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "support/OpenedBid.h"
-#include "dialogs/u_PerfPriceCheck.h"
+#include "dialogs/PerfPriceCheck.h"
 #include "dialogs/u_frm_Progress.h"
 #include "dialogs/u_frm_SijJuk.h"
 #include "platform/grid/GridView.h"
@@ -46,9 +46,9 @@ BidSpec PricedSample() {
 struct SaveDialogStub {
     QString answer;
     QStringList proposed;
-    TSaveDialogFn previous;
+    SaveDialogFn previous;
     explicit SaveDialogStub(QString path) : answer(std::move(path)) {
-        previous = SetExcelSaveDialogHook([this](QWidget*, const TSaveDialogRequest& r) {
+        previous = SetExcelSaveDialogHook([this](QWidget*, const SaveDialogRequest& r) {
             proposed << r.fileName;
             return answer;
         });
@@ -66,7 +66,7 @@ struct ListRuns {
     };
     std::vector<Seen> runs;
     std::function<void(Tfrm_SijJuk&)> during;  // runs while the list is up
-    TPerfListRunFn previous;
+    PerfListRunFn previous;
 
     ListRuns() {
         previous = SetPerfListRunHook([this](Tfrm_SijJuk& list) {
@@ -113,7 +113,7 @@ protected:
 TEST_F(SijJukTest, SampleCheckListsTheNineRowsBelowTheThreshold) {
     OpenedBid bid(PricedSample());
     ListRuns lists;
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), TPerfCheckResult::RowsFound);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), PerfCheckResult::RowsFound);
     EXPECT_EQ(boxes.Texts(), QStringList());
     EXPECT_EQ(frm_SijJuk, nullptr);
     ASSERT_EQ(lists.runs.size(), 1u);
@@ -172,7 +172,7 @@ TEST_F(SijJukTest, ThresholdIsExactAndCodesAndPricesMustBePresent) {
     )");
     OpenedBid bid(spec);
     ListRuns lists;
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), false), TPerfCheckResult::RowsFound);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), false), PerfCheckResult::RowsFound);
     ASSERT_EQ(lists.runs.size(), 1u);
     QStringList names;
     for (const QStringList& row : lists.runs[0].rows) names << row[3];
@@ -197,9 +197,9 @@ TEST_F(SijJukTest, MessagesOnlyWhenAsked) {
     )");
     OpenedBid bid(spec);
     ListRuns lists;
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), false), TPerfCheckResult::NoRows);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), false), PerfCheckResult::NoRows);
     EXPECT_EQ(boxes.Texts(), QStringList());
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), TPerfCheckResult::NoRows);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), PerfCheckResult::NoRows);
     EXPECT_EQ(boxes.Texts(), QStringList{kPerfCheckNoRows});
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Information);
@@ -208,9 +208,9 @@ TEST_F(SijJukTest, MessagesOnlyWhenAsked) {
     bid.dm.ADOQry_Aux1.SetSQL(QStringLiteral("ALTER TABLE Bid_Detail DROP COLUMN BD_MSPRICE"));
     bid.dm.ADOQry_Aux1.ExecSQL();
     boxes.shown.clear();
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), false), TPerfCheckResult::QueryFailed);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), false), PerfCheckResult::QueryFailed);
     EXPECT_EQ(boxes.Texts(), QStringList());
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), TPerfCheckResult::QueryFailed);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), PerfCheckResult::QueryFailed);
     EXPECT_EQ(boxes.Texts(), QStringList{kPerfCheckCannotRun});
     EXPECT_TRUE(lists.runs.empty());
 }
@@ -230,7 +230,7 @@ TEST_F(SijJukTest, ModalListClosesWithItsButton) {
         EXPECT_FALSE(list->advcg_BidDetail->grid().canEdit(7, 1));
         QTest::mouseClick(list->btn_Close, Qt::LeftButton);
     });
-    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), TPerfCheckResult::RowsFound);
+    EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), PerfCheckResult::RowsFound);
     EXPECT_TRUE(seen);
     EXPECT_EQ(frm_SijJuk, nullptr);
 }
@@ -288,7 +288,7 @@ TEST_F(SijJukTest, MainMaterialsExportWritesTwoSheets) {
     OpenedBid bid(spec);
     const QString path = out.filePath(QStringLiteral("jajae.xlsx"));
     SaveDialogStub dialog(path);
-    EXPECT_EQ(ExportMainMaterials(&mainWindow, bid.open.get()), TListExportResult::Saved);
+    EXPECT_EQ(ExportMainMaterials(&mainWindow, bid.open.get()), ListExportResult::Saved);
     EXPECT_EQ(dialog.proposed, QStringList{QStringLiteral("시험_공사(주요자재및기타일반자재).xlsx")});
     EXPECT_EQ(boxes.Texts(), QStringList());
 
@@ -328,12 +328,12 @@ TEST_F(SijJukTest, MainMaterialsWithoutRowsAndCancelled) {
     OpenedBid bid(spec);
     {
         SaveDialogStub cancel{QString()};
-        EXPECT_EQ(ExportMainMaterials(&mainWindow, bid.open.get()), TListExportResult::Cancelled);
+        EXPECT_EQ(ExportMainMaterials(&mainWindow, bid.open.get()), ListExportResult::Cancelled);
     }
     EXPECT_TRUE(QDir(out.path()).isEmpty());
     const QString path = out.filePath(QStringLiteral("empty.xlsx"));
     SaveDialogStub dialog(path);
-    EXPECT_EQ(ExportMainMaterials(&mainWindow, bid.open.get()), TListExportResult::Saved);
+    EXPECT_EQ(ExportMainMaterials(&mainWindow, bid.open.get()), ListExportResult::Saved);
     tv::workbook::Reader reader;
     ASSERT_TRUE(reader.Open(path));
     EXPECT_EQ(reader.RowCount(), 2);

@@ -1,6 +1,6 @@
 // The template library libTenvoraImg.so and the copying of a proof-database template out of it.
 #include "data/ProofSchema.h"
-#include "data/u_TemplateLib.h"
+#include "data/TemplateLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -310,7 +310,7 @@ TEST_F(TemplateLib, TargetThatCannotTakeTheTemplate) {
     EXPECT_FALSE(WriteProofTemplate(kProofTemplate, Path(QStringLiteral("no/such/x.pbd")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("d.pbd")));
-    for (TTemplateTarget mode : {TTemplateTarget::NewFile, TTemplateTarget::Replace})
+    for (TemplateTarget mode : {TemplateTarget::NewFile, TemplateTarget::Replace})
         EXPECT_FALSE(WriteProofTemplate(kProofTemplate, Path(QStringLiteral("d.pbd")), &error, mode));
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("d.pbd"))).isDir());
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("d.pbd")});
@@ -328,10 +328,10 @@ TEST_F(TemplateLib, ExistingFileIsKeptUnlessReplacingWasAsked) {
     EXPECT_EQ(ReadAll(pbd), old);
 
     // A failed replacement (unknown template) leaves the old file as it was.
-    EXPECT_FALSE(WriteProofTemplate(QStringLiteral("Template_Ver6"), pbd, &error, TTemplateTarget::Replace));
+    EXPECT_FALSE(WriteProofTemplate(QStringLiteral("Template_Ver6"), pbd, &error, TemplateTarget::Replace));
     EXPECT_EQ(ReadAll(pbd), old);
 
-    ASSERT_TRUE(WriteProofTemplate(kProofTemplateVer5, pbd, &error, TTemplateTarget::Replace)) << error.toStdString();
+    ASSERT_TRUE(WriteProofTemplate(kProofTemplateVer5, pbd, &error, TemplateTarget::Replace)) << error.toStdString();
     QByteArray resource;
     ASSERT_TRUE(ReadTemplateLibResource(kTemplateLibMdb, kProofTemplateVer5, &resource));
     EXPECT_EQ(ReadAll(pbd), resource);
@@ -341,7 +341,7 @@ TEST_F(TemplateLib, ExistingFileIsKeptUnlessReplacingWasAsked) {
     EXPECT_TRUE(Tables(c).contains(QStringLiteral("Bid_ProofCon")));
 
     // Replace also creates a file that is not there yet.
-    EXPECT_TRUE(WriteProofTemplate(kProofTemplate, Path(QStringLiteral("new.pbd")), &error, TTemplateTarget::Replace));
+    EXPECT_TRUE(WriteProofTemplate(kProofTemplate, Path(QStringLiteral("new.pbd")), &error, TemplateTarget::Replace));
 }
 
 // A proof database left by a crash keeps rows in its write-ahead log. Replacing it must not let
@@ -372,7 +372,7 @@ TEST_F(TemplateLib, ReplacedDatabaseTakesNothingFromTheOldJournal) {
         ASSERT_EQ(Scalar(check, QStringLiteral("SELECT COUNT(*) FROM Bid_BasicInfo")), "1");
     }
     QString error;
-    ASSERT_TRUE(WriteProofTemplate(kProofTemplate, pbd, &error, TTemplateTarget::Replace)) << error.toStdString();
+    ASSERT_TRUE(WriteProofTemplate(kProofTemplate, pbd, &error, TemplateTarget::Replace)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(pbd + QStringLiteral("-wal")));
     EXPECT_FALSE(QFile::exists(pbd + QStringLiteral("-journal")));
     tv::db::Connection c;

@@ -3,7 +3,7 @@
 #include "data/BillRow.h"
 #include "data/bill/BillEntry.h"
 #include "data/bill/BillRollUp.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"

@@ -12,7 +12,7 @@
 // Waiting. Get() is synchronous for its caller: it runs a local event loop until the answer
 // or the time-out. Every other event of the program is handled meanwhile (timers, sockets,
 // posted calls, and input to every window that is enabled). A caller on the GUI thread
-// therefore keeps its windows disabled for the time of the call (TLongWork), as any long
+// therefore keeps its windows disabled for the time of the call (LongWork), as any long
 // work does, so that no command and no timer handler of those windows runs inside it; their
 // handlers do nothing while their window is disabled. The time-out bounds the wait: a server
 // that accepts and never answers holds the caller for timeoutMs at most.

@@ -1,4 +1,4 @@
-#include "data/bill/u_ProofDb.h"
+#include "data/bill/ProofDb.h"
 
 #include "data/OpenBid.h"
 #include "platform/db/DbError.h"
@@ -136,7 +136,7 @@ QString ProofPathOf(const QString& bidFilePath) {
 }
 
 bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName, const QString& path,
-                     TTemplateTarget target) {
+                     TemplateTarget target) {
     CloseQuietly(dm.ADOConn2);
     if (!WriteProofTemplate(templateName, path, nullptr, target)) return false;
     if (!dm.OpenProofDatabase(path)) {
@@ -196,7 +196,7 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
     proofFilePath = path;
 
     auto ask = [&](const QString& text) { return user.ask && user.ask(text); };
-    auto create = [&](TTemplateTarget target) {
+    auto create = [&](TemplateTarget target) {
         const BusyScope busy(user);
         return CreateProofFile(dm, bid, templateName, path, target);
     };
@@ -222,7 +222,7 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
             if (!ask(QStringLiteral("(") + path + QStringLiteral(") 경로는 사유서 파일형식에 맞지않아 열 수 없습니다. ") +
                      u'\r' + kRecreateLines))
                 return declined();
-            return created(create(TTemplateTarget::Replace));
+            return created(create(TemplateTarget::Replace));
         }
         if (ProofBelongsToBid(constCd, emCd, bid)) {
             const BusyScope busy(user);
@@ -234,7 +234,7 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
         if (!ask(QStringLiteral("(") + path + QStringLiteral(") 경로에 있는 파일은 현재공사의 사유서파일이 아닙니다.") +
                  u'\r' + kRecreateLines))
             return declined();
-        return created(create(TTemplateTarget::Replace));
+        return created(create(TemplateTarget::Replace));
     }
 
     if (CountRows(dm, QStringLiteral("Bid_ReasonPaper")) != 0 || CountRows(dm, QStringLiteral("Bid_DanGa")) != 0) {
@@ -244,7 +244,7 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
                  QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)")))
             return declined();
     }
-    return created(create(TTemplateTarget::NewFile));
+    return created(create(TemplateTarget::NewFile));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "data/u_BidArchive.h"
+#include "data/BidArchive.h"
 
 #include "data/BidPasswords.h"
 #include "platform/archive/PasswordZip.h"
@@ -140,14 +140,14 @@ bool FoldWal(const QString& dbFile, QString* why) {
     }
 }
 
-tv::archive::Progress Forward(TArchiveProgress* progress) {
+tv::archive::Progress Forward(ArchiveProgress* progress) {
     if (!progress) return {};
     return [progress](int percent) { progress->Progress(percent); };
 }
 
 class ProgressScope {
 public:
-    ProgressScope(TArchiveProgress* p, const QString& caption, const QString& message) : p_(p) {
+    ProgressScope(ArchiveProgress* p, const QString& caption, const QString& message) : p_(p) {
         if (p_) p_->Begin(caption, message);
     }
     ~ProgressScope() {
@@ -159,11 +159,11 @@ public:
     ProgressScope& operator=(const ProgressScope&) = delete;
 
 private:
-    TArchiveProgress* p_;
+    ArchiveProgress* p_;
 };
 
 // The tries of both unpackings. `clear` empties the folder after a failed try.
-int ExtractWithTries(const QString& archivePath, const QString& folder, TArchiveProgress* progress,
+int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveProgress* progress,
                      const std::function<void(int)>& pause, const std::function<void()>& clear,
                      QString* extracted) {
     using tv::archive::ExtractResult;
@@ -234,7 +234,7 @@ bool PrepareWorkDir(const QString& folder) {
     return QFileInfo(folder).isDir();
 }
 
-std::vector<TLeftWorkCopy> FindLeftWorkCopies(const QString& workDir) {
+std::vector<LeftWorkCopy> FindLeftWorkCopies(const QString& workDir) {
     QFileInfoList found = WorkCopiesIn(workDir);
     const QDir recovery(RecoveryDirOf(workDir));
     if (recovery.exists()) {
@@ -244,12 +244,12 @@ std::vector<TLeftWorkCopy> FindLeftWorkCopies(const QString& workDir) {
     std::stable_sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
         return a.lastModified() < b.lastModified();
     });
-    std::vector<TLeftWorkCopy> copies;
+    std::vector<LeftWorkCopy> copies;
     for (const QFileInfo& fi : found) copies.push_back({fi.absoluteFilePath(), ReadSource(fi.absoluteFilePath())});
     return copies;
 }
 
-int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath, const TArchiveHooks& hooks) {
+int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath, const ArchiveHooks& hooks) {
     ProgressScope scope(hooks.progress, kUnpackCaption, kUnpackMessage);
     if (!SetLeftCopiesAside(workDir)) return kUnpackError;
     const QString clearMask = workDir + QStringLiteral("/*.*");
@@ -264,7 +264,7 @@ int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& w
     return result;
 }
 
-bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath, const TArchiveHooks& hooks, QString* error) {
+bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath, const ArchiveHooks& hooks, QString* error) {
     ProgressScope scope(hooks.progress, kPackCaption, kPackMessage);
     QString why;
     auto fail = [&](const QString& text) {

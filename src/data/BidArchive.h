@@ -15,21 +15,21 @@
 
 // Receives the progress of one archive operation (the main window passes one that drives a
 // Tfrm_Progress and lets the event loop run).
-class TArchiveProgress {
+class ArchiveProgress {
 public:
-    virtual ~TArchiveProgress() = default;
+    virtual ~ArchiveProgress() = default;
     virtual void Begin(const QString& caption, const QString& message) {}
     virtual void Progress(int percent) {}  // 0..100
     virtual void End() {}
 };
 
-struct TArchiveHooks {
-    TArchiveProgress* progress = nullptr;
+struct ArchiveHooks {
+    ArchiveProgress* progress = nullptr;
     std::function<void(int ms)> pause;  // the pause after a failed try; empty: the thread sleeps
 };
 
 // Results of the unpacking.
-enum TUnpackResult : int {
+enum UnpackResult : int {
     kUnpackOk = 0,          // the work folder holds the one database
     kUnpackNotOneFile = 2,  // no *.BID member, or several
     kUnpackEmpty = 3,       // the database member is empty
@@ -55,7 +55,7 @@ bool PrepareWorkDir(const QString& folder);
 // kUnpackOk `workFilePath` names the database and "<workFilePath>.source" holds the bid file's
 // absolute path.
 int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath,
-                  const TArchiveHooks& hooks = {});
+                  const ArchiveHooks& hooks = {});
 
 // Packs the work copy back into the bid file. The work database must be closed (a WAL beside
 // it is folded back first, which fails while a connection still holds it). The new archive is
@@ -64,7 +64,7 @@ int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& w
 // the reason in `error`, when the work copy or the bid file is missing, the WAL cannot be
 // folded, or the new archive cannot be written or put in place: the bid file and the work copy
 // then stay as they were.
-bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath, const TArchiveHooks& hooks = {},
+bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath, const ArchiveHooks& hooks = {},
                  QString* error = nullptr);
 
 // Empties a folder recursively: `mask` is "<folder>/<pattern>" ("*.*" matches every name);
@@ -76,14 +76,14 @@ bool ClearDir(const QString& mask);
 bool DeletePlainFiles(const QString& mask);
 
 // A work copy left in the work folder (or set aside into its recovery folder).
-struct TLeftWorkCopy {
+struct LeftWorkCopy {
     QString workFilePath;  // the database
     QString bidFilePath;   // the bid file it came from; empty when none was recorded
 };
 // The left-over work copies: non-empty *.BID files of `workDir` and of the folders under
 // RecoveryDirOf(workDir), oldest first. At start the main window offers to pack each back
 // into its bid file with SaveBidFile.
-std::vector<TLeftWorkCopy> FindLeftWorkCopies(const QString& workDir);
+std::vector<LeftWorkCopy> FindLeftWorkCopies(const QString& workDir);
 // "<workDir>.recover": where the unpacking sets left-over work copies aside, one folder each.
 QString RecoveryDirOf(const QString& workDir);
 // "<workFilePath>.source": the recorded path of the bid file of a work copy.
@@ -98,9 +98,9 @@ public:
 // The archive work of the merge on an older bid file.
 class TBid_File {
 public:
-    explicit TBid_File(TArchiveProgress* progress = nullptr) : Progress(progress) {}
+    explicit TBid_File(ArchiveProgress* progress = nullptr) : Progress(progress) {}
 
-    TArchiveProgress* Progress;
+    ArchiveProgress* Progress;
     std::function<void(int ms)> Pause;  // the pause after a failed try; empty: the thread sleeps
 
     // The one *.bid file of `folder` (matched without regard to case): "0" when there is none,

@@ -1,4 +1,4 @@
-#include "dialogs/u_PerfPriceCheck.h"
+#include "dialogs/PerfPriceCheck.h"
 
 #include "data/OpenBid.h"
 #include "dialogs/u_frm_SijJuk.h"
@@ -9,8 +9,8 @@
 
 namespace {
 
-TPerfListRunFn& PerfListRunHook() {
-    static TPerfListRunFn hook;
+PerfListRunFn& PerfListRunHook() {
+    static PerfListRunFn hook;
     return hook;
 }
 
@@ -55,13 +55,13 @@ QString MainMaterialsSql(bool withPrice) {
         .arg(withPrice ? QStringLiteral(", A.BD_TSPRICE") : QString());
 }
 
-TPerfListRunFn SetPerfListRunHook(TPerfListRunFn hook) {
-    TPerfListRunFn previous = std::move(PerfListRunHook());
+PerfListRunFn SetPerfListRunHook(PerfListRunFn hook) {
+    PerfListRunFn previous = std::move(PerfListRunHook());
     PerfListRunHook() = std::move(hook);
     return previous;
 }
 
-TPerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessages) {
+PerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessages) {
     bool opened = false;
     if (bid) {
         tv::db::Query& q = bid->dm.ADOQry_Estimate;
@@ -75,18 +75,18 @@ TPerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessag
     }
     if (!opened) {
         if (showMessages) tv::shell::ShowInfo(kPerfCheckCannotRun, owner);
-        return TPerfCheckResult::QueryFailed;
+        return PerfCheckResult::QueryFailed;
     }
     if (bid->dm.ADOQry_Estimate.RecordCount() > 0) {
         auto list = std::make_unique<Tfrm_SijJuk>(owner, *bid);
-        if (const TPerfListRunFn& hook = PerfListRunHook())
+        if (const PerfListRunFn& hook = PerfListRunHook())
             hook(*list);
         else
             list->exec();
-        return TPerfCheckResult::RowsFound;
+        return PerfCheckResult::RowsFound;
     }
     if (showMessages) tv::shell::ShowInfo(kPerfCheckNoRows, owner);
-    return TPerfCheckResult::NoRows;
+    return PerfCheckResult::NoRows;
 }
 
 QString MainMaterialsFileName(const QString& bidName) {
@@ -120,9 +120,9 @@ void WriteMainMaterialsSheet(tv::workbook::Sheet& sheet, tv::db::Query& query, b
     }
 }
 
-TListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid) {
-    TListExport exporter(owner);
-    if (!exporter.AskPath(MainMaterialsFileName(bid ? bid->info.BidName : QString()))) return TListExportResult::Cancelled;
+ListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid) {
+    ListExport exporter(owner);
+    if (!exporter.AskPath(MainMaterialsFileName(bid ? bid->info.BidName : QString()))) return ListExportResult::Cancelled;
     try {
         if (!bid) throw tv::db::DbError("no bid database");
         tv::db::Query& q = bid->dm.ADOQry_Estimate;
@@ -145,7 +145,7 @@ TListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid) {
     } catch (const tv::db::DbError& e) {
         tv::shell::ShowMessage({tv::shell::MsgKind::Error, kExcelSaveFailed + QString::fromUtf8(e.what()), {},
                                 tv::shell::MsgButtons::Ok, owner});
-        return TListExportResult::Failed;
+        return ListExportResult::Failed;
     }
-    return exporter.Save() ? TListExportResult::Saved : TListExportResult::Failed;
+    return exporter.Save() ? ListExportResult::Saved : ListExportResult::Failed;
 }

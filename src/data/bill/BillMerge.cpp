@@ -1,8 +1,8 @@
-#include "data/bill/u_Merge.h"
+#include "data/bill/BillMerge.h"
 
 #include "data/BidDetailStore.h"
 #include "data/bill/BillFormat.h"
-#include "data/u_BidArchive.h"
+#include "data/BidArchive.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"
 
@@ -187,19 +187,19 @@ int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRo
 
 // ---- the older bid file ----------------------------------------------------------------------
 
-TMergeSource::~TMergeSource() {
+MergeSource::~MergeSource() {
     try {
         Connection.Close();
     } catch (...) {
     }
 }
 
-QString TMergeSource::MergeTempDir() {
+QString MergeSource::MergeTempDir() {
     const QString win = GetWindowsDir();
     return win.isEmpty() ? QString() : win + QStringLiteral("/MergeTemp");
 }
 
-QString TMergeSource::BackupPathOf(const QString& windowsDir, const QString& bidFile) {
+QString MergeSource::BackupPathOf(const QString& windowsDir, const QString& bidFile) {
     const QString fileName = QFileInfo(bidFile).fileName();
     const qsizetype firstDot = fileName.indexOf(u'.');
     const qsizetype lastDot = fileName.lastIndexOf(u'.');
@@ -208,7 +208,7 @@ QString TMergeSource::BackupPathOf(const QString& windowsDir, const QString& bid
     return windowsDir + u'/' + name + QStringLiteral("_backup") + ext;
 }
 
-TMergeSource::OpenResult TMergeSource::Open(const QString& bidFile) {
+MergeSource::OpenResult MergeSource::Open(const QString& bidFile) {
     const QString win = GetWindowsDir();
     if (win.isEmpty()) return NoWindowsDir;
 
@@ -258,7 +258,7 @@ TMergeSource::OpenResult TMergeSource::Open(const QString& bidFile) {
     return Opened;
 }
 
-bool TMergeSource::Finish() {
+bool MergeSource::Finish() {
     try {
         Connection.Close();
     } catch (const tv::db::DbError&) {

@@ -25,18 +25,18 @@ QString PerfPriceCheckSql();
 // `withPrice`, ordered by part and detail code.
 QString MainMaterialsSql(bool withPrice);
 
-enum class TPerfCheckResult { QueryFailed, NoRows, RowsFound };
+enum class PerfCheckResult { QueryFailed, NoRows, RowsFound };
 
 // Runs the list modally; replaced in tests (an empty function restores exec()). Answers the
 // one it replaces.
-using TPerfListRunFn = std::function<void(Tfrm_SijJuk& list)>;
-TPerfListRunFn SetPerfListRunHook(TPerfListRunFn hook);
+using PerfListRunFn = std::function<void(Tfrm_SijJuk& list)>;
+PerfListRunFn SetPerfListRunHook(PerfListRunFn hook);
 
 // The check of the open bid: runs the statement on its ADOQry_Estimate; when rows fail shows
 // them in Tfrm_SijJuk owned by `owner`, modally. With `showMessages` a statement that cannot run
 // and a check without failing rows are told in information boxes; silently otherwise. Without
 // a bid the check counts as failed.
-TPerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessages);
+PerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessages);
 
 // Texts of the check.
 inline const QString kPerfCheckCannotRun =
@@ -58,4 +58,4 @@ void WriteMainMaterialsSheet(tv::workbook::Sheet& sheet, tv::db::Query& query, b
 // progress owned by `owner`, save. A statement that cannot run is reported like a failed
 // save, and nothing is written.
 // The proposed name comes from the bid's BidName; without a bid nothing can be read.
-TListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid);
+ListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid);

@@ -1,4 +1,4 @@
-#include "data/u_TemplateLib.h"
+#include "data/TemplateLib.h"
 
 #include "platform/shell/Folders.h"
 #include "templatelib/TenvoraImg.h"
@@ -88,13 +88,13 @@ bool ReadTemplateLibResource(const QString& type, const QString& name, QByteArra
 }
 
 bool WriteProofTemplate(const QString& templateName, const QString& targetPath, QString* error,
-                        TTemplateTarget target) {
+                        TemplateTarget target) {
     if (targetPath.isEmpty()) return Fail(error, QStringLiteral("No path for the proof database"));
     const QFileInfo info(targetPath);
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir()) return Fail(error, QStringLiteral("The folder does not exist: %1").arg(folder));
     const bool exists = info.exists() || info.isSymLink();
-    if (exists && target == TTemplateTarget::NewFile)
+    if (exists && target == TemplateTarget::NewFile)
         return Fail(error, QStringLiteral("The file already exists: %1").arg(targetPath));
     if (exists && !info.isFile()) return Fail(error, QStringLiteral("Not a plain file: %1").arg(targetPath));
 
@@ -119,7 +119,7 @@ bool WriteProofTemplate(const QString& templateName, const QString& targetPath, 
             return Fail(error, QStringLiteral("Cannot remove %1").arg(side));
     }
 
-    if (target == TTemplateTarget::NewFile) {
+    if (target == TemplateTarget::NewFile) {
         // QFile::rename never replaces: a file that appeared meanwhile stays and this fails.
         QFile placed(tmp.fileName());
         if (!placed.rename(absTarget))

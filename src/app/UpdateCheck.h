@@ -44,7 +44,7 @@ QString NoticePageAddress(const QString& constCd);
 tv::net::Response FetchPage(const QString& address, QWidget* window);
 
 // ---- version check -----------------------------------------------------------------------------
-struct TPublishedVersion {
+struct PublishedVersion {
     QString versionText;      // as published, before the first ";"
     int major = 1;
     int minor = 0;
@@ -56,19 +56,19 @@ struct TPublishedVersion {
 // Reads the version page (carriage returns and line feeds are removed first).
 // Version "M.m": major M (1 when empty or no integer), minor m (0 when no integer); a version
 // without "." is a major number alone ("7" is 7.0).
-TPublishedVersion ParseVersionPage(const QString& page);
-bool IsNewerThanProgram(const TPublishedVersion& published);
+PublishedVersion ParseVersionPage(const QString& page);
+bool IsNewerThanProgram(const PublishedVersion& published);
 
 // The three forms of the main window's UpdateNotes.
 QString UpdateNotesNoAnswer();
 QString UpdateNotesNone();
-QString UpdateNotesOf(const TPublishedVersion& published);  // notes found, else UpdateNotesNone()
+QString UpdateNotesOf(const PublishedVersion& published);  // notes found, else UpdateNotesNone()
 // False for the no-answer form: the notes were not fetched.
 bool UpdateNotesFetched(const QString& updateNotes);
 // The question offering the download (lines separated by "\r").
-QString NewVersionQuestion(const TPublishedVersion& published);
+QString NewVersionQuestion(const PublishedVersion& published);
 
-enum class TVersionCheck {
+enum class VersionCheck {
     NoAnswer,   // the server did not answer; the notes say so
     Current,    // no newer version
     Declined,   // newer version offered, declined
@@ -77,14 +77,14 @@ enum class TVersionCheck {
                 // opened: the program goes on
 };
 
-struct TUpdateActions {
+struct UpdateActions {
     std::function<bool(const QString&)> openAddress;  // empty: tv::shell::OpenWebAddress
     std::function<void()> endProgram;                 // empty: RequestProgramEnd
 };
 
 // The version check of the main window's creation: sets *updateNotes, offers the download of a
 // newer version (box parented to `window`), opens it and ends the program when accepted.
-TVersionCheck RunVersionCheck(QWidget* window, QString* updateNotes, const TUpdateActions& actions = {});
+VersionCheck RunVersionCheck(QWidget* window, QString* updateNotes, const UpdateActions& actions = {});
 
 // ---- update notes ------------------------------------------------------------------------------
 QString NoticeFolder();       // <per-user folder>/Temp (not created)

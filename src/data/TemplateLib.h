@@ -25,7 +25,7 @@ QString TemplateLibPath();
 bool ReadTemplateLibResource(const QString& type, const QString& name, QByteArray* bytes,
                              QString* error = nullptr);
 
-enum class TTemplateTarget {
+enum class TemplateTarget {
     NewFile,  // the target must not exist yet
     Replace,  // an existing target is replaced (the user has agreed to lose it)
 };
@@ -41,4 +41,4 @@ enum class TTemplateTarget {
 // False with the reason in `error` when the library or the template is missing, the target's
 // folder is missing, the target exists (NewFile) or is no plain file, or writing fails.
 bool WriteProofTemplate(const QString& templateName, const QString& targetPath, QString* error = nullptr,
-                        TTemplateTarget target = TTemplateTarget::NewFile);
+                        TemplateTarget target = TemplateTarget::NewFile);

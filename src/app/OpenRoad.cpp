@@ -1,11 +1,11 @@
-#include "app/u_OpenRoad.h"
+#include "app/OpenRoad.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
 #include "data/BidSchema.h"
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -136,7 +136,7 @@ bool NeedsRecalcOnOpen(tv::db::Query& q) {
 
 // ---- work copies left behind -----------------------------------------------------------------
 
-QString RecoveryQuestionText(const TLeftWorkCopy& copy) {
+QString RecoveryQuestionText(const LeftWorkCopy& copy) {
     const QFileInfo work(copy.workFilePath);
     const QFileInfo bid(copy.bidFilePath);
     QStringList lines{QStringLiteral("저장되지 않은 작업 내용이 작업 폴더에 남아 있습니다."), QString(),
@@ -167,7 +167,7 @@ QString WorkCopyWithoutBidText(const QString& workFilePath) {
                   QStringLiteral("작업 사본은 지우지 않고 그대로 두었습니다.")});
 }
 
-QString RecoveredText(const TLeftWorkCopy& copy) {
+QString RecoveredText(const LeftWorkCopy& copy) {
     return Lines({QStringLiteral("작업 내용을 입찰 파일에 저장했습니다."), QString(),
                   QStringLiteral("입찰 파일 : ") + Native(copy.bidFilePath)});
 }
@@ -178,7 +178,7 @@ QString PreviousBidKeptOpenText(const QString& bidFilePath) {
                   QStringLiteral("입찰 파일 : ") + Native(bidFilePath)});
 }
 
-bool RecoverWorkCopy(const TLeftWorkCopy& copy, const TArchiveHooks& hooks, QString* error) {
+bool RecoverWorkCopy(const LeftWorkCopy& copy, const ArchiveHooks& hooks, QString* error) {
     if (copy.bidFilePath.isEmpty()) {
         if (error) *error = QStringLiteral("no bid file is recorded for ") + copy.workFilePath;
         return false;

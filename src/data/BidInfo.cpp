@@ -1,4 +1,4 @@
-#include "data/u_BidInfo.h"
+#include "data/BidInfo.h"
 
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"

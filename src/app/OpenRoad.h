@@ -5,7 +5,7 @@
 // packing left behind. The main window (u_frm_Main) runs the road and shows the messages.
 #include <QString>
 
-#include "data/u_BidArchive.h"
+#include "data/BidArchive.h"
 
 class TBid_Info;
 namespace tv::db {
@@ -62,18 +62,18 @@ bool NeedsRecalcOnOpen(tv::db::Query& q);
 
 // ---- work copies left behind -----------------------------------------------------------------
 // The question offering to pack a left work copy back into its bid file (Yes packs).
-QString RecoveryQuestionText(const TLeftWorkCopy& copy);
+QString RecoveryQuestionText(const LeftWorkCopy& copy);
 // Where a work copy that was not packed back lies, and that it is offered again at the next
 // start.
 QString WorkCopyKeptText(const QString& workFilePath);
 // A left work copy whose bid file is unknown: where it lies.
 QString WorkCopyWithoutBidText(const QString& workFilePath);
 // The work copy was packed back.
-QString RecoveredText(const TLeftWorkCopy& copy);
+QString RecoveredText(const LeftWorkCopy& copy);
 // The previous bid could not be packed back and stays open; the new file was not opened.
 QString PreviousBidKeptOpenText(const QString& bidFilePath);
 
 // Packs a left work copy back into its recorded bid file (SaveBidFile). A bid file that is gone
 // while its folder still stands is written anew. False, with the reason in `error`, when the
 // copy has no recorded bid file or the packing fails; the work copy then stays where it is.
-bool RecoverWorkCopy(const TLeftWorkCopy& copy, const TArchiveHooks& hooks = {}, QString* error = nullptr);
+bool RecoverWorkCopy(const LeftWorkCopy& copy, const ArchiveHooks& hooks = {}, QString* error = nullptr);

@@ -1,4 +1,4 @@
-#include "app/u_UpdateCheck.h"
+#include "app/UpdateCheck.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -113,14 +113,14 @@ tv::net::Response FetchPage(const QString& address, QWidget* window) {
     options.timeoutMs = ServerTimeoutMs();
     options.userAgent = "Mozilla/3.0 (compatible; Indy Library)";
     options.accept = "text/html, */*";
-    TLongWork quiet(window);  // no command or timer of the window runs while we wait
+    LongWork quiet(window);  // no command or timer of the window runs while we wait
     return tv::net::Get(address, options);
 }
 
 // ---- version check -----------------------------------------------------------------------------
 
-TPublishedVersion ParseVersionPage(const QString& page) {
-    TPublishedVersion v;
+PublishedVersion ParseVersionPage(const QString& page) {
+    PublishedVersion v;
     const QString s = WithoutLineBreaks(page);
     const int semi = s.indexOf(QLatin1Char(';'));
     v.versionText = semi < 0 ? QString() : s.left(semi);
@@ -153,7 +153,7 @@ TPublishedVersion ParseVersionPage(const QString& page) {
     return v;
 }
 
-bool IsNewerThanProgram(const TPublishedVersion& p) {
+bool IsNewerThanProgram(const PublishedVersion& p) {
     return p.major > kProgramMajorVersion || (p.major == kProgramMajorVersion && p.minor > kProgramMinorVersion);
 }
 
@@ -166,14 +166,14 @@ QString UpdateNotesNone() {
     return QStringLiteral("[Version ") + VersionText() + QStringLiteral("] 업그레이드 정보가 없습니다.");
 }
 
-QString UpdateNotesOf(const TPublishedVersion& p) {
+QString UpdateNotesOf(const PublishedVersion& p) {
     if (!p.notesFound) return UpdateNotesNone();
     return QStringLiteral("[Version ") + VersionText() + QStringLiteral("] 업그레이드 정보") + kCrLf + kCrLf + p.notes;
 }
 
 bool UpdateNotesFetched(const QString& updateNotes) { return updateNotes != UpdateNotesNoAnswer(); }
 
-QString NewVersionQuestion(const TPublishedVersion& p) {
+QString NewVersionQuestion(const PublishedVersion& p) {
     const QChar cr = QLatin1Char('\r');
     QString text = QStringLiteral("입찰내역작성 프로그램의 새 버전이 배포되었습니다.") + cr + cr;
     if (p.major > kProgramMajorVersion)
@@ -184,30 +184,30 @@ QString NewVersionQuestion(const TPublishedVersion& p) {
     return text;
 }
 
-TVersionCheck RunVersionCheck(QWidget* window, QString* updateNotes, const TUpdateActions& actions) {
+VersionCheck RunVersionCheck(QWidget* window, QString* updateNotes, const UpdateActions& actions) {
     QString notes = UpdateNotesNoAnswer();
     if (updateNotes) *updateNotes = notes;
     const tv::net::Response page = FetchPage(VersionPageAddress(), window);
-    if (!page.answered) return TVersionCheck::NoAnswer;
+    if (!page.answered) return VersionCheck::NoAnswer;
 
-    const TPublishedVersion published = ParseVersionPage(page.body);
+    const PublishedVersion published = ParseVersionPage(page.body);
     if (updateNotes) *updateNotes = UpdateNotesOf(published);
-    if (!IsNewerThanProgram(published)) return TVersionCheck::Current;
+    if (!IsNewerThanProgram(published)) return VersionCheck::Current;
 
     const tv::shell::MsgAnswer answer = tv::shell::ShowMessage(
         {tv::shell::MsgKind::Question, NewVersionQuestion(published), kProgramTitle, tv::shell::MsgButtons::OkCancel,
          window});
-    if (answer != tv::shell::MsgAnswer::Ok) return TVersionCheck::Declined;
+    if (answer != tv::shell::MsgAnswer::Ok) return VersionCheck::Declined;
 
     // Only an http/https address is opened; anything else leaves the program running.
     const bool opened = actions.openAddress ? actions.openAddress(published.downloadAddress)
                                             : tv::shell::OpenWebAddress(published.downloadAddress);
-    if (!opened) return TVersionCheck::NotOpened;
+    if (!opened) return VersionCheck::NotOpened;
     if (actions.endProgram)
         actions.endProgram();
     else
         RequestProgramEnd();
-    return TVersionCheck::Accepted;
+    return VersionCheck::Accepted;
 }
 
 // ---- update notes ------------------------------------------------------------------------------
@@ -484,7 +484,7 @@ void SetStripLocation(QTextBrowser* strip, const QString& address, const QString
 
 // A document that loads nothing a page refers to (pictures, style sheets), neither from the
 // network nor from local files: every resource is empty.
-class TStaticDocument : public QTextDocument {
+class StaticDocument : public QTextDocument {
 public:
     using QTextDocument::QTextDocument;
 
@@ -493,7 +493,7 @@ protected:
 };
 
 void ShowStripHtml(QTextBrowser* strip, const QString& html) {
-    if (!dynamic_cast<TStaticDocument*>(strip->document())) strip->setDocument(new TStaticDocument(strip));
+    if (!dynamic_cast<StaticDocument*>(strip->document())) strip->setDocument(new StaticDocument(strip));
     strip->clear();
     strip->setHtml(html);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Merge of unit prices and costs from an older bid file into the open bid, without a screen.
 //
-//   TMergeSource  the older bid: backup copy, unpacked into <per-user folder>/MergeTemp, read
+//   MergeSource  the older bid: backup copy, unpacked into <per-user folder>/MergeTemp, read
 //                 through a connection of its own; the older file itself is never written.
 //   LoadMergeParts / LoadMergeDetails   the rows of either bid, with their display texts.
 //   MatchOldBidRows   which open-bid rows each older item row matches.
@@ -106,14 +106,14 @@ int ApplyMergePrices(std::vector<MergeRow>& openRows, const std::vector<MergeRow
 int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows);
 
 // The older bid file opened for reading.
-class TMergeSource {
+class MergeSource {
 public:
     enum OpenResult { Opened = 0, NoWindowsDir, BackupFailed, FolderFailed, Unreadable };
 
-    TMergeSource() : Query(Connection) {}
-    ~TMergeSource();
-    TMergeSource(const TMergeSource&) = delete;
-    TMergeSource& operator=(const TMergeSource&) = delete;
+    MergeSource() : Query(Connection) {}
+    ~MergeSource();
+    MergeSource(const MergeSource&) = delete;
+    MergeSource& operator=(const MergeSource&) = delete;
 
     // Backs the file up as <per-user folder>/<name up to the first ".">_backup<ext>, unpacks
     // it into <per-user folder>/MergeTemp and connects. A previously opened file is let go

@@ -8,8 +8,8 @@
 //
 // Every copy between the databases runs in one transaction on the receiving database. Numbers
 // pass as fixed-point values with four decimals, texts as texts, all bound as parameters.
-#include "data/u_BidInfo.h"
-#include "data/u_TemplateLib.h"
+#include "data/BidInfo.h"
+#include "data/TemplateLib.h"
 
 #include <QString>
 #include <functional>
@@ -33,7 +33,7 @@ using ::ProofBelongsToBid;  // the identity rule of a proof database, with the b
 // or the new file does not open or cannot be filled (an EmCd that is no integer included): the
 // file written here is then deleted and ADOConn2 left disconnected.
 bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& templateName, const QString& path,
-                     TTemplateTarget target);
+                     TemplateTarget target);
 
 // Replaces the bid database's Bid_ReasonPaper and Bid_DanGa rows by the proof database's (on
 // dm.ADOConn2), in one transaction on the bid database. A failure rolls back, leaving the old
