@@ -1,7 +1,7 @@
 #pragma once
 // Bill windows driven as a user drives them: a built bid opened as the program opens it, the window created by its registered factory and shown maximised in an MDI area
 // (what the main window's "입찰내역작성" does), keys typed into whatever has the focus.
-#include "BillFixture.h"
+#include "data/bill/BillFixture.h"
 #include "dialogs/WindowRegistry.h"
 #include "bill/RegisterBillWindows.h"
 #include "bill/u_frm_Bid.h"
