@@ -1,7 +1,8 @@
 // The whole-bid recalculation on small bids from the builder and on the sample bid, checked in
 // the database afterwards.
 #include "data/BidInfo.h"
-#include "data/u_dm_Main.h"
+#include "data/OpenBid.h"
+#include "support/OpenedBid.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -55,33 +56,23 @@ std::string ValuesText(const Values& v) {
 
 class RecalcTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
     // The recalculation of the open bid with its input type; reported rows go to messages_.
     int Recalc() {
         RecalcReport report;
         report.error = [this](const QString& text) { messages_ << text; };
-        return dm_.RecalcAll(info_.InputType == QLatin1String("1"), report);
+        return bid_->open->RecalcAll(report);
     }
 
     // Writes the bid, runs `sql` on the file, opens it and loads its values.
     BuiltBid Open(const BidSpec& spec, const QString& sql = {}) {
-        BuiltBid built = spec.Build();
-        path_ = dir_.filePath(QStringLiteral("bid%1.BID").arg(++count_));
-        built.WriteDatabase(path_);
-        if (!sql.isEmpty()) {
-            tv::db::Connection c;
-            c.Open(path_);
-            c.ExecScript(sql);
-            c.Close();
-        }
-        EXPECT_TRUE(dm_.OpenBidDatabase(path_));
-        LoadBidInfo(info_, dm_, path_);
-        return built;
+        bid_ = std::make_unique<tv::test::OpenedBid>(spec, [&sql](tv::db::Connection& c) {
+            if (!sql.isEmpty()) c.ExecScript(sql);
+        });
+        return bid_->built;
     }
 
     Values Stored(qint64 part, qint64 code) {
-        tv::db::Query q(dm_.ADOConn);
+        tv::db::Query q(bid_->dm.ADOConn);
         q.SetSQL(QStringLiteral("SELECT BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, BD_ECost, "
                                 "BD_TCost FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
         q.SetParam(QStringLiteral("p_BP_Cd"), part);
@@ -94,11 +85,7 @@ protected:
         return v;
     }
 
-    QTemporaryDir dir_;
-    Tdm_Main dm_;
-    TBid_Info info_;
-    QString path_;
-    int count_ = 0;
+    std::unique_ptr<tv::test::OpenedBid> bid_;
     QStringList messages_;
 };
 
@@ -193,7 +180,7 @@ TEST_F(RecalcTest, SmallBids) {
         const BuiltBid built = Open(spec, c.trigger);
 
         EXPECT_EQ(Recalc(), c.result);
-        EXPECT_FALSE(dm_.ADOConn.InTransaction());
+        EXPECT_FALSE(bid_->dm.ADOConn.InTransaction());
         for (const Expect& e : c.expect) {
             const tv::test::DetailRecord* row = built.Find(e.name, e.part);
             ASSERT_NE(row, nullptr) << e.name.toStdString();
@@ -205,7 +192,7 @@ TEST_F(RecalcTest, SmallBids) {
             expected << m.left(at) + QString::number(built.Find(m.mid(at + 1))->detailCd);
         }
         EXPECT_EQ(messages_.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
-        dm_.ADOConn.Close();
+        bid_->dm.ADOConn.Close();
     }
 }
 
@@ -216,7 +203,7 @@ TEST_F(RecalcTest, LostTransactionEndsTheRunWithNothingWritten) {
     const BuiltBid built = Open(spec, QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON Bid_Detail WHEN old.BD_Name = 'A' "
                                                      "BEGIN SELECT RAISE(ROLLBACK, 'disk gone'); END;"));
     EXPECT_THROW(Recalc(), tv::db::DbError);
-    EXPECT_FALSE(dm_.ADOConn.InTransaction());
+    EXPECT_FALSE(bid_->dm.ADOConn.InTransaction());
     EXPECT_EQ(ValuesText(Stored(1, built.Find(QStringLiteral("C"))->detailCd)),
               ValuesText({10, 0, 5, 15, N, N, N, N}));
     EXPECT_TRUE(messages_.isEmpty());
@@ -227,15 +214,16 @@ TEST_F(RecalcTest, JoinsTheCallersTransaction) {
     BidSpec spec;
     spec.Mode(PriceMode::Entered).Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(kExample);
     const BuiltBid built = Open(spec);
-    dm_.ADOConn.BeginTrans();
+    bid_->dm.ADOConn.BeginTrans();
     EXPECT_EQ(Recalc(), 0);
-    EXPECT_TRUE(dm_.ADOConn.InTransaction());
-    dm_.ADOConn.RollbackTrans();
+    EXPECT_TRUE(bid_->dm.ADOConn.InTransaction());
+    bid_->dm.ADOConn.RollbackTrans();
     EXPECT_EQ(ValuesText(Stored(1, built.Find(QStringLiteral("A"))->detailCd)), ValuesText({N, N, N, N, N, N, N, N}));
 }
 
 TEST_F(RecalcTest, ClosedDatabaseThrows) {
-    EXPECT_THROW(Recalc(), tv::db::DbError);
+    Tdm_Main dm;
+    EXPECT_THROW(dm.RecalcAll(true), tv::db::DbError);
 }
 
 // The sample bid with every price typed in and no cost yet: the recalculation gives exactly
@@ -255,7 +243,7 @@ TEST_F(RecalcTest, SampleBidRecalculatedEqualsThePricedSample) {
 
     // Check figures at the file prices: item rows of kinds 0 and 7, unweighted and weighted by
     // BD_SumPQty; excluded work (kind 5); the PS items (kind 4, never recalculated).
-    tv::db::Query q(dm_.ADOConn);
+    tv::db::Query q(bid_->dm.ADOConn);
     q.SetSQL(QStringLiteral(
         "SELECT SUM(BD_MCost), SUM(BD_LCost), SUM(BD_ECost), SUM(BD_MCost*BD_SumPQty), SUM(BD_LCost*BD_SumPQty), "
         "SUM(BD_ECost*BD_SumPQty) FROM Bid_Detail WHERE BD_Class = 'S' AND BD_Kind IN ('0', '7')"));
