@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -54,7 +53,6 @@ class PartLoadProgress {
 public:
     PartLoadProgress(QWidget* owner, const QString& caption) : ownerWindow_(owner), window_(new Tfrm_Progress(nullptr)) {
         window_->setWindowTitle(caption);
-        clock_.start();
     }
     ~PartLoadProgress() {
         if (window_) {
@@ -68,20 +66,19 @@ public:
     Tfrm_Progress* operator->() const { return window_; }
 
     void Pump() {
-        if (clock_.elapsed() < kPumpIntervalMs) return;
+        if (!pump_.Due()) return;
         if (!mainForm_) {
             mainForm_.emplace(ApplicationMainForm());
             owner_.emplace(ownerWindow_);
         }
-        QCoreApplication::processEvents();
-        clock_.restart();
+        pump_.Pump();
     }
 
 private:
     static constexpr int kPumpIntervalMs = 250;
     QWidget* ownerWindow_;
     QPointer<Tfrm_Progress> window_;
-    QElapsedTimer clock_;
+    EventPump pump_{kPumpIntervalMs};
     std::optional<LongWork> mainForm_;
     std::optional<LongWork> owner_;
 };

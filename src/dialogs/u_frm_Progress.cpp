@@ -58,9 +58,10 @@ void EventPump::SetClock(std::function<qint64()> clockMs) {
     last_ = clock_();
 }
 
+bool EventPump::Due() const { return clock_() - last_ >= intervalMs_; }
+
 bool EventPump::Pump() {
-    const qint64 now = clock_();
-    if (now - last_ < intervalMs_) return false;
+    if (!Due()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     last_ = clock_();
     return true;

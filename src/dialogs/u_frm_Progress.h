@@ -45,6 +45,8 @@ public:
     // Processes pending events when the interval has passed since the last run (or since the
     // pump was made); true when it did.
     bool Pump();
+    // Whether the next Pump would process events.
+    bool Due() const;
     // Milliseconds of a monotonic clock; replaceable for tests.
     void SetClock(std::function<qint64()> clockMs);
 
