@@ -8,6 +8,7 @@
 
 #include <zip.h>
 
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -245,65 +246,77 @@ void reportWriteProgress(zip_t*, double fraction, void* state) {
     (*progress)(qBound(0, int(fraction * 100.0), 100));
 }
 
-}  // namespace
+// What a raw copy of a member keeps, as libzip states it.
+struct EntryFacts {
+    QByteArray name;  // as stored
+    zip_uint64_t size = 0;
+    zip_uint64_t compSize = 0;
+    zip_uint32_t crc = 0;
+    zip_uint16_t method = 0;
+    zip_uint16_t encryption = 0;
+    time_t mtime = 0;
+    bool operator==(const EntryFacts&) const = default;
+};
 
-ExtractOutcome ExtractMember(const QString& archivePath, const QString& password, const QString& targetFolder,
-                             const QString& mask, std::int64_t sizeLimit, const Progress& progress) {
-    ExtractOutcome out;
-    const auto fail = [&out](ExtractResult result, const QString& message) {
-        out.result = result;
-        out.message = message;
-        return out;
-    };
-    if (!QFileInfo(targetFolder).isDir())
-        return fail(ExtractResult::BadArchive, QStringLiteral("target folder does not exist: ") + targetFolder);
-
-    QString why;
-    ZipHandle za = openForReading(archivePath, password, &why);
-    if (!za) return fail(ExtractResult::BadArchive, why);
-
-    const QRegularExpression pattern = QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive);
-    const auto matches = [&pattern](const QString& name) { return pattern.match(name).hasMatch(); };
-    Member member;
-    switch (findMember(za.get(), matches, &member, &why)) {
-    case Lookup::One: break;
-    case Lookup::None: return fail(ExtractResult::NotFound, QStringLiteral("no matching member"));
-    case Lookup::Several: return fail(ExtractResult::Several, QStringLiteral("several matching members"));
-    case Lookup::Error: return fail(ExtractResult::BadArchive, why);
-    }
-    if (member.size > quint64(std::max<std::int64_t>(sizeLimit, 0)))
-        return fail(ExtractResult::TooLarge, QStringLiteral("member larger than the limit"));
-
-    const QDir target(targetFolder);
-    QTemporaryFile part(target.filePath(QStringLiteral("extract-XXXXXX.part")));
-    if (!part.open())
-        return fail(ExtractResult::BadArchive, QStringLiteral("cannot write into the target folder: ") + part.errorString());
-    const auto write = [&part](const char* data, qint64 size, QString* error) {
-        if (part.write(data, size) == size) return true;
-        setText(error, QStringLiteral("cannot write the member: ") + part.errorString());
+// The entries of `za` that a packing carries over: all but the file members whose base name
+// `replaced` matches (and the one named `exceptName`, the new member).
+bool carriedEntries(zip_t* za, const QRegularExpression& replaced, const QByteArray& exceptName,
+                    std::vector<EntryFacts>* out, QString* why) {
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0) {
+        setText(why, QString::fromUtf8(zip_strerror(za)));
         return false;
-    };
-    switch (readMember(za.get(), member, sizeLimit, write, progress, &why)) {
-    case ReadEnd::Ok: break;
-    case ReadEnd::TooLarge: return fail(ExtractResult::TooLarge, why);
-    case ReadEnd::Bad: return fail(ExtractResult::BadArchive, why);
     }
-    if (member.size == 0) return fail(ExtractResult::Empty, QStringLiteral("member is empty"));
-    if (!part.flush())
-        return fail(ExtractResult::BadArchive, QStringLiteral("cannot write the member: ") + part.errorString());
-    part.close();
-
-    const QString finalPath = target.absoluteFilePath(member.name);
-    if (!replaceFile(part.fileName(), finalPath, &why))
-        return fail(ExtractResult::BadArchive, QStringLiteral("cannot rename the extracted file: ") + why);
-    part.setAutoRemove(false);
-    out.result = ExtractResult::Ok;
-    out.filePath = finalPath;
-    return out;
+    out->clear();
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !st.name) {
+            setText(why, QStringLiteral("cannot read entry: ") + QString::fromUtf8(zip_strerror(za)));
+            return false;
+        }
+        const QByteArray raw(st.name);
+        const QString name = storedBaseName(QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0)));
+        if (raw == exceptName || (isUsableFileName(name) && replaced.match(name).hasMatch())) continue;
+        out->push_back({raw, st.size, st.comp_size, st.crc, st.comp_method, st.encryption_method, st.mtime});
+    }
+    return true;
 }
 
-bool WriteSingleMember(const QString& archivePath, const QString& password, const QString& filePath,
-                       QString* error, const Progress& progress) {
+// Copies the file `from` to the new file `to` (which must not exist).
+bool copyFile(const QString& from, const QString& to, QString* why) {
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly)) {
+        setText(why, QStringLiteral("cannot read the archive: ") + in.errorString());
+        return false;
+    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        setText(why, QStringLiteral("cannot create the new archive: ") + out.errorString());
+        return false;
+    }
+    QByteArray block(kBlockSize * 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0) {
+            setText(why, QStringLiteral("cannot read the archive: ") + in.errorString());
+            return false;
+        }
+        if (n == 0) break;
+        if (out.write(block.constData(), n) != n) {
+            setText(why, QStringLiteral("cannot write the new archive: ") + out.errorString());
+            return false;
+        }
+    }
+    return out.flush();
+}
+
+// Writes the archive at `archivePath` with `filePath` as a member (see WriteSingleMember).
+// With `replaced`, the members of the archive standing there that it does not match are
+// carried over: the old archive is copied to "<archivePath>.part", where its matching members
+// are deleted and the new one added; libzip copies the untouched entries verbatim.
+bool writeArchive(const QString& archivePath, const QString& password, const QString& filePath,
+                  const QRegularExpression* replaced, QString* error, const Progress& progress) {
     const QFileInfo source(filePath);
     if (!source.isFile()) {
         setText(error, QStringLiteral("source file not found: ") + filePath);
@@ -327,17 +340,44 @@ bool WriteSingleMember(const QString& archivePath, const QString& password, cons
         setText(error, message);
         return false;
     };
+    const QByteArray rawMemberName = memberName.toUtf8();
+    // The members to carry over; none when nothing, or no ZIP, stands at `archivePath`.
+    std::vector<EntryFacts> carried;
+    if (replaced && QFileInfo(archivePath).isFile()) {
+        if (ZipHandle old = openForReading(archivePath, QString(), nullptr)) {
+            QString why;
+            if (!carriedEntries(old.get(), *replaced, rawMemberName, &carried, &why))
+                return fail(QStringLiteral("cannot read the archive: ") + why);
+        }
+    }
     int code = ZIP_ER_OK;
-    zip_t* raw = zip_open(QFile::encodeName(partPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* raw = nullptr;
+    if (carried.empty()) {
+        raw = zip_open(QFile::encodeName(partPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    } else {
+        QString why;
+        if (!copyFile(archivePath, partPath, &why)) return fail(why);
+        raw = zip_open(QFile::encodeName(partPath).constData(), 0, &code);
+    }
     if (!raw) return fail(QStringLiteral("cannot create archive: ") + libzipText(code));
     ZipHandle za(raw);
+    if (!carried.empty()) {
+        const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* stored = zip_get_name(za.get(), zip_uint64_t(i), 0);
+            const QString name = stored ? storedBaseName(QString::fromUtf8(stored)) : QString();
+            const bool replacedOne = isUsableFileName(name) && replaced->match(name).hasMatch();
+            if (replacedOne && zip_delete(za.get(), zip_uint64_t(i)) != 0)
+                return fail(QStringLiteral("cannot drop the old member: ") + QString::fromUtf8(zip_strerror(za.get())));
+        }
+    }
     const auto zipFail = [&](const QString& what) {
         return fail(what + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(za.get())));
     };
 
     zip_source_t* src = zip_source_file(za.get(), QFile::encodeName(filePath).constData(), 0, 0);
     if (!src) return zipFail(QStringLiteral("cannot read source file"));
-    const zip_int64_t index = zip_file_add(za.get(), memberName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index = zip_file_add(za.get(), rawMemberName.constData(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(src);
         return zipFail(QStringLiteral("cannot add member"));
@@ -358,9 +398,106 @@ bool WriteSingleMember(const QString& archivePath, const QString& password, cons
     const auto sameName = [&memberName](const QString& name) { return name == memberName; };
     if (!verifyMember(partPath, password, sameName, sourceSize, &why))
         return fail(QStringLiteral("new archive does not read back: ") + why);
+    if (!carried.empty()) {
+        std::vector<EntryFacts> written;
+        ZipHandle check = openForReading(partPath, QString(), &why);
+        if (!check || !carriedEntries(check.get(), *replaced, rawMemberName, &written, &why))
+            return fail(QStringLiteral("new archive does not read back: ") + why);
+        if (written != carried) return fail(QStringLiteral("new archive does not hold the other members as they were"));
+    }
     if (!syncToDisk(partPath)) return fail(QStringLiteral("cannot flush the new archive to disk"));
     if (!replaceFile(partPath, archivePath, &why)) return fail(QStringLiteral("cannot replace archive: ") + why);
     return true;
+}
+
+}  // namespace
+
+ExtractOutcome ExtractMember(const QString& archivePath, const QString& password, const QString& targetFolder,
+                             const QString& mask, std::int64_t sizeLimit, const Progress& progress,
+                             const QByteArray& expectedStart) {
+    ExtractOutcome out;
+    const auto fail = [&out](ExtractResult result, const QString& message) {
+        out.result = result;
+        out.message = message;
+        return out;
+    };
+    if (!QFileInfo(targetFolder).isDir())
+        return fail(ExtractResult::BadArchive, QStringLiteral("target folder does not exist: ") + targetFolder);
+
+    QString why;
+    ZipHandle za = openForReading(archivePath, password, &why);
+    if (!za) return fail(ExtractResult::BadArchive, why);
+
+    const QRegularExpression pattern = QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive);
+    const auto matches = [&pattern](const QString& name) { return pattern.match(name).hasMatch(); };
+    Member member;
+    switch (findMember(za.get(), matches, &member, &why)) {
+        case Lookup::One:
+            break;
+        case Lookup::None:
+            return fail(ExtractResult::NotFound, QStringLiteral("no matching member"));
+        case Lookup::Several:
+            return fail(ExtractResult::Several, QStringLiteral("several matching members"));
+        case Lookup::Error:
+            return fail(ExtractResult::BadArchive, why);
+    }
+    if (member.size > quint64(std::max<std::int64_t>(sizeLimit, 0)))
+        return fail(ExtractResult::TooLarge, QStringLiteral("member larger than the limit"));
+
+    const QDir target(targetFolder);
+    QTemporaryFile part(target.filePath(QStringLiteral("extract-XXXXXX.part")));
+    if (!part.open())
+        return fail(ExtractResult::BadArchive,
+                    QStringLiteral("cannot write into the target folder: ") + part.errorString());
+    qint64 seen = 0;  // bytes of the member read so far
+    bool wrongStart = false;
+    const auto write = [&](const char* data, qint64 size, QString* error) {
+        if (seen < expectedStart.size()) {
+            const qint64 n = std::min(size, expectedStart.size() - seen);
+            if (std::memcmp(data, expectedStart.constData() + seen, size_t(n)) != 0) {
+                wrongStart = true;
+                setText(error, QStringLiteral("member does not begin with the expected bytes"));
+                return false;
+            }
+        }
+        seen += size;
+        if (part.write(data, size) == size) return true;
+        setText(error, QStringLiteral("cannot write the member: ") + part.errorString());
+        return false;
+    };
+    switch (readMember(za.get(), member, sizeLimit, write, progress, &why)) {
+        case ReadEnd::Ok:
+            break;
+        case ReadEnd::TooLarge:
+            return fail(ExtractResult::TooLarge, why);
+        case ReadEnd::Bad:
+            return fail(wrongStart ? ExtractResult::WrongContent : ExtractResult::BadArchive, why);
+    }
+    if (member.size == 0) return fail(ExtractResult::Empty, QStringLiteral("member is empty"));
+    if (seen < expectedStart.size())
+        return fail(ExtractResult::WrongContent, QStringLiteral("member shorter than the expected beginning"));
+    if (!part.flush())
+        return fail(ExtractResult::BadArchive, QStringLiteral("cannot write the member: ") + part.errorString());
+    part.close();
+
+    const QString finalPath = target.absoluteFilePath(member.name);
+    if (!replaceFile(part.fileName(), finalPath, &why))
+        return fail(ExtractResult::BadArchive, QStringLiteral("cannot rename the extracted file: ") + why);
+    part.setAutoRemove(false);
+    out.result = ExtractResult::Ok;
+    out.filePath = finalPath;
+    return out;
+}
+
+bool WriteSingleMember(const QString& archivePath, const QString& password, const QString& filePath, QString* error,
+                       const Progress& progress) {
+    return writeArchive(archivePath, password, filePath, nullptr, error, progress);
+}
+
+bool ReplaceMember(const QString& archivePath, const QString& password, const QString& filePath, const QString& mask,
+                   QString* error, const Progress& progress) {
+    const QRegularExpression pattern = QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive);
+    return writeArchive(archivePath, password, filePath, &pattern, error, progress);
 }
 
 bool VerifyArchive(const QString& archivePath, const QString& password, const QString& mask, QString* error) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -7,13 +8,14 @@ namespace tv::archive {
 
 // Outcome of reading the one database member out of a password ZIP.
 enum class ExtractResult {
-    Ok,              // the member was written into the target folder
-    NotFound,        // the archive holds no member matching the mask
-    Several,         // more than one member matches the mask
-    Empty,           // the one matching member has no bytes
-    TooLarge,        // the member is larger than the size limit
-    BadArchive,      // wrong password, damaged or truncated archive, unreadable file; also a
-                     // missing target folder or a failed write into it (see `message`)
+    Ok,            // the member was written into the target folder
+    NotFound,      // the archive holds no member matching the mask
+    Several,       // more than one member matches the mask
+    Empty,         // the one matching member has no bytes
+    TooLarge,      // the member is larger than the size limit
+    WrongContent,  // the member does not begin with the expected bytes (or is shorter)
+    BadArchive,    // wrong password, damaged or truncated archive, unreadable file; also a
+                   // missing target folder or a failed write into it (see `message`)
 };
 
 struct ExtractOutcome {
@@ -33,11 +35,14 @@ using Progress = std::function<void(int percent)>;
 // under a temporary name and renamed when complete (replacing a file of that name), so a
 // failure leaves no partial file; an empty member leaves no file. Folder entries and names
 // that reduce to "", "." or ".." are ignored. `sizeLimit` holds against the stated size and
-// against the bytes actually read. `targetFolder` must exist; it is not created.
-ExtractOutcome ExtractMember(const QString& archivePath, const QString& password,
-                             const QString& targetFolder, const QString& mask = QStringLiteral("*.BID"),
-                             std::int64_t sizeLimit = std::int64_t(4) << 30,
-                             const Progress& progress = {});
+// against the bytes actually read. A non-empty `expectedStart` is checked against the first
+// bytes as they arrive, before any is written: a member that begins otherwise, or is shorter,
+// stops the reading at once and answers WrongContent, leaving no file. `targetFolder` must
+// exist; it is not created.
+ExtractOutcome ExtractMember(const QString& archivePath, const QString& password, const QString& targetFolder,
+                             const QString& mask = QStringLiteral("*.BID"),
+                             std::int64_t sizeLimit = std::int64_t(4) << 30, const Progress& progress = {},
+                             const QByteArray& expectedStart = {});
 
 // Writes a new archive at `archivePath` holding one member, the file `filePath` under its
 // base name, deflated at the normal level, with its file date, encrypted with traditional
@@ -52,6 +57,17 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
 bool WriteSingleMember(const QString& archivePath, const QString& password,
                        const QString& filePath, QString* error = nullptr,
                        const Progress& progress = {});
+
+// As WriteSingleMember, but the archive standing at `archivePath` keeps every member whose base
+// name does not match `mask` (folder entries too): they are carried over unchanged, with their
+// names, dates, compression and encryption, as raw data that is neither inflated nor decrypted.
+// Its members that match `mask` give way to `filePath`. The new archive is read back (the new
+// member completely, CRC checked; the carried ones compared entry by entry with the old archive)
+// before it replaces the old one. When nothing stands at `archivePath`, or what stands there is
+// no ZIP, the new archive holds `filePath` alone.
+bool ReplaceMember(const QString& archivePath, const QString& password, const QString& filePath,
+                   const QString& mask = QStringLiteral("*.BID"), QString* error = nullptr,
+                   const Progress& progress = {});
 
 // Opens the archive and reads the member back completely (CRC checked) with the password.
 bool VerifyArchive(const QString& archivePath, const QString& password,

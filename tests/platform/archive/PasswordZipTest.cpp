@@ -25,7 +25,7 @@ using tv::test::ToolRun;
 // Readable names in failure messages.
 namespace tv::archive {
 void PrintTo(ExtractResult r, std::ostream* os) {
-    static const char* const names[] = {"Ok", "NotFound", "Several", "Empty", "TooLarge", "BadArchive"};
+    static const char* const names[] = {"Ok", "NotFound", "Several", "Empty", "TooLarge", "WrongContent", "BadArchive"};
     *os << names[int(r)];
 }
 }  // namespace tv::archive
@@ -267,6 +267,127 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
             EXPECT_TRUE(entries(f.target).isEmpty()) << entries(f.target).join(' ').toStdString();
         }
     }
+}
+
+// An expected start is checked as the member streams in. A member that begins otherwise stops
+// the reading at its first block: its damaged tail (which a full read refuses) is never reached,
+// nothing is written and the target folder stays empty.
+TEST(PasswordZip, ExpectedStartStopsTheReadingAtOnce) {
+    const QByteArray start("SQLite format 3\0", 16);
+    const QByteArray other = QByteArray("Not a database!!") + QByteArray(8 << 20, '\0');
+    const auto damageTail = [](const QString& p) {
+        QByteArray bytes = readAll(p);
+        for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] = char(bytes[i] ^ 0x5a);
+        writeFile(p, bytes);
+    };
+    struct Case {
+        const char* label;
+        QByteArray data;
+        QByteArray expectedStart;
+        bool damagedTail;
+        ExtractResult expected;
+    };
+    const Case cases[] = {
+        {"begins as expected", start + sampleBytes(100000, 3), start, false, ExtractResult::Ok},
+        {"begins otherwise, 8 MiB with a damaged tail", other, start, true, ExtractResult::WrongContent},
+        {"shorter than the expected start", "SQLite", start, false, ExtractResult::WrongContent},
+        {"empty", {}, start, false, ExtractResult::Empty},
+        {"no expected start", "any bytes", {}, false, ExtractResult::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folders f;
+        const QString archive = f.archives + QStringLiteral("/in.bid");
+        buildZip(archive, {{"X.BID", c.data}}, kPassword);
+        if (c.damagedTail) {
+            damageTail(archive);
+            EXPECT_EQ(ExtractMember(archive, kPassword, f.target).result, ExtractResult::BadArchive);
+            ASSERT_TRUE(entries(f.target).isEmpty());
+        }
+        std::vector<int> percents;
+        const ExtractOutcome out = ExtractMember(
+            archive, kPassword, f.target, QStringLiteral("*.BID"), std::int64_t(1) << 30,
+            [&](int p) { percents.push_back(p); }, c.expectedStart);
+        EXPECT_EQ(out.result, c.expected) << out.message.toStdString();
+        if (c.expected == ExtractResult::Ok) {
+            EXPECT_EQ(entries(f.target), QStringList{QStringLiteral("X.BID")});
+            EXPECT_TRUE(readAll(out.filePath) == c.data);
+        } else {
+            EXPECT_TRUE(entries(f.target).isEmpty()) << entries(f.target).join(' ').toStdString();
+        }
+        if (c.damagedTail) {
+            EXPECT_EQ(percents, std::vector<int>{0});  // no block got through
+        }
+    }
+}
+
+// How libzip states a member, as a raw copy must keep it.
+QStringList statedEntries(const QString& archive) {
+    QStringList out;
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+    if (!za) return {QStringLiteral("cannot open")};
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st);
+        out << QStringLiteral("%1 size %2 packed %3 crc %4 method %5 encryption %6 time %7")
+                   .arg(QString::fromUtf8(st.name))
+                   .arg(st.size)
+                   .arg(st.comp_size)
+                   .arg(st.crc)
+                   .arg(st.comp_method)
+                   .arg(st.encryption_method)
+                   .arg(qint64(st.mtime));
+    }
+    zip_discard(za);
+    return out;
+}
+
+// The members that do not match the mask are carried over as they were, even one encrypted with
+// a password the writer never learns; the matching ones give way to the new member.
+TEST(PasswordZip, ReplaceMemberCarriesTheOtherMembersOver) {
+    Folders f;
+    const QString src = f.root.filePath(QStringLiteral("src"));
+    QDir().mkpath(src + QStringLiteral("/docs"));
+    const QByteArray readme = sampleBytes(5000, 4);
+    const QByteArray plain("stored as it is\n");
+    writeFile(src + QStringLiteral("/readme.txt"), readme);
+    writeFile(src + QStringLiteral("/docs/plain.txt"), plain);
+    writeFile(src + QStringLiteral("/old.BID"), "the old database");
+    const QString archive = f.archives + QStringLiteral("/bid.bid");
+    const QString zipTool = QStringLiteral("/usr/bin/zip");
+    ASSERT_EQ(RunTool(zipTool, {"-q", "-P", "readme-pw", archive, "readme.txt"}, src).exitCode, 0);
+    ASSERT_EQ(RunTool(zipTool, {"-q", "-P", kPassword, archive, "old.BID"}, src).exitCode, 0);
+    ASSERT_EQ(RunTool(zipTool, {"-q", "-0", archive, "docs/plain.txt"}, src).exitCode, 0);
+    QStringList kept = statedEntries(archive);
+    ASSERT_EQ(kept.size(), 3);
+    kept.removeAt(1);
+
+    const QString source = f.root.filePath(QStringLiteral("new.BID"));
+    const QByteArray content = sampleBytes(50000, 5);
+    writeFile(source, content);
+    QString error;
+    ASSERT_TRUE(ReplaceMember(archive, kPassword, source, QStringLiteral("*.BID"), &error)) << error.toStdString();
+    EXPECT_EQ(entries(f.archives), QStringList{QStringLiteral("bid.bid")});
+    const QStringList now = statedEntries(archive);
+    ASSERT_EQ(now.size(), 3);
+    EXPECT_EQ(now.mid(0, 2), kept);
+    EXPECT_TRUE(now[2].startsWith(QStringLiteral("new.BID size 50000 "))) << now[2].toStdString();
+
+    const auto unzipped = [&](const QStringList& args) {
+        const ToolRun run = RunTool(QStringLiteral("/usr/bin/unzip"), args);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return run.out;
+    };
+    EXPECT_TRUE(unzipped({"-P", "readme-pw", "-p", archive, "readme.txt"}) == readme);
+    EXPECT_TRUE(unzipped({"-p", archive, "docs/plain.txt"}) == plain);
+    EXPECT_TRUE(unzipped({"-P", kPassword, "-p", archive, "new.BID"}) == content);
+
+    // What stands there is no ZIP: nothing to carry over, the archive holds the new member alone.
+    writeFile(archive, "no archive");
+    ASSERT_TRUE(ReplaceMember(archive, kPassword, source, QStringLiteral("*.BID"), &error)) << error.toStdString();
+    ASSERT_EQ(statedEntries(archive).size(), 1);
+    EXPECT_TRUE(unzipped({"-P", kPassword, "-p", archive, "new.BID"}) == content);
 }
 
 TEST(PasswordZip, MissingTargetFolderIsNotCreated) {
