@@ -63,6 +63,7 @@ QString UnpackFailureText(int result) {
     case kUnpackNotOneFile: return kMsgNotBidFile;
     case kUnpackEmpty: return kMsgLoadNoMemory;
     case kUnpackError: return kMsgLoadUnknownError;
+    case kUnpackNotDatabase: return kMsgConnectFailed;
     default: return {};
     }
 }

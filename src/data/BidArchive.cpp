@@ -24,7 +24,11 @@ namespace {
 constexpr int kTries = 3;
 constexpr int kRetryPauseMs = 500;
 const QString kMemberMask = QStringLiteral("*.BID");
-constexpr std::int64_t kMemberSizeLimit = std::int64_t(4) << 30;  // a bid database is far smaller
+// A bid of 100,000 bill rows, the largest the program is measured with, is a database of about
+// 60 MB; 1 GiB leaves room for bids many times that size.
+constexpr std::int64_t kMemberSizeLimit = std::int64_t(1) << 30;
+// Every SQLite database begins with these 16 bytes; a member that does not is no bid database.
+const QByteArray kSqliteHeader("SQLite format 3\0", 16);
 const QString kAllFiles = QStringLiteral("*.*");
 // Companions SQLite keeps beside a database, and the recorded bid path.
 const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal", ".source"};
@@ -169,8 +173,9 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
     using tv::archive::ExtractResult;
     int result = kUnpackError;
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        const tv::archive::ExtractOutcome outcome = tv::archive::ExtractMember(
-            archivePath, tv::data::BidArchivePassword(), folder, kMemberMask, kMemberSizeLimit, Forward(progress));
+        const tv::archive::ExtractOutcome outcome =
+            tv::archive::ExtractMember(archivePath, tv::data::BidArchivePassword(), folder, kMemberMask,
+                                       kMemberSizeLimit, Forward(progress), kSqliteHeader);
         switch (outcome.result) {
         case ExtractResult::Ok: {
             QFileInfoList files;
@@ -189,6 +194,9 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
         case ExtractResult::NotFound:
         case ExtractResult::Several: result = kUnpackNotOneFile; break;
         case ExtractResult::Empty: result = kUnpackEmpty; break;
+        case ExtractResult::WrongContent:  // another try reads the same
+            clear();
+            return kUnpackNotDatabase;
         case ExtractResult::TooLarge:
         case ExtractResult::BadArchive: result = kUnpackError; break;
         }
@@ -275,8 +283,8 @@ bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath, const 
     if (!work.isFile()) return fail(QStringLiteral("the work copy is missing: ") + workFilePath);
     if (!QFileInfo(bidFilePath).isFile()) return fail(QStringLiteral("the bid file is missing: ") + bidFilePath);
     if (!FoldWal(workFilePath, &why)) return fail(why);
-    if (!tv::archive::WriteSingleMember(bidFilePath, tv::data::BidArchivePassword(), workFilePath, &why,
-                                        Forward(hooks.progress)))
+    if (!tv::archive::ReplaceMember(bidFilePath, tv::data::BidArchivePassword(), workFilePath, kMemberMask, &why,
+                                    Forward(hooks.progress)))
         return fail(QStringLiteral("the bid file could not be written: ") + why);
 
     // The new archive stands in the bid file's place: the work copy may go now.
@@ -307,7 +315,8 @@ int TBid_File::PackBidFile(const QString& archivePath, const QString& filePath) 
         throw EBidArchiveError("cannot make the folder " + folder.toStdString());
     QString why;
     if (!FoldWal(filePath, &why)) throw EBidArchiveError(why.toStdString());
-    if (!tv::archive::WriteSingleMember(archivePath, tv::data::BidArchivePassword(), filePath, &why, Forward(Progress)))
+    if (!tv::archive::ReplaceMember(archivePath, tv::data::BidArchivePassword(), filePath, kMemberMask, &why,
+                                    Forward(Progress)))
         throw EBidArchiveError(why.toStdString());
     return 1;
 }

@@ -30,10 +30,11 @@ struct ArchiveHooks {
 
 // Results of the unpacking.
 enum UnpackResult : int {
-    kUnpackOk = 0,          // the work folder holds the one database
-    kUnpackNotOneFile = 2,  // no *.BID member, or several
-    kUnpackEmpty = 3,       // the database member is empty
-    kUnpackError = 4,       // wrong password, damaged archive, member too large, a file error
+    kUnpackOk = 0,           // the work folder holds the one database
+    kUnpackNotOneFile = 2,   // no *.BID member, or several
+    kUnpackEmpty = 3,        // the database member is empty
+    kUnpackError = 4,        // wrong password, damaged archive, member too large, a file error
+    kUnpackNotDatabase = 5,  // the database member is no SQLite database (nothing is written)
 };
 
 // Captions and messages of the progress window.
@@ -49,21 +50,23 @@ extern const QString kPackMessage;    // "Bid File을 저장중입니다."
 bool PrepareWorkDir(const QString& folder);
 
 // Unpacks the *.BID member of the bid file into `workDir` (which must exist), under its base
-// name only. Left-over work copies in the folder are first moved into RecoveryDirOf(workDir)
-// (the unpacking answers kUnpackError and touches nothing when that fails); then the folder is
-// emptied. Up to three tries, each failed one emptying the folder and pausing 500 ms. On
-// kUnpackOk `workFilePath` names the database and "<workFilePath>.source" holds the bid file's
-// absolute path.
+// name only, up to 1 GiB. A member that does not begin with the SQLite header stops the reading
+// at once (kUnpackNotDatabase, no retry). Left-over work copies in the folder are first moved
+// into RecoveryDirOf(workDir) (the unpacking answers kUnpackError and touches nothing when that
+// fails); then the folder is emptied. Up to three tries, each failed one emptying the folder and
+// pausing 500 ms. On kUnpackOk `workFilePath` names the database and "<workFilePath>.source"
+// holds the bid file's absolute path.
 int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath,
                   const ArchiveHooks& hooks = {});
 
 // Packs the work copy back into the bid file. The work database must be closed (a WAL beside
 // it is folded back first, which fails while a connection still holds it). The new archive is
-// written beside the bid file, read back and renamed over it; only then are the work copy, its
-// .source and the rest of its folder removed (other left-over work copies are kept). False, with
-// the reason in `error`, when the work copy or the bid file is missing, the WAL cannot be
-// folded, or the new archive cannot be written or put in place: the bid file and the work copy
-// then stay as they were.
+// written beside the bid file, holding the work copy as its one *.BID member and every other
+// member of the bid file carried over unchanged; it is read back and renamed over it; only then
+// are the work copy, its .source and the rest of its folder removed (other left-over work copies
+// are kept). False, with the reason in `error`, when the work copy or the bid file is missing,
+// the WAL cannot be folded, or the new archive cannot be written or put in place: the bid file
+// and the work copy then stay as they were.
 bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath, const ArchiveHooks& hooks = {},
                  QString* error = nullptr);
 
@@ -108,8 +111,8 @@ public:
     // trailing separator of the folder dropped).
     QString FindBidFile(const QString& folder, bool withPath) const;
     // Writes the archive at `archivePath` (its folder made when missing) holding `filePath` as
-    // its one member. Answers 1; throws EBidArchiveError when it fails (the archive is then
-    // unchanged).
+    // its one *.BID member, the other members of an archive standing there carried over.
+    // Answers 1; throws EBidArchiveError when it fails (the archive is then unchanged).
     int PackBidFile(const QString& archivePath, const QString& filePath);
     // As UnpackBidFile into `folder` (made when missing), emptying only its files (DeleteFilesIn)
     // and recording nothing.

@@ -139,6 +139,7 @@ TEST_F(BidArchiveTest, UnpackResults) {
     QDir().mkpath(src);
     tv::test::MiniBid().WriteDatabase(src + QStringLiteral("/x.BID"));
     WriteFile(src + QStringLiteral("/notes.txt"), "not a database");
+    WriteFile(src + QStringLiteral("/text.BID"), QByteArray("this is no database, only text\n").repeated(200));
     WriteFile(src + QStringLiteral("/empty.BID"), {});
     QFile::copy(src + QStringLiteral("/x.BID"), src + QStringLiteral("/y.BID"));
     QDir().mkpath(src + QStringLiteral("/sub"));
@@ -163,12 +164,29 @@ TEST_F(BidArchiveTest, UnpackResults) {
     };
     const Case cases[] = {
         {"one database", good, kUnpackOk, QStringLiteral("x.BID")},
-        {"a member in a sub-folder lands under its base name", zip(QStringLiteral("sub.bid"), {QStringLiteral("sub/z.BID")}, password), kUnpackOk, QStringLiteral("z.BID")},
-        {"no *.BID member", zip(QStringLiteral("txt.bid"), {QStringLiteral("notes.txt")}, password), kUnpackNotOneFile, {}},
-        {"two *.BID members", zip(QStringLiteral("two.bid"), {QStringLiteral("x.BID"), QStringLiteral("y.BID")}, password), kUnpackNotOneFile, {}},
-        {"an empty member", zip(QStringLiteral("empty.bid"), {QStringLiteral("empty.BID")}, password), kUnpackEmpty, {}},
+        {"a member in a sub-folder lands under its base name",
+         zip(QStringLiteral("sub.bid"), {QStringLiteral("sub/z.BID")}, password), kUnpackOk, QStringLiteral("z.BID")},
+        {"no *.BID member",
+         zip(QStringLiteral("txt.bid"), {QStringLiteral("notes.txt")}, password),
+         kUnpackNotOneFile,
+         {}},
+        {"two *.BID members",
+         zip(QStringLiteral("two.bid"), {QStringLiteral("x.BID"), QStringLiteral("y.BID")}, password),
+         kUnpackNotOneFile,
+         {}},
+        {"an empty member",
+         zip(QStringLiteral("empty.bid"), {QStringLiteral("empty.BID")}, password),
+         kUnpackEmpty,
+         {}},
+        {"a member that is no SQLite database",
+         zip(QStringLiteral("text.bid"), {QStringLiteral("text.BID")}, password),
+         kUnpackNotDatabase,
+         {}},
         {"a damaged archive", damaged, kUnpackError, {}},
-        {"another password", zip(QStringLiteral("pw.bid"), {QStringLiteral("x.BID")}, QStringLiteral("other")), kUnpackError, {}},
+        {"another password",
+         zip(QStringLiteral("pw.bid"), {QStringLiteral("x.BID")}, QStringLiteral("other")),
+         kUnpackError,
+         {}},
         {"no archive at all", bids_ + QStringLiteral("/none.bid"), kUnpackError, {}},
     };
     for (const Case& c : cases) {
@@ -184,7 +202,8 @@ TEST_F(BidArchiveTest, UnpackResults) {
         } else {
             EXPECT_EQ(workFile, QStringLiteral("unchanged"));
             EXPECT_TRUE(Names(work_).isEmpty());
-            EXPECT_EQ(pauses_, (QList<int>{500, 500, 500}));
+            // Another try would read the same bytes again.
+            EXPECT_EQ(pauses_, (c.result == kUnpackNotDatabase ? QList<int>{} : QList<int>{500, 500, 500}));
         }
         EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("z.BID"))));
     }
@@ -200,6 +219,41 @@ TEST_F(BidArchiveTest, UnpackResults) {
     EXPECT_EQ(file.UnpackBidFile2(cases[2].archive, merge), kUnpackNotOneFile);
     EXPECT_TRUE(Names(merge).isEmpty());
     EXPECT_EQ(pauses_.size(), 3);
+}
+
+// A member beside the database stays in the bid file, byte for byte under its own encryption,
+// through an open and a close and through the merge's packing.
+TEST_F(BidArchiveTest, OtherMembersStayInTheBidFile) {
+    const QString password = tv::data::BidArchivePassword();
+    const QString src = dir_.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    tv::test::MiniBid().WriteDatabase(src + QStringLiteral("/x.BID"));
+    const QByteArray readme = QStringLiteral("입찰 안내\n이 파일은 그대로 남습니다.\n").toUtf8();
+    WriteFile(src + QStringLiteral("/readme.txt"), readme);
+    const QString bid = bids_ + QStringLiteral("/x.bid");
+    Zip(bid, src, {QStringLiteral("readme.txt"), QStringLiteral("x.BID")}, password);
+    const auto expectReadme = [&] {
+        EXPECT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), bid}).out,
+                  QByteArray("readme.txt\nx.BID\n"));
+        const ToolRun run = RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), password, bid,
+                                                              QStringLiteral("readme.txt")});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, readme);
+    };
+
+    QString workFile;
+    ASSERT_EQ(UnpackBidFile(bid, work_, workFile, hooks_), kUnpackOk);
+    EXPECT_EQ(Names(work_), (QStringList{QStringLiteral("x.BID"), QStringLiteral("x.BID.source")}));
+    SetPrice(workFile, 1, 110, 4321);
+    QString error;
+    ASSERT_TRUE(SaveBidFile(workFile, bid, hooks_, &error)) << error.toStdString();
+    expectReadme();
+
+    ASSERT_EQ(UnpackBidFile(bid, work_, workFile, hooks_), kUnpackOk);
+    EXPECT_EQ(Price(workFile, 1, 110), 4321);
+    TBid_File file;
+    EXPECT_EQ(file.PackBidFile(bid, workFile), 1);
+    expectReadme();
 }
 
 // Each failure answers false and keeps both the bid file as it was and the work copy.
