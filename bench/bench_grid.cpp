@@ -53,9 +53,18 @@ QString CellText(int row, int col) {
 
 std::vector<ColumnSpec> Columns() {
     std::vector<ColumnSpec> cols;
-    for (int c = 0; c < kCols; ++c)
-        cols.push_back({QString("col%1").arg(c), QString("열 %1").arg(c), c < 6 || c > 21 ? 0 : 90,
-                        c >= 12 && c < 20 ? Qt::AlignRight : Qt::AlignLeft, {}, c >= 12 && c < 16});
+    // Columns 12 to 19 hold figures, as the amounts of a bill.
+    for (int c = 0; c < kCols; ++c) {
+        const bool figures = c >= 12 && c < 20;
+        cols.push_back({QString("col%1").arg(c),
+                        QString("열 %1").arg(c),
+                        c < 6 || c > 21 ? 0 : 90,
+                        figures ? Qt::AlignRight : Qt::AlignLeft,
+                        {},
+                        c >= 12 && c < 16,
+                        false,
+                        figures ? ColumnKind::Number : ColumnKind::Text});
+    }
     return cols;
 }
 
@@ -90,6 +99,20 @@ void BM_GridLoad(benchmark::State& state) {
     state.counters["cells"] = double(kRows) * kCols;
 }
 BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond);
+
+// The same load into the widget's grid, which also measures every figure to widen the number
+// columns: against BM_GridLoad, what fitting the figures costs.
+void BM_GridViewLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        auto view = std::make_unique<GridView>();
+        view->grid().setColumns(Columns());
+        Fill(view->grid());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GridViewLoad)->Unit(benchmark::kMillisecond);
 
 void BM_BaselineVectorLoad(benchmark::State& state) {
     double heap = 0;

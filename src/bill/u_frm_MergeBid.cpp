@@ -204,10 +204,12 @@ void Tfrm_MergeBid::SetupDetailGrid(GridView& view, bool older) {
     cols.emplace_back(QStringLiteral("BD_Name"), QStringLiteral("명칭"), 160);
     cols.emplace_back(QStringLiteral("BD_Size"), QStringLiteral("규격"), 100);
     cols.emplace_back(QStringLiteral("BD_Unit"), QStringLiteral("단위"), 40);
-    cols.emplace_back(QStringLiteral("BD_Qty"), QStringLiteral("수량"), 64, right);
+    const auto number = tv::grid::ColumnKind::Number;
+    cols.emplace_back(QStringLiteral("BD_Qty"), QStringLiteral("수량"), 64, right, QColor(), false, false, number);
     const char* const headers[8] = {"재료비단가", "노무비단가", "경비단가", "합계단가", "재료비", "노무비", "경비", "합계"};
     for (int k = 0; k < 8; ++k)
-        cols.emplace_back(QLatin1String(kValueColumns[k]), QString::fromUtf8(headers[k]), 72, right);
+        cols.emplace_back(QLatin1String(kValueColumns[k]), QString::fromUtf8(headers[k]), 72, right, QColor(), false,
+                          false, number);
     cols.emplace_back(QStringLiteral("BD_Memo"), QStringLiteral("메모"), older ? 0 : 80);
     cols.emplace_back(QStringLiteral("qz_ExistRowIndex"), QString(), 0);
     if (acode) cols.emplace_back(QStringLiteral("BD_ACode"), QString(), 0);

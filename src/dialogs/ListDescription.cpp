@@ -7,7 +7,9 @@ std::vector<tv::grid::ColumnSpec> GridColumns(const ListDescription& list) {
     std::vector<tv::grid::ColumnSpec> columns;
     columns.reserve(list.columns.size());
     for (const ListColumn& column : list.columns)
-        columns.emplace_back(column.name, column.header, column.gridWidth, column.alignment);
+        columns.emplace_back(
+            column.name, column.header, column.gridWidth, column.alignment, QColor(), false, false,
+            column.value == ListValue::Text ? tv::grid::ColumnKind::Text : tv::grid::ColumnKind::Number);
     return columns;
 }
 

@@ -66,7 +66,7 @@ struct ListDescription {
     int rowHeight = 0;        // of the grid's rows in pixels; 0: the view's default
 };
 
-// The grid's columns in order, read-only.
+// The grid's columns in order, read-only; the amounts are number columns.
 std::vector<tv::grid::ColumnSpec> GridColumns(const ListDescription& list);
 
 // Fills grid row `row` from the current record of `query`, column by column in order. A field

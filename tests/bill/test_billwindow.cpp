@@ -284,6 +284,23 @@ TEST(BillWindow, LoadedRowsShowFromTheLeftEdge) {
     }
 }
 
+// The quantity column of the assessed window, declared 50 pixels wide, shows a quantity of
+// thousands whole once the part is loaded.
+TEST(BillWindow, LoadedQuantityShowsWhole) {
+    tv::test::BidSpec spec;
+    ForWindow(spec, "Tfrm_Bid_Est").Mode(tv::test::PriceMode::Priced);
+    spec.Part(1, "A", "건축공사").Rows("S0 거푸집 | 합판 3회 | m2 | 4563.38 | 1234.5 100 0 | gj=1");
+    OpenedBid bid(spec);
+    Host host;
+    BillWindow* w = host.Open("Tfrm_Bid_Est", *bid);
+    const tv::grid::GridView& view = *w->advcg_BidDetail;
+    const int qty = view.grid().columnIndex("qz_Qty");
+    const int row = RowOf(*w, "거푸집");
+    ASSERT_EQ(view.grid().cell(qty, row), "4,563.38");
+    EXPECT_GT(view.columnWidth(qty), 50);
+    EXPECT_EQ(view.shownText(qty, row, view.columnWidth(qty)), "4,563.38");
+}
+
 // A part of sundry-expense rows only shows an empty grid, leaves the status line as it was and
 // no progress window behind.
 TEST(BillWindow, PartWithoutBillRowsShowsAnEmptyGrid) {

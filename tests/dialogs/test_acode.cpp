@@ -141,7 +141,8 @@ TEST_F(ACodeTest, ShowsTheTableInNumberOrderWithBlankZeroAmounts) {
     EXPECT_EQ(RowTexts(g, 0), (QStringList{"구 분", "공종코드", "공종명", "규 격", "단위", "재료비", "노무비", "경비",
                                            "합 계", "적용조건"}));
     const int widths[] = {50, 80, 160, 120, 50, 90, 90, 90, 90, 174};
-    for (int c = 0; c < 10; ++c) EXPECT_EQ(g.columnWidth(c), widths[c]) << c;
+    // the amount columns widen where a figure needs more
+    for (int c = 0; c < 10; ++c) EXPECT_EQ(g.columnWidth(c), std::max(widths[c], w.agrd_ACode->figureWidth(c))) << c;
     EXPECT_EQ(g.column(0).alignment & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(g.column(2).alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     EXPECT_EQ(g.column(8).alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight);

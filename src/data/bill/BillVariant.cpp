@@ -17,8 +17,15 @@ ColumnSpec Col(const char* name, const QString& header, int width, Qt::Alignment
     return ColumnSpec(QLatin1String(name), header, width, align, color, editable, fixed);
 }
 
+// A column of figures, right-aligned.
+ColumnSpec Num(const char* name, const QString& header, int width, QColor color = {}, bool editable = false) {
+    ColumnSpec c = Col(name, header, width, kRight, color, editable);
+    c.kind = tv::grid::ColumnKind::Number;
+    return c;
+}
+
 ColumnSpec Price(const char* name, const QString& header, int width) {
-    return Col(name, header, width, kRight, PriceColumnColor(), true);
+    return Num(name, header, width, PriceColumnColor(), true);
 }
 
 // advcg_BidDetail of the assessed windows: 32 columns (30 in Tfrm_Bid_Est_Ver2, which has no
@@ -38,15 +45,15 @@ std::vector<ColumnSpec> AssessedDetailColumns(bool ver2) {
     c.push_back(Col("BD_Name", QStringLiteral("명칭"), ver2 ? 205 : 235));
     c.push_back(Col("BD_Size", QStringLiteral("규격"), 135));
     c.push_back(Col("qz_Unit", QStringLiteral("단위"), ver2 ? 39 : 41));
-    c.push_back(Col("qz_Qty", QStringLiteral("수량"), ver2 ? 75 : 50, kRight));
+    c.push_back(Num("qz_Qty", QStringLiteral("수량"), ver2 ? 75 : 50));
     c.push_back(Price("qz_MPrice", QStringLiteral("재료비단가"), wide));
     c.push_back(Price("qz_LPrice", QStringLiteral("노무비단가"), wide));
     c.push_back(Price("qz_EPrice", QStringLiteral("경비단가"), wide));
     c.push_back(Price("qz_TPrice", QStringLiteral("합계단가"), wide));
-    c.push_back(Col("qz_MCost", QStringLiteral("재료비"), wide, kRight));
-    c.push_back(Col("qz_LCost", QStringLiteral("노무비"), wide, kRight));
-    c.push_back(Col("qz_ECost", QStringLiteral("경비"), wide, kRight));
-    c.push_back(Col("qz_TCost", QStringLiteral("합계"), wide, kRight));
+    c.push_back(Num("qz_MCost", QStringLiteral("재료비"), wide));
+    c.push_back(Num("qz_LCost", QStringLiteral("노무비"), wide));
+    c.push_back(Num("qz_ECost", QStringLiteral("경비"), wide));
+    c.push_back(Num("qz_TCost", QStringLiteral("합계"), wide));
     c.push_back(Col("BD_Memo", QStringLiteral("메모"), 100));
     c.push_back(Col("qz_EstimateGJ", QStringLiteral("평가공종"), ver2 ? 60 : 0));
     for (const char* n : {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice", "BD_MCost",
@@ -63,15 +70,15 @@ std::vector<ColumnSpec> PlainDetailColumns() {
         Col("BD_Name", QStringLiteral("명칭"), 205),
         Col("BD_Size", QStringLiteral("규격"), 135),
         Col("qz_Unit", QStringLiteral("단위"), 39),
-        Col("qz_Qty", QStringLiteral("수량"), 75, kRight),
+        Num("qz_Qty", QStringLiteral("수량"), 75),
         Price("qz_MPrice", QStringLiteral("재료비단가"), 100),
         Price("qz_LPrice", QStringLiteral("노무비단가"), 100),
         Price("qz_EPrice", QStringLiteral("경비단가"), 100),
         Price("qz_TPrice", QStringLiteral("합계단가"), 100),
-        Col("qz_MCost", QStringLiteral("재료비"), 100, kRight),
-        Col("qz_LCost", QStringLiteral("노무비"), 100, kRight),
-        Col("qz_ECost", QStringLiteral("경비"), 100, kRight),
-        Col("qz_TCost", QStringLiteral("합계금액"), 100, kRight),
+        Num("qz_MCost", QStringLiteral("재료비"), 100),
+        Num("qz_LCost", QStringLiteral("노무비"), 100),
+        Num("qz_ECost", QStringLiteral("경비"), 100),
+        Num("qz_TCost", QStringLiteral("합계금액"), 100),
         Col("BD_Memo", QStringLiteral("비고"), 100),
     };
     const std::pair<const char*, QString> hidden[] = {
@@ -90,12 +97,12 @@ std::vector<ColumnSpec> SummaryColumns(bool full) {
     const QColor grey(238, 238, 238);
     std::vector<ColumnSpec> c{
         Col("qz_EstimateGJ", QStringLiteral("심사공종"), 55, kCentre),
-        Col("qz_SumTCost", QStringLiteral("금액"), full ? 90 : 80, kRight),
-        Col("qz_EstimateRatio", QStringLiteral("비율"), full ? 60 : 65, kRight),
+        Num("qz_SumTCost", QStringLiteral("금액"), full ? 90 : 80),
+        Num("qz_EstimateRatio", QStringLiteral("비율"), full ? 60 : 65),
     };
     if (full) {
-        c.push_back(Col("qz_SumTSCost", QStringLiteral("조사금액"), 90, kRight));
-        c.push_back(Col("qz_SumRatio", QStringLiteral("조사금액대비"), 80, kRight, grey));
+        c.push_back(Num("qz_SumTSCost", QStringLiteral("조사금액"), 90));
+        c.push_back(Num("qz_SumRatio", QStringLiteral("조사금액대비"), 80, grey));
         c.push_back(Col("qz_YN", QStringLiteral("사유서필요유무"), 93, kCentre, grey));
         c.push_back(Col("qz_Reason", QStringLiteral("사유서등록유무"), 98, kCentre, QColor(255, 255, 230)));
     }
@@ -121,9 +128,9 @@ std::vector<ColumnSpec> EstDetailColumns(int acodeWidth) {
         Col("BD_Name", QStringLiteral("명칭"), 200),
         Col("BD_Size", QStringLiteral("규격"), 135),
         Col("qz_Unit", QStringLiteral("단위"), 40),
-        Col("BD_Qty", QStringLiteral("수량"), 55, kRight),
+        Num("BD_Qty", QStringLiteral("수량"), 55),
     };
-    for (const auto& [name, header] : kWorkTypeRowMoney) c.push_back(Col(name, QString::fromUtf8(header), 110, kRight));
+    for (const auto& [name, header] : kWorkTypeRowMoney) c.push_back(Num(name, QString::fromUtf8(header), 110));
     c.push_back(Col("BD_Reason", QStringLiteral("사유서,단가산출"), 100, kCentre));
     c.push_back(Col("BD_Memo", QStringLiteral("메모"), 0, kCentre));
     return c;
@@ -137,9 +144,9 @@ std::vector<ColumnSpec> EstDetailColumnsVer2() {
         Col("BD_Name", QStringLiteral("명칭"), 150),
         Col("BD_Size", QStringLiteral("규격"), 120),
         Col("qz_Unit", QStringLiteral("단위"), 45),
-        Col("BD_Qty", QStringLiteral("수량"), 79, kRight),
+        Num("BD_Qty", QStringLiteral("수량"), 79),
     };
-    for (const auto& [name, header] : kWorkTypeRowMoney) c.push_back(Col(name, QString::fromUtf8(header), 100, kRight));
+    for (const auto& [name, header] : kWorkTypeRowMoney) c.push_back(Num(name, QString::fromUtf8(header), 100));
     c.push_back(Col("BD_Memo", QStringLiteral("메모"), 64, kCentre));
     return c;
 }
@@ -404,15 +411,15 @@ std::vector<ColumnSpec> SameOriginColumns() {
         Col("BD_Name", QStringLiteral("명칭"), 235),
         Col("BD_Size", QStringLiteral("규격"), 135),
         Col("qz_Unit", QStringLiteral("단위"), 41),
-        Col("qz_Qty", QStringLiteral("수량"), 50, kRight),
-        Col("qz_MPrice", QStringLiteral("재료비단가"), 110, kRight),
-        Col("qz_LPrice", QStringLiteral("노무비단가"), 110, kRight),
-        Col("qz_EPrice", QStringLiteral("경비단가"), 110, kRight),
-        Col("qz_TPrice", QStringLiteral("합계단가"), 110, kRight),
-        Col("qz_MCost", QStringLiteral("재료비"), 110, kRight),
-        Col("qz_LCost", QStringLiteral("노무비"), 110, kRight),
-        Col("qz_ECost", QStringLiteral("경비"), 110, kRight),
-        Col("qz_TCost", QStringLiteral("합계"), 110, kRight),
+        Num("qz_Qty", QStringLiteral("수량"), 50),
+        Num("qz_MPrice", QStringLiteral("재료비단가"), 110),
+        Num("qz_LPrice", QStringLiteral("노무비단가"), 110),
+        Num("qz_EPrice", QStringLiteral("경비단가"), 110),
+        Num("qz_TPrice", QStringLiteral("합계단가"), 110),
+        Num("qz_MCost", QStringLiteral("재료비"), 110),
+        Num("qz_LCost", QStringLiteral("노무비"), 110),
+        Num("qz_ECost", QStringLiteral("경비"), 110),
+        Num("qz_TCost", QStringLiteral("합계"), 110),
         Col("BD_Memo", QStringLiteral("메모"), 100),
         Col("qz_EstimateGJ", QStringLiteral("평가공종"), 0),
     };

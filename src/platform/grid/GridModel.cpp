@@ -115,6 +115,7 @@ void GridModel::setColumns(std::vector<ColumnSpec> columns) {
     }
     for (Row& r : rows_) r = Row{};
     spans_.clear();
+    widestFigure_.assign(columns_.size(), 0);
     if (!rows_.empty()) {
         Row& head = rows_.front();
         widenRow(head.buf, head.n, int(columns_.size()));
@@ -170,6 +171,35 @@ void GridModel::setColumnColor(int col, const QColor& color) {
     columns_[col].color = color;
     if (updateDepth_ == 0 && !rows_.empty())
         emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::BackgroundRole});
+}
+
+int GridModel::widestFigure(int col) const {
+    if (!isNumberColumn(col)) return 0;
+    int& widest = widestFigure_[col];
+    if (widest < 0) {
+        widest = 0;
+        for (int r = 1; r < rowCount(); ++r) {
+            const QStringView text = cellView(col, r);
+            if (!text.isEmpty()) widest = std::max(widest, measureFigure_ ? measureFigure_(text) : int(text.size()));
+        }
+    }
+    return widest;
+}
+
+void GridModel::setFigureMeasure(std::function<int(QStringView text)> measure) {
+    measureFigure_ = std::move(measure);
+    staleFigures();
+}
+
+void GridModel::noteFigure(int col, QStringView text) {
+    int& widest = widestFigure_[col];
+    if (widest < 0 || text.isEmpty()) return;
+    widest = std::max(widest, measureFigure_ ? measureFigure_(text) : int(text.size()));
+}
+
+void GridModel::staleFigures() {
+    for (int c = 0; c < columnCount(); ++c)
+        if (isNumberColumn(c)) widestFigure_[c] = -1;
 }
 
 void GridModel::setComboItems(int col, const QStringList& items) {
@@ -235,6 +265,7 @@ bool GridModel::removeRows(int row, int count, const QModelIndex& parent) {
     }
     endRemoveRows();
     restructuring_ = false;
+    staleFigures();
     if (findLast_ && findLast_->row >= row) findLast_.reset();
     normalizeCurrent();
     if (hadSpans) emit gridLayoutChanged();
@@ -249,6 +280,7 @@ void GridModel::clearRows(int first, int last) {
         rows_[r].buf = QString();
         rows_[r].n = 0;
     }
+    staleFigures();
     if (updateDepth_ == 0 && !columns_.empty())
         emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
@@ -305,7 +337,9 @@ void GridModel::setCell(int col, int row, const QString& text) {
         if (text.isEmpty()) return;
         widenRow(r.buf, r.n, int(columns_.size()));
     }
-    if (writeRow(r.buf, r.n, col, text)) cellChanged(col, row);
+    if (!writeRow(r.buf, r.n, col, text)) return;
+    if (row > 0 && columns_[col].kind == ColumnKind::Number) noteFigure(col, text);
+    cellChanged(col, row);
 }
 
 void GridModel::beginUpdate() { ++updateDepth_; }

@@ -29,6 +29,9 @@ enum class ColumnKind {
     Text,   // an edit box
     Combo,  // a drop-down list of the column's items, no free text
     Check,  // cells may carry a check box (see setCheckBox); no text editing
+    // An edit box holding figures: never shown cut. The view widens the column to its widest
+    // figure and shows "###" (the figure in the tool tip) where the user narrows it below that.
+    Number,
 };
 
 struct ColumnSpec {
@@ -99,6 +102,13 @@ public:
     void setColumnFixed(int col, bool fixed);
     bool isFixedColumn(int col) const;           // one of the first fixedColumns() or marked
     void setColumnColor(int col, const QColor& color);
+    bool isNumberColumn(int col) const { return column(col).kind == ColumnKind::Number; }
+    // The widest figure below the heading row of a number column (0 for other columns), as
+    // the figure measure answers. Kept as cells are written; after rows are removed or emptied it is
+    // found again, once, at the next call. A figure overwritten by a narrower one may still count.
+    int widestFigure(int col) const;
+    // How wide a figure is; by default its length. Every number column is measured anew.
+    void setFigureMeasure(std::function<int(QStringView text)> measure);
     void setComboItems(int col, const QStringList& items);
     QStringList comboItems(int col) const;
 
@@ -214,6 +224,8 @@ private:
     void normalizeCurrent();
     int firstSelectableColumn() const;
     std::optional<CellPos> search(std::optional<CellPos> after) const;
+    void noteFigure(int col, QStringView text);
+    void staleFigures();
 
     std::vector<ColumnSpec> columns_;
     QHash<QString, int> columnByName_;
@@ -227,6 +239,9 @@ private:
     int curCol_ = -1;
     int updateDepth_ = 0;
     bool restructuring_ = false;  // between begin and end of a row or reset change
+
+    std::function<int(QStringView)> measureFigure_;
+    mutable std::vector<int> widestFigure_;  // per column; -1: to be found again
 
     QString findText_;
     FindOptions findOptions_;

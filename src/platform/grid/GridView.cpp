@@ -6,13 +6,31 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 namespace tv::grid {
 
 namespace {
+
+// What a figure shows where it has no room.
+const QString kNoRoom = QStringLiteral("###");
+
+// Whether `text` shows whole in `room` pixels.
+bool TextFits(const QFont& font, const QString& text, int room) {
+    return text.isEmpty() || std::ceil(QFontMetricsF(font).horizontalAdvance(text)) <= room;
+}
+
+// What a cell of `text` shows in `room` pixels: "###" for a figure that does not fit (the heading
+// row holds no figures), else the text, cut at the edge where it is wider.
+QString ShownText(const GridModel& g, int col, int row, const QString& text, const QFont& font, int room) {
+    return row > 0 && g.isNumberColumn(col) && !TextFits(font, text, room) ? kNoRoom : text;
+}
 
 // Width of the leading fixed columns that are shown.
 int fixedColumnsWidth(const GridModel& g) {
@@ -120,7 +138,8 @@ private:
         p.setFont(f);
         p.setPen(s.fontColor.isValid() ? s.fontColor : palette().color(QPalette::ButtonText));
         p.setClipRect(rect);
-        p.drawText(rect.adjusted(3, 0, -3, 0), int(s.alignment), g.cell(col, row));
+        p.drawText(rect.adjusted(3, 0, -3, 0), int(s.alignment),
+                   ShownText(g, col, row, g.cell(col, row), f, rect.width() - 6));
         p.restore();
     }
 
@@ -146,12 +165,32 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
 
-    // A text wider than its cell is cut at the cell's edge, except a right-aligned one (an
-    // amount): losing its leading digits would show another number, so it shows "…" on the left.
+    // A text wider than its cell is cut at the cell's edge; a figure shows "###" instead, as a
+    // figure without its leading digits reads as another one.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->textElideMode =
-            (option->displayAlignment & Qt::AlignRight) ? Qt::ElideLeft : Qt::ElideNone;
+        option->textElideMode = Qt::ElideNone;
+        option->text = ShownText(view_->grid(), index.column(), index.row(), option->text, option->font,
+                                 option->rect.width() - 2 * view_->textMargin());
+    }
+
+    // The whole text of a cell that does not show it whole.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem opt = option;
+        QStyledItemDelegate::initStyleOption(&opt, index);
+        int room = opt.rect.width() - 2 * view_->textMargin();
+        if (opt.features & QStyleOptionViewItem::HasCheckIndicator)
+            room -= view_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view_) + 4;
+        if (TextFits(opt.font, opt.text, room)) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(event->globalPos(), opt.text, view->viewport(), opt.rect);
+        }
+        return true;
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -262,17 +301,87 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
             [this](const QModelIndex&, int, int) { syncFixedRows(0); });
     connect(model_, &GridModel::currentCellChanged, this, &GridView::followCurrent);
     connect(model_, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex&) {
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
                 if (topLeft.row() < model_->fixedRows()) horizontalHeader()->viewport()->update();
                 if (topLeft.column() < model_->fixedColumns()) verticalHeader()->viewport()->update();
+                // A range of rows is a fill; a single row a change.
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    fitFigures(topLeft.column(), bottomRight.column(), topLeft.row() != bottomRight.row());
             });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { figureSeen_.assign(model_->columnCount(), 0); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         if (applying_ || size <= 0) return;
         applying_ = true;
         model_->setColumnWidth(col, size);
         applying_ = false;
     });
+    measureFiguresInFont();
     applyLayout();
+}
+
+// Figures are measured in the bold face of the view's font, so that they fit in either face;
+// each character's advance is looked up, which keeps measuring every figure of a fill cheap.
+void GridView::measureFiguresInFont() {
+    QFont bold = font();
+    bold.setBold(true);
+    auto metrics = std::make_shared<const QFontMetricsF>(bold);
+    auto ascii = std::make_shared<std::array<qreal, 128>>();
+    for (int c = 0; c < 128; ++c) (*ascii)[c] = metrics->horizontalAdvance(QChar(c));
+    model_->setFigureMeasure([metrics, ascii](QStringView text) {
+        qreal w = 0;
+        for (const QChar ch : text) w += ch.unicode() < 128 ? (*ascii)[ch.unicode()] : metrics->horizontalAdvance(ch);
+        return int(std::ceil(w));
+    });
+}
+
+// Widens the shown number columns among first..last to their widest figure: after a fill
+// always, after a change only where the column's widest figure grew (a column the user
+// narrowed stays so while its figures do).
+void GridView::fitFigures(int first, int last, bool filled) {
+    const GridModel& g = *model_;
+    figureSeen_.resize(g.columnCount(), 0);
+    for (int c = std::max(first, 0); c <= last && c < g.columnCount(); ++c) {
+        if (!g.isNumberColumn(c)) continue;
+        const int need = figureWidth(c);
+        const bool grew = need > figureSeen_[c];
+        figureSeen_[c] = need;
+        if ((filled || grew) && !g.isHiddenColumn(c) && g.columnWidth(c) < need) model_->setColumnWidth(c, need);
+    }
+}
+
+void GridView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureFiguresInFont();
+        fitFigures(0, model_->columnCount() - 1, true);
+    }
+}
+
+int GridView::textMargin() const { return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1; }
+
+QFont GridView::cellFont(int col, int row) const {
+    QFont f = font();
+    if (model_->cellStyle(col, row).bold) f.setBold(true);
+    return f;
+}
+
+QString GridView::shownText(int col, int row, int width) const {
+    // the cell's rectangle leaves out the grid line
+    const int room = width - (showGrid() ? 1 : 0) - 2 * textMargin();
+    return ShownText(*model_, col, row, model_->cell(col, row), cellFont(col, row), room);
+}
+
+QString GridView::toolTipText(int col, int row, int width) const {
+    const QString text = model_->cell(col, row);
+    int room = width - (showGrid() ? 1 : 0) - 2 * textMargin();
+    if (model_->hasCheckBox(col, row)) room -= style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
+    return TextFits(cellFont(col, row), text, room) ? QString() : text;
+}
+
+int GridView::figureWidth(int col) const {
+    const int widest = model_->widestFigure(col);
+    // the margins, the grid line and a pixel for rounding
+    return widest > 0 ? widest + 2 * textMargin() + (showGrid() ? 1 : 0) + 1 : 0;
 }
 
 void GridView::setDefaultRowHeight(int pixels) {
@@ -385,7 +494,7 @@ int GridView::contentWidth(int col) const {
         boxes = boxes || g.hasCheckBox(col, r);
     }
     if (boxes) widest += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
-    return widest + 10;
+    return std::max(widest + 10, figureWidth(col));
 }
 
 void GridView::autoSizeColumn(int col) {

@@ -6,6 +6,11 @@
 // scrolling rows; the leading fixed columns are drawn the same way at the left. Hidden columns
 // (width 0) cannot be reached or sized by the user.
 //
+// Figures are never shown cut: the columns of kind Number widen to their widest figure when the
+// grid is filled (the declared width is the least), and when a cell's figure grows past what the
+// column held. Where the user narrows such a column below a figure, its cell shows "###". Texts
+// are cut at the cell's edge. A cell that does not show its whole text has it in its tool tip.
+//
 // Input: typing or a double click starts editing a cell that the grid lets edit (Enter too);
 // Enter while editing commits the text (validate runs when it changed) and moves the cursor as
 // onEnterWhileEditing answers, or else as enterMove() says. Combo cells edit in a drop-down
@@ -15,6 +20,7 @@
 #include <QTableView>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tv::grid {
 
@@ -45,6 +51,14 @@ public:
 
     bool isEditing() const { return state() == EditingState; }
 
+    // What a cell shows when its column is `width` pixels wide: a figure of a number column that
+    // does not fit shows "###", anything else its text (a text may be cut at the edge).
+    QString shownText(int col, int row, int width) const;
+    // The cell's whole text where it does not show whole at that width, else empty.
+    QString toolTipText(int col, int row, int width) const;
+    // The width that shows every figure of a number column whole (0 for other columns).
+    int figureWidth(int col) const;
+
     // The width that shows every text of the column, the fixed rows included.
     int contentWidth(int col) const;
     void autoSizeColumn(int col);
@@ -56,6 +70,7 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyboardSearch(const QString&) override {}
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class GridDelegate;
@@ -64,11 +79,16 @@ private:
     void followCurrent(int col, int row);
     void enterPressedWhileEditing(int col, int row);
     std::optional<CellPos> nextEditable(int col, int row) const;
+    void measureFiguresInFont();
+    void fitFigures(int first, int last, bool filled);
+    int textMargin() const;
+    QFont cellFont(int col, int row) const;
 
     GridModel* model_;
     EnterMove enterMove_ = EnterMove::Stay;
     bool applying_ = false;
     int hiddenTop_ = 0;  // rows hidden at the top of the scrolling part
+    std::vector<int> figureSeen_;  // per column, the figure width it was last fitted to
 };
 
 }  // namespace tv::grid

@@ -414,3 +414,36 @@ TEST(GridModel, EmptyTextFindsOnlyEmptyWholeCells) {
         hits << name(*hit);
     EXPECT_EQ(hits.join(' '), "A4 B3 C1 D2");
 }
+
+// The widest figure of a number column follows its cells below the heading row: it grows as
+// cells are written and is found again after rows are removed or emptied; other columns have none.
+TEST(GridModel, WidestFigureFollowsTheCells) {
+    GridModel g;
+    g.setColumns({{"BD_Name", "명칭", 100},
+                  {"qz_Qty", "수량이 아주 긴 머리글", 50, Qt::AlignRight, {}, true, false, ColumnKind::Number}});
+    g.setRowCount(4);
+    EXPECT_EQ(g.widestFigure(1), 0);  // the heading does not count
+    g.setCell(0, 1, "철근콘크리트 구조물 공사");
+    g.setCell(1, 1, "1,234");
+    g.setCell(1, 2, "4,563.38");
+    EXPECT_EQ(g.widestFigure(1), 8);  // by default a figure's length
+    EXPECT_EQ(g.widestFigure(0), 0);
+    g.commitEdit(1, 3, "12,345,678");
+    EXPECT_EQ(g.widestFigure(1), 10);
+
+    g.removeRows(3, 1);
+    EXPECT_EQ(g.widestFigure(1), 8);
+    g.clearRows(2, 2);
+    EXPECT_EQ(g.widestFigure(1), 5);
+    g.setRowCount(1);
+    g.setRowCount(3);
+    g.beginUpdate();
+    g.setCell(1, 1, "7");
+    g.endUpdate();
+    EXPECT_EQ(g.widestFigure(1), 1);
+
+    g.setFigureMeasure([](QStringView text) { return int(text.size()) * 10; });
+    EXPECT_EQ(g.widestFigure(1), 10);
+    g.setCell(1, 2, "12.5");
+    EXPECT_EQ(g.widestFigure(1), 40);
+}

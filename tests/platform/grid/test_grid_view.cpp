@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -284,4 +286,116 @@ TEST_F(GridViewTest, WideTextIsCutAtTheCellEdge) {
     const QImage narrow = cellImage(30, 29);  // the grid line is the 30th pixel
     const QImage wide = cellImage(200, 29);
     EXPECT_EQ(narrow, wide);
+}
+
+// ---- figures ---------------------------------------------------------------------------------
+
+namespace {
+
+enum FigureCol { FName, FQty, FCost, FHidden };
+
+// A bill-like grid: a name, a narrow quantity column, a wide cost column and a hidden figure
+// column, filled as a window fills it.
+class FigureGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view = std::make_unique<GridView>();
+        GridModel& g = view->grid();
+        g.setColumns({
+            {"BD_Name", "명칭", 60},
+            {"qz_Qty", "수량", 30, Qt::AlignRight, {}, true, false, ColumnKind::Number},
+            {"qz_TCost", "합계", 200, Qt::AlignRight, {}, false, false, ColumnKind::Number},
+            {"BD_Qty", "", 0, Qt::AlignRight, {}, false, false, ColumnKind::Number},
+        });
+        g.onCellStyle = [](int, int row, CellStyle& s) { s.bold = row == 1; };  // a group row
+        view->resize(600, 300);
+        view->show();
+        fill({{"공종1", "1,622,066,378,030"}, {"거푸집 설치 및 해체 (합판 3회)", "4,563.38"}, {"철근", "7"}});
+    }
+
+    void fill(const std::vector<std::pair<QString, QString>>& rows) {
+        GridModel& g = view->grid();
+        g.setRowCount(1);
+        g.setRowCount(int(rows.size()) + 1);
+        g.beginUpdate();
+        for (int r = 1; r <= int(rows.size()); ++r) {
+            g.setCell(FName, r, rows[r - 1].first);
+            g.setCell(FQty, r, rows[r - 1].second);
+            g.setCell(FCost, r, rows[r - 1].second);
+            g.setCell(FHidden, r, rows[r - 1].second);
+        }
+        g.endUpdate();
+    }
+
+    QString shown(int col, int row) const { return view->shownText(col, row, view->grid().columnWidth(col)); }
+
+    std::unique_ptr<GridView> view;
+};
+
+}  // namespace
+
+// A fill widens a narrow figure column to its widest figure, bold rows included, and no more;
+// a column wide enough keeps its width, a hidden one stays hidden, texts are not widened.
+TEST_F(FigureGridTest, FillWidensFigureColumnsToTheWidestFigure) {
+    const GridModel& g = view->grid();
+    EXPECT_GT(g.columnWidth(FQty), 30);
+    EXPECT_EQ(g.columnWidth(FQty), view->figureWidth(FQty));
+    EXPECT_EQ(view->columnWidth(FQty), g.columnWidth(FQty));
+    EXPECT_EQ(g.columnWidth(FCost), 200);
+    EXPECT_EQ(g.columnWidth(FHidden), 0);
+    EXPECT_TRUE(view->isColumnHidden(FHidden));
+    EXPECT_EQ(g.columnWidth(FName), 60);
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(shown(FQty, r), g.cell(FQty, r));
+        EXPECT_EQ(view->toolTipText(FQty, r, g.columnWidth(FQty)), "");
+    }
+    // Just wide enough for the widest figure, which is bold: two pixels less show "###".
+    EXPECT_EQ(view->shownText(FQty, 1, g.columnWidth(FQty) - 2), "###");
+}
+
+// Where the user narrows a figure column, a figure that does not fit shows "###" with the whole
+// figure in its tool tip; texts are cut at the edge, also with the whole text in the tool tip.
+TEST_F(FigureGridTest, NarrowedFigureShowsHashesAndItsToolTip) {
+    GridModel& g = view->grid();
+    view->horizontalHeader()->resizeSection(FQty, 40);  // as a drag of the column's edge
+    ASSERT_EQ(g.columnWidth(FQty), 40);
+    EXPECT_EQ(shown(FQty, 1), "###");
+    EXPECT_EQ(shown(FQty, 2), "###");
+    EXPECT_EQ(shown(FQty, 3), "7");
+    EXPECT_EQ(view->toolTipText(FQty, 2, 40), "4,563.38");
+    EXPECT_EQ(view->toolTipText(FQty, 3, 40), "");
+    EXPECT_EQ(g.cell(FQty, 2), "4,563.38");  // only the showing changes
+
+    EXPECT_EQ(shown(FName, 2), "거푸집 설치 및 해체 (합판 3회)");
+    EXPECT_EQ(view->toolTipText(FName, 2, 60), "거푸집 설치 및 해체 (합판 3회)");
+    EXPECT_EQ(view->toolTipText(FName, 3, 60), "");
+
+    // The tool tip of the view itself.
+    QApplication::processEvents();
+    const QRect cell = view->visualRect(g.index(2, FQty));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "4,563.38");
+    QToolTip::hideText();
+
+    // A change within what the column held leaves the user's width; a wider figure widens it.
+    g.setCell(FQty, 3, "8");
+    EXPECT_EQ(g.columnWidth(FQty), 40);
+    g.setCell(FQty, 3, "99,999,999,999,999,999");
+    EXPECT_EQ(g.columnWidth(FQty), view->figureWidth(FQty));
+    EXPECT_EQ(shown(FQty, 3), "99,999,999,999,999,999");
+    EXPECT_EQ(g.columnWidth(FHidden), 0);
+}
+
+// A new fill widens the column the user narrowed again, to the figures it now holds.
+TEST_F(FigureGridTest, RefillMeasuresTheNewFigures) {
+    GridModel& g = view->grid();
+    view->horizontalHeader()->resizeSection(FQty, 20);
+    fill({{"터파기", "12.5"}, {"되메우기", "3"}});
+    EXPECT_EQ(g.columnWidth(FQty), view->figureWidth(FQty));
+    EXPECT_EQ(shown(FQty, 1), "12.5");
+    EXPECT_EQ(shown(FQty, 2), "3");
+    EXPECT_LT(g.columnWidth(FQty), view->fontMetrics().horizontalAdvance("4,563.38"));
+    EXPECT_EQ(g.columnWidth(FCost), 200);
 }
