@@ -145,7 +145,9 @@ std::vector<QString> ReadSharedStrings(zip_t* zip, const QString& part) {
     if (!bytes) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(part))};
     QXmlStreamReader xml(*bytes);
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) strings.push_back(ReadRichText(xml));
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("si")) continue;
+        if (strings.size() >= kMaxSharedStrings) throw Failure{TooManySharedStrings()};
+        strings.push_back(ReadRichText(xml));
     }
     CheckXml(xml, part);
     return strings;
@@ -267,7 +269,7 @@ void ReadSheet(zip_t* zip, const QString& part, const std::vector<QString>& shar
         } else {
             bad(QStringLiteral("cell type \"%1\"").arg(type));
         }
-        data->Put(cellRow, cellCol, std::move(v));
+        if (QString refused = data->Put(cellRow, cellCol, std::move(v)); !refused.isEmpty()) throw Failure{refused};
     }
     CheckXml(xml, part);
 }
