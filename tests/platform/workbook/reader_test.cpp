@@ -160,6 +160,26 @@ void ExpectBuiltCells(const Reader& r) {
 
 QString XlsFixture() { return SourceFolder() + QStringLiteral("/fixture.xls"); }
 
+// A file the reader must refuse, and a part of its message.
+struct Refused {
+    const char* name;
+    QByteArray bytes;
+    QString expect;
+};
+
+void ExpectRefused(const QString& path, const std::vector<Refused>& cases) {
+    for (const Refused& c : cases) {
+        WriteFile(path, c.bytes);
+        Reader r;
+        QString error;
+        EXPECT_FALSE(r.Open(path, &error)) << c.name;
+        EXPECT_TRUE(error.contains(c.expect)) << c.name << ": " << error.toStdString();
+        EXPECT_FALSE(r.IsOpen()) << c.name;
+        EXPECT_EQ(r.Text(0, 0), QString()) << c.name;
+        EXPECT_EQ(r.RowCount(), 0) << c.name;
+    }
+}
+
 // ------------------------------------------------ a hand-made .xlsx package
 
 const QByteArray kContentTypes =
@@ -353,14 +373,9 @@ TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
     };
     const QByteArray sheets = WorkbookXml(kSheetsSecondPartFirst);
 
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        QString expect;  // part of the message
-    };
     const QString notWorkbook = QStringLiteral("not an Excel workbook");
     const QString damaged = QStringLiteral("damaged");
-    const std::vector<Case> cases = {
+    const std::vector<Refused> cases = {
         {"empty file", {}, notWorkbook},
         {"text file", "공종코드,명칭\n1,2\n", notWorkbook},
         {"zip of something else", zipBytes({{"a.txt", "hello"}}), notWorkbook},
@@ -390,17 +405,7 @@ TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
          }(),
          damaged},
     };
-    const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
-    for (const Case& c : cases) {
-        WriteFile(path, c.bytes);
-        Reader r;
-        QString error;
-        EXPECT_FALSE(r.Open(path, &error)) << c.name;
-        EXPECT_TRUE(error.contains(c.expect)) << c.name << ": " << error.toStdString();
-        EXPECT_FALSE(r.IsOpen()) << c.name;
-        EXPECT_EQ(r.Text(0, 0), QString()) << c.name;
-        EXPECT_EQ(r.RowCount(), 0) << c.name;
-    }
+    ExpectRefused(dir.filePath(QStringLiteral("bad.xlsx")), cases);
 
     Reader r;
     QString error;
@@ -431,13 +436,8 @@ TEST(WorkbookReader, XlsLoopsAndLyingLengthsAreRefused) {
         patch(f);
         return f;
     };
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        QString expect;
-    };
     const QString loop = QStringLiteral("looping");
-    const std::vector<Case> cases = {
+    const std::vector<Refused> cases = {
         {"directory chain", patched(small, [&](QByteArray& f) { fatEntry(f, 1, 1); }), loop},
         {"small-stream table chain", patched(small, [&](QByteArray& f) { fatEntry(f, 2, 2); }), loop},
         {"small-stream area chain", patched(small, [&](QByteArray& f) { fatEntry(f, 3, 3); }), loop},
@@ -476,13 +476,7 @@ TEST(WorkbookReader, XlsLoopsAndLyingLengthsAreRefused) {
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hostile.xls"));
-    for (const Case& c : cases) {
-        WriteFile(path, c.bytes);
-        Reader r;
-        QString error;
-        EXPECT_FALSE(r.Open(path, &error)) << c.name;
-        EXPECT_TRUE(error.contains(c.expect)) << c.name << ": " << error.toStdString();
-    }
+    ExpectRefused(path, cases);
 
     // A shared-string table that counts more texts than it holds is read as far as it goes.
     const QByteArray sst = Rec(0x00FC, Le32(1) + Le32(0xFFFFFFFF) + Le16(2) + QByteArray(1, 1) + Utf16(QStringLiteral("공종")));
