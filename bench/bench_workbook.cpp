@@ -4,6 +4,7 @@
 // the allocation functions below.
 #include "BenchSupport.h"
 #include "platform/workbook/Reader.h"
+#include "platform/workbook/SheetData.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -252,7 +253,10 @@ QString XlsxPlainLike(qint64 emptyCells) {
     return path;
 }
 
-void BM_Xlsx_EmptyCells(benchmark::State& state) { OpenAndMeasure(state, XlsxEmpty(state.range(0)), true); }
+// Sheets of more cell entries than a sheet may list are refused.
+void BM_Xlsx_EmptyCells(benchmark::State& state) {
+    OpenAndMeasure(state, XlsxEmpty(state.range(0)), std::size_t(state.range(0)) <= tv::workbook::kMaxSheetCellEntries);
+}
 void BM_Xlsx_PlainOfTheSameSize(benchmark::State& state) { OpenAndMeasure(state, XlsxPlainLike(state.range(0)), true); }
 
 }  // namespace

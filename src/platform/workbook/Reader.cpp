@@ -44,6 +44,11 @@ QString TooManySharedStrings() {
     return QStringLiteral("The workbook is too large: it holds more than %1 different texts.").arg(Grouped(kMaxSharedStrings));
 }
 
+QString TooManyCellEntries(std::size_t limit) {
+    return QStringLiteral("The sheet is too large: it lists more than %1 cells, empty ones included.")
+        .arg(Grouped(limit));
+}
+
 void SheetData::Finish() {
     // Sort by cell, the last write of a cell first, and keep that one.
     std::sort(cells_.begin(), cells_.end(), [](const Entry& a, const Entry& b) {

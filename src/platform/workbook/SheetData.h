@@ -17,6 +17,9 @@ inline constexpr int kSheetColumns = 16384;
 inline constexpr std::size_t kMaxSheetCells = 4000000;
 // The distinct texts of a workbook's shared-string table.
 inline constexpr std::size_t kMaxSharedStrings = 4 * kMaxSheetCells;
+// The cell entries (<c> elements) of an .xlsx sheet, empty ones included: bounds the work a
+// sheet's part can cause, however well it compresses.
+inline constexpr std::size_t kMaxSheetCellEntries = 4 * kMaxSheetCells;
 
 struct CellValue {
     CellType type = CellType::Empty;
@@ -55,13 +58,15 @@ private:
 
 // The message for a workbook whose shared-string table holds more than kMaxSharedStrings texts.
 QString TooManySharedStrings();
+// The message for an .xlsx sheet of more than `limit` cell entries.
+QString TooManyCellEntries(std::size_t limit);
 
 // Decodes the _xHHHH_ escapes of Office Open XML text (control characters and a literal
 // "_x" written as _x005F_x).
 QString DecodeOoxmlEscapes(const QString& text);
 
 // Both answer false with a message; `data` is filled only on success.
-bool ReadXlsx(const QString& path, SheetData* data, QString* error);
+bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t cellEntryLimit = kMaxSheetCellEntries);
 bool ReadXls(const QString& path, SheetData* data, QString* error);
 
 }  // namespace tv::workbook

@@ -514,6 +514,78 @@ TEST(WorkbookReader, XlsxEmptyCellsAreNotStored) {
     EXPECT_EQ(r.LastColumn(), 2);
 }
 
+// Parts larger than the chunks they are parsed in, full of Korean text: chunk boundaries fall
+// inside UTF-8 sequences and inside elements, and every cell still reads whole.
+TEST(WorkbookReader, XlsxPartsReadAcrossChunks) {
+    constexpr int kRows = 3000;
+    const auto sharedText = [](int i) { return QStringLiteral("공종 %1 가나다라마바사아자차카타파하").arg(i); };
+    const auto inlineText = [](int i) { return QStringLiteral("규격 %1 철근콘크리트 &amp; 거푸집").arg(i); };
+    QByteArray strings, rows;
+    for (int i = 0; i < kRows; ++i) {
+        strings += "<si><t>" + sharedText(i).toUtf8() + "</t></si>";
+        rows += "<row r=\"" + QByteArray::number(i + 1) + "\"><c t=\"s\"><v>" + QByteArray::number(i) +
+                "</v></c><c t=\"inlineStr\"><is><t>" + inlineText(i).toUtf8() + "</t></is></c><c><v>" +
+                QByteArray::number(i * 1.25) + "</v></c></row>";
+    }
+    // Leading blanks, as many as it takes for a boundary of the 64 KB chunks to cut a character.
+    const auto cuttingACharacter = [](const std::function<QByteArray(const QByteArray&)>& part) {
+        for (QByteArray blanks;; blanks += ' ') {
+            const QByteArray bytes = part(blanks);
+            for (qsizetype at = 65536; at < bytes.size(); at += 65536)
+                if ((quint8(bytes[at]) & 0xC0) == 0x80) return bytes;
+        }
+    };
+    const QByteArray sst = cuttingACharacter([&](const QByteArray& blanks) {
+        return R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+               blanks + strings + "</sst>";
+    });
+    const QByteArray sheet = cuttingACharacter([&](const QByteArray& blanks) { return SheetXml(blanks + rows); });
+    ASSERT_GT(sheet.size(), 3 * 65536);
+    ASSERT_GT(sst.size(), 65536);
+    auto members = Package(WorkbookXml(kSheetsSecondPartFirst), rows);
+    for (auto& [name, xml] : members) {
+        if (name == "xl/SharedStrings.xml") xml = sst;
+        if (name == "xl/worksheets/sheet2.xml") xml = sheet;
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+    WriteZip(path, members);
+    Reader r;
+    QString error;
+    ASSERT_TRUE(r.Open(path, &error)) << error.toStdString();
+    EXPECT_EQ(r.LastRow(), kRows - 1);
+    EXPECT_EQ(r.LastColumn(), 2);
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_EQ(r.Text(i, 0), sharedText(i)) << i;
+        ASSERT_EQ(r.Text(i, 1), QString(inlineText(i)).replace(QStringLiteral("&amp;"), QStringLiteral("&"))) << i;
+        ASSERT_EQ(r.Number(i, 2), i * 1.25) << i;
+    }
+}
+
+// The cell entries of a sheet are counted, empty ones included, and a sheet beyond the limit
+// is refused whatever it stores.
+TEST(WorkbookReader, XlsxCellEntriesAreBounded) {
+    constexpr std::size_t kLimit = 100;
+    const auto emptyCells = [](int n) {
+        QByteArray rows = "<row r=\"1\"><c r=\"A1\"><v>5</v></c>";
+        for (int i = 1; i < n; ++i) rows += "<c/>";
+        return rows + "</row>";
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("entries.xlsx"));
+    for (const int entries : {int(kLimit), int(kLimit) + 1}) {
+        WriteZip(path, Package(WorkbookXml(kSheetsSecondPartFirst), emptyCells(entries)));
+        SheetData data;
+        QString error;
+        const bool read = ReadXlsx(path, &data, &error, kLimit);
+        EXPECT_EQ(read, entries <= int(kLimit)) << entries;
+        EXPECT_EQ(error,
+                  read ? QString()
+                       : QStringLiteral("The sheet is too large: it lists more than 100 cells, empty ones included."));
+    }
+}
+
 TEST(WorkbookSheetData, EmptyCellsAndLimits) {
     const CellValue number{CellType::Number, 1, {}};
     const CellValue empty{};
