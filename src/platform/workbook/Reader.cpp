@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -11,8 +12,41 @@ namespace tv::workbook {
 
 // ---------------------------------------------------------------- SheetData
 
-void SheetData::Put(int row, int col, CellValue value) {
-    cells_.push_back({Key(row, col), std::uint32_t(cells_.size()), std::move(value)});
+namespace {
+
+bool IsEmpty(const CellValue& v) { return v.type == CellType::Empty || (v.type == CellType::Text && v.text.isEmpty()); }
+
+// 4000000 as "4,000,000".
+QString Grouped(std::size_t n) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions({});
+    return c.toString(qulonglong(n));
+}
+
+}  // namespace
+
+QString SheetData::Put(int row, int col, CellValue value) {
+    if (row < 0 || row >= kSheetRows || col < 0 || col >= kSheetColumns)
+        return QStringLiteral("The sheet is too large: a cell lies beyond the %1 rows and %2 columns a sheet holds.")
+            .arg(Grouped(kSheetRows), Grouped(kSheetColumns));
+    const std::uint64_t key = Key(row, col);
+    // An empty cell past the last stored one replaces nothing; in a sheet written in order no
+    // empty cell is kept.
+    if (IsEmpty(value) && (cells_.empty() || key > maxKey_)) return {};
+    if (cells_.size() >= cellLimit_)
+        return QStringLiteral("The sheet is too large: it holds more than %1 cells.").arg(Grouped(cellLimit_));
+    cells_.push_back({key, std::uint32_t(cells_.size()), std::move(value)});
+    maxKey_ = std::max(maxKey_, key);
+    return {};
+}
+
+QString TooManySharedStrings() {
+    return QStringLiteral("The workbook is too large: it holds more than %1 different texts.").arg(Grouped(kMaxSharedStrings));
+}
+
+QString TooManyCellEntries(std::size_t limit) {
+    return QStringLiteral("The sheet is too large: it lists more than %1 cells, empty ones included.")
+        .arg(Grouped(limit));
 }
 
 void SheetData::Finish() {
@@ -22,12 +56,7 @@ void SheetData::Finish() {
     });
     cells_.erase(std::unique(cells_.begin(), cells_.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),
                  cells_.end());
-    cells_.erase(std::remove_if(cells_.begin(), cells_.end(),
-                                [](const Entry& e) {
-                                    return e.value.type == CellType::Empty ||
-                                           (e.value.type == CellType::Text && e.value.text.isEmpty());
-                                }),
-                 cells_.end());
+    cells_.erase(std::remove_if(cells_.begin(), cells_.end(), [](const Entry& e) { return IsEmpty(e.value); }), cells_.end());
     cells_.shrink_to_fit();
     firstRow = lastRow = firstCol = lastCol = -1;
     for (const Entry& e : cells_) {

@@ -61,9 +61,11 @@ public:
         for (int i = 0; i < 109 && fatIds.size() < fatSectors; ++i) fatIds.push_back(U32(file_, 0x4C + 4 * i));
         quint32 difat = U32(file_, 0x44);
         const int perSector = sectorSize_ / 4 - 1;
-        for (quint32 guard = 0; fatIds.size() < fatSectors && difat < kMaxSector; ++guard) {
-            if (guard > sectorCount_) throw Failure{Damaged(QStringLiteral("looping allocation table"))};
+        std::vector<bool> difatSeen(sectorCount_);
+        while (fatIds.size() < fatSectors && difat < kMaxSector) {
             const qint64 at = Offset(difat);
+            if (difatSeen[difat]) throw Failure{Damaged(QStringLiteral("looping allocation table"))};
+            difatSeen[difat] = true;
             for (int i = 0; i < perSector && fatIds.size() < fatSectors; ++i) fatIds.push_back(U32(file_, at + 4 * i));
             difat = U32(file_, at + 4 * perSector);
         }
@@ -131,14 +133,19 @@ private:
         return size;
     }
 
+    // The sectors of a chain, joined. A chain visits each sector once; `sector` refuses a
+    // sector the file does not hold, so no chain reads more than the file.
     template <typename SectorData>
     static QByteArray ReadChain(const std::vector<quint32>& table, quint32 start, int unit, SectorData sector) {
         QByteArray out;
-        quint32 id = start;
-        for (size_t steps = 0; id < kMaxSector; ++steps) {
-            if (steps > table.size() || id >= table.size()) throw Failure{Damaged(QStringLiteral("broken sector chain"))};
-            out.append(sector(id), unit);
-            id = table[id];
+        std::vector<bool> seen;
+        for (quint32 id = start; id < kMaxSector; id = table[id]) {
+            if (id >= table.size()) throw Failure{Damaged(QStringLiteral("broken sector chain"))};
+            const char* data = sector(id);
+            if (seen.empty()) seen.resize(table.size());
+            if (seen[id]) throw Failure{Damaged(QStringLiteral("looping sector chain"))};
+            seen[id] = true;
+            out.append(data, unit);
         }
         return out;
     }
@@ -299,6 +306,7 @@ void ReadSharedStrings(Continued in, std::vector<QString>* strings) {
     const Biff biff8;
     for (quint32 i = 0; i < unique; ++i) {
         if (in.AtEnd()) break;  // some writers count more strings than they store
+        if (strings->size() >= kMaxSharedStrings) throw Failure{TooManySharedStrings()};
         strings->push_back(biff8.String(in, 2));
     }
 }
@@ -337,7 +345,7 @@ void ReadFirstSheet(const QByteArray& stream, SheetData* data) {
     if (*firstSheet >= quint32(stream.size())) throw Failure{Damaged(QStringLiteral("sheet beyond the end of the workbook stream"))};
 
     const auto put = [&](int row, int col, CellValue v) {
-        if (row < kSheetRows && col < kSheetColumns) data->Put(row, col, std::move(v));
+        if (QString refused = data->Put(row, col, std::move(v)); !refused.isEmpty()) throw Failure{refused};
     };
     RecordStream sheet(stream, *firstSheet);
     if (!sheet.Next(&r) || r.type != kBof) throw Failure{Damaged(QStringLiteral("no sheet header"))};

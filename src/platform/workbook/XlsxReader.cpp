@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <memory>
-#include <optional>
 
 namespace tv::workbook {
 
@@ -29,43 +28,118 @@ struct Failure {
 
 QString Damaged(const QString& detail) { return QStringLiteral("The workbook is damaged: %1").arg(detail); }
 
-// Reads one part of the package; nullopt when the package has no such part. Part names are
-// compared without regard to case, as the package format wants.
-std::optional<QByteArray> ReadPart(zip_t* zip, const QString& name) {
-    const QByteArray utf8 = name.toUtf8();
-    const zip_int64_t index = zip_name_locate(zip, utf8.constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
-    if (index < 0) return std::nullopt;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        throw Failure{Damaged(QStringLiteral("%1 cannot be read").arg(name))};
-    if (st.size > kMaxPartSize) throw Failure{Damaged(QStringLiteral("%1 is too large").arg(name))};
-    zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(index), 0);
-    if (!file) {
-        const QString why = QString::fromUtf8(zip_strerror(zip));
-        if (zip_get_error(zip)->zip_err == ZIP_ER_NOPASSWD || zip_get_error(zip)->zip_err == ZIP_ER_WRONGPASSWD)
-            throw Failure{QStringLiteral("The workbook is password-protected.")};
-        throw Failure{Damaged(QStringLiteral("%1: %2").arg(name, why))};
-    }
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    zip_int64_t got = 0;
-    while (got < zip_int64_t(st.size)) {
-        const zip_int64_t n = zip_fread(file, bytes.data() + got, st.size - zip_uint64_t(got));
-        if (n <= 0) break;
-        got += n;
-    }
-    char extra;
-    const bool longer = got == zip_int64_t(st.size) && zip_fread(file, &extra, 1) > 0;
-    const QString why = QString::fromUtf8(zip_file_strerror(file));
-    zip_fclose(file);
-    if (got != zip_int64_t(st.size) || longer) throw Failure{Damaged(QStringLiteral("%1: %2").arg(name, why))};
-    return bytes;
-}
+constexpr zip_uint64_t kChunk = 64 * 1024;  // bytes of a part handed to the parser at a time
 
-void CheckXml(const QXmlStreamReader& xml, const QString& part) {
-    if (xml.hasError())
-        throw Failure{Damaged(QStringLiteral("%1, line %2: %3").arg(part).arg(xml.lineNumber()).arg(xml.errorString()))};
-}
+// One XML part of the package, parsed as it is decompressed: the parser is given the part a
+// chunk at a time, so the memory it takes is bounded by the chunk whatever the part's size.
+// Part names are compared without regard to case, as the package format wants.
+class PartXml {
+public:
+    PartXml(zip_t* zip, const QString& name) : name_(name) {
+        const QByteArray utf8 = name.toUtf8();
+        const zip_int64_t index = zip_name_locate(zip, utf8.constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+        if (index < 0) return;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            throw Failure{Damaged(QStringLiteral("%1 cannot be read").arg(name))};
+        if (st.size > kMaxPartSize) throw Failure{Damaged(QStringLiteral("%1 is too large").arg(name))};
+        size_ = st.size;
+        file_ = zip_fopen_index(zip, zip_uint64_t(index), 0);
+        if (!file_) {
+            const QString why = QString::fromUtf8(zip_strerror(zip));
+            if (zip_get_error(zip)->zip_err == ZIP_ER_NOPASSWD || zip_get_error(zip)->zip_err == ZIP_ER_WRONGPASSWD)
+                throw Failure{QStringLiteral("The workbook is password-protected.")};
+            throw Failure{Damaged(QStringLiteral("%1: %2").arg(name, why))};
+        }
+    }
+    ~PartXml() {
+        if (file_) zip_fclose(file_);
+    }
+    PartXml(const PartXml&) = delete;
+    PartXml& operator=(const PartXml&) = delete;
+
+    // False when the package has no such part.
+    bool Found() const { return file_ != nullptr; }
+    const QString& Name() const { return name_; }
+    QXmlStreamReader& Xml() { return xml_; }
+    bool AtEnd() const { return xml_.atEnd(); }
+
+    // The next token; while the parser runs out of input before the part's end, it is given
+    // the next chunk.
+    QXmlStreamReader::TokenType Next() {
+        for (;;) {
+            const QXmlStreamReader::TokenType t = xml_.readNext();
+            if (t != QXmlStreamReader::Invalid || xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError ||
+                done_)
+                return t;
+            Feed();
+        }
+    }
+
+    // The text of the element whose start was just read; leaves the reader on its end. A child
+    // element is an error.
+    QString ElementText() {
+        QString text;
+        for (;;) {
+            switch (Next()) {
+                case QXmlStreamReader::Characters:
+                case QXmlStreamReader::EntityReference:
+                    text += xml_.text();
+                    break;
+                case QXmlStreamReader::EndElement:
+                    return text;
+                case QXmlStreamReader::ProcessingInstruction:
+                case QXmlStreamReader::Comment:
+                    break;
+                default:
+                    if (!xml_.hasError()) xml_.raiseError(QStringLiteral("Expected character data."));
+                    return text;
+            }
+        }
+    }
+
+    // Reads past the end of the element whose start was just read.
+    void SkipElement() {
+        for (int depth = 1; depth > 0 && Next() != QXmlStreamReader::Invalid;) {
+            if (xml_.isEndElement())
+                --depth;
+            else if (xml_.isStartElement())
+                ++depth;
+        }
+    }
+
+    void Check() const {
+        if (xml_.hasError())
+            throw Failure{
+                Damaged(QStringLiteral("%1, line %2: %3").arg(name_).arg(xml_.lineNumber()).arg(xml_.errorString()))};
+    }
+    [[noreturn]] void Bad(const QString& what) const {
+        throw Failure{Damaged(QStringLiteral("%1, line %2: %3").arg(name_).arg(xml_.lineNumber()).arg(what))};
+    }
+
+private:
+    void Feed() {
+        QByteArray chunk(qsizetype(kChunk), Qt::Uninitialized);
+        const zip_int64_t n = zip_fread(file_, chunk.data(), kChunk);
+        if (n > 0) read_ += zip_uint64_t(n);
+        if (n < 0 || read_ > size_ || (n == 0 && read_ != size_))
+            throw Failure{Damaged(QStringLiteral("%1: %2").arg(name_, QString::fromUtf8(zip_file_strerror(file_))))};
+        if (n == 0) {
+            done_ = true;
+            return;
+        }
+        chunk.truncate(qsizetype(n));
+        xml_.addData(chunk);
+    }
+
+    QString name_;
+    zip_file_t* file_ = nullptr;
+    zip_uint64_t size_ = 0;  // uncompressed, as the package records it
+    zip_uint64_t read_ = 0;
+    bool done_ = false;  // the whole part was given to the parser
+    QXmlStreamReader xml_;
+};
 
 // A relationship target resolved against the folder of its source part.
 QString ResolveTarget(const QString& sourceFolder, const QString& target) {
@@ -92,17 +166,17 @@ struct Relationship {
 
 std::vector<Relationship> ReadRelationships(zip_t* zip, const QString& relsPart) {
     std::vector<Relationship> rels;
-    const std::optional<QByteArray> bytes = ReadPart(zip, relsPart);
-    if (!bytes) return rels;
-    QXmlStreamReader xml(*bytes);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("Relationship")) continue;
+    PartXml part(zip, relsPart);
+    if (!part.Found()) return rels;
+    QXmlStreamReader& xml = part.Xml();
+    while (!part.AtEnd()) {
+        if (part.Next() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("Relationship")) continue;
         const QXmlStreamAttributes a = xml.attributes();
         if (a.value(QLatin1String("TargetMode")) != QLatin1String("External"))
             rels.push_back({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
                             a.value(QLatin1String("Target")).toString()});
     }
-    CheckXml(xml, relsPart);
+    part.Check();
     return rels;
 }
 
@@ -114,40 +188,47 @@ const Relationship* FindByType(const std::vector<Relationship>& rels, QLatin1Str
 
 // Text of the element at the reader's position (an <si> or <is>): its <t> runs, leaving out
 // phonetic runs (<rPh>). Leaves the reader on the element's end.
-QString ReadRichText(QXmlStreamReader& xml) {
+QString ReadRichText(PartXml& part) {
+    QXmlStreamReader& xml = part.Xml();
     QString text;
     int depth = 1, phonetic = 0;
     bool inT = false;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            if (xml.name() == QLatin1String("rPh")) ++phonetic;
-            else if (xml.name() == QLatin1String("t")) inT = true;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            if (xml.name() == QLatin1String("rPh")) --phonetic;
-            else if (xml.name() == QLatin1String("t")) inT = false;
-            break;
-        case QXmlStreamReader::Characters:
-            if (inT && phonetic == 0) text += xml.text();
-            break;
-        default: break;
+    while (depth > 0 && !part.AtEnd()) {
+        switch (part.Next()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                if (xml.name() == QLatin1String("rPh"))
+                    ++phonetic;
+                else if (xml.name() == QLatin1String("t"))
+                    inT = true;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                if (xml.name() == QLatin1String("rPh"))
+                    --phonetic;
+                else if (xml.name() == QLatin1String("t"))
+                    inT = false;
+                break;
+            case QXmlStreamReader::Characters:
+                if (inT && phonetic == 0) text += xml.text();
+                break;
+            default:
+                break;
         }
     }
     return DecodeOoxmlEscapes(text);
 }
 
-std::vector<QString> ReadSharedStrings(zip_t* zip, const QString& part) {
+std::vector<QString> ReadSharedStrings(zip_t* zip, const QString& name) {
     std::vector<QString> strings;
-    const std::optional<QByteArray> bytes = ReadPart(zip, part);
-    if (!bytes) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(part))};
-    QXmlStreamReader xml(*bytes);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) strings.push_back(ReadRichText(xml));
+    PartXml part(zip, name);
+    if (!part.Found()) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(name))};
+    while (!part.AtEnd()) {
+        if (part.Next() != QXmlStreamReader::StartElement || part.Xml().name() != QLatin1String("si")) continue;
+        if (strings.size() >= kMaxSharedStrings) throw Failure{TooManySharedStrings()};
+        strings.push_back(ReadRichText(part));
     }
-    CheckXml(xml, part);
+    part.Check();
     return strings;
 }
 
@@ -174,16 +255,18 @@ bool ParseCellRef(QStringView ref, int* row, int* col) {
 
 QString ErrorCode(const QString& v) { return v.isEmpty() ? QStringLiteral("#VALUE!") : v; }
 
-void ReadSheet(zip_t* zip, const QString& part, const std::vector<QString>& shared, SheetData* data) {
-    const std::optional<QByteArray> bytes = ReadPart(zip, part);
-    if (!bytes) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(part))};
-    QXmlStreamReader xml(*bytes);
+void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shared, std::size_t cellEntryLimit,
+               SheetData* data) {
+    PartXml part(zip, name);
+    if (!part.Found()) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(name))};
+    QXmlStreamReader& xml = part.Xml();
     int row = -1;  // the current row, and the last column written in it
     int col = -1;
-    const auto bad = [&](const QString& what) { throw Failure{Damaged(QStringLiteral("%1, line %2: %3").arg(part).arg(xml.lineNumber()).arg(what))}; };
+    std::size_t cellEntries = 0;  // <c> elements, empty ones included
+    const auto bad = [&](const QString& what) { part.Bad(what); };
 
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    while (!part.AtEnd()) {
+        if (part.Next() != QXmlStreamReader::StartElement) continue;
         if (xml.name() == QLatin1String("row")) {
             const QStringView r = xml.attributes().value(QLatin1String("r"));
             if (r.isEmpty()) {
@@ -199,6 +282,7 @@ void ReadSheet(zip_t* zip, const QString& part, const std::vector<QString>& shar
             continue;
         }
         if (xml.name() != QLatin1String("c")) continue;
+        if (++cellEntries > cellEntryLimit) throw Failure{TooManyCellEntries(cellEntryLimit)};
 
         const QXmlStreamAttributes a = xml.attributes();
         const QStringView ref = a.value(QLatin1String("r"));
@@ -216,21 +300,21 @@ void ReadSheet(zip_t* zip, const QString& part, const std::vector<QString>& shar
         QString value;
         bool hasValue = false, hasInline = false;
         QString inlineText;
-        while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType t = xml.readNext();
+        while (!part.AtEnd()) {
+            const QXmlStreamReader::TokenType t = part.Next();
             if (t == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c")) break;
             if (t != QXmlStreamReader::StartElement) continue;
             if (xml.name() == QLatin1String("v")) {
-                value = xml.readElementText();
+                value = part.ElementText();
                 hasValue = true;
             } else if (xml.name() == QLatin1String("is")) {
-                inlineText = ReadRichText(xml);
+                inlineText = ReadRichText(part);
                 hasInline = true;
             } else {
-                xml.skipCurrentElement();
+                part.SkipElement();
             }
         }
-        CheckXml(xml, part);
+        part.Check();
 
         CellValue v;
         if (type == QLatin1String("inlineStr")) {
@@ -267,14 +351,14 @@ void ReadSheet(zip_t* zip, const QString& part, const std::vector<QString>& shar
         } else {
             bad(QStringLiteral("cell type \"%1\"").arg(type));
         }
-        data->Put(cellRow, cellCol, std::move(v));
+        if (QString refused = data->Put(cellRow, cellCol, std::move(v)); !refused.isEmpty()) throw Failure{refused};
     }
-    CheckXml(xml, part);
+    part.Check();
 }
 
 }  // namespace
 
-bool ReadXlsx(const QString& path, SheetData* data, QString* error) {
+bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t cellEntryLimit) {
     int zerr = 0;
     Zip zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr));
     if (!zip) {
@@ -292,8 +376,8 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error) {
             const Relationship* main = FindByType(rootRels, QLatin1String("/officeDocument"))) {
             workbookPart = ResolveTarget({}, main->target);
         }
-        const std::optional<QByteArray> workbook = ReadPart(zip.get(), workbookPart);
-        if (!workbook) {
+        PartXml workbook(zip.get(), workbookPart);
+        if (!workbook.Found()) {
             *error = QStringLiteral("The file is not an Excel workbook (.xlsx or .xls).");
             return false;
         }
@@ -302,9 +386,9 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error) {
         QString sheetName, sheetRelId;
         bool found = false;
         {
-            QXmlStreamReader xml(*workbook);
-            while (!xml.atEnd() && !found) {
-                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet")) {
+            QXmlStreamReader& xml = workbook.Xml();
+            while (!workbook.AtEnd() && !found) {
+                if (workbook.Next() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet")) {
                     for (const QXmlStreamAttribute& a : xml.attributes()) {
                         if (a.name() == QLatin1String("name")) sheetName = a.value().toString();
                         else if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty()) sheetRelId = a.value().toString();
@@ -312,7 +396,7 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error) {
                     found = true;
                 }
             }
-            CheckXml(xml, workbookPart);
+            workbook.Check();
         }
         if (!found) {
             *error = QStringLiteral("The workbook has no worksheet.");
@@ -330,7 +414,7 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error) {
         if (sharedRel) shared = ReadSharedStrings(zip.get(), ResolveTarget(FolderOf(workbookPart), sharedRel->target));
         SheetData sheet;
         sheet.name = sheetName;
-        ReadSheet(zip.get(), sheetPart, shared, &sheet);
+        ReadSheet(zip.get(), sheetPart, shared, cellEntryLimit, &sheet);
         *data = std::move(sheet);
         return true;
     } catch (const Failure& f) {

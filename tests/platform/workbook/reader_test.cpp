@@ -1,6 +1,7 @@
 #include "WorkbookTestUtil.h"
 
 #include "platform/workbook/Reader.h"
+#include "platform/workbook/SheetData.h"
 #include "platform/workbook/Writer.h"
 
 #include <QRandomGenerator>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace tv::workbook;
 using namespace tv::test::wb;
@@ -157,6 +159,26 @@ void ExpectBuiltCells(const Reader& r) {
 }
 
 QString XlsFixture() { return SourceFolder() + QStringLiteral("/fixture.xls"); }
+
+// A file the reader must refuse, and a part of its message.
+struct Refused {
+    const char* name;
+    QByteArray bytes;
+    QString expect;
+};
+
+void ExpectRefused(const QString& path, const std::vector<Refused>& cases) {
+    for (const Refused& c : cases) {
+        WriteFile(path, c.bytes);
+        Reader r;
+        QString error;
+        EXPECT_FALSE(r.Open(path, &error)) << c.name;
+        EXPECT_TRUE(error.contains(c.expect)) << c.name << ": " << error.toStdString();
+        EXPECT_FALSE(r.IsOpen()) << c.name;
+        EXPECT_EQ(r.Text(0, 0), QString()) << c.name;
+        EXPECT_EQ(r.RowCount(), 0) << c.name;
+    }
+}
 
 // ------------------------------------------------ a hand-made .xlsx package
 
@@ -351,14 +373,9 @@ TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
     };
     const QByteArray sheets = WorkbookXml(kSheetsSecondPartFirst);
 
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        QString expect;  // part of the message
-    };
     const QString notWorkbook = QStringLiteral("not an Excel workbook");
     const QString damaged = QStringLiteral("damaged");
-    const std::vector<Case> cases = {
+    const std::vector<Refused> cases = {
         {"empty file", {}, notWorkbook},
         {"text file", "공종코드,명칭\n1,2\n", notWorkbook},
         {"zip of something else", zipBytes({{"a.txt", "hello"}}), notWorkbook},
@@ -388,17 +405,7 @@ TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
          }(),
          damaged},
     };
-    const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
-    for (const Case& c : cases) {
-        WriteFile(path, c.bytes);
-        Reader r;
-        QString error;
-        EXPECT_FALSE(r.Open(path, &error)) << c.name;
-        EXPECT_TRUE(error.contains(c.expect)) << c.name << ": " << error.toStdString();
-        EXPECT_FALSE(r.IsOpen()) << c.name;
-        EXPECT_EQ(r.Text(0, 0), QString()) << c.name;
-        EXPECT_EQ(r.RowCount(), 0) << c.name;
-    }
+    ExpectRefused(dir.filePath(QStringLiteral("bad.xlsx")), cases);
 
     Reader r;
     QString error;
@@ -409,6 +416,197 @@ TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
     EXPECT_FALSE(r.Open(dir.path()));
     EXPECT_FALSE(r.IsOpen());
     EXPECT_EQ(r.Text(0, 0), QString());
+}
+
+// Every chain of a compound file that loops back on itself is refused at the first repeated
+// sector, and a length read from the file that it cannot hold is refused or read no further
+// than the file goes.
+TEST(WorkbookReader, XlsLoopsAndLyingLengthsAreRefused) {
+    // The files of CompoundFile(): sector n at 512 * (n + 1); sector 0 the allocation table,
+    // 1 the directory, 2 the small-stream table of a small stream, then the data.
+    const auto fatEntry = [](QByteArray& f, quint32 sector, quint32 next) { qToLittleEndian<quint32>(next, f.data() + 512 + 4 * sector); };
+    const auto set32 = [](QByteArray& f, qint64 at, quint32 v) { qToLittleEndian<quint32>(v, f.data() + at); };
+    const QByteArray small = CompoundFile(BiffStream(BuiltCells(), 9, 7));
+    QByteArray filler;
+    for (int i = 0; i < 400; ++i) filler += Rec(0x0203, Cell(20 + i, 1) + LeF64(i));
+    const QByteArray large = CompoundFile(BiffStream(BuiltCells() + filler, 419, 7));
+    const quint32 largeLast = quint32(large.size() / 512 - 2);  // the stream's last sector
+
+    const auto patched = [](QByteArray f, const std::function<void(QByteArray&)>& patch) {
+        patch(f);
+        return f;
+    };
+    const QString loop = QStringLiteral("looping");
+    const std::vector<Refused> cases = {
+        {"directory chain", patched(small, [&](QByteArray& f) { fatEntry(f, 1, 1); }), loop},
+        {"small-stream table chain", patched(small, [&](QByteArray& f) { fatEntry(f, 2, 2); }), loop},
+        {"small-stream area chain", patched(small, [&](QByteArray& f) { fatEntry(f, 3, 3); }), loop},
+        {"small stream's own chain", patched(small, [&](QByteArray& f) { set32(f, 512 * 3 + 4 * 2, 0); }), loop},
+        {"stream chain", patched(large, [&](QByteArray& f) { fatEntry(f, largeLast, 2); }), loop},
+        {"DIFAT chain",
+         patched(small + QByteArray(512 * 300, 0),
+                 [&](QByteArray& f) {
+                     const quint32 difat = quint32(f.size() / 512 - 2);
+                     set32(f, 0x2C, 250);     // more allocation sectors than the header and one DIFAT sector list
+                     set32(f, 0x44, difat);
+                     set32(f, 0x48, 2);
+                     set32(f, 512 * (difat + 1) + 508, difat);  // the DIFAT sector names itself as the next
+                 }),
+         loop},
+        {"chain into a missing sector", patched(large, [&](QByteArray& f) { fatEntry(f, largeLast, 120); }),
+         QStringLiteral("beyond the end of the file")},
+        {"chain beyond the allocation table", patched(large, [&](QByteArray& f) { fatEntry(f, largeLast, 100000); }),
+         QStringLiteral("broken sector chain")},
+        {"stream longer than the file", patched(large, [&](QByteArray& f) { set32(f, 1024 + 128 + 0x78, 100u << 20); }),
+         QStringLiteral("truncated")},
+        {"stream size beyond any file", patched(large, [&](QByteArray& f) { set32(f, 1024 + 128 + 0x78, 0xFFFFFFF0); }),
+         QStringLiteral("out of range")},
+        {"allocation table larger than the file", patched(small, [&](QByteArray& f) { set32(f, 0x2C, 0x7FFFFFFF); }),
+         QStringLiteral("allocation table size")},
+        {"text longer than its record",
+         CompoundFile(BiffStream(Rec(0x0204, Cell(0, 0) + Le16(0xFFFF) + QByteArray(1, 1) + Utf16(QStringLiteral("짧다"))), 0, 0)),
+         QStringLiteral("shorter than its content")},
+        {"record longer than the stream",
+         CompoundFile(BiffStream(Le16(0x0203) + Le16(0xFFFF) + Cell(0, 0), 0, 0)), QStringLiteral("beyond the end of the workbook stream")},
+        {"column beyond the sheet", CompoundFile(BiffStream(Rec(0x027E, Cell(0, 16384) + Le32(RkInt(1))), 0, 0)),
+         QStringLiteral("too large")},
+        {"row of columns beyond the sheet",
+         CompoundFile(BiffStream(Rec(0x00BD, Le16(0) + Le16(16383) + Le16(0) + Le32(RkInt(1)) + Le16(0) + Le32(RkInt(2)) + Le16(16384)), 0, 0)),
+         QStringLiteral("too large")},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.xls"));
+    ExpectRefused(path, cases);
+
+    // A shared-string table that counts more texts than it holds is read as far as it goes.
+    const QByteArray sst = Rec(0x00FC, Le32(1) + Le32(0xFFFFFFFF) + Le16(2) + QByteArray(1, 1) + Utf16(QStringLiteral("공종")));
+    QByteArray stream = BiffStream(Rec(0x00FD, Cell(0, 0) + Le32(0)), 0, 0);
+    char* sheetAt = stream.data() + stream.indexOf(QByteArray::fromHex("8500")) + 4;
+    const quint32 sheet = qFromLittleEndian<quint32>(sheetAt);
+    qToLittleEndian<quint32>(sheet + quint32(sst.size()), sheetAt);
+    stream.insert(sheet - 4, sst);  // before the globals' EOF
+    WriteFile(path, CompoundFile(stream));
+    Reader r;
+    QString error;
+    ASSERT_TRUE(r.Open(path, &error)) << error.toStdString();
+    EXPECT_EQ(r.Text(0, 0), QStringLiteral("공종"));
+}
+
+// Empty cells are not stored: a sheet of them opens as the cells with values among them.
+TEST(WorkbookReader, XlsxEmptyCellsAreNotStored) {
+    QByteArray rows;
+    for (int row = 1; row <= 100; ++row) {
+        rows += "<row r=\"" + QByteArray::number(row) + "\">";
+        for (int col = 0; col < 200; ++col) rows += col % 3 ? "<c/>" : "<c t=\"inlineStr\"><is><t></t></is></c>";
+        rows += "</row>";
+    }
+    rows += R"(<row r="101"><c r="C101"><v>7</v></c><c/><c s="1"/></row>)";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.xlsx"));
+    WriteZip(path, Package(WorkbookXml(kSheetsSecondPartFirst), rows));
+    Reader r;
+    QString error;
+    ASSERT_TRUE(r.Open(path, &error)) << error.toStdString();
+    EXPECT_EQ(r.Number(100, 2), 7);
+    EXPECT_EQ(r.FirstRow(), 100);
+    EXPECT_EQ(r.LastRow(), 100);
+    EXPECT_EQ(r.FirstColumn(), 2);
+    EXPECT_EQ(r.LastColumn(), 2);
+}
+
+// Parts larger than the chunks they are parsed in, full of Korean text: chunk boundaries fall
+// inside UTF-8 sequences and inside elements, and every cell still reads whole.
+TEST(WorkbookReader, XlsxPartsReadAcrossChunks) {
+    constexpr int kRows = 3000;
+    const auto sharedText = [](int i) { return QStringLiteral("공종 %1 가나다라마바사아자차카타파하").arg(i); };
+    const auto inlineText = [](int i) { return QStringLiteral("규격 %1 철근콘크리트 &amp; 거푸집").arg(i); };
+    QByteArray strings, rows;
+    for (int i = 0; i < kRows; ++i) {
+        strings += "<si><t>" + sharedText(i).toUtf8() + "</t></si>";
+        rows += "<row r=\"" + QByteArray::number(i + 1) + "\"><c t=\"s\"><v>" + QByteArray::number(i) +
+                "</v></c><c t=\"inlineStr\"><is><t>" + inlineText(i).toUtf8() + "</t></is></c><c><v>" +
+                QByteArray::number(i * 1.25) + "</v></c></row>";
+    }
+    // Leading blanks, as many as it takes for a boundary of the 64 KB chunks to cut a character.
+    const auto cuttingACharacter = [](const std::function<QByteArray(const QByteArray&)>& part) {
+        for (QByteArray blanks;; blanks += ' ') {
+            const QByteArray bytes = part(blanks);
+            for (qsizetype at = 65536; at < bytes.size(); at += 65536)
+                if ((quint8(bytes[at]) & 0xC0) == 0x80) return bytes;
+        }
+    };
+    const QByteArray sst = cuttingACharacter([&](const QByteArray& blanks) {
+        return R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+               blanks + strings + "</sst>";
+    });
+    const QByteArray sheet = cuttingACharacter([&](const QByteArray& blanks) { return SheetXml(blanks + rows); });
+    ASSERT_GT(sheet.size(), 3 * 65536);
+    ASSERT_GT(sst.size(), 65536);
+    auto members = Package(WorkbookXml(kSheetsSecondPartFirst), rows);
+    for (auto& [name, xml] : members) {
+        if (name == "xl/SharedStrings.xml") xml = sst;
+        if (name == "xl/worksheets/sheet2.xml") xml = sheet;
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+    WriteZip(path, members);
+    Reader r;
+    QString error;
+    ASSERT_TRUE(r.Open(path, &error)) << error.toStdString();
+    EXPECT_EQ(r.LastRow(), kRows - 1);
+    EXPECT_EQ(r.LastColumn(), 2);
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_EQ(r.Text(i, 0), sharedText(i)) << i;
+        ASSERT_EQ(r.Text(i, 1), QString(inlineText(i)).replace(QStringLiteral("&amp;"), QStringLiteral("&"))) << i;
+        ASSERT_EQ(r.Number(i, 2), i * 1.25) << i;
+    }
+}
+
+// The cell entries of a sheet are counted, empty ones included, and a sheet beyond the limit
+// is refused whatever it stores.
+TEST(WorkbookReader, XlsxCellEntriesAreBounded) {
+    constexpr std::size_t kLimit = 100;
+    const auto emptyCells = [](int n) {
+        QByteArray rows = "<row r=\"1\"><c r=\"A1\"><v>5</v></c>";
+        for (int i = 1; i < n; ++i) rows += "<c/>";
+        return rows + "</row>";
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("entries.xlsx"));
+    for (const int entries : {int(kLimit), int(kLimit) + 1}) {
+        WriteZip(path, Package(WorkbookXml(kSheetsSecondPartFirst), emptyCells(entries)));
+        SheetData data;
+        QString error;
+        const bool read = ReadXlsx(path, &data, &error, kLimit);
+        EXPECT_EQ(read, entries <= int(kLimit)) << entries;
+        EXPECT_EQ(error,
+                  read ? QString()
+                       : QStringLiteral("The sheet is too large: it lists more than 100 cells, empty ones included."));
+    }
+}
+
+TEST(WorkbookSheetData, EmptyCellsAndLimits) {
+    const CellValue number{CellType::Number, 1, {}};
+    const CellValue empty{};
+    const CellValue emptyText{CellType::Text, 0, QString()};
+    SheetData sheet(3);
+    EXPECT_EQ(sheet.Put(0, 0, empty), QString());      // before any cell: nothing to replace
+    EXPECT_EQ(sheet.Put(1, 1, number), QString());
+    EXPECT_EQ(sheet.Put(1, 2, number), QString());
+    for (int col = 3; col < kSheetColumns; ++col) ASSERT_EQ(sheet.Put(1, col, emptyText), QString()) << col;
+    EXPECT_EQ(sheet.Put(1, 1, empty), QString());  // a later empty cell still clears an earlier value
+    EXPECT_EQ(sheet.Put(kSheetRows - 1, 0, empty), QString());  // full, but an empty cell is not stored
+    EXPECT_TRUE(sheet.Put(5, 5, number).contains(QStringLiteral("more than 3 cells")));
+    EXPECT_TRUE(sheet.Put(kSheetRows, 0, empty).contains(QStringLiteral("1,048,576 rows and 16,384 columns")));
+    EXPECT_FALSE(sheet.Put(0, kSheetColumns, number).isEmpty());
+    EXPECT_FALSE(sheet.Put(-1, 0, number).isEmpty());
+    sheet.Finish();
+    EXPECT_EQ(sheet.Find(1, 1), nullptr);
+    ASSERT_NE(sheet.Find(1, 2), nullptr);
+    EXPECT_EQ(sheet.firstCol, 2);
+    EXPECT_EQ(sheet.lastCol, 2);
+    EXPECT_EQ(sheet.lastRow, 1);
 }
 
 // Truncated and corrupted copies of good files: every open answers, failing with a message
