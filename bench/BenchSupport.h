@@ -41,8 +41,8 @@ inline const LargeBidFiles& LargeBidOnce(int rows, tv::test::PriceMode mode, boo
     const auto key = std::make_tuple(rows, int(mode), packed, withIndexes);
     auto it = written.find(key);
     if (it != written.end()) return it->second;
-    const QString folder =
-        ScratchFolder(QStringLiteral("large%1-%2%3%4").arg(rows).arg(int(mode)).arg(packed ? "p" : "").arg(withIndexes ? "" : "n"));
+    const QString folder = ScratchFolder(
+        QStringLiteral("large%1-%2%3%4").arg(rows).arg(int(mode)).arg(packed ? "p" : "").arg(withIndexes ? "" : "n"));
     LargeBidFiles f;
     f.database = folder + QStringLiteral("/large.BID");
     tv::test::BidSpec spec = tv::test::LargeBid(rows, mode);

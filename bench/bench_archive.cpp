@@ -6,13 +6,13 @@
 // yet recalculated, with and without keys and indexes in its tables; and the open road followed
 // by the whole-bid recalculation on a consistent bid. Both beside `unzip -P`.
 #include "BenchSupport.h"
-#include "data/BidPasswords.h"
+#include "app/OpenRoad.h"
 #include "data/BidArchive.h"
 #include "data/BidInfo.h"
+#include "data/BidPasswords.h"
 #include "data/BidSchema.h"
 #include "data/OpenBid.h"
 #include "data/u_dm_Main.h"
-#include "app/OpenRoad.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,8 +85,8 @@ void RunOpenRoad(benchmark::State& state, const QString& bidFile, bool recalcAll
 
 // range(0) rows, range(1) 1 with keys and indexes, 0 without any.
 void BM_OpenRoad_RecalcOnOpening(benchmark::State& state) {
-    const auto& files = tv::bench::LargeBidOnce(int(state.range(0)), tv::test::PriceMode::Entered, true,
-                                                state.range(1) != 0);
+    const auto& files =
+        tv::bench::LargeBidOnce(int(state.range(0)), tv::test::PriceMode::Entered, true, state.range(1) != 0);
     RunOpenRoad(state, files.bid, false);
 }
 

@@ -252,7 +252,8 @@ int AddMissingBidIndexes(tv::db::Connection& connection) {
     std::vector<Wanted> wanted;
     for (const TableDef& t : kTables)
         if (t.primaryKey)
-            wanted.push_back({QStringLiteral("IX_%1_Key").arg(QLatin1String(t.name)), QLatin1String(t.name), t.primaryKey});
+            wanted.push_back(
+                {QStringLiteral("IX_%1_Key").arg(QLatin1String(t.name)), QLatin1String(t.name), t.primaryKey});
     for (const IndexDef& ix : kHotPathIndexes)
         wanted.push_back({QLatin1String(ix.name), QLatin1String(ix.table), ix.columns});
 
@@ -268,8 +269,8 @@ int AddMissingBidIndexes(tv::db::Connection& connection) {
         bool present = !orders.columns.isEmpty();
         for (const QString& c : columns) present = present && orders.columns.contains(c);
         if (!present || Covered(orders, columns)) continue;
-        connection.ExecScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                  .arg(w.name, w.table, QLatin1String(w.columns)));
+        connection.ExecScript(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(w.name, w.table, QLatin1String(w.columns)));
         orders.orders << columns;
         ++created;
     }

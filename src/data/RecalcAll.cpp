@@ -55,11 +55,10 @@ bool Holds(const DetailRow& row, int first, const double* want) {
 // The amount as read: a number, or nothing (NULL, text) that a write would replace.
 bool ReadAmount(const tv::db::Field& f, double& value) {
     const QVariant v = f.Value();
-    switch (v.typeId()) {
-    case QMetaType::Double: value = v.toDouble(); return true;
-    case QMetaType::LongLong: value = double(v.toLongLong()); return true;
-    default: value = f.AsFloat(); return false;
-    }
+    const int type = v.typeId();
+    const bool number = type == QMetaType::Double || type == QMetaType::LongLong;
+    value = type == QMetaType::Double ? v.toDouble() : type == QMetaType::LongLong ? double(v.toLongLong()) : f.AsFloat();
+    return number;
 }
 
 std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
@@ -166,12 +165,13 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                             s.price[i] += price[i];
                             s.cost[i] += cost[i];
                         }
-                        const double values[5] = {Amount(price[3]), Amount(cost[0]), Amount(cost[1]),
-                                                  Amount(cost[2]), Amount(cost[3])};
-                        if (!Holds(row, tv::data::kTPrice, values)) update(row, [&] {
-                            store.SetItemAmounts(part, row.detailKey, values[0],
-                                                 {values[1], values[2], values[3], values[4]});
-                        });
+                        const double values[5] = {Amount(price[3]), Amount(cost[0]), Amount(cost[1]), Amount(cost[2]),
+                                                  Amount(cost[3])};
+                        if (!Holds(row, tv::data::kTPrice, values))
+                            update(row, [&] {
+                                store.SetItemAmounts(part, row.detailKey, values[0],
+                                                     {values[1], values[2], values[3], values[4]});
+                            });
                     } else if (IsRolledUpGroupKind(row.kind)) {
                         const auto below = sums.find(n + 1);
                         const LevelSums children = below != sums.end() ? below->second : LevelSums{};
@@ -198,7 +198,8 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                 }
             } catch (const tv::db::DbError&) {
                 if (transactionLost()) throw;
-                report.Error(QStringLiteral("Error~!!") + partText + u',' + (current ? DetailText(*current) : QString()));
+                report.Error(QStringLiteral("Error~!!") + partText + u',' +
+                             (current ? DetailText(*current) : QString()));
             }
         }
 

@@ -3,20 +3,19 @@
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
 #include "data/u_SysLib.h"
-#include "support/OpenedBid.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "support/BidBuilder.h"
+#include "support/OpenedBid.h"
 #include "support/SampleBid.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-
+#include <sqlite3.h>
 #include <array>
 #include <map>
-#include <sqlite3.h>
 #include <vector>
 
 // The case table names only the fields each case needs.
@@ -293,7 +292,8 @@ TEST_F(RecalcTest, WritesOnlyTheRowsWhoseAmountsChange) {
     }
     ASSERT_NE(item, nullptr);
     bid_->dm.ADOConn.ExecScript(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = BD_MPrice + 1000 "
-                                               "WHERE BP_Cd = 1 AND BD_DetailCd = %1").arg(item->detailCd));
+                                               "WHERE BP_Cd = 1 AND BD_DetailCd = %1")
+                                    .arg(item->detailCd));
     const int changed = sqlite3_total_changes(db);
     ASSERT_EQ(Recalc(), 0);
     EXPECT_EQ(sqlite3_total_changes(db) - changed, int(path.size()));
