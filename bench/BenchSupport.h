@@ -33,17 +33,21 @@ struct LargeBidFiles {
 };
 
 // A LargeBid of `rows` bill rows priced as `mode`, written once per run into a scratch folder
-// of its own as "large.BID", and with `packed` also as the bid file "large.bid".
-inline const LargeBidFiles& LargeBidOnce(int rows, tv::test::PriceMode mode, bool packed = false) {
-    static std::map<std::tuple<int, int, bool>, LargeBidFiles> written;
-    const auto key = std::make_tuple(rows, int(mode), packed);
+// of its own as "large.BID", and with `packed` also as the bid file "large.bid"; without
+// `withIndexes` its tables have neither keys nor indexes.
+inline const LargeBidFiles& LargeBidOnce(int rows, tv::test::PriceMode mode, bool packed = false,
+                                         bool withIndexes = true) {
+    static std::map<std::tuple<int, int, bool, bool>, LargeBidFiles> written;
+    const auto key = std::make_tuple(rows, int(mode), packed, withIndexes);
     auto it = written.find(key);
     if (it != written.end()) return it->second;
-    const QString folder =
-        ScratchFolder(QStringLiteral("large%1-%2%3").arg(rows).arg(int(mode)).arg(packed ? "p" : ""));
+    const QString folder = ScratchFolder(
+        QStringLiteral("large%1-%2%3%4").arg(rows).arg(int(mode)).arg(packed ? "p" : "").arg(withIndexes ? "" : "n"));
     LargeBidFiles f;
     f.database = folder + QStringLiteral("/large.BID");
-    const tv::test::BuiltBid built = tv::test::LargeBid(rows, mode).Build();
+    tv::test::BidSpec spec = tv::test::LargeBid(rows, mode);
+    spec.withIndexes = withIndexes;
+    const tv::test::BuiltBid built = spec.Build();
     built.WriteDatabase(f.database);
     if (packed) {
         f.bid = folder + QStringLiteral("/large.bid");

@@ -1,15 +1,23 @@
 // Opening and packing bid files of 10,000 and 100,000 bill rows: unpacking into the work
 // folder, connecting and loading the bid values, beside `unzip -P` of the same file; packing
 // the work copy back into the bid file, beside `zip -P` of the same database.
+// The open road as the main window walks it (unpack, connect, add the missing indexes, load the
+// values, recalculate when the bill has no costs yet) on a bid whose prices are typed but not
+// yet recalculated, with and without keys and indexes in its tables; and the open road followed
+// by the whole-bid recalculation on a consistent bid. Both beside `unzip -P`.
 #include "BenchSupport.h"
-#include "data/BidPasswords.h"
+#include "app/OpenRoad.h"
 #include "data/BidArchive.h"
 #include "data/BidInfo.h"
+#include "data/BidPasswords.h"
+#include "data/BidSchema.h"
+#include "data/OpenBid.h"
 #include "data/u_dm_Main.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <memory>
 
 namespace {
 
@@ -44,6 +52,46 @@ void BM_UnpackOpenLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["MB"] = double(QFileInfo(files.database).size()) / 1e6;
+}
+
+// Unpacks `bidFile`, connects, adds the missing indexes and loads the values; recalculates when
+// the bill has no costs yet (as on opening) or with `recalcAll`. False when a step fails.
+bool OpenRoad(const QString& bidFile, bool recalcAll, std::unique_ptr<OpenBid>& bid) {
+    const QString work = ScratchFolder(QStringLiteral("BIDTEMP"));
+    QString workFile;
+    if (UnpackBidFile(bidFile, work, workFile) != kUnpackOk) return false;
+    bid = std::make_unique<OpenBid>(bidFile, workFile);
+    if (!bid->Connect()) return false;
+    tv::data::AddMissingBidIndexes(bid->dm.ADOConn);
+    bid->LoadInfo();
+    if (NeedsRecalcOnOpen(bid->dm.ADOQry_Main) && bid->RecalcAll() != 0) return false;
+    return !recalcAll || bid->RecalcAll() == 0;
+}
+
+void RunOpenRoad(benchmark::State& state, const QString& bidFile, bool recalcAll) {
+    const QString work = ScratchFolder(QStringLiteral("BIDTEMP"));
+    for (auto _ : state) {
+        std::unique_ptr<OpenBid> bid;
+        if (!OpenRoad(bidFile, recalcAll, bid)) {
+            state.SkipWithError("the open road failed");
+            break;
+        }
+        state.PauseTiming();
+        bid.reset();
+        ClearDir(work + QStringLiteral("/*.*"));
+        state.ResumeTiming();
+    }
+}
+
+// range(0) rows, range(1) 1 with keys and indexes, 0 without any.
+void BM_OpenRoad_RecalcOnOpening(benchmark::State& state) {
+    const auto& files =
+        tv::bench::LargeBidOnce(int(state.range(0)), tv::test::PriceMode::Entered, true, state.range(1) != 0);
+    RunOpenRoad(state, files.bid, false);
+}
+
+void BM_OpenRoad_ConsistentThenRecalcAll(benchmark::State& state) {
+    RunOpenRoad(state, BidFiles(int(state.range(0))).bid, true);
 }
 
 void BM_Baseline_Unzip(benchmark::State& state) {
@@ -94,6 +142,12 @@ void BM_Baseline_Zip(benchmark::State& state) {
 }
 
 BENCHMARK(BM_UnpackOpenLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenRoad_RecalcOnOpening)
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenRoad_ConsistentThenRecalcAll)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_Unzip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveBidFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_Zip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,8 @@
-// Whole-bid recalculation of bids of 10,000 and 100,000 bill rows (every price typed in),
-// beside a baseline: the plain SQLite C API reading every bill row and writing each back in
-// one transaction, with the same journal settings as the program's connections.
+// Whole-bid recalculation of bids of 10,000 and 100,000 bill rows (every price typed in; from
+// the second run on the bid is consistent), beside a baseline: the plain SQLite C API reading
+// every bill row and writing each back in one transaction, with the same journal settings as
+// the program's connections. The recalculation of a consistent bid, which writes nothing, beside
+// the plain reading of every bill row with its amounts.
 #include "BenchSupport.h"
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
@@ -16,8 +18,7 @@ void Check(int rc, sqlite3* db, benchmark::State& state) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
 }
 
-void BM_RecalcAll(benchmark::State& state) {
-    const QString path = BidDatabase(int(state.range(0)));
+void RunRecalcAll(benchmark::State& state, const QString& path) {
     OpenBid bid(QString(), path);
     if (!bid.ConnectAndLoad()) {
         state.SkipWithError("cannot open the bid");
@@ -27,6 +28,38 @@ void BM_RecalcAll(benchmark::State& state) {
         if (bid.RecalcAll() != 0) state.SkipWithError("RecalcAll failed");
     }
     bid.dm.ADOConn.Close();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_RecalcAll(benchmark::State& state) { RunRecalcAll(state, BidDatabase(int(state.range(0)))); }
+
+void BM_RecalcAll_Consistent(benchmark::State& state) {
+    RunRecalcAll(state, tv::bench::LargeBidOnce(int(state.range(0)), tv::test::PriceMode::Priced).database);
+}
+
+void BM_Baseline_ReadAll(benchmark::State& state) {
+    const QString path = tv::bench::LargeBidOnce(int(state.range(0)), tv::test::PriceMode::Priced).database;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* read = nullptr;
+    Check(sqlite3_prepare_v2(db,
+                             "SELECT BP_Cd, BD_DetailCd, BD_Kind, BD_Class, BD_MCost, BD_LCost, BD_ECost, BD_TCost, "
+                             "BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_Level, BD_Qty "
+                             "FROM Bid_Detail ORDER BY BP_Cd, BD_DetailCd DESC",
+                             -1, &read, nullptr),
+          db, state);
+    double sum = 0;
+    for (auto _ : state) {
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int c = 4; c < 14; ++c) sum += sqlite3_column_double(read, c);
+            benchmark::DoNotOptimize(sqlite3_column_text(read, 2));
+            benchmark::DoNotOptimize(sqlite3_column_text(read, 3));
+        }
+        sqlite3_reset(read);
+    }
+    benchmark::DoNotOptimize(sum);
+    sqlite3_finalize(read);
+    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -75,6 +108,8 @@ void BM_Baseline_ReadAndWriteBack(benchmark::State& state) {
 
 BENCHMARK(BM_RecalcAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_ReadAndWriteBack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalcAll_Consistent)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_ReadAll)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

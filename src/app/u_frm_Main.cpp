@@ -32,6 +32,7 @@
 #include "app/UpdateCheck.h"
 #include "data/BidArchive.h"
 #include "data/BidInfo.h"
+#include "data/BidSchema.h"
 #include "data/u_SysLib.h"
 #include "data/OpenBid.h"
 #include "dialogs/PerfPriceCheck.h"
@@ -858,6 +859,7 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
 
     try {
         if (!CheckTables()) Show(MsgKind::Warning, kMsgDamagedTables, this);
+        tv::data::AddMissingBidIndexes(bid_->dm.ADOConn);  // kept in the work copy, so packed back
         LoadBidInfo();
         CheckFileVersion();
         CheckEmptyBidVersion();

@@ -1,6 +1,10 @@
 #include "data/BidSchema.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
 #include <initializer_list>
+#include <vector>
 
 namespace tv::data {
 
@@ -97,6 +101,19 @@ const TableDef kTables[] = {
     {"QZ_Loop", {{"QL_Num", T::Integer}}, "QL_Num"},
 };
 
+// Secondary indexes of the hot paths: a part's rows by parent (the children of a row) and by
+// origin code (a row's same-origin rows), and a reason paper's unit-price rows.
+struct IndexDef {
+    const char* name;
+    const char* table;
+    const char* columns;
+};
+const IndexDef kHotPathIndexes[] = {
+    {"IX_Bid_Detail_PCd", "Bid_Detail", "BP_Cd, BD_PCd"},
+    {"IX_Bid_Detail_OriCode", "Bid_Detail", "BP_Cd, BD_OriCode"},
+    {"IX_Bid_DanGa_BR_No", "Bid_DanGa", "BR_No"},
+};
+
 const TableDef* FindTable(const QString& name) {
     for (const TableDef& t : kTables)
         if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) return &t;
@@ -161,15 +178,103 @@ QString BidSchemaScript(double fileVer, bool withKindColumns, bool withIndexes) 
         QStringList cols;
         for (const ColumnDef& c : BidTableColumns(QLatin1String(t.name), withKindColumns))
             cols << QStringLiteral("  %1 %2").arg(QLatin1String(c.name), TypeText(c.type));
-        if (t.primaryKey) cols << QStringLiteral("  PRIMARY KEY (%1)").arg(QLatin1String(t.primaryKey));
+        if (t.primaryKey && withIndexes) cols << QStringLiteral("  PRIMARY KEY (%1)").arg(QLatin1String(t.primaryKey));
         sql += QStringLiteral("CREATE TABLE %1 (\n%2\n);\n").arg(QLatin1String(t.name), cols.join(QStringLiteral(",\n")));
     }
     if (!withIndexes) return sql;
-    // Hot paths: a part's rows by code (the key) and the children of a row.
-    sql += QStringLiteral("CREATE INDEX IX_Bid_Detail_PCd ON Bid_Detail (BP_Cd, BD_PCd);\n");
-    if (fileVer >= kFirstFileVerWithEstimate)
-        sql += QStringLiteral("CREATE INDEX IX_Bid_DanGa_BR_No ON Bid_DanGa (BR_No);\n");
+    for (const IndexDef& ix : kHotPathIndexes) {
+        if (IsEstimateTable(ix.table) && fileVer < kFirstFileVerWithEstimate) continue;
+        sql += QStringLiteral("CREATE INDEX %1 ON %2 (%3);\n")
+                   .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns));
+    }
     return sql;
+}
+
+namespace {
+
+QStringList SplitColumns(const char* columns) {
+    QStringList out = QString::fromLatin1(columns).split(QLatin1Char(','));
+    for (QString& c : out) c = c.trimmed().toLower();
+    return out;
+}
+
+// The lists of columns by which `table` is ordered: its declared key (a rowid alias or an
+// automatic index), then each full index; lower-cased. Empty when the table does not exist.
+struct TableOrders {
+    QStringList columns;
+    QList<QStringList> orders;
+};
+
+TableOrders ReadTableOrders(tv::db::Connection& conn, const QString& table) {
+    TableOrders t;
+    tv::db::Query q(conn);
+    q.SetSQL(QStringLiteral("SELECT name, pk FROM pragma_table_info(:p_Table) ORDER BY pk"));
+    q.SetParam(QStringLiteral("p_Table"), table);
+    q.Open();
+    QStringList key;
+    for (; !q.Eof(); q.Next()) {
+        const QString name = q.FieldByIndex(0).AsString().toLower();
+        t.columns << name;
+        if (q.FieldByIndex(1).AsInteger() > 0) key << name;
+    }
+    if (!key.isEmpty()) t.orders << key;
+    q.SetSQL(QStringLiteral("SELECT name FROM pragma_index_list(:p_Table) WHERE partial = 0"));
+    q.SetParam(QStringLiteral("p_Table"), table);
+    q.Open();
+    QStringList indexes;
+    for (; !q.Eof(); q.Next()) indexes << q.FieldByIndex(0).AsString();
+    for (const QString& index : indexes) {
+        q.SetSQL(QStringLiteral("SELECT name FROM pragma_index_info(:p_Index) ORDER BY seqno"));
+        q.SetParam(QStringLiteral("p_Index"), index);
+        q.Open();
+        QStringList cols;
+        for (; !q.Eof(); q.Next()) cols << q.FieldByIndex(0).AsString().toLower();
+        t.orders << cols;
+    }
+    q.Close();
+    return t;
+}
+
+// Whether an order of the table begins with `wanted`.
+bool Covered(const TableOrders& t, const QStringList& wanted) {
+    for (const QStringList& order : t.orders)
+        if (order.mid(0, wanted.size()) == wanted) return true;
+    return false;
+}
+
+}  // namespace
+
+int AddMissingBidIndexes(tv::db::Connection& connection) {
+    struct Wanted {
+        QString name, table;
+        const char* columns;
+    };
+    std::vector<Wanted> wanted;
+    for (const TableDef& t : kTables)
+        if (t.primaryKey)
+            wanted.push_back(
+                {QStringLiteral("IX_%1_Key").arg(QLatin1String(t.name)), QLatin1String(t.name), t.primaryKey});
+    for (const IndexDef& ix : kHotPathIndexes)
+        wanted.push_back({QLatin1String(ix.name), QLatin1String(ix.table), ix.columns});
+
+    int created = 0;
+    QString table;
+    TableOrders orders;
+    for (const Wanted& w : wanted) {
+        if (w.table != table) {
+            table = w.table;
+            orders = ReadTableOrders(connection, table);
+        }
+        const QStringList columns = SplitColumns(w.columns);
+        bool present = !orders.columns.isEmpty();
+        for (const QString& c : columns) present = present && orders.columns.contains(c);
+        if (!present || Covered(orders, columns)) continue;
+        connection.ExecScript(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(w.name, w.table, QLatin1String(w.columns)));
+        orders.orders << columns;
+        ++created;
+    }
+    return created;
 }
 
 }  // namespace tv::data

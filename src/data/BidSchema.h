@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace tv::db {
+class Connection;
+}
+
 namespace tv::data {
 
 // Table names as the program spells them (SQLite matches them without regard to case).
@@ -51,9 +55,15 @@ QStringList RequiredBidTables(double fileVer);
 QList<ColumnDef> BidTableColumns(const QString& table, bool withKindColumns = true);
 QStringList BidTableColumnNames(const QString& table, bool withKindColumns = true);
 
-// The CREATE TABLE statements (and, with `withIndexes`, the indexes of the hot paths) of a
-// bid database of format version `fileVer`, as one script. Correctness never depends on the
-// indexes: the agency's files may lack them.
+// The CREATE TABLE statements of a bid database of format version `fileVer`, as one script;
+// with `withIndexes` the tables' keys and the indexes of the hot paths, without them neither
+// (as in files written by other tools). Correctness never depends on the indexes.
 QString BidSchemaScript(double fileVer, bool withKindColumns = true, bool withIndexes = true);
+
+// Gives each table of an open bid database an index on its key and on each hot path that no
+// key or index of the file covers yet (CREATE INDEX IF NOT EXISTS; tables or columns the file
+// lacks are passed over), so that a file without them opens as fast as one with them. Changes
+// the database: the indexes stay in it. Answers the indexes created; throws tv::db::DbError.
+int AddMissingBidIndexes(tv::db::Connection& connection);
 
 }  // namespace tv::data

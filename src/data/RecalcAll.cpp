@@ -4,6 +4,9 @@
 // group's and smaller than that of the group's next sibling, so every row of a group's subtree
 // comes before the group row, and a group row finds its children's totals in the sums of the
 // level below its own.
+//
+// A row is written only when one of the amounts it would get differs from what it holds, so a
+// consistent bid is read and nothing is written.
 #include "data/BidDetailStore.h"
 #include "data/BillRow.h"
 #include "data/u_SysLib.h"
@@ -11,6 +14,7 @@
 #include "platform/db/DbError.h"
 
 #include <array>
+#include <bitset>
 #include <map>
 #include <vector>
 
@@ -29,30 +33,51 @@ struct LevelSums {
 };
 
 // One bill row as the recalculation reads it: the key, kind, class (upper-cased), level,
-// quantity and the four unit prices; the costs are not read.
+// quantity and the eight amounts; `stored` marks the amounts held as numbers (not NULL or text).
 struct DetailRow : tv::data::BillRow {
     QVariant detailKey;  // BD_DetailCd bound back as read
+    std::bitset<tv::data::kAmountColumnCount> stored;
 };
+
+// The row's code as a report names it.
+QString DetailText(const DetailRow& row) {
+    static const QString name;
+    return tv::db::Field(&row.detailKey, &name).AsString();
+}
+
+// Whether the row already holds `want` in the amount columns from `first` on.
+bool Holds(const DetailRow& row, int first, const double* want) {
+    for (int k = first; k < tv::data::kAmountColumnCount; ++k)
+        if (!row.stored[size_t(k)] || row.values[size_t(k)] != want[k - first]) return false;
+    return true;
+}
+
+// The amount as read: a number, or nothing (NULL, text) that a write would replace.
+bool ReadAmount(const tv::db::Field& f, double& value) {
+    const QVariant v = f.Value();
+    const int type = v.typeId();
+    const bool number = type == QMetaType::Double || type == QMetaType::LongLong;
+    value = type == QMetaType::Double ? v.toDouble() : type == QMetaType::LongLong ? double(v.toLongLong()) : f.AsFloat();
+    return number;
+}
 
 std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
     q.Close();
     q.SetSQL(kRowsSql);
     q.SetParam(QStringLiteral("p_BP_Cd"), partCd);
     q.Open();
-    const int iDetail = 0, iKind = 1, iClass = 2, iM = 7, iL = 8, iE = 9, iT = 10, iLevel = 12, iQty = 13;
+    const int iDetail = 0, iKind = 1, iClass = 2, iLevel = 12, iQty = 13;
+    // Result columns of the amounts in kAmountColumns order.
+    const int iAmount[tv::data::kAmountColumnCount] = {7, 8, 9, 10, 3, 4, 5, 6};
     std::vector<DetailRow> rows;
     rows.reserve(size_t(q.RecordCount()));
     for (; !q.Eof(); q.Next()) {
         DetailRow r;
-        const tv::db::Field detail = q.FieldByIndex(iDetail);
-        r.detailKey = detail.Value();
-        r.detailCd = detail.AsString();
+        r.detailKey = q.FieldByIndex(iDetail).Value();
         r.kind = q.FieldByIndex(iKind).AsString();
         r.cls = q.FieldByIndex(iClass).AsString().toUpper();
-        r.values[tv::data::kMPrice] = q.FieldByIndex(iM).AsFloat();
-        r.values[tv::data::kLPrice] = q.FieldByIndex(iL).AsFloat();
-        r.values[tv::data::kEPrice] = q.FieldByIndex(iE).AsFloat();
-        r.values[tv::data::kTPrice] = q.FieldByIndex(iT).AsFloat();
+        for (int k = 0; k < tv::data::kAmountColumnCount; ++k)
+            r.stored[size_t(k)] = ReadAmount(q.FieldByIndex(iAmount[k]), r.values[size_t(k)]);
         r.level = q.FieldByIndex(iLevel).AsInteger();
         r.qty = q.FieldByIndex(iQty).AsFloat();
         rows.push_back(std::move(r));
@@ -116,7 +141,7 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                     write();
                 } catch (const tv::db::DbError&) {
                     if (transactionLost()) throw;
-                    report.Error(QStringLiteral("Update Error~!!") + partText + u',' + row.detailCd);
+                    report.Error(QStringLiteral("Update Error~!!") + partText + u',' + DetailText(row));
                 }
             };
 
@@ -130,7 +155,7 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                         // sundry-expense rows and rows of other classes are not touched
                     } else if (n < 1) {
                         // A row above the top level has no place in the sums.
-                        report.Error(QStringLiteral("Error~!!") + partText + u',' + row.detailCd);
+                        report.Error(QStringLiteral("Error~!!") + partText + u',' + DetailText(row));
                     } else if (item) {
                         LevelSums& s = sums[n];
                         const long double m = row.values[0], l = row.values[1], e = row.values[2];
@@ -140,10 +165,13 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                             s.price[i] += price[i];
                             s.cost[i] += cost[i];
                         }
-                        update(row, [&] {
-                            store.SetItemAmounts(part, row.detailKey, Amount(price[3]),
-                                                 {Amount(cost[0]), Amount(cost[1]), Amount(cost[2]), Amount(cost[3])});
-                        });
+                        const double values[5] = {Amount(price[3]), Amount(cost[0]), Amount(cost[1]), Amount(cost[2]),
+                                                  Amount(cost[3])};
+                        if (!Holds(row, tv::data::kTPrice, values))
+                            update(row, [&] {
+                                store.SetItemAmounts(part, row.detailKey, values[0],
+                                                     {values[1], values[2], values[3], values[4]});
+                            });
                     } else if (IsRolledUpGroupKind(row.kind)) {
                         const auto below = sums.find(n + 1);
                         const LevelSums children = below != sums.end() ? below->second : LevelSums{};
@@ -154,12 +182,12 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                             s.price[i] += children.price[i];
                             s.cost[i] += cost[i];
                         }
-                        update(row, [&] {
-                            const long double* p = children.price;
-                            store.SetAmounts(part, row.detailKey,
-                                             {Amount(p[0]), Amount(p[1]), Amount(p[2]), Amount(p[3]), Amount(cost[0]),
-                                              Amount(cost[1]), Amount(cost[2]), Amount(cost[3])});
-                        });
+                        const long double* p = children.price;
+                        const std::array<double, 8> values = {Amount(p[0]),    Amount(p[1]),    Amount(p[2]),
+                                                              Amount(p[3]),    Amount(cost[0]), Amount(cost[1]),
+                                                              Amount(cost[2]), Amount(cost[3])};
+                        if (!Holds(row, tv::data::kMPrice, values.data()))
+                            update(row, [&] { store.SetAmounts(part, row.detailKey, values); });
                         sums.erase(sums.upper_bound(n), sums.end());
                     } else {
                         // A group that is not rolled up (PS, government-supplied, ...): its
@@ -170,7 +198,8 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                 }
             } catch (const tv::db::DbError&) {
                 if (transactionLost()) throw;
-                report.Error(QStringLiteral("Error~!!") + partText + u',' + (current ? current->detailCd : QString()));
+                report.Error(QStringLiteral("Error~!!") + partText + u',' +
+                             (current ? DetailText(*current) : QString()));
             }
         }
 

@@ -2,19 +2,21 @@
 // the database afterwards.
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
-#include "support/OpenedBid.h"
+#include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "support/BidBuilder.h"
+#include "support/OpenedBid.h"
 #include "support/SampleBid.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-
+#include <sqlite3.h>
 #include <array>
 #include <map>
+#include <vector>
 
 // The case table names only the fields each case needs.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -257,6 +259,45 @@ TEST_F(RecalcTest, SampleBidRecalculatedEqualsThePricedSample) {
     q.SetParam(QStringLiteral("p_Kind"), QStringLiteral("4"));
     q.Open();
     EXPECT_DOUBLE_EQ(q.FieldByIndex(0).AsFloat(), 168000000.0);
+}
+
+// A consistent bid is read and nothing written; a changed price writes its row and the groups
+// above it that are rolled up, and no other row.
+TEST_F(RecalcTest, WritesOnlyTheRowsWhoseAmountsChange) {
+    const BuiltBid built = Open(tv::test::SampleBid({.mode = PriceMode::Priced}));
+    sqlite3* db = bid_->dm.ADOConn.Handle();
+    const int before = sqlite3_total_changes(db);
+    ASSERT_EQ(Recalc(), 0);
+    EXPECT_EQ(sqlite3_total_changes(db) - before, 0);
+
+    // An item deep in part 1 under groups of kind 0 only.
+    std::map<qint64, const tv::test::DetailRecord*> byCode;
+    for (const tv::test::DetailRecord& d : built.details)
+        if (d.bpCd == 1) byCode[d.detailCd] = &d;
+    const tv::test::DetailRecord* item = nullptr;
+    std::vector<qint64> path;
+    for (const auto& [code, d] : byCode) {
+        if (d->cls != QLatin1String("S") || d->kind != QLatin1String("0") || d->level < 3) continue;
+        std::vector<qint64> up{code};
+        bool rolledUp = true;
+        for (qint64 p = d->pCd; p != 0 && rolledUp; p = byCode.at(p)->pCd) {
+            rolledUp = byCode.at(p)->kind == QLatin1String("0");
+            up.push_back(p);
+        }
+        if (rolledUp) {
+            item = d;
+            path = up;
+            break;
+        }
+    }
+    ASSERT_NE(item, nullptr);
+    bid_->dm.ADOConn.ExecScript(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = BD_MPrice + 1000 "
+                                               "WHERE BP_Cd = 1 AND BD_DetailCd = %1")
+                                    .arg(item->detailCd));
+    const int changed = sqlite3_total_changes(db);
+    ASSERT_EQ(Recalc(), 0);
+    EXPECT_EQ(sqlite3_total_changes(db) - changed, int(path.size()));
+    EXPECT_EQ(Stored(1, item->detailCd)[4], OptNum(double(TruncWon(item->qty * (*item->mPrice + 1000)))));
 }
 
 // As issued (kinds 0 and 5 unpriced): their rows come out as zeros, the locked kinds keep their

@@ -17,12 +17,12 @@ namespace {
 class SchemaTest : public ::testing::Test {
 protected:
     // A new database holding the schema of `fileVer`, opened on conn.
-    void Create(double fileVer, bool withKindColumns = true) {
+    void Create(double fileVer, bool withKindColumns = true, bool withIndexes = true) {
         conn.Close();
         const QString path = dir.filePath(QStringLiteral("db%1.BID").arg(++count));
         tv::db::CreateDatabaseFile(path);
         conn.Open(path);
-        conn.ExecScript(tv::data::BidSchemaScript(fileVer, withKindColumns));
+        conn.ExecScript(tv::data::BidSchemaScript(fileVer, withKindColumns, withIndexes));
     }
     QStringList Columns(const QString& table) {
         Query q(conn);
@@ -223,3 +223,41 @@ TEST_F(SchemaTest, TextCodesCompareWithoutRegardToCase) {
     EXPECT_THROW(conn.ExecScript(QStringLiteral("INSERT INTO Bid_EstimateInfo (BE_EstimateGJ) VALUES ('b')")),
                  tv::db::DbError);
 }
+
+namespace {
+
+// A file without keys or indexes gets one on each key and hot path its tables have; a file
+// with them gets none, and a second run adds nothing.
+TEST_F(SchemaTest, MissingKeyIndexesAreAdded) {
+    struct Case {
+        double fileVer;
+        bool withIndexes;
+        int created;
+    };
+    // Keys of 10 tables (7 before format 4) and 3 hot paths (2 before format 4).
+    for (const Case c : {Case{6.5, false, 13}, Case{3.0, false, 9}, Case{6.5, true, 0}, Case{3.0, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.fileVer << (c.withIndexes ? " with" : " without") << " indexes");
+        Create(c.fileVer, true, c.withIndexes);
+        EXPECT_EQ(tv::data::AddMissingBidIndexes(conn), c.created);
+        EXPECT_EQ(tv::data::AddMissingBidIndexes(conn), 0);
+        // A row's update by its key, the children of a row and its same-origin rows are found
+        // through an index on the columns asked for.
+        const std::pair<QString, QString> plans[] = {
+            {"UPDATE Bid_Detail SET BD_TCost = 1 WHERE BP_Cd = 1 AND BD_DetailCd = 2", "(BP_Cd=? AND BD_DetailCd=?)"},
+            {"SELECT * FROM Bid_Detail WHERE BP_Cd = 1 AND BD_PCd = 2", "(BP_Cd=? AND BD_PCd=?)"},
+            {"SELECT * FROM Bid_Detail WHERE BP_Cd = 1 AND BD_OriCode = 'a' ORDER BY +BD_DetailCd",
+             "(BP_Cd=? AND BD_OriCode=?)"},
+            {"SELECT * FROM Bid_Part WHERE BP_Cd = 1", "SEARCH Bid_Part USING"},
+        };
+        for (const auto& [sql, step] : plans) {
+            Query q(conn);
+            q.SetSQL(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+            q.Open();
+            QStringList detail;
+            for (; !q.Eof(); q.Next()) detail << q.FieldByName(QStringLiteral("detail")).AsString();
+            EXPECT_TRUE(detail.join(u'\n').contains(step)) << detail.join(u'\n').toStdString();
+        }
+    }
+}
+
+}  // namespace

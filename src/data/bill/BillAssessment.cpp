@@ -226,7 +226,7 @@ int BillAssessment::LoadSameOriginCodeRows(const GridModel& detail, int row, Gri
         q.SetSQL(QStringLiteral("SELECT %1 FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_OriCode <> '' "
                                 "AND BD_OriCode NOT LIKE 'XQB0%' AND BD_DetailCd <> :p_BD_DetailCd "
                                 "AND BD_OriCode = :p_BD_OriCode AND IFNULL(BD_Kind, '') <> '6' "
-                                "ORDER BY BD_DetailCd")
+                                "ORDER BY +BD_DetailCd")  // "+": found by origin code, then sorted
                      .arg(DetailSelectList()));
         q.SetParam(QStringLiteral("p_BP_Cd"), detail.cell(QStringLiteral("BP_Cd"), row));
         q.SetParam(QStringLiteral("p_BD_DetailCd"), detail.cell(QStringLiteral("BD_DetailCd"), row));

@@ -254,6 +254,8 @@ double Field::AsCurrency() const { return RoundCurrency(AsFloat()); }
 
 double RoundCurrency(double value) {
     if (!std::isfinite(value)) return value;
+    // A whole value below 2^53 comes back unchanged from the steps below.
+    if (value == std::trunc(value) && value != 0 && std::fabs(value) < 9007199254740992.0) return value;
     // Exact: 53 significant bits times 10000 (14 bits, 10 of them significant) fit in the
     // 64 bits of long double, so a half is seen as the value holds it.
     const long double scaled = static_cast<long double>(value) * 10000.0L;
