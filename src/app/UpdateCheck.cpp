@@ -20,12 +20,14 @@
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"
 #include "platform/shell/Settings.h"
+#include "platform/text/BoundedHtml.h"
 #include "platform/text/Cp949.h"
 
 const QString kServerAddressKey = QStringLiteral("Server/Address");
 const QString kServerTimeoutKey = QStringLiteral("Server/TimeoutMs");
 const QString kDefaultServerAddress = QStringLiteral("http://localhost:8081");
 const QString kVersionPagePath = QStringLiteral("/emptyFile/client_version.html");
+const qsizetype kNoticeTextLimit = 1 << 20;
 const QString kNoticeNetworkText = QStringLiteral("네트웍이 연결되어있지 않거나 해당 공지가 없습니다.");
 
 QPointer<Tfrm_Broadcasting> frm_Broadcasting;
@@ -50,13 +52,6 @@ constexpr int kMinTimeoutMs = 100;
 constexpr int kMaxTimeoutMs = 60000;
 
 QString VersionText() { return ProgramVersionText(); }
-
-// Delphi's TrimLeft: every character up to the blank.
-QString TrimLeftControls(const QString& s) {
-    int i = 0;
-    while (i < s.size() && s.at(i).unicode() <= u' ') ++i;
-    return s.mid(i);
-}
 
 int IntOr(const QString& text, int fallback) {
     bool ok = false;
@@ -290,30 +285,55 @@ bool RunEmptyBidVersionCheck(QWidget* window, const QString& constCd, const QStr
 
 // ---- notices -----------------------------------------------------------------------------------
 
+// One pass. A removal can join a "<!--" from the text before it and the text after it ("<!<!--x-->--"),
+// which the next comment search of a rescan would find first: it begins in the last three
+// characters kept.
 QString StripHtmlComments(const QString& text) {
-    QString s = text;
-    for (int start = s.indexOf(QStringLiteral("<!--")); start >= 0; start = s.indexOf(QStringLiteral("<!--"))) {
-        const int end = s.indexOf(QStringLiteral("-->"), start + 4);
-        if (end < 0) {
-            s.truncate(start);  // a comment that does not end here takes the rest
-            break;
+    static const QString open = QStringLiteral("<!--");
+    static const QString close = QStringLiteral("-->");
+    const qsizetype n = text.size();
+    QString out;
+    out.reserve(n);
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype joined = 0;  // characters of a "<!--" at the end of out, continued at i
+        for (qsizetype k = 3; k >= 1 && joined == 0; --k)
+            if (out.endsWith(QStringView(open).left(k)) && QStringView(text).mid(i).startsWith(QStringView(open).mid(k)))
+                joined = k;
+        qsizetype searchFrom = 0;
+        if (joined > 0) {
+            out.chop(joined);
+            searchFrom = i + 4 - joined;
+        } else {
+            const qsizetype start = text.indexOf(open, i);
+            if (start < 0) {
+                out += QStringView(text).mid(i);
+                break;
+            }
+            out += QStringView(text).mid(i, start - i);
+            searchFrom = start + 4;
         }
-        s.remove(start, end + 3 - start);
+        const qsizetype end = text.indexOf(close, searchFrom);
+        if (end < 0) break;  // a comment that does not end here takes the rest
+        i = end + 3;
     }
-    return s;
+    return out;
 }
 
-QString NoticeTextOf(const QString& page) {
+QString NoticeTextOf(const QString& page, qsizetype maxChars) {
     QString text;
-    QString rest = page;
-    for (int at = rest.indexOf(kNoticeAnchor); at >= 0; at = rest.indexOf(kNoticeAnchor)) {
-        // The anchor and the one character after it go (the page breaks the line there).
-        rest = TrimLeftControls(rest.mid(at + kNoticeAnchor.size() + 1));
+    const qsizetype n = page.size();
+    // The page from `rest` on is what the last anchor left.
+    for (qsizetype rest = 0, at = page.indexOf(kNoticeAnchor); at >= 0 && text.size() < maxChars;
+         at = page.indexOf(kNoticeAnchor, rest)) {
+        // The anchor and the one character after it go (the page breaks the line there), then
+        // the blanks and control characters up to the text.
+        rest = qMin(n, at + kNoticeAnchor.size() + 1);
+        while (rest < n && page.at(rest).unicode() <= u' ') ++rest;
         // The line runs to the carriage return of the next line break (kept); a bare line feed
         // ends it as well.
-        const int lf = rest.indexOf(QLatin1Char('\n'));
-        QString line = lf >= 0 ? rest.left(lf) : rest;
-        line = StripHtmlComments(line);
+        const qsizetype lf = page.indexOf(QLatin1Char('\n'), rest);
+        QString line = StripHtmlComments(page.mid(rest, (lf >= 0 ? lf : n) - rest));
         if (line.trimmed() == kEmptyNoticeLine) line = kCrLf;
         text += line + kCrLf;
     }
@@ -323,7 +343,7 @@ QString NoticeTextOf(const QString& page) {
 QString FetchNotice(const QString& address, bool* answered, QWidget* window) {
     const tv::net::Response page = FetchPage(address, window);
     if (answered) *answered = page.answered;
-    return page.answered ? NoticeTextOf(page.body) : kNoticeNetworkText;
+    return page.answered ? NoticeTextOf(page.body, kNoticeTextLimit) : kNoticeNetworkText;
 }
 
 QString BroadcastCacheName(const QString& address) {
@@ -521,7 +541,7 @@ void LoadNoticePage(QTextBrowser* strip, const QString& address) {
             SetStripLocation(guard, address, address);
             return;
         }
-        ShowStripHtml(guard, r.body);
+        ShowStripHtml(guard, tv::text::BoundedHtml(r.body));
         const QString title = guard->documentTitle().trimmed();
         SetStripLocation(guard, address, title.isEmpty() ? address : title);
     });

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 
 #include "platform/net/Http.h"
 
@@ -122,10 +123,15 @@ extern const QString kNoticeNetworkText;  // "네트웍이 연결되어있지 �
 
 // Removes every "<!--" ... "-->"; an unterminated "<!--" is removed with the rest of the text.
 QString StripHtmlComments(const QString& text);
-// The notice lines of a notice page, each followed by "\r\n" ("" without any anchor).
-QString NoticeTextOf(const QString& page);
-// FetchNotice: the notice text of a page; kNoticeNetworkText when the page did not come
-// (*answered false). `window` is disabled during the wait.
+// The notice lines of a notice page, each followed by "\r\n" ("" without any anchor). No line is
+// added once the text holds `maxChars` characters. Time linear in the page and the text.
+QString NoticeTextOf(const QString& page, qsizetype maxChars = std::numeric_limits<qsizetype>::max());
+// Bounds the notice text of a fetched page (1 Mi characters): anchors sharing one line repeat the
+// rest of it in every notice line.
+extern const qsizetype kNoticeTextLimit;
+// FetchNotice: the notice text of a page (at most kNoticeTextLimit characters and a line);
+// kNoticeNetworkText when the page did not come (*answered false). `window` is disabled during
+// the wait.
 QString FetchNotice(const QString& address, bool* answered = nullptr, QWidget* window = nullptr);
 
 // The file-name part of the address up to its first "_" (the whole name without "_").
@@ -178,8 +184,8 @@ extern QPointer<Tfrm_Broadcasting> frm_Broadcasting;
 Tfrm_Broadcasting* ShowNoticeWindow(QWidget* mainWindow, const QString& address);
 
 // ---- notice strip ------------------------------------------------------------------------------
-// Loads the page into the strip without waiting: its HTML is shown without scripts, without
-// loading anything it refers to, and links are not followed. A page that does not come leaves
+// Loads the page into the strip without waiting: its HTML is shown in its bounded form
+// (tv::text::BoundedHtml: no scripts, nothing it refers to, links as text, shallow nesting). A page that does not come leaves
 // the strip empty. A later load replaces one under way.
 void LoadNoticePage(QTextBrowser* strip, const QString& address);
 // The strip's location: the address of the last load and its name (the page's title, the

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -348,8 +350,28 @@ TEST(NoticeText, CommentsAreStrippedAndUnterminatedOnesEnd) {
         {"a<!--x-->b", "ab"},         {"a<!--x-->b<!--y-->c", "abc"}, {"a<!--x", "a"},
         {"a-->b", "a-->b"},           {"<!---->", ""},                {"a<!--<!--x-->b-->c", "ab-->c"},
         {"a<!--x-- >b", "a"},         {"", ""},
+        // A removal that joins a "<!--" from both sides of it: that comment goes too.
+        {"<!<!--x-->--y-->z", "z"},   {"<<!--a-->!--b-->c", "c"},     {"a<!-<!---->-b-->c", "ac"},
+        {"<!<!--x-->--y", ""},        {"<!<!--x-->-y", "<!-y"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(StripHtmlComments(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+// Pages of megabytes take one pass: a rescan per anchor or per comment would take minutes here.
+TEST(NoticeText, LargePagesTakeOnePass) {
+    constexpr int kCount = 50'000;
+    QString page;
+    QString text;
+    for (int i = 0; i < kCount; ++i) {
+        page += kAnchor + QStringLiteral("\r\n공지 %1<!-- 주석 -->\r\n</A></FONT></TD>\r\n").arg(i);
+        text += QStringLiteral("공지 %1\r\r\n").arg(i);
+    }
+    EXPECT_EQ(NoticeTextOf(page), text);
+    EXPECT_EQ(StripHtmlComments(QStringLiteral("a<!--x-->").repeated(2 * kCount)), QString(2 * kCount, QLatin1Char('a')));
+    // Anchors sharing one line repeat the rest of it in each notice line: a fetched page's text
+    // stops growing at its limit.
+    const QString oneLine = kAnchor.repeated(20'000);
+    EXPECT_LT(NoticeTextOf(oneLine, kNoticeTextLimit).size(), kNoticeTextLimit + oneLine.size());
 }
 
 TEST_F(UpdateTest, CacheNamesAreTheConstructionNumberAndNeverLeaveTheFolder) {
@@ -436,6 +458,25 @@ TEST_F(UpdateTest, NoticeWindowFetchesOnActivationAndCachesOnlyWhatCame) {
 
     form->sbtn_Close->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return frm_Broadcasting.isNull(); }, 5000));
+}
+
+
+// ---- notice strip ----------------------------------------------------------------------------
+
+// The strip shows the bounded form: a page of 5,000 nested tables (a stack overflow in Qt's
+// layout when shown as it is) comes with its title and text, its script does not.
+TEST_F(UpdateTest, TheStripShowsAHostilePageBounded) {
+    const QString page = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>공지사항</title></head><body>") +
+                         QStringLiteral("<table><tr><td>").repeated(5000) +
+                         QStringLiteral("<script>document.write('x')</script><font color=red>끝</font></body></html>");
+    SetNoticePage(QStringLiteral("C-1"), page.toUtf8());
+    QTextBrowser strip;
+    strip.show();
+    LoadNoticePage(&strip, NoticePageAddress(QStringLiteral("C-1")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StripLocationName(&strip) == QStringLiteral("공지사항"); }, 5000));
+    EXPECT_TRUE(strip.toPlainText().contains(QStringLiteral("끝")));
+    EXPECT_FALSE(strip.toPlainText().contains(QStringLiteral("document")));
+    EXPECT_GT(strip.document()->size().height(), 0);  // laid out
 }
 
 #include "test_update.moc"
