@@ -162,7 +162,9 @@ TEST_F(OpenRoadTest, RecalculationRunsWithTheWindowDisabled) {
                   .toInt(),
               0);
 
-    // "전체 재계산", and a close attempt inside it waits for it.
+    // "전체 재계산" of a bill whose costs are gone again (a consistent bill is written in one
+    // short pass), and a close attempt inside it waits for it.
+    w.Bid()->dm.ADOConn.ExecScript(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = NULL WHERE BD_Class = 'S'"));
     seen.clear();
     bool closeRefused = false;
     QTimer::singleShot(0, &w, [&] { closeRefused = !w.close(); });
