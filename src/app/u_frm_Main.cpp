@@ -27,14 +27,15 @@
 #include <optional>
 #include <vector>
 
-#include "app/Startup.h"
 #include "app/OpenRoad.h"
+#include "app/Startup.h"
 #include "app/UpdateCheck.h"
 #include "data/BidArchive.h"
 #include "data/BidInfo.h"
 #include "data/BidSchema.h"
-#include "data/u_SysLib.h"
 #include "data/OpenBid.h"
+#include "data/SchemaCheck.h"
+#include "data/u_SysLib.h"
 #include "dialogs/PerfPriceCheck.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "dialogs/u_frm_Progress.h"
@@ -842,17 +843,23 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
 
     auto bid = std::make_unique<OpenBid>(path, WorkDir + QLatin1Char('/') + QFileInfo(workFile).fileName());
     bool connected = false;
+    bool plain = false;  // no trigger, no view in place of a table: nothing of its own runs
     try {
         connected = bid->Connect();
+        plain = connected && tv::data::IsPlainBidSchema(bid->dm.ADOConn);
     } catch (const tv::db::DbError&) {
-        connected = false;
+        plain = false;
     }
-    if (!connected) {
-        // The unpacked copy holds no work yet: it goes, so that nothing offers it later.
+    if (!connected || !plain) {
+        // The unpacked copy holds no work yet: it goes, so that nothing offers it later. Nothing
+        // has run on the bid, and its file stays as it was.
         bid.reset();
         ClearDir(WorkDir + QStringLiteral("/*.*"));
         ApplyNoBidState();
-        Show(MsgKind::Plain, kMsgConnectFailed, this);
+        if (connected)
+            Show(MsgKind::Warning, kMsgDamagedTables, this);
+        else
+            Show(MsgKind::Plain, kMsgConnectFailed, this);
         return;
     }
     bid_ = std::move(bid);

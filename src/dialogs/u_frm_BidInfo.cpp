@@ -1,9 +1,10 @@
 #include "dialogs/u_frm_BidInfo.h"
 
 #include "data/BidInfo.h"
-#include "data/u_SysLib.h"
 #include "data/OpenBid.h"
+#include "data/SchemaCheck.h"
 #include "data/bill/ProofDb.h"
+#include "data/u_SysLib.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridView.h"
@@ -349,7 +350,8 @@ QString Tfrm_BidInfo::SaveBidInfo() {
 // database already connected in this run has passed the identity check of the reason-paper
 // command; otherwise the file beside the bid is opened on a connection of its own, touched
 // only when it belongs to this bid (ConstCD and EmCd), and closed again, so that the reason-
-// paper command still checks it and refreshes the bid's copies on its first use.
+// paper command still checks it and refreshes the bid's copies on its first use. A file whose
+// schema runs SQL of its own (a trigger) is no proof database and is not touched.
 void Tfrm_BidInfo::UpdateProofRegNo(const QString& regNo) {
     double fileVer = 0;
     if (openBid_.info.BidKind == u"0" || openBid_.info.BidKind == u"A0") return;
@@ -369,8 +371,9 @@ void Tfrm_BidInfo::UpdateProofRegNo(const QString& regNo) {
         tv::db::Query q(proof);
         q.SetSQL(QStringLiteral("SELECT ConstCD, EmCd FROM Bid_BasicInfo ORDER BY rowid LIMIT 1"));
         q.Open();
-        const bool ours = !q.Eof() && ProofBelongsToBid(q.FieldByName(QStringLiteral("ConstCD")).AsString(),
-                                                        q.FieldByName(QStringLiteral("EmCd")).AsString(), openBid_.info);
+        const bool ours = tv::data::IsPlainProofSchema(proof) && !q.Eof() &&
+                          ProofBelongsToBid(q.FieldByName(QStringLiteral("ConstCD")).AsString(),
+                                            q.FieldByName(QStringLiteral("EmCd")).AsString(), openBid_.info);
         if (ours) {
             q.SetSQL(QStringLiteral(" Update Bid_BasicInfo Set CoRegNo = :CoRegNo"));
             q.SetParam(QStringLiteral("CoRegNo"), regNo);

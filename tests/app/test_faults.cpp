@@ -164,23 +164,46 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
     const QString noMember = pack(QStringLiteral("notes.bid"), QStringLiteral("notes.txt"), "a bid file's notes");
     const QString emptyMember = pack(QStringLiteral("empty.bid"), QStringLiteral("empty.BID"), {});
     WriteFile(Bids() + QStringLiteral("/zero.bid"), {});
+    // Bids not yet recalculated whose schema would run SQL of its own: the recalculation on
+    // opening would fire the trigger and empty the bill.
+    const auto withSchema = [&](const QString& name, const QString& script) {
+        const QString database = src + QLatin1Char('/') + name + QStringLiteral(".BID");
+        tv::test::MiniBid().WriteDatabase(database);
+        tv::db::Connection c;
+        c.Open(database);
+        c.ExecScript(script);
+        c.Close();
+        const QString bid = Bids() + QLatin1Char('/') + name + QStringLiteral(".bid");
+        EXPECT_TRUE(tv::archive::WriteSingleMember(bid, password, database));
+        return bid;
+    };
+    const QString trigger =
+        withSchema(QStringLiteral("trigger"),
+                   QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON Bid_Detail BEGIN DELETE FROM Bid_Detail; END;"));
+    const QString view =
+        withSchema(QStringLiteral("view"), QStringLiteral("ALTER TABLE Bid_Part RENAME TO Parts; "
+                                                          "CREATE VIEW Bid_Part AS SELECT * FROM Parts;"));
 
     const struct {
         const char* title;
         QString file;
         QString message;
+        MsgKind kind = MsgKind::Plain;
     } cases[] = {
         {"a damaged archive", Bids() + QStringLiteral("/damaged.bid"), kMsgLoadUnknownError},
         {"an empty file", Bids() + QStringLiteral("/zero.bid"), kMsgLoadUnknownError},
         {"a member that is no SQLite database", notSqlite, kMsgConnectFailed},
         {"no *.BID member", noMember, kMsgNotBidFile},
         {"an empty member", emptyMember, kMsgLoadNoMemory},
+        {"a bid with a trigger", trigger, kMsgDamagedTables, MsgKind::Warning},
+        {"a view in place of a table", view, kMsgDamagedTables, MsgKind::Warning},
     };
+    std::vector<QByteArray> before;
+    for (const auto& c : cases) before.push_back(ReadAll(c.file));
     Tfrm_XQB_Bid_Main& w = Start();
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const QByteArray before = ReadAll(c.file);
         w.OpenBidFile(good);
         ASSERT_TRUE(w.BidConnected());
         const QString memo = QStringLiteral("work %1").arg(++n);
@@ -190,14 +213,14 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
         w.OpenBidFile(c.file);
         EXPECT_EQ(Shown(), QStringList{AsShown(c.message)});
         ASSERT_FALSE(messages.shown.empty());
-        EXPECT_EQ(messages.shown[0].kind, MsgKind::Plain);
+        EXPECT_EQ(messages.shown[0].kind, c.kind);
         EXPECT_FALSE(w.BidConnected());
         EXPECT_TRUE(w.BidFilePath().isEmpty());
         EXPECT_TRUE(w.WorkFilePath().isEmpty());
         EXPECT_EQ(w.CurrentMenuState(), NoBidMenuState());
         EXPECT_FALSE(w.mmi_MergeBid->isEnabled());
         EXPECT_EQ(w.StatusText(), QStringLiteral("선택된 입찰공고 정보가 없습니다."));
-        EXPECT_EQ(ReadAll(c.file), before);
+        EXPECT_EQ(ReadAll(c.file), before[&c - cases]);
         EXPECT_EQ(MemoInBid(good), memo);
         EXPECT_TRUE(Names(home.WorkDir()).isEmpty());
         EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
@@ -208,6 +231,9 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
     EXPECT_EQ(Shown(), QStringList{AsShown(kMsgConnectFailed)});
     EXPECT_EQ(AsShown(kMsgConnectFailed).section(u'\n', 1),
               QStringLiteral("또는 나라장터 일반자료실 80번 게시물에 등록된 입찰내역작성프로그램을 다운받아 사용하시기 바랍니다. "));
+    // After the program ends no file was written: what was refused was never opened.
+    w.close();
+    for (const auto& c : cases) EXPECT_EQ(ReadAll(c.file), before[&c - cases]) << c.title;
 }
 
 // A bid that connects but whose values cannot be read (a format version that is no number):

@@ -2,9 +2,10 @@
 #include "BillWindowFixture.h"
 #include "MessageCapture.h"
 #include "bill/ProofPrompts.h"
+#include "data/SchemaCheck.h"
+#include "data/TemplateLib.h"
 #include "data/bill/ProofDb.h"
 #include "data/u_SysLib.h"
-#include "data/TemplateLib.h"
 #include "platform/db/DbError.h"
 
 #include <QDialog>
@@ -302,6 +303,47 @@ TEST_F(ProofFixture, CorruptFileIsAskedFor) {
     EXPECT_EQ(Prepare(), ProofReady::Ready);
     EXPECT_EQ(Rows(bid->dm.ADOConn2, kPapers), Rows(bid->dm.ADOConn, kPapers));
     bid->dm.ADOConn2.Close();
+}
+
+// A file of the bid's own identity that defines a trigger (or a view in place of a table) runs
+// SQL of its own on our writes: it is asked for as no proof database, and No leaves it untouched.
+TEST_F(ProofFixture, FileWithATriggerOrViewIsNoProofDatabase) {
+    const char* scripts[] = {
+        "CREATE TRIGGER wipe AFTER UPDATE ON Bid_BasicInfo BEGIN DELETE FROM Bid_ReasonPaper; END;",
+        "DROP TABLE Bid_Proof; CREATE VIEW Bid_Proof AS SELECT * FROM Bid_DanGa;",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        Open("5");
+        WriteForeignProof(pbd, "2603417-00", 1);
+        {
+            tv::db::Connection c;
+            c.Open(pbd);
+            c.ExecScript(QString::fromUtf8(script));
+            c.Close();
+        }
+        boxes.shown.clear();
+        boxes.answers = {MsgAnswer::No};
+        EXPECT_EQ(Prepare(), ProofReady::Declined);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  Shown("(" + pbd + ") 경로는 사유서 파일형식에 맞지않아 열 수 없습니다. \r" + kTail));
+        EXPECT_FALSE(bid->dm.ADOConn2.Connected());
+        EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers).size(), 2);
+        {
+            tv::db::Connection file;
+            file.Open(pbd);
+            EXPECT_EQ(Rows(file, "SELECT CoRegNo FROM Bid_BasicInfo"), QStringList{"old"});
+            EXPECT_EQ(Rows(file, kPapers), QStringList{"9|1|200|1|파일 사유||"});
+            file.Close();
+        }
+
+        boxes.answers = {MsgAnswer::Yes};
+        EXPECT_EQ(Prepare(), ProofReady::Ready);
+        EXPECT_TRUE(tv::data::IsPlainProofSchema(bid->dm.ADOConn2));
+        EXPECT_EQ(Rows(bid->dm.ADOConn2, kPapers), Rows(bid->dm.ADOConn, kPapers));
+        bid->dm.ADOConn2.Close();
+    }
 }
 
 namespace {

@@ -1,10 +1,13 @@
 // The bid database schema: tables per format version, column order (rows are inserted by
-// position), names in any letter case, and text codes compared without regard to case.
+// position), names in any letter case, text codes compared without regard to case, and the
+// check that a file holds nothing but such a schema.
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "data/BidSchema.h"
+#include "data/ProofSchema.h"
+#include "data/SchemaCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -261,3 +264,36 @@ TEST_F(SchemaTest, MissingKeyIndexesAreAdded) {
 }
 
 }  // namespace
+
+// A trigger anywhere, or anything but a table under one of the program's table names, makes
+// the file no database of the program; what its own writes never reach does not.
+TEST_F(SchemaTest, PlainSchemaHasNoTriggerAndOnlyTablesUnderTheProgramsNames) {
+    struct Case {
+        const char* name;
+        const char* script;  // run on a full bid schema of format version 5
+        bool plain;
+    };
+    const Case cases[] = {
+        {"the schema as made", "", true},
+        {"an extra table, index and view",
+         "CREATE TABLE Notes(a); CREATE INDEX Notes_a ON Notes(a); CREATE VIEW Parts AS SELECT * FROM Bid_Part;", true},
+        {"a missing table", "DROP TABLE ACODE;", true},
+        {"a trigger that empties the bill",
+         "CREATE TRIGGER wipe AFTER UPDATE ON Bid_Detail BEGIN DELETE FROM Bid_Detail; END;", false},
+        {"a trigger on an extra table",
+         "CREATE TABLE Notes(a); CREATE TRIGGER t AFTER INSERT ON Notes BEGIN SELECT 1; END;", false},
+        {"a view in place of the bill", "DROP TABLE Bid_Detail; CREATE VIEW bid_detail AS SELECT * FROM Bid_Part;",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Create(5.0);
+        conn.ExecScript(QString::fromUtf8(c.script));
+        EXPECT_EQ(tv::data::IsPlainBidSchema(conn), c.plain);
+    }
+    // The proof database's names are its own: a view named after one of them passes for a bid.
+    Create(5.0);
+    conn.ExecScript(QStringLiteral("CREATE VIEW Bid_ProofCon AS SELECT 1 AS x"));
+    EXPECT_TRUE(tv::data::IsPlainBidSchema(conn));
+    EXPECT_FALSE(tv::data::IsPlainProofSchema(conn));
+}

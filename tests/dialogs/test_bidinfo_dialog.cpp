@@ -248,13 +248,18 @@ TEST(BidInfoDialog, DatabaseFailureRollsBackAndKeepsTheDialogOpen) {
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
 }
 
-// A proof database beside the bid: only the open bid's own gets the number, and it is not
-// left connected, so the reason-paper command still checks it on first use.
+// A proof database beside the bid: only the open bid's own gets the number (one with a trigger
+// is no proof database), and it is not left connected, so the reason-paper command still
+// checks it on first use.
 TEST(BidInfoDialog, ProofDatabaseGetsTheNumberOnlyWhenItBelongsToTheBid) {
     struct Case {
         QString emCd;
         QString expected;
-    } cases[] = {{QStringLiteral("1"), QStringLiteral("1234567890")}, {QStringLiteral("2"), QStringLiteral("old")}};
+        QString trigger;
+    } cases[] = {{QStringLiteral("1"), QStringLiteral("1234567890")},
+                 {QStringLiteral("2"), QStringLiteral("old")},
+                 {QStringLiteral("1"), QStringLiteral("old"),
+                  QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON Bid_BasicInfo BEGIN SELECT 1; END;")}};
     for (const Case& c : cases) {
         tv::test::BidSpec s = Fixture();
         s.PartByCd(3).makerGrade = QStringLiteral("주임");
@@ -266,7 +271,7 @@ TEST(BidInfoDialog, ProofDatabaseGetsTheNumberOnlyWhenItBelongsToTheBid) {
             p.Open(pbd);
             p.ExecScript(QStringLiteral("CREATE TABLE Bid_BasicInfo (ConstCD TEXT, EmCd INTEGER, CoRegNo TEXT); "
                                         "INSERT INTO Bid_BasicInfo VALUES ('2603417-00', ") +
-                         c.emCd + QStringLiteral(", 'old');"));
+                         c.emCd + QStringLiteral(", 'old');") + c.trigger);
             p.Close();
         }
         tv::test::MessageCapture boxes;

@@ -1,6 +1,7 @@
 #include "data/bill/ProofDb.h"
 
 #include "data/OpenBid.h"
+#include "data/SchemaCheck.h"
 #include "platform/db/DbError.h"
 
 #include <QFile>
@@ -101,6 +102,14 @@ bool ReadIdentity(Tdm_Main& dm, QString* constCd, QString* emCd) {
         *emCd = q.FieldByName(QStringLiteral("EmCd")).AsString();
         q.Close();
         return true;
+    } catch (const tv::db::DbError&) {
+        return false;
+    }
+}
+
+bool PlainProofSchema(Tdm_Main& dm) {
+    try {
+        return tv::data::IsPlainProofSchema(dm.ADOConn2);
     } catch (const tv::db::DbError&) {
         return false;
     }
@@ -216,8 +225,9 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
 
     if (QFileInfo::exists(path)) {
         QString constCd, emCd;
-        // A file that does not open, or lacks the identity table, is no proof database.
-        if (!dm.OpenProofDatabase(path) || !ReadIdentity(dm, &constCd, &emCd)) {
+        // A file that does not open, lacks the identity table or runs SQL of its own (a trigger,
+        // a view in place of a table) is no proof database.
+        if (!dm.OpenProofDatabase(path) || !PlainProofSchema(dm) || !ReadIdentity(dm, &constCd, &emCd)) {
             CloseQuietly(dm.ADOConn2);
             if (!ask(QStringLiteral("(") + path + QStringLiteral(") 경로는 사유서 파일형식에 맞지않아 열 수 없습니다. ") +
                      u'\r' + kRecreateLines))

@@ -97,6 +97,12 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
         if (rc != SQLITE_OK) throw detail::LastError(db);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Before anything reads the schema: a file's own schema is not trusted to run functions
+        // with side effects, and SQL cannot corrupt the file on purpose (writable_schema,
+        // journal_mode=OFF, writes to sqlite_dbpage).
+        if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
+            sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK)
+            throw detail::LastError(db);
         // The first read of the schema tells a file that is no SQLite database.
         Exec(db, "SELECT count(*) FROM sqlite_master");
         // SQLite falls back to read-only for a write-protected file; we need to write.

@@ -11,7 +11,9 @@ class Query;
 // A connection to one database file, in place of an ADO connection.
 // Open never creates a file: a path that does not exist fails and leaves nothing behind.
 // Work databases run with journal_mode=WAL and synchronous=NORMAL; Close checkpoints the
-// WAL so that exactly one file remains. Errors throw DbError.
+// WAL so that exactly one file remains. Every connection is defensive (SQLITE_DBCONFIG_DEFENSIVE)
+// and does not trust the file's schema (trusted_schema off): a view, trigger or default of the
+// file may call innocuous functions only. Errors throw DbError.
 class Connection {
 public:
     Connection();

@@ -51,6 +51,37 @@ TEST_F(ConnectionTest, OpenFailsOnWhatIsNoDatabaseAndLeavesNothingBehind) {
     }
 }
 
+void AnswerOne(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 1); }
+
+// Defensive: SQL cannot rewrite the schema behind SQLite's back. The file's own schema is not
+// trusted: its views may call innocuous functions only, while the program's SQL calls any.
+// The program's schema scripts still run.
+TEST_F(ConnectionTest, OpensDefensiveAndDoesNotTrustTheFilesSchema) {
+    const QString path = NewDb("x.bid", "CREATE TABLE t(a); CREATE VIEW v AS SELECT tv_any() AS x;");
+    Connection c;
+    c.Open(path);
+    EXPECT_EQ(Scalar(c, "PRAGMA trusted_schema"), "0");
+    c.ExecScript("PRAGMA writable_schema = ON");
+    EXPECT_THROW(c.ExecScript("UPDATE sqlite_master SET sql = 'CREATE TABLE t(a, b)' WHERE name = 't'"), DbError);
+    EXPECT_EQ(Scalar(c, "SELECT sql FROM sqlite_master WHERE name = 't'"), "CREATE TABLE t(a)");
+
+    ASSERT_EQ(
+        sqlite3_create_function_v2(c.Handle(), "tv_any", 0, SQLITE_UTF8, nullptr, AnswerOne, nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    EXPECT_EQ(Scalar(c, "SELECT tv_any()"), "1");
+    try {
+        Scalar(c, "SELECT x FROM v");
+        FAIL() << "the file's view ran a function that is not innocuous";
+    } catch (const DbError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("unsafe use of tv_any"));
+    }
+
+    c.ExecScript(
+        "CREATE TABLE u(a TEXT COLLATE NOCASE, PRIMARY KEY (a)); CREATE INDEX u_a ON u(a); "
+        "INSERT INTO u VALUES ('x'); DROP TABLE u;");
+    c.Close();
+}
+
 TEST_F(ConnectionTest, OpensPathsWithSemicolonsAndReconnects) {
     const QString empty = NewDb("empty.bid");  // an empty database, not a zero-byte file
     const QString odd = NewDb("a;b file:x.bid", "CREATE TABLE t(a); INSERT INTO t VALUES ('odd');");
