@@ -51,10 +51,9 @@ inline QString PdfText(const QString& path) {
                                                     QStringLiteral("-")});
 }
 
-// pdftotext drops the blanks between Hangul words or answers them as U+0001 (Qt's PDF font
-// subset maps the Nanum fonts' blank glyph back to the first code that uses it): texts are
-// compared without any.
-inline QString Squeeze(QString s) { return s.remove(QRegularExpression(QStringLiteral("[\\s\\x{1}]"))); }
+// pdftotext reads blanks from the gaps between words: it may drop one, merge several or break a
+// line there. Texts are compared without any.
+inline QString Squeeze(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
 // The page count pdfinfo reads from a PDF file; -1 when it reads none.
 inline int PdfPageCount(const QString& path) {
