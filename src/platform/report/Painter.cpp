@@ -1,8 +1,6 @@
 #include "platform/report/Painter.h"
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <cmath>
@@ -22,27 +20,6 @@ namespace {
 
 Qt::PenStyle PenStyle(LineStyle style) { return style == LineStyle::Dot ? Qt::DotLine : Qt::SolidLine; }
 
-// The Nanum fonts give the blank the glyph of the control codes, and Qt's PDF text layer maps a
-// glyph back to the first code that uses it: every drawn blank reads as U+0001. On a PDF the
-// words are drawn one by one where the whole line puts them, so the blanks are gaps a reader
-// takes for blanks. An underlined text is drawn whole, its underline unbroken.
-void DrawWords(QPainter& painter, const QRectF& r, int flags, const QString& text) {
-    const QFontMetricsF fm(painter.font(), painter.device());
-    const double left = fm.boundingRect(r, flags, text).left();
-    const int wordFlags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
-    for (qsizetype i = 0; i < text.size();) {
-        if (text.at(i) == u' ') {
-            ++i;
-            continue;
-        }
-        qsizetype end = text.indexOf(u' ', i);
-        if (end < 0) end = text.size();
-        const double x = left + fm.horizontalAdvance(text.left(i));
-        painter.drawText(QRectF(x, r.top(), std::max(0.0, r.right() - x), r.height()), wordFlags, text.mid(i, end - i));
-        i = end;
-    }
-}
-
 }  // namespace
 
 void PaintPage(QPainter& painter, const Document& doc, int index, double pxPerMm) {
@@ -59,8 +36,6 @@ void PaintPage(QPainter& painter, const Document& doc, int index, double pxPerMm
         scaled.size = f.size * fontScale;
         fonts.push_back(ToQFont(scaled));
     }
-
-    const bool pdf = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -92,7 +67,7 @@ void PaintPage(QPainter& painter, const Document& doc, int index, double pxPerMm
             }
             break;
         }
-        case Item::Kind::Text: {
+        case Item::Kind::Text:
             if (int(it.ref) != currentFont) {
                 currentFont = int(it.ref);
                 painter.setFont(fonts[it.ref]);
@@ -102,13 +77,8 @@ void PaintPage(QPainter& painter, const Document& doc, int index, double pxPerMm
                 currentInk = it.color;
                 painter.setPen(QColor::fromRgba(it.color));
             }
-            const int flags = int(it.align) | Qt::TextSingleLine | Qt::TextDontClip;
-            if (pdf && !doc.fonts[it.ref].underline && it.text.contains(u' '))
-                DrawWords(painter, r, flags, it.text);
-            else
-                painter.drawText(r, flags, it.text);
+            painter.drawText(r, int(it.align) | Qt::TextSingleLine | Qt::TextDontClip, it.text);
             break;
-        }
         case Item::Kind::Image:
             painter.drawImage(r, doc.images[it.ref]);
             break;

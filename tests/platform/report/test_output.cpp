@@ -132,8 +132,8 @@ TEST_F(PdfHook, UnwritablePdfFailsAndKeepsTheOldFile) {
     EXPECT_EQ(f.readAll(), QByteArray("old"));
 }
 
-// Blanks in a PDF read back as blanks in both report fonts, and each word lies where the whole
-// line puts it.
+// Blanks in a PDF read back as blanks in both report fonts, and each word lies where the layout
+// puts it.
 TEST_F(PdfHook, PdfBlanksReadAsBlanksWhereTheLinePutsThem) {
     const QString text = QStringLiteral("공 사 원 가  합계 1,234");
     Report r;
