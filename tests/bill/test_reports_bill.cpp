@@ -521,6 +521,34 @@ TEST(LmeReport, PrintsShownUnitPricesOverStoredAmountsWithSeparators) {
     }
 }
 
+// The largest amounts of a bid print whole in their cells, smaller than the 9-point amounts.
+TEST(LmeReport, ThirteenDigitAmountsFitTheirCells) {
+    for (const ReportShape* s : {&kLme, &kLme2}) {
+        SCOPED_TRACE(s->name);
+        tv::test::BidSpec spec = PricedMini("1", "1");
+        const tv::test::BuiltBid bid = spec.Build();
+        GridModel grid;
+        FillBillGrid(grid, "Tfrm_Bid_Est_Ver6", bid, 1);
+        const int r = 2;
+        for (const char* cost : {"BD_MCost", "BD_LCost", "BD_ECost", "BD_TCost"})
+            grid.setCell(cost, r, "1622066378030");
+        const Document doc = s->make(grid, 1, "건축공사", InfoOf(spec))->Layout();
+        const Page& page = doc.pages[0];
+        const double top = RowTop(*s, r) + s->row / 2;
+        for (int k = 0; k < 4; ++k) {
+            const double from = s->edges[4 + k], to = s->edges[5 + k];
+            EXPECT_EQ(CellText(page, from, to, top, s->row / 2), "1,622,066,378,030") << k;
+            for (const Item& it : page.items) {
+                if (it.kind != Item::Kind::Text || it.text != "1,622,066,378,030" || it.x < kLeft + from) continue;
+                if (it.x >= kLeft + to) continue;
+                EXPECT_LT(doc.font(it).size, 9) << k;
+                EXPECT_LE(tv::report::TextWidth(it.text, doc.font(it)), it.w + 1e-6) << k;
+                EXPECT_LE(it.right(), kLeft + to) << k;
+            }
+        }
+    }
+}
+
 // BidKind decides the "심사공종" column: hidden with a 27 mm remark for plain bids and their
 // contracts, filled for assessed ones, present and empty for any other kind.
 TEST(LmeReport, AssessmentWorkTypeColumnFollowsTheBidKind) {

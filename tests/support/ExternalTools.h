@@ -45,16 +45,16 @@ inline QString ToolOutput(const QString& program, const QStringList& args) {
     return run.Ok() ? QString::fromUtf8(run.out) : QString();
 }
 
-// The text of a PDF file as pdftotext reads it, pages ended by '\f'; empty when unreadable.
+// The text of a PDF file as pdftotext reads it in the order it was drawn (a widely spaced heading
+// is not taken for columns), pages ended by '\f'; empty when unreadable.
 inline QString PdfText(const QString& path) {
-    return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                                    QStringLiteral("-")});
+    return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                                    QStringLiteral("UTF-8"), path, QStringLiteral("-")});
 }
 
-// pdftotext drops the blanks between Hangul words or answers them as U+0001 (Qt's PDF font
-// subset maps the Nanum fonts' blank glyph back to the first code that uses it): texts are
+// pdftotext finds blanks from the gaps between words: it may drop one or merge several. Texts are
 // compared without any.
-inline QString Squeeze(QString s) { return s.remove(QRegularExpression(QStringLiteral("[\\s\\x{1}]"))); }
+inline QString Squeeze(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
 // The page count pdfinfo reads from a PDF file; -1 when it reads none.
 inline int PdfPageCount(const QString& path) {

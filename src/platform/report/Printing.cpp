@@ -2,6 +2,7 @@
 
 #include "platform/report/Painter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QPageLayout>
@@ -88,6 +89,43 @@ int ResolvePrinter(const PrintSettings& settings) {
     return DefaultPrinterIndex();
 }
 
+namespace {
+
+// The Nanum fonts give the blank the glyph of the control codes, and Qt's PDF text layer maps a
+// glyph back to the first code that uses it: every blank reads as U+0001. No report prints that
+// code, so the text maps (uncompressed, as Qt writes them) answer U+0020 for it instead; the
+// patch keeps every byte offset.
+void MapBlanksToSpace(QByteArray& pdf) {
+    for (const char* kind : {"bfrange", "bfchar"}) {
+        const QByteArray begin = QByteArray("begin") + kind, end = QByteArray("end") + kind;
+        const int sources = qstrcmp(kind, "bfrange") == 0 ? 2 : 1;  // codes before the mapped text
+        for (qsizetype at = pdf.indexOf(begin); at >= 0; at = pdf.indexOf(begin, at)) {
+            const qsizetype stop = pdf.indexOf(end, at);
+            if (stop < 0) return;
+            qsizetype line = pdf.indexOf('\n', at) + 1;
+            while (line > 0 && line < stop) {
+                qsizetype next = pdf.indexOf('\n', line);
+                if (next < 0 || next > stop) next = stop;
+                qsizetype pos = line;
+                for (int skip = 0; skip < sources && pos >= 0; ++skip) {
+                    pos = pdf.indexOf('>', pos);
+                    if (pos >= 0) ++pos;
+                }
+                while (pos >= 0 && pos < next) {
+                    pos = pdf.indexOf("<0001>", pos);
+                    if (pos < 0 || pos >= next) break;
+                    pdf.replace(pos, 6, "<0020>");
+                    pos += 6;
+                }
+                line = next + 1;
+            }
+            at = stop;
+        }
+    }
+}
+
+}  // namespace
+
 bool WritePdf(const Document& doc, const QString& path, QString* error, int firstPage, int lastPage, int copies) {
     int from = 0, to = 0;
     if (!Range(doc, firstPage, lastPage, &from, &to, error)) return false;
@@ -97,8 +135,10 @@ bool WritePdf(const Document& doc, const QString& path, QString* error, int firs
         return false;
     }
     bool ok = false;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Tenvora"));
         writer.setPageLayout(LayoutOf(doc));
         QPainter painter;
@@ -106,6 +146,11 @@ bool WritePdf(const Document& doc, const QString& path, QString* error, int firs
             ok = PaintRange(painter, writer, doc, from, to, std::max(1, copies));
             ok = painter.end() && ok;
         }
+    }
+    if (ok) {
+        QByteArray pdf = buffer.buffer();
+        MapBlanksToSpace(pdf);
+        ok = file.write(pdf) == pdf.size();
     }
     if (!ok) {
         file.cancelWriting();

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -32,6 +34,20 @@ Element& Add(std::deque<Element>& list, Element::Kind kind, const QString& name,
     e.name = name;
     e.rect = rect;
     return e;
+}
+
+double PxToMm(double px) { return px * 25.4 / kRefDpi; }
+
+// A figure: digits with the signs, separators and brackets that amounts are written with.
+bool IsFigure(const QString& text) {
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!QStringView(u" ,.-+()%").contains(c))
+            return false;
+    }
+    return digit;
 }
 
 // A built band: items with y relative to the band's top; page numbers are filled in when the
@@ -89,6 +105,33 @@ private:
         return lastFont_ = static_cast<std::uint32_t>(doc_.fonts.size() - 1);
     }
 
+    const QFontMetricsF& Metrics(std::uint32_t ref) {
+        if (metrics_.size() <= ref) metrics_.resize(ref + 1);
+        if (!metrics_[ref]) metrics_[ref].emplace(ToQFont(doc_.fonts[ref]), &ReferenceDevice());
+        return *metrics_[ref];
+    }
+
+    // The font a label's text prints in: a figure wider than its box is printed smaller, down to
+    // half its size, until it fits.
+    std::uint32_t FittedFont(const Element& e, const QString& text, double width) {
+        const std::uint32_t ref = FontIndex(e.font);
+        if (!IsFigure(text)) return ref;
+        const double natural = PxToMm(Metrics(ref).horizontalAdvance(text));
+        if (natural <= width + kEps) return ref;
+        Font f = e.font;
+        const double floor = e.font.size / 2;
+        // Widths grow with the size, about in proportion (advances are whole device pixels): start
+        // a little above the proportional size and step down to the first that fits.
+        const int below = int(std::ceil(e.font.size * 10)) - 1;
+        for (int tenths = std::min(below, int(std::floor(e.font.size * width / natural * 10)) + 2); tenths > floor * 10;
+             --tenths) {
+            f.size = tenths / 10.0;
+            if (TextWidth(text, f) <= width + kEps) return FontIndex(f);
+        }
+        f.size = floor;
+        return FontIndex(f);
+    }
+
     std::uint32_t ImageIndex(const QImage& image) {
         for (std::size_t i = 0; i < doc_.images.size(); ++i)
             if (doc_.images[i].cacheKey() == image.cacheKey()) return static_cast<std::uint32_t>(i);
@@ -132,11 +175,16 @@ private:
 
     void AddText(Built& b, const QRectF& r, const QString& text, const Element& e, Qt::Alignment align,
                  bool pageNumber = false) {
+        AddText(b, r, text, e, align, FontIndex(e.font), pageNumber);
+    }
+
+    void AddText(Built& b, const QRectF& r, const QString& text, const Element& e, Qt::Alignment align,
+                 std::uint32_t font, bool pageNumber) {
         Piece p;
         p.pageNumber = pageNumber;
         p.item.kind = Item::Kind::Text;
         p.item.align = static_cast<std::uint16_t>(align);
-        p.item.ref = FontIndex(e.font);
+        p.item.ref = font;
         p.item.color = e.color.rgba();
         p.item.x = float(r.x());
         p.item.y = float(r.y());
@@ -161,7 +209,7 @@ private:
                 if (e.kind == Element::Kind::PageNumber)
                     AddText(b, r, e.text, e, e.align, true);
                 else if (!e.text.isEmpty())
-                    AddText(b, r, e.text, e, e.align);
+                    AddText(b, r, e.text, e, e.align, FittedFont(e, e.text, r.width()), false);
                 AddFrame(b, r, e.frame, e.color, e.lineStyle, e.pen);
                 break;
             case Element::Kind::Memo: {
@@ -430,6 +478,7 @@ private:
     bool rowsPlaced_ = false;
     std::vector<QString> keys_;  // the group keys of the last row
     std::uint32_t lastFont_ = 0;
+    std::vector<std::optional<QFontMetricsF>> metrics_;  // by index into doc_.fonts
     Built body_, fixed_;  // the body band; a header or footer placed meanwhile
 };
 
@@ -509,8 +558,10 @@ Document Report::Layout() {
     return doc;
 }
 
-double LineHeight(const Font& font) {
-    return QFontMetricsF(ToQFont(font), &ReferenceDevice()).lineSpacing() * 25.4 / kRefDpi;
+double LineHeight(const Font& font) { return PxToMm(QFontMetricsF(ToQFont(font), &ReferenceDevice()).lineSpacing()); }
+
+double TextWidth(const QString& text, const Font& font) {
+    return PxToMm(QFontMetricsF(ToQFont(font), &ReferenceDevice()).horizontalAdvance(text));
 }
 
 QStringList WrapText(const QString& text, const Font& font, double width) {

@@ -42,7 +42,7 @@ struct Element {
     QString name;
     QRectF rect;  // mm from the band's top left corner
     QString text;
-    Font font;
+    Font font;  // a label's figure wider than rect prints smaller, down to half this size
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color = Qt::black;  // text and lines
     QColor fill;               // invalid: transparent
@@ -123,6 +123,8 @@ public:
 
 // Line height of a font in mm, as memos space their lines.
 double LineHeight(const Font& font);
+// Width in mm of one line of text, as the layout measures it.
+double TextWidth(const QString& text, const Font& font);
 // Splits text into the lines that a memo of that width (mm) prints: explicit line breaks are
 // kept, longer lines break between words, or anywhere in a word wider than the memo.
 QStringList WrapText(const QString& text, const Font& font, double width);

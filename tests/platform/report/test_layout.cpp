@@ -492,6 +492,59 @@ TEST(Layout, WrapTextKeepsBreaksAndFitsTheWidth) {
     EXPECT_TRUE(WrapText(QString(), f, 100).isEmpty());
 }
 
+// A figure wider than its label prints in the largest tenth of a point of the same font that
+// fits, down to half the size; other texts and figures that fit keep the label's font.
+TEST(Layout, FiguresShrinkToFitTheirLabels) {
+    const Font coding{kFixedKoreanFont, 9};
+    const Font gothic{kKoreanFont, 10, true};
+    const QString amount = QStringLiteral("1,622,066,378,030");
+    struct Case {
+        const char* name;
+        QString text;
+        Font font;
+        double width;
+        enum { Keeps, Fits, Half } result;
+    } cases[] = {
+        {"amount that fits", amount, coding, TextWidth(amount, coding) + 0.01, Case::Keeps},
+        {"amount a little wider", amount, coding, 25.5, Case::Fits},
+        {"bold proportional amount", QStringLiteral("-1,234,567.89"), gothic, 15, Case::Fits},
+        {"amount far wider", amount, coding, 5, Case::Half},
+        {"text wider than its label", QStringLiteral("공사명 1,622,066"), coding, 5, Case::Keeps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report r;
+        r.detail.height = 10;
+        r.detail.addLabel("a", {100, 0, c.width, 5}, c.text, c.font, Qt::AlignRight | Qt::AlignVCenter);
+        r.detail.addLabel("b", {0, 5, 30, 5}, c.text, c.font);  // wide enough everywhere
+        const Document doc = r.Layout();
+        const Item* a = FindText(doc.pages[0], c.text);
+        ASSERT_TRUE(a);
+        EXPECT_FLOAT_EQ(a->w, c.width);  // the box stays, only the font changes
+        const Font& f = doc.font(*a);
+        EXPECT_EQ(f.family, c.font.family);
+        EXPECT_EQ(f.bold, c.font.bold);
+        switch (c.result) {
+            case Case::Keeps:
+                EXPECT_EQ(f, c.font);
+                break;
+            case Case::Fits:
+                EXPECT_LT(f.size, c.font.size);
+                EXPECT_LE(TextWidth(c.text, f), c.width + 1e-6);
+                EXPECT_GT(TextWidth(c.text, Font{f.family, f.size + 0.1, f.bold}), c.width);
+                break;
+            case Case::Half:
+                EXPECT_EQ(f.size, c.font.size / 2);
+                break;
+        }
+        // the label beside it is laid out in its own font
+        const auto second = std::find_if(doc.pages[0].items.begin(), doc.pages[0].items.end(),
+                                         [&](const Item& it) { return it.text == c.text && it.x < 50; });
+        ASSERT_NE(second, doc.pages[0].items.end());
+        EXPECT_EQ(doc.font(*second), c.font);
+    }
+}
+
 TEST(Layout, ImagesAreStoredOncePerPicture) {
     Report r;
     QImage picture(40, 30, QImage::Format_RGB32);

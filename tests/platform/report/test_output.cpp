@@ -132,6 +132,52 @@ TEST_F(PdfHook, UnwritablePdfFailsAndKeepsTheOldFile) {
     EXPECT_EQ(f.readAll(), QByteArray("old"));
 }
 
+// Blanks in a PDF read back as blanks in both report fonts, and each word lies where the layout
+// puts it.
+TEST_F(PdfHook, PdfBlanksReadAsBlanksWhereTheLinePutsThem) {
+    const QString text = QStringLiteral("공 사 원 가  합계 1,234");
+    Report r;
+    r.page.left = 0;
+    r.page.top = 0;
+    r.detail.height = 40;
+    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+    double y = 0;
+    for (const char* family : {kKoreanFont, kFixedKoreanFont})
+        for (Qt::Alignment a : aligns) {
+            r.detail.addLabel({}, {20, y, 150, 6}, text, {family, 12}, a | Qt::AlignVCenter);
+            y += 6;
+        }
+    const Document doc = r.Layout();
+    const QString path = Path("blanks.pdf");
+    QString error;
+    ASSERT_TRUE(WritePdf(doc, path, &error)) << error.toStdString();
+
+    const QString read = PdfText(path);
+    EXPECT_FALSE(read.contains(QChar(1)));
+    EXPECT_EQ(read.count(QStringLiteral("공 사 원 가")), 6) << read.toStdString();
+
+    // the first and last words of each line: left-, right- and centre-aligned in the label
+    const QString boxes = ToolOutput("pdftotext", {"-bbox", path, "-"});
+    const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>");
+    std::vector<double> starts(6, -1), ends(6, -1);  // by label, from the 6 mm lines they lie on
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const auto w = m.next();
+        const auto mm = [&](int n) { return w.captured(n).toDouble() * 25.4 / 72; };
+        const int line = int(mm(2) / 6);
+        ASSERT_LT(line, 6) << w.captured(0).toStdString();
+        if (w.captured(4) == "공") starts[line] = mm(1);
+        if (w.captured(4) == "1,234") ends[line] = mm(3);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const double width = TextWidth(text, doc.fonts[doc.pages[0].items[i].ref]);
+        const double left = aligns[i % 3] == Qt::AlignLeft    ? 20
+                            : aligns[i % 3] == Qt::AlignRight ? 170 - width
+                                                              : 95 - width / 2;
+        EXPECT_NEAR(starts[i], left, 0.3) << i;
+        EXPECT_NEAR(ends[i], left + width, 0.3) << i;
+    }
+}
+
 TEST(Painter, DrawsFillsLinesAndTextAtScale) {
     Report r;
     r.page.left = 0;
