@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "ChildProcess.h"
+#include "platform/db/Transaction.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A command that ends with a transaction it began still open fails the test it runs in.
+    tv::db::SetTransactionLeftOpenHandler([](const QString& operation) {
+        ADD_FAILURE() << "a transaction was left open by " << operation.toStdString();
+    });
     if (child.isEmpty()) return RUN_ALL_TESTS();
 
     const auto entry = tv::test::ChildEntries().find(child);

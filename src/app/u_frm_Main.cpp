@@ -40,6 +40,7 @@
 #include "dialogs/u_frm_ChildFrame.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"
 
@@ -115,16 +116,23 @@ QString ProgramVersionText() {
 }
 
 // An error escaping a command is reported as the application reports any error, and the
-// program goes on.
+// program goes on. No transaction outlives the command that began it.
 template <class F>
 void Tfrm_XQB_Bid_Main::RunCommand(F&& command) {
+    const bool openBefore = BidConnected() && bid_->dm.ADOConn.InTransaction();
+    const bool proofOpenBefore = BidConnected() && bid_->dm.ADOConn2.InTransaction();
     try {
         command();
+    } catch (const tv::db::DbError& e) {
+        ReportError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         ReportError(QString::fromUtf8(e.what()));
     } catch (...) {
         ReportError(kErrorText);
     }
+    if (!bid_) return;
+    tv::db::EndOperation(bid_->dm.ADOConn, openBefore, QStringLiteral("a command of the main window"));
+    tv::db::EndOperation(bid_->dm.ADOConn2, proofOpenBefore, QStringLiteral("a command of the main window"));
 }
 
 void Tfrm_XQB_Bid_Main::ReportError(const QString& text) {
@@ -196,7 +204,11 @@ Tfrm_XQB_Bid_Main::Tfrm_XQB_Bid_Main(QWidget* parent) : QMainWindow(parent) {
     statusBar()->setObjectName(QStringLiteral("stb_Main"));
     statusBar()->addWidget(statusPanel_, 1);
 
-    pnl_Calc = new QLabel(kCalcPanelText, central);
+    // A window of its own above every other window of the program (a notice, a dialog), so that
+    // the work stays visible.
+    pnl_Calc = new QLabel(kCalcPanelText, this,
+                          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    pnl_Calc->setAttribute(Qt::WA_ShowWithoutActivating);
     pnl_Calc->setObjectName(QStringLiteral("pnl_Calc"));
     pnl_Calc->setFixedSize(385, 99);
     pnl_Calc->setAlignment(Qt::AlignCenter);
@@ -512,18 +524,50 @@ bool Tfrm_XQB_Bid_Main::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// The close road. Not while other long work runs (the window is disabled then): that work
-// finishes first.
+// The close road. Not while other long work runs (it disables this window) or a modal window is
+// up: the close is carried out when the work has ended and the modal windows are closed.
 void Tfrm_XQB_Bid_Main::closeEvent(QCloseEvent* event) {
-    if (busy_) {
+    if (BusyForClose()) {
         event->ignore();
+        if (!closePending_) {
+            closePending_ = true;
+            QTimer::singleShot(0, this, &Tfrm_XQB_Bid_Main::CarryOutPendingClose);
+        }
         return;
     }
+    closePending_ = false;
     {
         FlagScope busy(busy_);
         CloseRoad();
     }
     QMainWindow::closeEvent(event);
+}
+
+// Long work, a modal window up, or one whose run has not returned yet (it may still be closing).
+bool Tfrm_XQB_Bid_Main::BusyForClose() const {
+    return busy_ || !isEnabled() || modalRuns_ || QApplication::activeModalWidget();
+}
+
+// A close that arrived during long work or under a modal window. The modal windows of this
+// window are closed (their own close first, then without their checks: whatever a dialog
+// refuses, the program can be closed); then the close waits for the work to end.
+void Tfrm_XQB_Bid_Main::CarryOutPendingClose() {
+    if (!closePending_) return;
+    for (int guard = 0; guard < 8; ++guard) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QWidget* owner = dialog ? dialog->parentWidget() : nullptr;
+        while (owner && owner != this) owner = owner->parentWidget();
+        if (!owner) break;
+        const QPointer<QDialog> open = dialog;
+        open->reject();
+        if (open && open->isVisible()) open->done(QDialog::Rejected);
+        if (open && open->isVisible()) break;
+    }
+    if (BusyForClose()) {
+        QTimer::singleShot(kRetryWhenBusyMs, this, &Tfrm_XQB_Bid_Main::CarryOutPendingClose);
+        return;
+    }
+    close();
 }
 
 // ---- document windows ------------------------------------------------------------------------
@@ -566,7 +610,11 @@ int Tfrm_XQB_Bid_Main::ShowModalForm(const QString& className) {
     if (!factory || !bid_) return -1;
     QPointer<QDialog> dialog = factory(this, *bid_);
     if (!dialog) return -1;
-    const int result = dialog->exec();
+    int result = 0;
+    {
+        FlagScope running(modalRuns_);
+        result = dialog->exec();
+    }
     delete dialog.data();
     return result;
 }
@@ -667,8 +715,8 @@ QString Tfrm_XQB_Bid_Main::StatusText() const { return statusPanel_->text(); }
 
 void Tfrm_XQB_Bid_Main::SetCalcPanelVisible(bool visible) {
     if (visible) {
-        const QRect area = mdi_->geometry();
-        pnl_Calc->move(area.center() - QPoint(pnl_Calc->width() / 2, pnl_Calc->height() / 2));
+        const QPoint centre = mdi_->mapToGlobal(mdi_->rect().center());
+        pnl_Calc->move(centre - QPoint(pnl_Calc->width() / 2, pnl_Calc->height() / 2));
         pnl_Calc->raise();
         pnl_Calc->show();
         pnl_Calc->repaint();
@@ -875,7 +923,6 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
         if (PartLacksMaker(bid_->dm.ADOQry_Main)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
         LoadNoticeStrip();
         Timer1->start();
-        ShowNotice();
         TimerBroadcast->start();
         SetStatusText(BidStatusText(bid_->info));
     } catch (const std::exception& e) {
@@ -885,6 +932,8 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
     }
     // The road ends before this step when the bill cannot be read: no merge into that bid.
     mmi_MergeBid->setEnabled(RecalcOnOpen());
+    // After the long work, so that nothing covers its progress.
+    ShowNotice();
 }
 
 // Closes the open bid and packs it back. When the packing fails the bid is connected again and

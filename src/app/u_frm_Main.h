@@ -246,6 +246,8 @@ private:
     bool RecalcOnOpen();
     static RecalcReport RecalcReportFor(LongWork& work);
     void CloseRoad();
+    void CarryOutPendingClose();
+    bool BusyForClose() const;
     void ReportSaveFailure(const QString& workFilePath);
     class WindowArchiveProgress;
     friend class WindowArchiveProgress;
@@ -258,6 +260,8 @@ private:
     bool firstActivation_ = true;
     bool closingAll_ = false;
     bool busy_ = false;  // inside the open or close road, or a recalculation
+    bool closePending_ = false;  // a close request waits for the work or a modal window to end
+    bool modalRuns_ = false;     // inside ShowModalForm
     QString lastPackError_;
     std::unique_ptr<ProgressGuard> progress_;
     QPointer<Tfrm_ChildFrame> lastActivated_;

@@ -11,6 +11,7 @@
 #include "data/u_dm_Main.h"
 #include "dialogs/u_frm_Find.h"
 #include "dialogs/u_frm_Progress.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
 
@@ -465,11 +466,13 @@ void BillWindow::FormActivate() {
 
 template <class Work>
 void BillWindow::Guarded(Work&& work) {
+    const bool openBefore = dm_.ADOConn.InTransaction();
     try {
         work();
     } catch (const std::exception& e) {
         tv::shell::ShowError(QString::fromUtf8(e.what()), this);
     }
+    tv::db::EndOperation(dm_.ADOConn, openBefore, QStringLiteral("a command of ") + objectName());
 }
 
 // ---- loading and navigation ----------------------------------------------------------------------

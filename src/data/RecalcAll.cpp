@@ -12,6 +12,9 @@
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+
+#include <optional>
 
 #include <array>
 #include <bitset>
@@ -99,22 +102,19 @@ double Amount(long double v) { return tv::db::RoundCurrency(double(v)); }
 
 int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
     // Joins a transaction the caller holds; otherwise the run is one transaction of its own.
-    const bool ownTransaction = !ADOConn.InTransaction();
-    if (ownTransaction) ADOConn.BeginTrans();
+    std::optional<tv::db::Transaction> own;
+    if (!ADOConn.InTransaction()) own.emplace(ADOConn);
     // A statement error may make SQLite roll the whole transaction back; the run cannot go on
     // after that without losing "all or nothing".
     auto transactionLost = [&] { return !ADOConn.InTransaction(); };
 
-    try {
+    {
         tv::db::Query& q = ADOQry_Main;
         q.Close();
         q.SetSQL(kMaxLevelSql);
         q.Open();
         const qint64 maxLevel = q.FieldByName(QStringLiteral("qz_MaxLevel")).AsInteger();
-        if (maxLevel <= 0) {
-            if (ownTransaction) ADOConn.RollbackTrans();
-            return -1;
-        }
+        if (maxLevel <= 0) return -1;
 
         q.Close();
         q.SetSQL(kPartsSql);
@@ -203,16 +203,7 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
             }
         }
 
-        if (ownTransaction) ADOConn.CommitTrans();
+        if (own) own->Commit();
         return 0;
-    } catch (...) {
-        if (ownTransaction && ADOConn.Connected()) {
-            try {
-                ADOConn.RollbackTrans();
-            } catch (const tv::db::DbError&) {
-                // the original error is the one to report
-            }
-        }
-        throw;
     }
 }

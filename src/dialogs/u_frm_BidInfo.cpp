@@ -7,6 +7,7 @@
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/report/Report.h"
 #include "platform/shell/Messages.h"
@@ -72,7 +73,9 @@ void SetRow(tv::grid::GridModel& g, int row, const QStringList& cells) {
     for (int c = 0; c < cells.size(); ++c) g.setCell(c, row, cells[c]);
 }
 
-QString DashedRegNo(const QString& regNo) {
+// The mask 999-99-99999 over the digits: a number stored with its separators shows as it is.
+QString DashedRegNo(const QString& stored) {
+    const QString regNo = QString(stored).remove(u'-');
     return regNo.mid(0, 3) + u'-' + regNo.mid(3, 2) + u'-' + regNo.mid(5, 5);
 }
 
@@ -302,7 +305,7 @@ QString Tfrm_BidInfo::SaveBidInfo() {
     const TBid_Info before = openBid_.info;
     tv::db::Connection& conn = openBid_.dm.ADOConn;
     bool companySaved = false;
-    conn.BeginTrans();
+    tv::db::Transaction transaction(conn);
     try {
         tv::db::Query& q = openBid_.dm.ADOQry_Main;
         if (list.isEmpty()) {
@@ -336,9 +339,8 @@ QString Tfrm_BidInfo::SaveBidInfo() {
             q.SetParam(QStringLiteral("p_Cd"), maker.cell(4, row).toLongLong());
             q.ExecSQL();
         }
-        conn.CommitTrans();
+        transaction.Commit();
     } catch (...) {
-        conn.RollbackTrans();
         openBid_.info = before;
         throw;
     }

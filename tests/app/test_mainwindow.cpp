@@ -15,12 +15,14 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <stdexcept>
 
 #include "app/u_frm_Main.h"
 #include "data/OpenBid.h"
 #include "data/BidInfo.h"
 #include "dialogs/u_frm_ChildFrame.h"
+#include "platform/db/DbError.h"
 #include "MessageCapture.h"
 
 namespace {
@@ -352,19 +354,33 @@ TEST_F(MainWindowTest, ModalCommandsRunTheirWindowOwnedByTheMainWindow) {
     for (const auto& dialog : dialogs) EXPECT_FALSE(dialog);  // freed after it ran
 }
 
+// A database error in the program's words: "Error : " and the database's text.
 TEST_F(MainWindowTest, ErrorInACommandIsReportedAndTheProgramGoesOn) {
-    RegisterChildForm("Tfrm_BidTotal_Est", [](OpenBid&) -> Tfrm_ChildFrame* { throw std::runtime_error("no database"); });
-    window->ApplyBidMenuState(Bid("1", 5));
-    QString reported;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            reported = box->text();
-            box->accept();
-        }
-    });
-    window->mmi_BidTotal->trigger();
-    EXPECT_EQ(reported, "no database");
-    EXPECT_TRUE(window->ChildForms().isEmpty());
+    const struct {
+        std::function<void()> fail;
+        QString reported;
+    } cases[] = {
+        {[] { throw std::runtime_error("no database"); }, "no database"},
+        {[] { throw tv::db::DbError("disk I/O error"); }, "Error : disk I/O error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reported.toStdString());
+        RegisterChildForm("Tfrm_BidTotal_Est", [&c](OpenBid&) -> Tfrm_ChildFrame* {
+            c.fail();
+            return nullptr;
+        });
+        window->ApplyBidMenuState(Bid("1", 5));
+        QString reported;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                reported = box->text();
+                box->accept();
+            }
+        });
+        window->mmi_BidTotal->trigger();
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_TRUE(window->ChildForms().isEmpty());
+    }
 }
 
 // Activation runs when a window becomes the active one, not again for the same window.

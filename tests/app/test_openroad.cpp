@@ -9,13 +9,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <stdexcept>
 
 #include "app/Startup.h"
+#include "app/UpdateCheck.h"
+#include "bill/u_frm_MergeBid.h"
 #include "data/BidInfo.h"
+#include "dialogs/u_frm_BidInfo.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "platform/shell/Settings.h"
 
@@ -69,6 +73,22 @@ public:
 private:
     QString name_;
 };
+
+// Runs `act` on the modal dialog of type D once it is up and takes input (looked for from the
+// event loop; a notice fetch may keep the program disabled for a moment).
+template <class D>
+void WhenModal(QObject* context, std::function<void(D&)> act) {
+    auto* timer = new QTimer(context);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isEnabled()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(*dialog);
+    });
+    timer->start();
+}
 
 class OpenRoadTest : public RoadTest {};
 
@@ -128,18 +148,20 @@ TEST_F(OpenRoadTest, OpenRecalculateCloseAndFindTheWorkInTheFile) {
 }
 
 // Both recalculations run with the main window disabled; on opening the caption says so and
-// the calculation panel shows. Watched from inside the work, whose event loop runs.
+// the calculation panel shows, above every other window: the notice window opens after the
+// work. Watched from inside the work, whose event loop runs.
 TEST_F(OpenRoadTest, RecalculationRunsWithTheWindowDisabled) {
     const QString bid = MakeBid(QStringLiteral("large.bid"), tv::test::LargeBid(20000, tv::test::PriceMode::Entered));
     Tfrm_XQB_Bid_Main& w = Start();
     struct Seen {
-        bool enabled, panel, suffix;
+        bool enabled, panel, suffix, notice;
     };
     QList<Seen> seen;
     QTimer probe;
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        seen << Seen{w.isEnabled(), w.pnl_Calc->isVisible(), w.windowTitle().endsWith(kCalcCaptionSuffix)};
+        seen << Seen{w.isEnabled(), w.pnl_Calc->isVisible(), w.windowTitle().endsWith(kCalcCaptionSuffix),
+                     frm_Broadcasting && frm_Broadcasting->isVisible()};
     });
     probe.start();
     w.OpenBidFile(bid);
@@ -153,7 +175,10 @@ TEST_F(OpenRoadTest, RecalculationRunsWithTheWindowDisabled) {
         if (!s.panel) continue;
         EXPECT_FALSE(s.enabled);
         EXPECT_TRUE(s.suffix);
+        EXPECT_FALSE(s.notice);
     }
+    EXPECT_TRUE(w.pnl_Calc->isWindow());
+    EXPECT_TRUE(frm_Broadcasting && frm_Broadcasting->isVisible());
     EXPECT_TRUE(w.isEnabled());
     EXPECT_TRUE(w.pnl_Calc->isHidden());
     EXPECT_EQ(w.windowTitle(), kCaption);
@@ -162,23 +187,100 @@ TEST_F(OpenRoadTest, RecalculationRunsWithTheWindowDisabled) {
                   .toInt(),
               0);
 
-    // "전체 재계산" of a bill whose costs are gone again (a consistent bill is written in one
-    // short pass), and a close attempt inside it waits for it.
-    w.Bid()->dm.ADOConn.ExecScript(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = NULL WHERE BD_Class = 'S'"));
+    // "전체 재계산" of a changed price in a bill whose costs are gone again (a consistent bill is
+    // written in one short pass), and a close request inside it: not carried out inside the
+    // work, nor dropped, but carried out once the work has ended.
+    const QString firstItem = QStringLiteral(
+        "(SELECT MIN(BD_DetailCd) FROM Bid_Detail WHERE BP_Cd = 1 AND BD_Class = 'S' AND BD_Kind = '0')");
+    const QString total = QStringLiteral("SELECT SUM(BD_TCost) FROM Bid_Detail WHERE BD_Level = 1");
+    const double before = ValueOnOpenBid(total).toDouble();
+    ExecOnOpenBid(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = BD_MPrice + 1000, BD_TPrice = BD_TPrice + 1000 "
+                                 "WHERE BP_Cd = 1 AND BD_DetailCd = ") +
+                  firstItem);
+    w.Bid()->dm.ADOConn.ExecScript(
+        QStringLiteral("UPDATE Bid_Detail SET BD_TCost = NULL WHERE BD_Class = 'S' AND BD_Kind IN ('0', '5', '7', '8')"));
     seen.clear();
-    bool closeRefused = false;
-    QTimer::singleShot(0, &w, [&] { closeRefused = !w.close(); });
+    bool closeDuringWork = false, closedAtOnce = true;
+    QTimer::singleShot(0, &w, [&] {
+        closeDuringWork = !w.isEnabled();
+        closedAtOnce = w.close();
+    });
     probe.start();
     w.N111->trigger();
     probe.stop();
-    EXPECT_TRUE(closeRefused);
-    EXPECT_TRUE(w.BidConnected());
+    EXPECT_TRUE(closeDuringWork);
+    EXPECT_FALSE(closedAtOnce);
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const Seen& s) { return !s.enabled; }));
     EXPECT_TRUE(w.isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BidConnected(); }, 10000));
+    EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(Shown(), QStringList());
+    EXPECT_EQ(Names(home.WorkDir()), QStringList());
+    EXPECT_GT(ValueInBid(bid, total).toDouble(), before);  // recalculated, then packed
+}
+
+// A close request while the basic-information dialog is up and refuses to close (its company
+// data are incomplete): the dialog is closed without its check once it has refused, the open
+// road ends, and the program closes with the bid packed back.
+TEST_F(OpenRoadTest, CloseWhileTheBasicInformationDialogRefusesClosesTheProgram) {
+    RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
+    ScopedRegistration registered(QStringLiteral("Tfrm_BidInfo"));
+    tv::test::BidSpec spec = tv::test::MiniBid();
+    spec.info.coChiefName = QString();
+    const QString bid = MakeBid(QStringLiteral("company.bid"), spec);
+    Tfrm_XQB_Bid_Main& w = Start();
+    bool closedAtOnce = true;
+    WhenModal<Tfrm_BidInfo>(&w, [&](Tfrm_BidInfo&) { closedAtOnce = w.close(); });
+    w.OpenBidFile(bid);
+    EXPECT_FALSE(closedAtOnce);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+    EXPECT_FALSE(w.BidConnected());
+    EXPECT_EQ(Names(home.WorkDir()), QStringList());
+    ASSERT_FALSE(Shown().isEmpty());
+    for (const QString& text : Shown()) EXPECT_TRUE(text.startsWith(QStringLiteral("다음과 같은 항목이"))) << text.toStdString();
+    EXPECT_EQ(InBid(bid, "BD_TCost", 1, 110), 3601);  // the open road's recalculation ran to its end
+}
+
+// The merge window, then the basic-information dialog: no transaction outlives the merge, and
+// the dialog saves (a transaction left open would fail the command in any window test).
+TEST_F(OpenRoadTest, MergeThenBasicInformationSaves) {
+    const QStringList merges{QStringLiteral("Tfrm_MergeBid"), QStringLiteral("Tfrm_MergeBid_Ver5"),
+                             QStringLiteral("Tfrm_MergeBid_Ver6")};
+    RegisterModalForm<Tfrm_MergeBid>(merges[0]);
+    RegisterModalForm<Tfrm_MergeBid_Ver5>(merges[1]);
+    RegisterModalForm<Tfrm_MergeBid_Ver6>(merges[2]);
+    RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
+    ScopedRegistration r0(merges[0]), r1(merges[1]), r2(merges[2]), r3(QStringLiteral("Tfrm_BidInfo"));
+
+    tv::test::BidSpec current = tv::test::MiniBid();
+    current.FillCompany();
+    const QString bid = MakeBid(QStringLiteral("current.bid"), current);
+    const QString olderFile = MakeBid(QStringLiteral("older/older.bid"), current);
+    Tfrm_MergeBid::SetFileChooser([&](QWidget*) { return olderFile; });
+    Tfrm_XQB_Bid_Main& w = Start();
+    w.OpenBidFile(bid);
+    ASSERT_TRUE(w.mmi_MergeBid->isEnabled());
+
+    WhenModal<Tfrm_MergeBid>(&w, [](Tfrm_MergeBid& merge) {
+        merge.sbtn_UpdatePrice->click();
+        merge.sbtn_Save->click();
+        merge.sbtn_Close->click();
+    });
+    w.mmi_MergeBid->trigger();
+    Tfrm_MergeBid::SetFileChooser({});
+    EXPECT_FALSE(w.Bid()->dm.ADOConn.InTransaction());
+
+    bool closed = false;
+    WhenModal<Tfrm_BidInfo>(&w, [&](Tfrm_BidInfo& info) {
+        info.sbtn_Close->click();
+        closed = !info.isVisible();
+    });
+    w.mmi_BidInfo->trigger();
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(Shown().size(), 1) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("바뀐갯수 : ")));
     w.close();
-    EXPECT_EQ(Shown(), QStringList());
 }
 
 // A bid without bill rows cannot be recalculated: the message on opening, "Error" from the menu;

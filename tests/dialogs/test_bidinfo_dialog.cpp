@@ -172,6 +172,29 @@ TEST(BidInfoDialog, RegistrationNumberIsCheckedByLengthWithoutDashes) {
     }
 }
 
+// A number stored with its separators (another tool writes it so) shows through the mask as
+// it is, passes the check untouched, and is stored as digits.
+TEST(BidInfoDialog, StoredRegistrationNumberShowsThroughTheMaskWithOrWithoutSeparators) {
+    for (const QString& stored : {QStringLiteral("1234567890"), QStringLiteral("123-45-67890")}) {
+        SCOPED_TRACE(stored.toStdString());
+        tv::test::BidSpec s = Fixture();
+        s.info.coRegNo = stored;
+        s.PartByCd(3).makerGrade = QStringLiteral("주임");
+        tv::test::OpenedBid bid(s);
+        tv::test::MessageCapture boxes;
+        Tfrm_BidInfo dlg(nullptr, *bid);
+        dlg.show();
+        EXPECT_EQ(dlg.advcg_CoInfo->grid().cell(1, 1), QStringLiteral("123-45-67890"));
+        Type(dlg.advcg_CoInfo, 1, 0, QStringLiteral("한빛건설"));
+        Type(dlg.advcg_CoInfo, 3, 0, QStringLiteral("홍길동"));
+        Type(dlg.advcg_CoInfo, 1, 2, QStringLiteral("대전시 유성구 1"));
+        dlg.sbtn_Close->click();
+        EXPECT_EQ(boxes.Texts(), QStringList());
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(bid.Value(QStringLiteral("SELECT BI_CoRegNo FROM Bid_Info")), QStringLiteral("1234567890"));
+    }
+}
+
 TEST(BidInfoDialog, TextsWithQuotationMarksAreStoredAsTyped) {
     tv::test::BidSpec s = Fixture();
     s.PartByCd(3).makerGrade = QStringLiteral("주임");

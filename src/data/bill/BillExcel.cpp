@@ -7,6 +7,7 @@
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/workbook/Reader.h"
 #include "platform/workbook/Writer.h"
 
@@ -280,13 +281,10 @@ int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, con
                         const QString& bidKind, bool splitEntry, const std::function<void()>& step,
                         const std::function<void()>& beforeRecalc, const RecalcReport& recalc) {
     if (int(rows.size()) != grid.rowCount() - grid.fixedRows()) throw BillError(kGridProblem);
-    tv::db::Connection& conn = dm.ADOConn;
-    const bool own = !conn.InTransaction();
-    if (own) conn.BeginTrans();
-    else conn.ExecScript(QStringLiteral("SAVEPOINT tv_bill_excel"));
     CellJournal journal;
     int priced = 0;
     try {
+        tv::db::Transaction transaction(dm.ADOConn, tv::db::Transaction::Nesting::Savepoint);
         BillRollUp store(v, dm);
         for (size_t i = 0; i < rows.size(); ++i) {
             const int r = grid.fixedRows() + int(i);
@@ -323,15 +321,8 @@ int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, con
         }
         Step(beforeRecalc);
         dm.RecalcAll(splitEntry, recalc);
-        if (own) conn.CommitTrans();
-        else conn.ExecScript(QStringLiteral("RELEASE tv_bill_excel"));
+        transaction.Commit();
     } catch (...) {
-        try {
-            if (own) conn.RollbackTrans();
-            else conn.ExecScript(QStringLiteral("ROLLBACK TO tv_bill_excel; RELEASE tv_bill_excel"));
-        } catch (const tv::db::DbError&) {
-            // the first error is the one to report
-        }
         journal.Restore();
         throw;
     }

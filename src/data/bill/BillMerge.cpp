@@ -5,6 +5,7 @@
 #include "data/BidArchive.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,19 +169,15 @@ int ApplyMergePrices(std::vector<MergeRow>& openRows, const std::vector<MergeRow
 int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows) {
     tv::data::BidDetailStore store(connection);
     int written = 0;
-    connection.BeginTrans();
-    try {
-        for (const MergeRow& r : openRows) {
-            if (!r.changed) continue;
-            if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
-                throw tv::db::DbError(QStringLiteral("Bid_Detail row %1,%2 not found").arg(r.bpCd, r.detailCd).toStdString());
-            ++written;
-        }
-        connection.CommitTrans();
-    } catch (...) {
-        connection.RollbackTrans();
-        throw;
+    tv::db::Transaction transaction(connection);
+    for (const MergeRow& r : openRows) {
+        if (!r.changed) continue;
+        if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
+            throw tv::db::DbError(
+                QStringLiteral("Bid_Detail row %1,%2 not found").arg(r.bpCd, r.detailCd).toStdString());
+        ++written;
     }
+    transaction.Commit();
     for (MergeRow& r : openRows) r.changed = false;
     return written;
 }

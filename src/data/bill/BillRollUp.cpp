@@ -8,6 +8,7 @@
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 
 #include <QSet>
 #include <array>
@@ -64,27 +65,11 @@ template <class Work>
 void BillRollUp::Atomically(CellJournal* journal, Work work) {
     CellJournal own;
     CellJournal& j = journal ? *journal : own;
-    tv::db::Connection& conn = dm_.ADOConn;
-    const bool nested = conn.InTransaction();
-    if (nested)
-        conn.ExecScript(QStringLiteral("SAVEPOINT tv_bill_rollup"));
-    else
-        conn.BeginTrans();
     try {
+        tv::db::Transaction transaction(dm_.ADOConn, tv::db::Transaction::Nesting::Savepoint);
         work(j);
-        if (nested)
-            conn.ExecScript(QStringLiteral("RELEASE tv_bill_rollup"));
-        else
-            conn.CommitTrans();
+        transaction.Commit();
     } catch (...) {
-        try {
-            if (nested)
-                conn.ExecScript(QStringLiteral("ROLLBACK TO tv_bill_rollup; RELEASE tv_bill_rollup"));
-            else
-                conn.RollbackTrans();
-        } catch (const tv::db::DbError&) {
-            // the first error is the one to report
-        }
         if (!journal) own.Restore();
         throw;
     }

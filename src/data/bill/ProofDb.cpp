@@ -3,6 +3,7 @@
 #include "data/OpenBid.h"
 #include "data/SchemaCheck.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -179,20 +180,15 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
 }
 
 void RebuildBidCopies(Tdm_Main& dm) {
-    dm.ADOConn.BeginTrans();
-    try {
-        Query& bid = dm.ADOQry_Main;
-        bid.SetSQL(QStringLiteral(" Delete from Bid_ReasonPaper "));
-        bid.ExecSQL();
-        CopyRows(dm.AdQry_Proof, bid, "Bid_ReasonPaper", kReasonPaperColumns);
-        bid.SetSQL(QStringLiteral(" Delete from Bid_DanGa "));
-        bid.ExecSQL();
-        CopyRows(dm.AdQry_Proof, bid, "Bid_DanGa", kDanGaColumns);
-        dm.ADOConn.CommitTrans();
-    } catch (...) {
-        dm.ADOConn.RollbackTrans();
-        throw;
-    }
+    tv::db::Transaction transaction(dm.ADOConn);
+    Query& bid = dm.ADOQry_Main;
+    bid.SetSQL(QStringLiteral(" Delete from Bid_ReasonPaper "));
+    bid.ExecSQL();
+    CopyRows(dm.AdQry_Proof, bid, "Bid_ReasonPaper", kReasonPaperColumns);
+    bid.SetSQL(QStringLiteral(" Delete from Bid_DanGa "));
+    bid.ExecSQL();
+    CopyRows(dm.AdQry_Proof, bid, "Bid_DanGa", kDanGaColumns);
+    transaction.Commit();
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "DbTestUtil.h"
+#include "platform/db/Transaction.h"
 
 #include <QFileInfo>
 #include <gmock/gmock.h>
@@ -189,6 +190,78 @@ TEST_F(ConnectionTest, TransactionsCommitRollBackAndRefuseNesting) {
     c.Close();
     c.Open(path);
     EXPECT_EQ(Scalar(c, "SELECT group_concat(a) FROM t"), "2,3");
+}
+
+// The scope ends its transaction on every way out: committed only by Commit, rolled back by an
+// early return or an exception (also one from the commit itself).
+TEST_F(ConnectionTest, TransactionScopeEndsWithItsOperation) {
+    const QString path = NewDb("scope.bid", "CREATE TABLE t(a UNIQUE)");
+    Connection c;
+    c.Open(path);
+    const auto run = [&](int value, bool commit, bool fail) {
+        Transaction t(c);
+        c.ExecScript(QStringLiteral("INSERT INTO t VALUES (%1)").arg(value));
+        if (fail) throw DbError("failed");
+        if (!commit) return;  // an early return
+        t.Commit();
+    };
+    run(1, true, false);
+    EXPECT_FALSE(c.InTransaction());
+    run(2, false, false);
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_THROW(run(3, true, true), DbError);
+    EXPECT_FALSE(c.InTransaction());
+    {
+        Transaction outer(c);
+        EXPECT_THROW(Transaction inner(c), DbError);  // no nesting, and the outer one stays
+        EXPECT_TRUE(c.InTransaction());
+        c.ExecScript("INSERT INTO t VALUES (4)");
+        {
+            // A savepoint of the outer one: undoes only its own work, or hands it to the outer.
+            Transaction inner(c, Transaction::Nesting::Savepoint);
+            c.ExecScript("INSERT INTO t VALUES (5)");
+        }
+        {
+            Transaction inner(c, Transaction::Nesting::Savepoint);
+            c.ExecScript("INSERT INTO t VALUES (6)");
+            inner.Commit();
+        }
+        EXPECT_TRUE(c.InTransaction());
+        outer.Commit();
+    }
+    {
+        // A deferred constraint failing at COMMIT: the scope still rolls back.
+        c.ExecScript(
+            "CREATE TABLE p(k PRIMARY KEY); CREATE TABLE ch(k REFERENCES p(k) DEFERRABLE INITIALLY DEFERRED);"
+            "PRAGMA foreign_keys = ON");
+        Transaction t(c);
+        c.ExecScript("INSERT INTO ch VALUES (9)");
+        EXPECT_THROW(t.Commit(), DbError);
+    }
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(Scalar(c, "SELECT group_concat(a) FROM t"), "1,4,6");
+}
+
+// An operation that leaves a transaction open: the handler hears of it and the transaction is
+// rolled back; one that was open before the operation is not its to end.
+TEST_F(ConnectionTest, TransactionLeftOpenByAnOperationIsReportedAndRolledBack) {
+    const QString path = NewDb("left.bid", "CREATE TABLE t(a)");
+    Connection c;
+    c.Open(path);
+    QStringList heard;
+    auto before = SetTransactionLeftOpenHandler([&heard](const QString& operation) { heard << operation; });
+
+    EXPECT_FALSE(EndOperation(c, false, "clean"));
+    c.BeginTrans();
+    c.ExecScript("INSERT INTO t VALUES (1)");
+    EXPECT_FALSE(EndOperation(c, true, "inside another"));
+    EXPECT_TRUE(c.InTransaction());
+    EXPECT_TRUE(EndOperation(c, false, "leaky"));
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(heard, QStringList{"leaky"});
+    EXPECT_EQ(Scalar(c, "SELECT count(*) FROM t"), "0");
+
+    SetTransactionLeftOpenHandler(std::move(before));
 }
 
 TEST_F(ConnectionTest, ScriptErrorsCarrySqliteText) {
