@@ -139,6 +139,28 @@ QString FormatFloatMask(long double value, int minDecimals, int maxDecimals, boo
     maxDecimals = std::max(maxDecimals, 0);
     minDecimals = std::clamp(minDecimals, 0, maxDecimals);
 
+    if (std::fabs(value) < 1e15L && std::trunc(value) == value) {
+        // A whole number below 10^15 has all its digits among the 18 kept ones; written
+        // straight into the text.
+        const long long n = static_cast<long long>(value);
+        const bool negative = n < 0;
+        char digits[24];
+        const unsigned long long magnitude = negative ? 0 - static_cast<unsigned long long>(n) : n;
+        const int len = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+        char out[48];
+        int o = 0;
+        if (negative) out[o++] = '-';  // n < 0 is never zero
+        for (int k = 0; k < len; ++k) {
+            if (group && k > 0 && (len - k) % 3 == 0) out[o++] = ',';
+            out[o++] = digits[k];
+        }
+        if (minDecimals > 0) {
+            out[o++] = '.';
+            for (int k = 0; k < minDecimals && o < int(sizeof out); ++k) out[o++] = '0';
+        }
+        if (o < int(sizeof out)) return QString::fromLatin1(out, o);
+    }
+
     std::string whole, fraction;
     bool negative = false;
     if (std::fabs(value) < 1e15L && std::trunc(value) == value) {

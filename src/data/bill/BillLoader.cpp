@@ -95,11 +95,13 @@ void WriteDetailRow(GridModel& grid, int row, const DetailRowValues& r, const Ro
 void WriteDetailRow(GridModel& grid, const DetailColumns& cols, int row, const DetailRowValues& r,
                     const RowDisplay& d) {
     const bool group = r.isGroup();
+    constexpr int kCount = int(std::size(DetailColumns{}.col));
+    QString texts[kCount];
     int k = 0;
-    // Each call fills the next column of kWrittenColumns.
-    auto set = [&](const QString& text) {
-        const int col = cols.col[k++];
-        if (col >= 0) grid.setCell(col, row, text);
+    // Each call fills the next column of kWrittenColumns; the row is written once at the end.
+    auto set = [&](QString text) {
+        if (cols.col[k] >= 0) texts[k] = std::move(text);
+        ++k;
     };
 
     set(r.detailCd);
@@ -136,6 +138,7 @@ void WriteDetailRow(GridModel& grid, const DetailColumns& cols, int row, const D
     set(PlainNumber(r.qty));
     for (double v : r.values) set(PlainNumber(v));
     set(r.oriCode);
+    grid.setCells(row, cols.col, texts, kCount);
 }
 
 void SetupDetailGrid(const BillVariant& variant, GridModel& grid, const QString& inputType) {
@@ -213,10 +216,7 @@ QString FindParentCode(tv::db::Query& q, const QString& partCode, const QString&
 
 int FindDetailRow(const GridModel& grid, const QString& detailCode) {
     const int col = grid.columnIndex(QStringLiteral("BD_DetailCd"));
-    if (col < 0) return -1;
-    for (int r = grid.fixedRows(); r < grid.rowCount(); ++r)
-        if (grid.cellView(col, r) == detailCode) return r;
-    return -1;
+    return col < 0 ? -1 : grid.findRow(col, detailCode);
 }
 
 int FindTreeNode(const std::vector<WorkTypeTreeNode>& nodes, const QString& detailCode,

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -114,6 +115,7 @@ void GridModel::setColumns(std::vector<ColumnSpec> columns) {
         if (!columnByName_.contains(columns_[c].name)) columnByName_.insert(columns_[c].name, c);
     }
     for (Row& r : rows_) r = Row{};
+    dropKeyIndex();
     spans_.clear();
     widestFigure_.assign(columns_.size(), 0);
     if (!rows_.empty()) {
@@ -237,6 +239,7 @@ bool GridModel::insertRows(int row, int count, const QModelIndex& parent) {
     std::vector<Row> fresh(count);
     rows_.insert(rows_.begin() + row, std::make_move_iterator(fresh.begin()),
                  std::make_move_iterator(fresh.end()));
+    dropKeyIndex();
     for (CellSpan& s : spans_)
         if (s.row >= row) s.row += count;
     if (curRow_ >= row) curRow_ += count;
@@ -254,6 +257,7 @@ bool GridModel::removeRows(int row, int count, const QModelIndex& parent) {
     restructuring_ = true;
     beginRemoveRows({}, row, row + count - 1);
     rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
+    dropKeyIndex();
     const bool hadSpans = !spans_.empty();
     std::erase_if(spans_, [&](const CellSpan& s) { return s.row < row + count && s.row + s.rowSpan > row; });
     for (CellSpan& s : spans_)
@@ -280,6 +284,7 @@ void GridModel::clearRows(int first, int last) {
         rows_[r].buf = QString();
         rows_[r].n = 0;
     }
+    dropKeyIndex();
     staleFigures();
     if (updateDepth_ == 0 && !columns_.empty())
         emit dataChanged(index(first, 0), index(last, columnCount() - 1));
@@ -289,6 +294,7 @@ void GridModel::setFixedRows(int rows) {
     rows = std::max(rows, 0);
     if (rows == fixedRows_) return;
     fixedRows_ = rows;
+    dropKeyIndex();
     normalizeCurrent();
     emit gridLayoutChanged();
 }
@@ -338,8 +344,66 @@ void GridModel::setCell(int col, int row, const QString& text) {
         widenRow(r.buf, r.n, int(columns_.size()));
     }
     if (!writeRow(r.buf, r.n, col, text)) return;
+    if (col == keyCol_) dropKeyIndex();
     if (row > 0 && columns_[col].kind == ColumnKind::Number) noteFigure(col, text);
     cellChanged(col, row);
+}
+
+void GridModel::setCells(int row, const int* cols, const QString* texts, int count) {
+    if (row < 0 || row >= int(rows_.size())) return;
+    Row& r = rows_[row];
+    const int n = int(columns_.size());
+    // The row's texts, the new ones in place of the old.
+    QVarLengthArray<QStringView, 64> cells(n);
+    for (int c = 0; c < n; ++c) cells[c] = rowText(r.buf, r.n, c);
+    QVarLengthArray<int, 64> changed;
+    for (int k = 0; k < count; ++k) {
+        const int c = cols[k];
+        if (c < 0 || c >= n || cells[c] == QStringView(texts[k])) continue;
+        cells[c] = texts[k];
+        changed.append(c);
+    }
+    if (changed.isEmpty()) return;
+    qsizetype total = 0;
+    for (const QStringView t : cells) total += t.size();
+    QString buf(2 * qsizetype(n) + total, Qt::Uninitialized);
+    QChar* d = buf.data();
+    quint32 end = 0;
+    for (int c = 0; c < n; ++c) {
+        if (!cells[c].isEmpty()) std::memcpy(d + 2 * n + end, cells[c].data(), sizeof(QChar) * cells[c].size());
+        end += quint32(cells[c].size());
+        putEnd(d, c, end);
+    }
+    r.buf = std::move(buf);
+    r.n = n;
+    for (const int c : changed) {
+        if (c == keyCol_) dropKeyIndex();
+        if (row > 0 && columns_[c].kind == ColumnKind::Number) noteFigure(c, cells[c]);
+        cellChanged(c, row);
+    }
+}
+
+int GridModel::findRow(int col, QStringView text) const {
+    if (col < 0 || col >= int(columns_.size())) return -1;
+    const int from = std::max(fixedRows_, 0);
+    if (col != keyCol_) {
+        keyRows_.clear();
+        keyRows_.reserve(qsizetype(rows_.size()));
+        for (int r = int(rows_.size()) - 1; r >= from; --r) keyRows_.insert(qHash(cellView(col, r)), r);
+        keyCol_ = col;
+    }
+    const auto it = keyRows_.constFind(qHash(text));
+    if (it == keyRows_.cend()) return -1;
+    if (cellView(col, *it) == text) return *it;
+    // Another text of the same hash comes first: scan from that row on.
+    for (int r = *it + 1; r < int(rows_.size()); ++r)
+        if (cellView(col, r) == text) return r;
+    return -1;
+}
+
+void GridModel::dropKeyIndex() const {
+    keyCol_ = -1;
+    keyRows_.clear();
 }
 
 void GridModel::beginUpdate() { ++updateDepth_; }

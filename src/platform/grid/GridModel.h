@@ -132,6 +132,13 @@ public:
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
     QStringView cellView(int col, int row) const;  // valid until the row is next written
+    // Writes cells of one row at once, as setCell on each in turn: cols[k] takes texts[k];
+    // columns the grid lacks are skipped. The row is packed once for all of them.
+    void setCells(int row, const int* cols, const QString* texts, int count);
+    // The first row below the fixed rows whose cell in `col` reads `text`; -1 when none. The
+    // first search of a column indexes it; the index lasts until a cell of that column is
+    // written or rows are added, removed, emptied or fixed anew.
+    int findRow(int col, QStringView text) const;
 
     void beginUpdate();
     void endUpdate();
@@ -226,6 +233,7 @@ private:
     std::optional<CellPos> search(std::optional<CellPos> after) const;
     void noteFigure(int col, QStringView text);
     void staleFigures();
+    void dropKeyIndex() const;
 
     std::vector<ColumnSpec> columns_;
     QHash<QString, int> columnByName_;
@@ -242,6 +250,10 @@ private:
 
     std::function<int(QStringView)> measureFigure_;
     mutable std::vector<int> widestFigure_;  // per column; -1: to be found again
+
+    // findRow's index: hash of a cell text to the first row holding a text of that hash.
+    mutable int keyCol_ = -1;
+    mutable QHash<size_t, int> keyRows_;
 
     QString findText_;
     FindOptions findOptions_;

@@ -105,6 +105,20 @@ TEST(GridModel, PackedRowsMatchAPlainTable) {
             const int a = pick(rows), b = std::min(rows - 1, a + pick(3));
             g.clearRows(a, b);
             for (int r = a; r <= b; ++r) ref[r].assign(7, QString());
+        } else if (op < 20 && rows > 0 && pick(2) == 0) {
+            // Several cells of a row at once; a column the grid lacks is skipped, the last
+            // text of a column repeated wins.
+            const int r = pick(rows), n = 1 + pick(5);
+            std::vector<int> cs;
+            std::vector<QString> texts;
+            for (int k = 0; k < n; ++k) {
+                cs.push_back(pick(9) - 1);
+                texts.push_back(samples[pick(samples.size())]);
+                if (cs.back() >= 0 && cs.back() < 7) ref[r][cs.back()] = texts.back();
+            }
+            g.setCells(r, cs.data(), texts.data(), n);
+        } else if (op < 20 && pick(2) == 0) {
+            g.setFixedRows(pick(3));
         } else {
             const int n = 1 + pick(25);
             g.setRowCount(n);
@@ -114,7 +128,16 @@ TEST(GridModel, PackedRowsMatchAPlainTable) {
         for (int r = 0; r < int(ref.size()); ++r)
             for (int c = 0; c < 7; ++c)
                 ASSERT_EQ(g.cell(c, r), ref[r][c]) << "step " << step << " cell " << c << "," << r;
+        // findRow answers the first row below the fixed ones, as a scan from the top does.
+        const int c = pick(7);
+        const QString text = samples[pick(samples.size())];
+        int first = -1;
+        for (int r = g.fixedRows(); r < int(ref.size()) && first < 0; ++r)
+            if (ref[r][c] == text) first = r;
+        ASSERT_EQ(g.findRow(c, text), first) << "step " << step << " column " << c;
     }
+    EXPECT_EQ(g.findRow(-1, QString()), -1);
+    EXPECT_EQ(g.findRow(7, QString()), -1);
 }
 
 TEST(GridModel, EditRulesAndHooks) {
