@@ -4,6 +4,7 @@
 //   - one typed price on a deep row in the second half of that part, stored with its amounts and
 //     every ancestor's sums, and the Enter move to the next row, beside one plain UPDATE per
 //     ancestor (and the row) in one transaction.
+#include "WidgetBenchMain.h"
 #include "bill/u_frm_Bid.h"
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
@@ -198,11 +199,4 @@ BENCHMARK(BM_Baseline_UpdateRowAndAncestors)->Unit(benchmark::kMillisecond)->Ite
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TV_WIDGET_BENCH_MAIN()

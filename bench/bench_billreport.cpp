@@ -2,6 +2,7 @@
 // sample's shape in one bill grid) into the page model, beside a baseline that paints the same
 // texts and rules on plain pages (QPicture) with fixed rows per page and no engine; and the
 // same to a PDF file, beside the baseline painted straight onto PDF pages.
+#include "WidgetBenchMain.h"
 #include "data/bill/BillLoader.h"
 #include "data/bill/BillVariant.h"
 #include "bill/rpt_qrpt_BidDetail.h"
@@ -200,11 +201,4 @@ BENCHMARK(BM_BaselinePdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TV_WIDGET_BENCH_MAIN()

@@ -2,6 +2,7 @@
 // over every cell and painting the view page by page, each beside a baseline measured in the
 // same run: a plain std::vector<QString> of the same cells, and a QTableView over a minimal
 // model of that vector.
+#include "WidgetBenchMain.h"
 #include "platform/grid/GridView.h"
 
 #include <benchmark/benchmark.h>
@@ -255,11 +256,4 @@ BENCHMARK(BM_BaselineTableViewScroll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TV_WIDGET_BENCH_MAIN()

@@ -1,6 +1,7 @@
 // The notice strip: the time from a page to a laid-out strip (bounding + setHtml into a
 // QTextBrowser, offscreen) for hostile pages as they grow, each beside a plain page of the same
 // size; and the notice text of pages of many anchors and of long comment lines.
+#include "WidgetBenchMain.h"
 #include "app/UpdateCheck.h"
 #include "platform/text/BoundedHtml.h"
 
@@ -113,11 +114,4 @@ BENCHMARK(BM_StripHtmlCommentsBaseline)->Arg(64)->Arg(512)->Arg(2048)->Unit(benc
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TV_WIDGET_BENCH_MAIN()

@@ -1,6 +1,7 @@
 // Report engine: laying out a 20,000-row detail report (8 columns, 30 rows a page) and drawing
 // it to PDF, beside a baseline that draws the same texts and rules straight onto PDF pages
 // without the engine; and a 2,000-page PDF with the process's peak memory.
+#include "WidgetBenchMain.h"
 #include "platform/report/Painter.h"
 #include "platform/report/Printing.h"
 #include "platform/report/Report.h"
@@ -200,11 +201,4 @@ BENCHMARK(BM_BaselinePdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TV_WIDGET_BENCH_MAIN()
