@@ -792,7 +792,7 @@ void Tfrm_XQB_Bid_Main::N111Click() {
         {
             FlagScope busy(busy_);
             LongWork work(this, true);
-            result = bid_->RecalcAll(RecalcReportFor(work));
+            result = bid_->RecalcAll(WindowRecalcReport(nullptr, [&work] { work.Pump(); }));
         }
         if (result != 0) Show(MsgKind::Plain, QStringLiteral("Error"), this);
     });
@@ -987,15 +987,6 @@ void Tfrm_XQB_Bid_Main::AbandonOpen() {
     if (!SaveBidFile(work, bid)) ReportSaveFailure(work);
 }
 
-// What the recalculation tells while `work` keeps this window disabled: a row it could not
-// compute in an error box, the event loop now and then.
-RecalcReport Tfrm_XQB_Bid_Main::RecalcReportFor(LongWork& work) {
-    RecalcReport report;
-    report.error = [](const QString& text) { tv::shell::ShowError(text); };
-    report.step = [&work] { work.Pump(); };
-    return report;
-}
-
 // A bid that has not been recalculated yet is recalculated with this window disabled, the
 // caption telling so and the calculation panel shown. False when the bill cannot be read (the
 // error is reported and the road ends; the bid stays open).
@@ -1015,7 +1006,7 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
         setWindowTitle(caption + kCalcCaptionSuffix);
         SetCalcPanelVisible(true);
         try {
-            result = bid_->RecalcAll(RecalcReportFor(work));
+            result = bid_->RecalcAll(WindowRecalcReport(nullptr, [&work] { work.Pump(); }));
         } catch (const std::exception&) {
             result = -1;  // rolled back as a whole
         }

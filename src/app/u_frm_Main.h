@@ -24,9 +24,7 @@ class QTimer;
 class OpenBid;
 class QToolButton;
 class TBid_Info;
-class LongWork;
 class ProgressGuard;
-struct RecalcReport;
 class Tfrm_ChildFrame;
 struct MainCommand;
 
@@ -244,7 +242,6 @@ private:
     bool PackPreviousBid();
     void AbandonOpen();
     bool RecalcOnOpen();
-    static RecalcReport RecalcReportFor(LongWork& work);
     void CloseRoad();
     void CarryOutPendingClose();
     bool BusyForClose() const;

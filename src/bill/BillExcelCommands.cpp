@@ -162,9 +162,7 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
                 progress->SetMessage(QStringLiteral("자동 계산 수행중."));
                 progress.Pump();
             };
-            RecalcReport recalc;
-            recalc.error = [owner](const QString& text) { Box(owner, MsgKind::Error, text); };
-            recalc.step = [&progress] { progress.Pump(); };
+            const RecalcReport recalc = WindowRecalcReport(owner, [&progress] { progress.Pump(); });
             try {
                 ApplyImportedPrices(v, open.dm, grid, rows, bid.BidKind, split, priceStep, beforeRecalc, recalc);
             } catch (const std::exception& e) {

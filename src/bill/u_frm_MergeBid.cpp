@@ -415,12 +415,9 @@ void Tfrm_MergeBid::FormClose() {
     {
         int answer = -1;
         EventPump pump;
-        RecalcReport report;
-        report.error = [this](const QString& text) { tv::shell::ShowError(text, this); };
-        report.step = [&pump] { pump.Pump(); };
         try {
             const WaitCursor wait;
-            answer = bid_.RecalcAll(report);
+            answer = bid_.RecalcAll(WindowRecalcReport(this, [&pump] { pump.Pump(); }));
         } catch (const tv::db::DbError&) {
             answer = -1;
         }

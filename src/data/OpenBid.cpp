@@ -14,5 +14,3 @@ bool OpenBid::ConnectAndLoad() {
     LoadInfo();
     return true;
 }
-
-BidSelector OpenBid::Selector() const { return BidSelectorOf(info); }

@@ -3,7 +3,6 @@
 // file with its unpacked work copy, and the proof database beside it. The open road creates
 // one and the close road ends it; windows receive it from their factories and rules take the
 // parts of it they need. Nothing else in the program holds the bid.
-#include "data/WindowDispatch.h"
 #include "data/BidInfo.h"
 #include "data/u_dm_Main.h"
 
@@ -17,8 +16,8 @@ public:
     OpenBid(const OpenBid&) = delete;
     OpenBid& operator=(const OpenBid&) = delete;
 
-    Tdm_Main dm;     // the Part's dm_Main
-    TBid_Info info;  // the Part's BidInfo
+    Tdm_Main dm;     // the data module: connections and shared queries
+    TBid_Info info;  // the notice and bidder values
 
     const QString& BidFilePath() const { return bidFilePath_; }
     const QString& WorkFilePath() const { return workFilePath_; }
@@ -32,8 +31,6 @@ public:
     // Connect and LoadInfo; false when the database does not connect.
     bool ConnectAndLoad();
 
-    // The values that choose a window of each family.
-    BidSelector Selector() const;
     // InputType "1": material, labour and expense unit prices are entered.
     bool SplitPrices() const { return info.InputType == QLatin1String("1"); }
     // The whole-bid recalculation with the bid's input type.

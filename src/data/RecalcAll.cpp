@@ -14,11 +14,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
-#include <optional>
-
 #include <array>
 #include <bitset>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -108,102 +107,100 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
     // after that without losing "all or nothing".
     auto transactionLost = [&] { return !ADOConn.InTransaction(); };
 
-    {
-        tv::db::Query& q = ADOQry_Main;
-        q.Close();
-        q.SetSQL(kMaxLevelSql);
-        q.Open();
-        const qint64 maxLevel = q.FieldByName(QStringLiteral("qz_MaxLevel")).AsInteger();
-        if (maxLevel <= 0) return -1;
+    tv::db::Query& q = ADOQry_Main;
+    q.Close();
+    q.SetSQL(kMaxLevelSql);
+    q.Open();
+    const qint64 maxLevel = q.FieldByName(QStringLiteral("qz_MaxLevel")).AsInteger();
+    if (maxLevel <= 0) return -1;
 
-        q.Close();
-        q.SetSQL(kPartsSql);
-        q.Open();
-        std::vector<qint64> parts;
-        for (; !q.Eof(); q.Next()) {
-            parts.push_back(q.FieldByIndex(0).AsInteger());
-        }
+    q.Close();
+    q.SetSQL(kPartsSql);
+    q.Open();
+    std::vector<qint64> parts;
+    for (; !q.Eof(); q.Next()) {
+        parts.push_back(q.FieldByIndex(0).AsInteger());
+    }
 
-        tv::data::BidDetailStore& store = Details();
-        // Levels are keys, so a level far out of range costs nothing; a missing level reads as
-        // zero sums (a group at the deepest level has no children).
-        std::map<qint64, LevelSums> sums;
+    tv::data::BidDetailStore& store = Details();
+    // Levels are keys, so a level far out of range costs nothing; a missing level reads as
+    // zero sums (a group at the deepest level has no children).
+    std::map<qint64, LevelSums> sums;
 
-        for (const qint64 part : parts) {
-            sums.clear();
-            const std::vector<DetailRow> rows = ReadPartRows(q, part);
-            const QString partText = QString::number(part);
-            const DetailRow* current = nullptr;
+    for (const qint64 part : parts) {
+        sums.clear();
+        const std::vector<DetailRow> rows = ReadPartRows(q, part);
+        const QString partText = QString::number(part);
+        const DetailRow* current = nullptr;
 
-            // A row that cannot be stored is reported; the run goes on while the transaction holds.
-            auto update = [&](const DetailRow& row, auto write) {
-                try {
-                    write();
-                } catch (const tv::db::DbError&) {
-                    if (transactionLost()) throw;
-                    report.Error(QStringLiteral("Update Error~!!") + partText + u',' + DetailText(row));
-                }
-            };
-
+        // A row that cannot be stored is reported; the run goes on while the transaction holds.
+        auto update = [&](const DetailRow& row, auto write) {
             try {
-                for (const DetailRow& row : rows) {
-                    current = &row;
-                    const qint64 n = row.level;
-                    const bool item = row.cls == QLatin1String("S") && IsItemKind(row.kind);
-                    const bool group = row.cls == QLatin1String("G");
-                    if (row.kind == QLatin1String("6") || (!item && !group)) {
-                        // sundry-expense rows and rows of other classes are not touched
-                    } else if (n < 1) {
-                        // A row above the top level has no place in the sums.
-                        report.Error(QStringLiteral("Error~!!") + partText + u',' + DetailText(row));
-                    } else if (item) {
-                        LevelSums& s = sums[n];
-                        const long double m = row.values[0], l = row.values[1], e = row.values[2];
-                        const std::array<long double, 4> price = {m, l, e, splitPrices ? m + l + e : row.values[3]};
-                        const std::array<long double, 4> cost = tv::data::ItemCosts(row.qty, price, splitPrices);
-                        for (int i = 0; i < 4; ++i) {
-                            s.price[i] += price[i];
-                            s.cost[i] += cost[i];
-                        }
-                        const double values[5] = {Amount(price[3]), Amount(cost[0]), Amount(cost[1]), Amount(cost[2]),
-                                                  Amount(cost[3])};
-                        if (!Holds(row, tv::data::kTPrice, values))
-                            update(row, [&] {
-                                store.SetItemAmounts(part, row.detailKey, values[0],
-                                                     {values[1], values[2], values[3], values[4]});
-                            });
-                    } else if (IsRolledUpGroupKind(row.kind)) {
-                        const auto below = sums.find(n + 1);
-                        const LevelSums children = below != sums.end() ? below->second : LevelSums{};
-                        long double cost[4];
-                        for (int i = 0; i < 4; ++i) cost[i] = TruncWon(row.qty * children.cost[i]);
-                        LevelSums& s = sums[n];
-                        for (int i = 0; i < 4; ++i) {
-                            s.price[i] += children.price[i];
-                            s.cost[i] += cost[i];
-                        }
-                        const long double* p = children.price;
-                        const std::array<double, 8> values = {Amount(p[0]),    Amount(p[1]),    Amount(p[2]),
-                                                              Amount(p[3]),    Amount(cost[0]), Amount(cost[1]),
-                                                              Amount(cost[2]), Amount(cost[3])};
-                        if (!Holds(row, tv::data::kMPrice, values.data()))
-                            update(row, [&] { store.SetAmounts(part, row.detailKey, values); });
-                        sums.erase(sums.upper_bound(n), sums.end());
-                    } else {
-                        // A group that is not rolled up (PS, government-supplied, ...): its
-                        // children's sums end here, so that no other group takes them in.
-                        sums.erase(sums.upper_bound(n), sums.end());
-                    }
-                    if (report.step) report.step();
-                }
+                write();
             } catch (const tv::db::DbError&) {
                 if (transactionLost()) throw;
-                report.Error(QStringLiteral("Error~!!") + partText + u',' +
-                             (current ? DetailText(*current) : QString()));
+                report.Error(QStringLiteral("Update Error~!!") + partText + u',' + DetailText(row));
             }
-        }
+        };
 
-        if (own) own->Commit();
-        return 0;
+        try {
+            for (const DetailRow& row : rows) {
+                current = &row;
+                const qint64 n = row.level;
+                const bool item = row.cls == QLatin1String("S") && IsItemKind(row.kind);
+                const bool group = row.cls == QLatin1String("G");
+                if (row.kind == QLatin1String("6") || (!item && !group)) {
+                    // sundry-expense rows and rows of other classes are not touched
+                } else if (n < 1) {
+                    // A row above the top level has no place in the sums.
+                    report.Error(QStringLiteral("Error~!!") + partText + u',' + DetailText(row));
+                } else if (item) {
+                    LevelSums& s = sums[n];
+                    const long double m = row.values[0], l = row.values[1], e = row.values[2];
+                    const std::array<long double, 4> price = {m, l, e, splitPrices ? m + l + e : row.values[3]};
+                    const std::array<long double, 4> cost = tv::data::ItemCosts(row.qty, price, splitPrices);
+                    for (int i = 0; i < 4; ++i) {
+                        s.price[i] += price[i];
+                        s.cost[i] += cost[i];
+                    }
+                    const double values[5] = {Amount(price[3]), Amount(cost[0]), Amount(cost[1]), Amount(cost[2]),
+                                              Amount(cost[3])};
+                    if (!Holds(row, tv::data::kTPrice, values))
+                        update(row, [&] {
+                            store.SetItemAmounts(part, row.detailKey, values[0],
+                                                 {values[1], values[2], values[3], values[4]});
+                        });
+                } else if (IsRolledUpGroupKind(row.kind)) {
+                    const auto below = sums.find(n + 1);
+                    const LevelSums children = below != sums.end() ? below->second : LevelSums{};
+                    long double cost[4];
+                    for (int i = 0; i < 4; ++i) cost[i] = TruncWon(row.qty * children.cost[i]);
+                    LevelSums& s = sums[n];
+                    for (int i = 0; i < 4; ++i) {
+                        s.price[i] += children.price[i];
+                        s.cost[i] += cost[i];
+                    }
+                    const long double* p = children.price;
+                    const std::array<double, 8> values = {Amount(p[0]),    Amount(p[1]),    Amount(p[2]),
+                                                          Amount(p[3]),    Amount(cost[0]), Amount(cost[1]),
+                                                          Amount(cost[2]), Amount(cost[3])};
+                    if (!Holds(row, tv::data::kMPrice, values.data()))
+                        update(row, [&] { store.SetAmounts(part, row.detailKey, values); });
+                    sums.erase(sums.upper_bound(n), sums.end());
+                } else {
+                    // A group that is not rolled up (PS, government-supplied, ...): its
+                    // children's sums end here, so that no other group takes them in.
+                    sums.erase(sums.upper_bound(n), sums.end());
+                }
+                if (report.step) report.step();
+            }
+        } catch (const tv::db::DbError&) {
+            if (transactionLost()) throw;
+            report.Error(QStringLiteral("Error~!!") + partText + u',' +
+                         (current ? DetailText(*current) : QString()));
+        }
     }
+
+    if (own) own->Commit();
+    return 0;
 }

@@ -1,5 +1,7 @@
 #include "dialogs/u_frm_Progress.h"
 
+#include "platform/shell/Messages.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -65,6 +67,13 @@ bool EventPump::Pump() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     last_ = clock_();
     return true;
+}
+
+RecalcReport WindowRecalcReport(QWidget* parent, std::function<void()> step) {
+    RecalcReport report;
+    report.error = [parent](const QString& text) { tv::shell::ShowError(text, parent); };
+    report.step = std::move(step);
+    return report;
 }
 
 // ---- LongWork -------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 // changes; that painting lets no user input, timer or socket event run. While the work runs the
 // main window is disabled too (no command or timer handler of it runs inside the work) and the
 // event loop runs at most every 50 ms.
+#include "data/u_dm_Main.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -55,6 +57,10 @@ private:
     std::function<qint64()> clock_;
     qint64 last_ = 0;
 };
+
+// What a whole-bid recalculation run from a window tells it: each row it could not compute in
+// an error box owned by `parent` (nullptr: the active window), and `step` after every row.
+RecalcReport WindowRecalcReport(QWidget* parent, std::function<void()> step);
 
 // Disables a window for the time of a long operation (and shows the hourglass when asked);
 // enables it again when it goes out of scope, unless it was disabled before.
