@@ -1,4 +1,5 @@
 #include "app/u_frm_Main.h"
+#include "data/ErrorText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +41,7 @@
 #include "dialogs/u_frm_ChildFrame.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/DbError.h"
+#include "platform/shell/BlockedClose.h"
 #include "platform/db/Transaction.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"
@@ -123,10 +125,8 @@ void Tfrm_XQB_Bid_Main::RunCommand(F&& command) {
     const bool proofOpenBefore = BidConnected() && bid_->dm.ADOConn2.InTransaction();
     try {
         command();
-    } catch (const tv::db::DbError& e) {
-        ReportError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()));
+        ReportError(tv::data::FailureText(e));
     } catch (...) {
         ReportError(kErrorText);
     }
@@ -516,6 +516,9 @@ bool Tfrm_XQB_Bid_Main::event(QEvent* event) {
 
 void Tfrm_XQB_Bid_Main::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // The close box while a modal window blocks this one: Qt drops it, the watch hands it over.
+    if (!closeWatch_ && windowHandle())
+        closeWatch_ = std::make_unique<tv::shell::BlockedCloseWatch>(windowHandle(), [this] { CloseWhenFree(); });
     if (!event->spontaneous()) FormShow();
 }
 
@@ -529,10 +532,7 @@ bool Tfrm_XQB_Bid_Main::eventFilter(QObject* watched, QEvent* event) {
 void Tfrm_XQB_Bid_Main::closeEvent(QCloseEvent* event) {
     if (BusyForClose()) {
         event->ignore();
-        if (!closePending_) {
-            closePending_ = true;
-            QTimer::singleShot(0, this, &Tfrm_XQB_Bid_Main::CarryOutPendingClose);
-        }
+        CloseWhenFree();
         return;
     }
     closePending_ = false;
@@ -541,6 +541,12 @@ void Tfrm_XQB_Bid_Main::closeEvent(QCloseEvent* event) {
         CloseRoad();
     }
     QMainWindow::closeEvent(event);
+}
+
+void Tfrm_XQB_Bid_Main::CloseWhenFree() {
+    if (closePending_) return;
+    closePending_ = true;
+    QTimer::singleShot(0, this, &Tfrm_XQB_Bid_Main::CarryOutPendingClose);
 }
 
 // Long work, a modal window up, or one whose run has not returned yet (it may still be closing).
@@ -926,7 +932,7 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
         TimerBroadcast->start();
         SetStatusText(BidStatusText(bid_->info));
     } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()));
+        ReportError(tv::data::FailureText(e));
         AbandonOpen();
         return;
     }
@@ -995,7 +1001,7 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     try {
         needed = NeedsRecalcOnOpen(bid_->dm.ADOQry_Main);
     } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()));
+        ReportError(tv::data::FailureText(e));
         return false;
     }
     if (!needed) return true;

@@ -27,6 +27,9 @@ class TBid_Info;
 class ProgressGuard;
 class Tfrm_ChildFrame;
 struct MainCommand;
+namespace tv::shell {
+class BlockedCloseWatch;
+}
 
 inline constexpr int kProgramMajorVersion = 6;
 inline constexpr int kProgramMinorVersion = 17;
@@ -244,6 +247,7 @@ private:
     bool RecalcOnOpen();
     void CloseRoad();
     void CarryOutPendingClose();
+    void CloseWhenFree();  // a close request that waits for the work or the modal windows
     bool BusyForClose() const;
     void ReportSaveFailure(const QString& workFilePath);
     class WindowArchiveProgress;
@@ -257,6 +261,7 @@ private:
     bool firstActivation_ = true;
     bool closingAll_ = false;
     bool busy_ = false;  // inside the open or close road, or a recalculation
+    std::unique_ptr<tv::shell::BlockedCloseWatch> closeWatch_;
     bool closePending_ = false;  // a close request waits for the work or a modal window to end
     bool modalRuns_ = false;     // inside ShowModalForm
     QString lastPackError_;

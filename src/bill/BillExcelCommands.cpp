@@ -1,4 +1,5 @@
 #include "bill/BillExcelCommands.h"
+#include "data/ErrorText.h"
 
 #include "data/OpenBid.h"
 #include "dialogs/PerfPriceCheck.h"
@@ -166,7 +167,7 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
             try {
                 ApplyImportedPrices(v, open.dm, grid, rows, bid.BidKind, split, priceStep, beforeRecalc, recalc);
             } catch (const std::exception& e) {
-                error = QStringLiteral("Error : ") + QString::fromUtf8(e.what());
+                error = tv::data::ErrorText(e);
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "bill/u_frm_Bid.h"
+#include "data/ErrorText.h"
 
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_FirstPage.h"
@@ -470,7 +471,7 @@ void BillWindow::Guarded(Work&& work) {
     try {
         work();
     } catch (const std::exception& e) {
-        tv::shell::ShowError(QString::fromUtf8(e.what()), this);
+        tv::shell::ShowError(tv::data::FailureText(e), this);
     }
     tv::db::EndOperation(dm_.ADOConn, openBefore, QStringLiteral("a command of ") + objectName());
 }
@@ -901,7 +902,7 @@ void BillWindow::sbtn_SpecPrintClick() {
                           BillDetailReport::kBillGrid, *title, bid_, this);
     } catch (const std::exception& e) {
         tv::shell::MessageRequest box;
-        box.text = QString::fromUtf8(e.what());
+        box.text = tv::data::FailureText(e);
         box.parent = this;
         tv::shell::ShowMessage(box);
     }

@@ -1,4 +1,5 @@
 #include "bill/u_frm_MergeBid.h"
+#include "data/ErrorText.h"
 
 #include "data/u_SysLib.h"
 #include "dialogs/u_SysLibGrid.h"
@@ -398,7 +399,7 @@ void Tfrm_MergeBid::sbtn_SaveClick() {
         tv::bill::SaveMergedRows(bid_.dm.ADOConn, openRows_);
     } catch (const tv::db::DbError& e) {
         // Nothing of the part was written; the copied prices stay on screen for another try.
-        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromStdString(e.what()), this);
+        tv::shell::ShowError(tv::data::DbErrorText(e), this);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "dialogs/u_frm_ACode.h"
+#include "data/ErrorText.h"
 
 #include "data/u_SysLib.h"
 #include "data/OpenBid.h"
@@ -91,7 +92,7 @@ void Tfrm_ACode::FormShow() {
         if (updating) grid.endUpdate();
         grid.setRowCount(2);
         grid.clearRows(1, 1);
-        tv::shell::ShowError(QString::fromUtf8(e.what()), this);
+        tv::shell::ShowError(tv::data::DbErrorText(e), this);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "dialogs/u_frm_BidInfo.h"
+#include "data/ErrorText.h"
 
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
@@ -223,7 +224,7 @@ void Tfrm_BidInfo::FormShow() {
         co.setCell(1, 1, openBid_.info.CoRegNo);
         co.setCell(1, 2, openBid_.info.CoAddress);
     } catch (const tv::db::DbError& e) {
-        tv::shell::ShowError(QString::fromStdString(e.what()), this);
+        tv::shell::ShowError(tv::data::DbErrorText(e), this);
     }
     StackControls();
     adjustSize();
@@ -397,7 +398,7 @@ bool Tfrm_BidInfo::FormCloseQuery() {
     } catch (const std::exception& e) {
         tv::shell::MessageRequest r;
         r.kind = tv::shell::MsgKind::Error;
-        r.text = QStringLiteral("공사기초정보를 저장하지 못했습니다.") + u'\r' + QString::fromUtf8(e.what());
+        r.text = QStringLiteral("공사기초정보를 저장하지 못했습니다.") + u'\r' + tv::data::FailureText(e);
         r.parent = this;
         tv::shell::ShowMessage(r);
         return false;

@@ -354,14 +354,15 @@ TEST_F(MainWindowTest, ModalCommandsRunTheirWindowOwnedByTheMainWindow) {
     for (const auto& dialog : dialogs) EXPECT_FALSE(dialog);  // freed after it ran
 }
 
-// A database error in the program's words: "Error : " and the database's text.
+// A database error in the program's words, with the database's text after them.
 TEST_F(MainWindowTest, ErrorInACommandIsReportedAndTheProgramGoesOn) {
     const struct {
         std::function<void()> fail;
         QString reported;
     } cases[] = {
         {[] { throw std::runtime_error("no database"); }, "no database"},
-        {[] { throw tv::db::DbError("disk I/O error"); }, "Error : disk I/O error"},
+        {[] { throw tv::db::DbError("disk I/O error", 10 /* SQLITE_IOERR */); },
+         "Error : 입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오.\n(disk I/O error)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported.toStdString());

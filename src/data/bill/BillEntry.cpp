@@ -1,4 +1,5 @@
 #include "data/bill/BillEntry.h"
+#include "data/ErrorText.h"
 
 #include "data/bill/BillLoader.h"
 #include "data/u_SysLib.h"
@@ -87,7 +88,7 @@ EntryResult PriceEntry::Commit(GridModel& grid, int col, int row, const QString&
         return {true, FormatAmount(ToFloat(text)), {}};
     } catch (const std::exception& e) {
         journal.Restore();
-        return {false, grid.cell(col, row), QStringLiteral("Error : ") + QString::fromUtf8(e.what())};
+        return {false, grid.cell(col, row), tv::data::ErrorText(e)};
     }
 }
 

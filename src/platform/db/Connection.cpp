@@ -209,3 +209,26 @@ void CreateDatabaseFile(const QString& path) {
 }
 
 }  // namespace tv::db
+
+namespace tv::db {
+
+DbFailure DbError::failure() const {
+    switch (code_ & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DbFailure::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return DbFailure::ReadOnly;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: return DbFailure::Io;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return DbFailure::Corrupt;
+    case SQLITE_CONSTRAINT: return DbFailure::Constraint;
+    case SQLITE_NOMEM: return DbFailure::NoMemory;
+    case SQLITE_MISUSE: return DbFailure::Misuse;
+    default: return DbFailure::Other;
+    }
+}
+
+}  // namespace tv::db

@@ -1,0 +1,51 @@
+#include "data/ErrorText.h"
+
+#include "platform/db/DbError.h"
+
+namespace tv::data {
+
+namespace {
+
+QString Words(const tv::db::DbError& error) {
+    using tv::db::DbFailure;
+    switch (error.failure()) {
+    case DbFailure::Busy:
+        return QStringLiteral("입찰 자료를 다른 작업이 사용하고 있어 처리하지 못했습니다. 잠시 후 다시 하십시오.");
+    case DbFailure::ReadOnly:
+        return QStringLiteral("입찰 자료에 쓸 수 없습니다. 작업 폴더의 쓰기 권한을 확인하십시오.");
+    case DbFailure::Io:
+        return QStringLiteral("입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오.");
+    case DbFailure::Corrupt:
+        return QStringLiteral("입찰 자료가 손상되어 처리하지 못했습니다.");
+    case DbFailure::Constraint:
+        return QStringLiteral("같은 코드의 자료가 이미 있거나 필요한 값이 비어 있어 저장하지 못했습니다.");
+    case DbFailure::NoMemory:
+        return QStringLiteral("메모리가 부족하여 처리하지 못했습니다.");
+    case DbFailure::Misuse:
+        return QStringLiteral("앞의 작업이 끝나지 않은 채 입찰 자료를 저장하려 하여 저장하지 않았습니다.");
+    case DbFailure::Other:
+        break;
+    }
+    return QStringLiteral("입찰 자료를 처리하지 못했습니다.");
+}
+
+}  // namespace
+
+QString DbErrorText(const tv::db::DbError& error) {
+    QString text = QStringLiteral("Error : ") + Words(error);
+    const QString detail = QString::fromUtf8(error.what());
+    if (!detail.isEmpty()) text += QStringLiteral("\r(") + detail + QLatin1Char(')');
+    return text;
+}
+
+QString ErrorText(const std::exception& error) {
+    if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) return DbErrorText(*db);
+    return QStringLiteral("Error : ") + QString::fromUtf8(error.what());
+}
+
+QString FailureText(const std::exception& error) {
+    if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) return DbErrorText(*db);
+    return QString::fromUtf8(error.what());
+}
+
+}  // namespace tv::data

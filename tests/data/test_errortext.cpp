@@ -1,0 +1,67 @@
+// Database failures reach the user in the program's words, with the database's text kept.
+#include "data/ErrorText.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "support/SampleBid.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString FailureOf(const std::function<void(tv::db::Connection&)>& work, const QString& path) {
+    tv::db::Connection db;
+    db.Open(path);
+    db.ExecScript(QStringLiteral("CREATE TABLE IF NOT EXISTS T (K INTEGER PRIMARY KEY, V TEXT NOT NULL);"
+                                 "INSERT OR IGNORE INTO T VALUES (1, 'a');"));
+    try {
+        work(db);
+    } catch (const tv::db::DbError& e) {
+        return tv::data::DbErrorText(e);
+    }
+    return {};
+}
+
+TEST(ErrorText, RealDatabaseFailuresInTheProgramsWords) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    tv::test::MiniBid().WriteDatabase(path);
+    const struct {
+        const char* name;
+        std::function<void(tv::db::Connection&)> work;
+        QString words, detail;
+    } cases[] = {
+        {"duplicate key", [](tv::db::Connection& db) { db.ExecScript(QStringLiteral("INSERT INTO T VALUES (1, 'b')")); },
+         QStringLiteral("같은 코드의 자료가 이미 있거나"), QStringLiteral("UNIQUE constraint failed")},
+        {"empty required value",
+         [](tv::db::Connection& db) { db.ExecScript(QStringLiteral("INSERT INTO T VALUES (2, NULL)")); },
+         QStringLiteral("같은 코드의 자료가 이미 있거나"), QStringLiteral("NOT NULL")},
+        {"transaction inside a transaction",
+         [](tv::db::Connection& db) {
+             db.BeginTrans();
+             db.BeginTrans();
+         },
+         QStringLiteral("앞의 작업이 끝나지 않은 채"), QStringLiteral("A transaction is already open")},
+        {"unknown table", [](tv::db::Connection& db) { db.ExecScript(QStringLiteral("SELECT * FROM Nowhere")); },
+         QStringLiteral("입찰 자료를 처리하지 못했습니다."), QStringLiteral("no such table")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = FailureOf(c.work, path);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error : ") + c.words)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.detail)) << text.toStdString();
+    }
+}
+
+TEST(ErrorText, OtherFailuresKeepTheirMessage) {
+    const std::runtime_error plain("엑셀 파일을 읽지 못했습니다.");
+    EXPECT_EQ(tv::data::FailureText(plain), QStringLiteral("엑셀 파일을 읽지 못했습니다."));
+    EXPECT_EQ(tv::data::ErrorText(plain), QStringLiteral("Error : 엑셀 파일을 읽지 못했습니다."));
+    // Extended codes are read by their kind: a failed write is a disk problem.
+    const tv::db::DbError write("disk I/O error", 778 /* SQLITE_IOERR_WRITE */);
+    EXPECT_TRUE(tv::data::ErrorText(write).startsWith(QStringLiteral("Error : 입찰 자료를 디스크에")));
+}
+
+}  // namespace
