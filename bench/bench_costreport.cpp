@@ -14,6 +14,10 @@
 #include <map>
 #include <memory>
 
+using tv::costaccount::CostReportGeometry;
+using tv::costaccount::CostReportGeometryOf;
+using tv::costaccount::CostReportLayout;
+
 namespace {
 
 struct Row {
@@ -79,7 +83,7 @@ const TBid_Info& Bid() {
 
 void BM_LayoutCostStatement(benchmark::State& state) {
     const tv::grid::GridModel& grid = Grid(int(state.range(0)));
-    Tqrpt_CostAccount report(CostAccountLayout::Ver5, grid, Bid());
+    Tqrpt_CostAccount report(CostReportLayout::Ver5, grid, Bid());
     report.SetPartName(QStringLiteral("( 입찰자용 )"));
     int pages = 0;
     for (auto _ : state) {

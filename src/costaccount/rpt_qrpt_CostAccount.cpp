@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+using tv::costaccount::CostReportGeometry;
+using tv::costaccount::CostReportGeometryOf;
+using tv::costaccount::CostReportLayout;
 using tv::report::Band;
 using tv::report::Element;
 using tv::report::Font;
@@ -15,7 +18,7 @@ using tv::report::LineStyle;
 
 namespace {
 
-const CostAccountGeometry kGeometry[] = {
+const CostReportGeometry kGeometry[] = {
     {.name = "Tqrpt_CostAccount_Ori",
      .pitch = 8,
      .headerX = 15,
@@ -108,9 +111,11 @@ double AddText(Band& band, double x, double y, double width, double lineBox, con
 
 }  // namespace
 
-const CostAccountGeometry& GeometryOf(CostAccountLayout layout) { return kGeometry[static_cast<int>(layout)]; }
+const CostReportGeometry& tv::costaccount::CostReportGeometryOf(CostReportLayout layout) {
+    return kGeometry[static_cast<int>(layout)];
+}
 
-Tqrpt_CostAccount::Tqrpt_CostAccount(CostAccountLayout layout, const tv::grid::GridModel& grid, const TBid_Info& bid)
+Tqrpt_CostAccount::Tqrpt_CostAccount(CostReportLayout layout, const tv::grid::GridModel& grid, const TBid_Info& bid)
     : layout_(layout), grid_(grid), bid_(bid) {
     report_.page.landscape = false;
     report_.page.left = 20;
@@ -137,7 +142,7 @@ void Tqrpt_CostAccount::BuildPageHeader() {
     band.addLabel(QStringLiteral("qrl_Title"), {0, 2, kRight, 11}, QStringLiteral("공 사 원 가 계 산 서"),
                   ReportFont(20, true), Qt::AlignCenter);
     band.addLabel(QStringLiteral("qrl_partname"), {0, 14, kRight, 6}, {}, ReportFont(kTextSize), Qt::AlignCenter);
-    const CostAccountGeometry& g = geometry();
+    const CostReportGeometry& g = geometry();
     if (g.verticals.empty()) return;
     // Column headings of the incidental statement.
     const double top = 21, bottom = kPageHeader;
@@ -176,13 +181,13 @@ void Tqrpt_CostAccount::SwitchOffPartName() { Label(QStringLiteral("qrl_partname
 
 void Tqrpt_CostAccount::ExtendTitle(const QString& text) { Label(QStringLiteral("qrl_Title")).text += text; }
 
-bool Tqrpt_CostAccount::FormulaColumns(CostAccountLayout layout, const tv::grid::GridModel& grid) {
-    return GeometryOf(layout).formula && grid.columnCount() > 8;
+bool Tqrpt_CostAccount::FormulaColumns(CostReportLayout layout, const tv::grid::GridModel& grid) {
+    return CostReportGeometryOf(layout).formula && grid.columnCount() > 8;
 }
 
-std::vector<Tqrpt_CostAccount::Line> Tqrpt_CostAccount::StatementLines(CostAccountLayout layout,
+std::vector<Tqrpt_CostAccount::Line> Tqrpt_CostAccount::StatementLines(CostReportLayout layout,
                                                                        const tv::grid::GridModel& grid) {
-    const CostAccountGeometry& g = GeometryOf(layout);
+    const CostReportGeometry& g = CostReportGeometryOf(layout);
     const bool inci = g.amounts == 2;
     const bool formulas = FormulaColumns(layout, grid);
     const int last = grid.rowCount() - 1;
@@ -274,7 +279,7 @@ void Tqrpt_CostAccount::FillDetail(Band& band) {
 }
 
 void Tqrpt_CostAccount::FillLine(Band& band, const Line& line, int index) {
-    const CostAccountGeometry& g = geometry();
+    const CostReportGeometry& g = geometry();
     double rule = line.kind == Line::Kind::Header && line.group == 1 ? g.materialRule : kRule;
     double bottom = 0;  // of a text that wraps onto further lines
 
@@ -328,7 +333,7 @@ void Tqrpt_CostAccount::FillLine(Band& band, const Line& line, int index) {
 
 void Tqrpt_CostAccount::PreviewModal(QWidget* parent) { Tfrm_Preview::PreviewModal(report_, parent); }
 
-void Tqrpt_CostAccount::Preview(CostAccountLayout layout, const tv::grid::GridModel& grid, const TBid_Info& bid,
+void Tqrpt_CostAccount::Preview(CostReportLayout layout, const tv::grid::GridModel& grid, const TBid_Info& bid,
                                 const QString& partName, QWidget* parent) {
     Tqrpt_CostAccount report(layout, grid, bid);
     report.SetPartName(partName);

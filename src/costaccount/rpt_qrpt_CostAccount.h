@@ -1,16 +1,18 @@
 #pragma once
 // The printed cost statement ("공 사 원 가 계 산 서"), laid out from the rows of a cost-account
 // grid on A4 portrait pages. One class serves the four report layouts; their differences are one
-// row each of the geometry table (CostAccountGeometry).
+// row each of the geometry table (CostReportGeometry).
 //
 // The grid's columns are read by name: qz_Pos, qz_DetailCd, qz_Name, qz_TCost and, when the grid
 // has more than 8 columns, qz_TargetID2 and qz_Ratio2; the incidental layout reads qz_OriTCost
 // and qz_TCost. Line 0 holds [계] as "순 공 사 원 가", each group prints its caption and
-// [소 계] above its rows, the rows after [계] follow. A statement longer than a page goes on
-// on the next page under the repeated page header.
+// [소 계] above its rows, the rows after [계] follow. A text wider than its column wraps, and
+// its line grows by the lines it adds. A statement longer than a page goes on on the next page
+// under the repeated page header.
 //
 // A print handler needs one call, e.g. the cost-account window of plain bids:
-//   Tqrpt_CostAccount::Preview(CostAccountLayout::Ver5, grid, bid.info, QStringLiteral("( 입찰자용 )"), this);
+//   Tqrpt_CostAccount::Preview(tv::costaccount::CostReportLayout::Ver5, grid, bid.info,
+//                              QStringLiteral("( 입찰자용 )"), this);
 #include "platform/report/Report.h"
 
 #include <QString>
@@ -23,10 +25,13 @@ namespace tv::grid {
 class GridModel;
 }
 
-enum class CostAccountLayout { Ori, Ori2, Ver5, Inci };
+namespace tv::costaccount {
+
+// One value per report class: Tqrpt_CostAccount_Ori, _Ori2, _Ver5 and _Inci.
+enum class CostReportLayout { Ori, Ori2, Ver5, Inci };
 
 // Millimetres from the detail band's left edge, and points.
-struct CostAccountGeometry {
+struct CostReportGeometry {
     const char* name;  // the report class this layout stands for
     double pitch;      // from one line's top to the next
     double headerX;    // group captions
@@ -41,10 +46,15 @@ struct CostAccountGeometry {
     double ratioX, ratioWidth;      // Inci: subcontract to contract ratio on the last row
 };
 
-const CostAccountGeometry& GeometryOf(CostAccountLayout layout);
+const CostReportGeometry& CostReportGeometryOf(CostReportLayout layout);
+
+}  // namespace tv::costaccount
 
 class Tqrpt_CostAccount {
 public:
+    using CostReportLayout = tv::costaccount::CostReportLayout;
+    using CostReportGeometry = tv::costaccount::CostReportGeometry;
+
     // Shared by the layouts.
     static constexpr double kPageHeader = 27.0, kTitleBand = 14.3;
     static constexpr double kDetailTop = 10.0 + kPageHeader + kTitleBand;  // on the first page
@@ -72,12 +82,12 @@ public:
     };
 
     // `grid` and `bid` must outlive the report; they are read when the pages are laid out.
-    Tqrpt_CostAccount(CostAccountLayout layout, const tv::grid::GridModel& grid, const TBid_Info& bid);
+    Tqrpt_CostAccount(CostReportLayout layout, const tv::grid::GridModel& grid, const TBid_Info& bid);
     Tqrpt_CostAccount(const Tqrpt_CostAccount&) = delete;
     Tqrpt_CostAccount& operator=(const Tqrpt_CostAccount&) = delete;
 
-    CostAccountLayout layout() const { return layout_; }
-    const CostAccountGeometry& geometry() const { return GeometryOf(layout_); }
+    CostReportLayout layout() const { return layout_; }
+    const CostReportGeometry& geometry() const { return tv::costaccount::CostReportGeometryOf(layout_); }
 
     // qrl_Title ("공 사 원 가 계 산 서"), qrl_partname, qrl_constName (BidName at layout time).
     // Throws std::out_of_range for another name.
@@ -89,15 +99,15 @@ public:
 
     // Whether expense rows print their formula text and rate: a layout with them, on a grid of
     // more than 8 columns.
-    static bool FormulaColumns(CostAccountLayout layout, const tv::grid::GridModel& grid);
+    static bool FormulaColumns(CostReportLayout layout, const tv::grid::GridModel& grid);
     // The printed lines of a grid in this layout.
-    static std::vector<Line> StatementLines(CostAccountLayout layout, const tv::grid::GridModel& grid);
+    static std::vector<Line> StatementLines(CostReportLayout layout, const tv::grid::GridModel& grid);
 
     tv::report::Report& Report() { return report_; }
     tv::report::Document Layout() { return report_.Layout(); }
     // Shows the pages in the shared preview window; returns when it is closed.
     void PreviewModal(QWidget* parent = nullptr);
-    static void Preview(CostAccountLayout layout, const tv::grid::GridModel& grid, const TBid_Info& bid,
+    static void Preview(CostReportLayout layout, const tv::grid::GridModel& grid, const TBid_Info& bid,
                         const QString& partName, QWidget* parent = nullptr);
 
 private:
@@ -106,7 +116,7 @@ private:
     void FillDetail(tv::report::Band& band);
     void FillLine(tv::report::Band& band, const Line& line, int index);
 
-    CostAccountLayout layout_;
+    CostReportLayout layout_;
     const tv::grid::GridModel& grid_;
     const TBid_Info& bid_;
     tv::report::Report report_;

@@ -29,6 +29,10 @@ using tv::test::Squeeze;
 using Line = Tqrpt_CostAccount::Line;
 using Kind = Tqrpt_CostAccount::Line::Kind;
 
+using tv::costaccount::CostReportGeometry;
+using tv::costaccount::CostReportGeometryOf;
+using tv::costaccount::CostReportLayout;
+
 namespace {
 
 // ---- fixtures ------------------------------------------------------------------------------
@@ -152,10 +156,10 @@ TBid_Info Bid() {
     return bid;
 }
 
-const CostAccountLayout kLayouts[] = {CostAccountLayout::Ori, CostAccountLayout::Ori2, CostAccountLayout::Ver5,
-                                      CostAccountLayout::Inci};
+const CostReportLayout kLayouts[] = {CostReportLayout::Ori, CostReportLayout::Ori2, CostReportLayout::Ver5,
+                                     CostReportLayout::Inci};
 
-std::string LayoutName(CostAccountLayout layout) { return GeometryOf(layout).name; }
+std::string LayoutName(CostReportLayout layout) { return CostReportGeometryOf(layout).name; }
 
 bool Near(double a, double b) { return std::abs(a - b) < 0.01; }
 
@@ -200,7 +204,7 @@ std::string Overlap(const Document& doc, const Page& page) {
 
 TEST(CostStatementLines, GroupsPrintTheirCaptionAndSubtotalAboveTheirRows) {
     const auto grid = MakeGrid(kPlain);
-    const std::vector<Line> lines = Tqrpt_CostAccount::StatementLines(CostAccountLayout::Ver5, *grid);
+    const std::vector<Line> lines = Tqrpt_CostAccount::StatementLines(CostReportLayout::Ver5, *grid);
     struct Want {
         Kind kind;
         const char* name;
@@ -245,7 +249,7 @@ TEST(CostStatementLines, GroupsPrintTheirCaptionAndSubtotalAboveTheirRows) {
 TEST(CostStatementLines, LastTwoRowsAfterTotalGetSolidLinesTheLastBold) {
     std::vector<Row> rows(kPlain.begin(), kPlain.end() - 1);
     const auto grid = MakeGrid(rows);
-    const std::vector<Line> lines = Tqrpt_CostAccount::StatementLines(CostAccountLayout::Ori, *grid);
+    const std::vector<Line> lines = Tqrpt_CostAccount::StatementLines(CostReportLayout::Ori, *grid);
     ASSERT_EQ(lines.size(), 16u);
     for (std::size_t n = 12; n < lines.size(); ++n) {
         SCOPED_TRACE(lines[n].name.toStdString());
@@ -266,7 +270,7 @@ TEST(CostStatementLines, CaptionOfAGroupWithItsSubtotalOnly) {
         {"3", "s", "[계]", "5,000"},
         {"8", "s", "[도급비계]", "5,500"},
     });
-    const std::vector<Line> lines = Tqrpt_CostAccount::StatementLines(CostAccountLayout::Ver5, *grid);
+    const std::vector<Line> lines = Tqrpt_CostAccount::StatementLines(CostReportLayout::Ver5, *grid);
     const char* names[] = {"순 공 사 원 가", "재 료 비", "노 무 비", "직접노무비", "경 비", "[도급비계]"};
     ASSERT_EQ(lines.size(), std::size(names));
     for (std::size_t n = 0; n < lines.size(); ++n) EXPECT_EQ(lines[n].name, QString::fromUtf8(names[n])) << n;
@@ -278,15 +282,13 @@ TEST(CostStatementLines, CaptionOfAGroupWithItsSubtotalOnly) {
 // and never in the incidental layout.
 TEST(CostStatementLines, FormulaAndRateOnExpenseRowsOfWideGrids) {
     struct Case {
-        CostAccountLayout layout;
+        CostReportLayout layout;
         GridKind grid;
         bool formulas;
     } cases[] = {
-        {CostAccountLayout::Ori, GridKind::CostAccount, true},
-        {CostAccountLayout::Ver5, GridKind::CostAccount, true},
-        {CostAccountLayout::Ori, GridKind::EightColumns, false},
-        {CostAccountLayout::Ori2, GridKind::EightColumns, false},
-        {CostAccountLayout::Inci, GridKind::CostAccount, false},
+        {CostReportLayout::Ori, GridKind::CostAccount, true},   {CostReportLayout::Ver5, GridKind::CostAccount, true},
+        {CostReportLayout::Ori, GridKind::EightColumns, false}, {CostReportLayout::Ori2, GridKind::EightColumns, false},
+        {CostReportLayout::Inci, GridKind::CostAccount, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(LayoutName(c.layout) + (c.grid == GridKind::EightColumns ? " 8 columns" : ""));
@@ -317,7 +319,7 @@ TEST(CostStatementLines, IncidentalRatioOfTheLastRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.contract) + " / " + c.subcontract);
         const auto grid = MakeGrid(IncidentalRows(c.contract, c.subcontract), GridKind::Incidental);
-        const std::vector<Line> lines = Tqrpt_CostAccount::StatementLines(CostAccountLayout::Inci, *grid);
+        const std::vector<Line> lines = Tqrpt_CostAccount::StatementLines(CostReportLayout::Inci, *grid);
         ASSERT_EQ(lines.size(), 13u);
         EXPECT_EQ(lines.back().ratio, QString::fromUtf8(c.ratio));
         EXPECT_EQ(lines.back().amounts[0], QString::fromUtf8(c.contract));
@@ -328,14 +330,14 @@ TEST(CostStatementLines, IncidentalRatioOfTheLastRow) {
 
 // ---- the page model ------------------------------------------------------------------------
 
-class CostStatementPage : public testing::TestWithParam<CostAccountLayout> {};
+class CostStatementPage : public testing::TestWithParam<CostReportLayout> {};
 
 // Line n of the statement stands at pitch × n + 10 below the detail band's top; the Ori, Ori2
 // and Ver5 layouts print the plain statement, the incidental layout its own grid.
 TEST_P(CostStatementPage, LinesStandWhereTheLayoutPutsThem) {
-    const CostAccountLayout layout = GetParam();
-    const CostAccountGeometry& g = GeometryOf(layout);
-    const bool inci = layout == CostAccountLayout::Inci;
+    const CostReportLayout layout = GetParam();
+    const CostReportGeometry& g = CostReportGeometryOf(layout);
+    const bool inci = layout == CostReportLayout::Inci;
     const auto grid =
         inci ? MakeGrid(IncidentalRows("272,652,288", "13,310,000"), GridKind::Incidental) : MakeGrid(kPlain);
     const TBid_Info bid = Bid();
@@ -363,7 +365,7 @@ TEST_P(CostStatementPage, LinesStandWhereTheLayoutPutsThem) {
     ASSERT_TRUE(material);
     EXPECT_NEAR(material->x, left + g.headerX, 0.01);
     EXPECT_NEAR(material->y, band + (inci ? 17 : 18), 0.01);
-    const double materialRule = band + (layout == CostAccountLayout::Ori ? 21.7 : inci ? 20.7 : 21.8);
+    const double materialRule = band + (layout == CostReportLayout::Ori ? 21.7 : inci ? 20.7 : 21.8);
     const Item* rule = FindRule(page, left + 7 + 7, materialRule);
     ASSERT_TRUE(rule);
     EXPECT_EQ(rule->style, LineStyle::Dot);
@@ -423,9 +425,9 @@ TEST_P(CostStatementPage, LinesStandWhereTheLayoutPutsThem) {
 }
 
 TEST_P(CostStatementPage, LastRowsAndTheIncidentalColumns) {
-    const CostAccountLayout layout = GetParam();
-    const CostAccountGeometry& g = GeometryOf(layout);
-    const bool inci = layout == CostAccountLayout::Inci;
+    const CostReportLayout layout = GetParam();
+    const CostReportGeometry& g = CostReportGeometryOf(layout);
+    const bool inci = layout == CostReportLayout::Inci;
     const auto grid = inci ? MakeGrid(IncidentalRows("272,652,288", "13,310,000"), GridKind::Incidental)
                            : MakeGrid(std::vector<Row>(kPlain.begin(), kPlain.end() - 1));
     const TBid_Info bid = Bid();
@@ -475,9 +477,9 @@ TEST_P(CostStatementPage, LastRowsAndTheIncidentalColumns) {
 // A statement longer than a page goes on under the repeated page header; no line is lost and
 // every line stays inside the margins.
 TEST_P(CostStatementPage, LongStatementContinuesOnTheNextPage) {
-    const CostAccountLayout layout = GetParam();
-    const CostAccountGeometry& g = GeometryOf(layout);
-    const bool inci = layout == CostAccountLayout::Inci;
+    const CostReportLayout layout = GetParam();
+    const CostReportGeometry& g = CostReportGeometryOf(layout);
+    const bool inci = layout == CostReportLayout::Inci;
     const std::vector<Row> rows = LongStatement(inci);
     ASSERT_EQ(rows.size(), 60u);
     const auto grid = MakeGrid(rows, inci ? GridKind::Incidental : GridKind::CostAccount);
@@ -537,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CostStatementPage, testing::ValuesIn(kLayouts)
 TEST(CostStatementPageFormula, MultiLineFormulaPushesTheFollowingLinesDown) {
     const auto grid = MakeGrid(kPlain);
     const TBid_Info bid = Bid();
-    Tqrpt_CostAccount report(CostAccountLayout::Ver5, *grid, bid);
+    Tqrpt_CostAccount report(CostReportLayout::Ver5, *grid, bid);
     const Document doc = report.Layout();
     const Page& page = doc.pages[0];
     const Item* first = FindText(page, "※관급포함시 : ⓑ와 ⓒ비교후 적은금액 적용");
@@ -565,7 +567,7 @@ TEST(CostStatementPageFormula, MultiLineFormulaPushesTheFollowingLinesDown) {
 TEST(CostStatementCaptions, PartNameTitleAndConstructionName) {
     const auto grid = MakeGrid(kPlain);
     TBid_Info bid = Bid();
-    Tqrpt_CostAccount report(CostAccountLayout::Ori, *grid, bid);
+    Tqrpt_CostAccount report(CostReportLayout::Ori, *grid, bid);
     auto texts = [&] {
         QStringList out;
         const Document doc = report.Layout();
@@ -588,11 +590,11 @@ TEST(CostStatementCaptions, PartNameTitleAndConstructionName) {
 
 // ---- PDF and preview -----------------------------------------------------------------------
 
-class CostStatementPdf : public testing::TestWithParam<CostAccountLayout> {};
+class CostStatementPdf : public testing::TestWithParam<CostReportLayout> {};
 
 TEST_P(CostStatementPdf, ReadsBack) {
-    const CostAccountLayout layout = GetParam();
-    const bool inci = layout == CostAccountLayout::Inci;
+    const CostReportLayout layout = GetParam();
+    const bool inci = layout == CostReportLayout::Inci;
     const auto grid =
         inci ? MakeGrid(IncidentalRows("272,652,288", "13,310,000"), GridKind::Incidental) : MakeGrid(kPlain);
     const TBid_Info bid = Bid();
@@ -646,8 +648,8 @@ TEST(CostStatementPreview, EntryShowsThePages) {
                 p->close();
             }
     });
-    Tqrpt_CostAccount::Preview(CostAccountLayout::Ver5, *grid, bid, QStringLiteral("( 입찰자용 )"));
-    const int pages = Tqrpt_CostAccount(CostAccountLayout::Ver5, *grid, bid).Layout().pageCount();
+    Tqrpt_CostAccount::Preview(CostReportLayout::Ver5, *grid, bid, QStringLiteral("( 입찰자용 )"));
+    const int pages = Tqrpt_CostAccount(CostReportLayout::Ver5, *grid, bid).Layout().pageCount();
     EXPECT_GE(pages, 2);
     EXPECT_EQ(caption, QStringLiteral("미리보기 - %1 pages").arg(pages));
 }
