@@ -302,6 +302,7 @@ void Tfrm_AlterBid::LoadAlterMasterGrid() {
         g.setCell(QStringLiteral("AM_Memo"), row, items[i].memo);
     }
     g.endUpdate();
+    if (g.currentRow() < 1) g.setCurrentRow(1);
     deleting_ = wasDeleting;
     SetItemButtons(!items.empty());
     AutoSizeGridColumns(*advcg_AlterMaster);
@@ -600,7 +601,6 @@ void Tfrm_AlterBid::sbtn_InsertSundryExpensesClick() {
     r.kind = QStringLiteral("6");
     r.level = 1;
     FillSundryRow(row, r);
-    g.setCell(QStringLiteral("AD_Unit"), row, QString());
     g.setCurrentRow(row);
     sbtn_DeleteSundryExpenses->setEnabled(true);
 }

@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 
 #include <array>
+#include <cmath>
 
 namespace tv::altinci {
 
@@ -31,6 +32,34 @@ int AlterWorkFieldIndex(const QString& partCd) {
 }
 
 QString AlterWorkFieldCode(int index) { return QString(QChar(u'A' + index)); }
+
+bool ParsePlainNumber(QStringView text, double* value) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
+        return i - from;
+    };
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+    qsizetype count = digits();
+    if (i < n && text[i] == u'.') {
+        ++i;
+        count += digits();
+    }
+    if (count == 0) return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != n) return false;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return false;
+    *value = v;
+    return true;
+}
 
 // ---- items -------------------------------------------------------------------------------------
 

@@ -50,6 +50,10 @@ struct AlterDetailRow {
     QString memo;
 };
 
+// A plain decimal number: [sign]digits[.digits][(E|e)[sign]digits] (".5" and "5." too), with
+// nothing around it. False (and *value untouched) for anything else or a value out of range.
+bool ParsePlainNumber(QStringView text, double* value);
+
 // ---- items -------------------------------------------------------------------------------------
 // Every item in ascending AM_Cd.
 std::vector<AlterItem> LoadAlterItems(tv::db::Connection& db);

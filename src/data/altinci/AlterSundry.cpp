@@ -5,7 +5,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -222,13 +221,7 @@ bool ParseNumber(QString text, double* value) {
         *value = 0;
         return true;
     }
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!number.match(text).hasMatch()) return false;
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
-    *value = v;
-    return true;
+    return ParsePlainNumber(text, value);
 }
 
 }  // namespace

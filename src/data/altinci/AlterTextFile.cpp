@@ -8,7 +8,6 @@
 #include "platform/text/Cp949.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -51,10 +50,8 @@ double NumberField(const QStringList& fields, int n, int line, bool required) {
     text.remove(u',');
     text = text.trimmed();
     if (text.isEmpty() && !required) return 0;
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    bool ok = number.match(text).hasMatch();
-    const double v = ok ? text.toDouble(&ok) : 0;
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    if (!ParsePlainNumber(text, &v))
         throw AlterError(LineError(line, QStringLiteral("%1 '%2'은(는) 숫자가 아닙니다.")
                                              .arg(QString::fromUtf8(kFieldNames[n - 1]), TabField(fields, n))));
     return v;
@@ -65,8 +62,9 @@ long double Currency(double v) { return tv::db::RoundCurrency(v); }
 }  // namespace
 
 std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd) {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(breaks);
+    QString normal = text;
+    if (normal.contains(u'\r')) normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = normal.split(u'\n');
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
     if (lines.isEmpty()) throw AlterError(QStringLiteral("대안입찰 내역 파일이 비어 있습니다."));
 
@@ -128,7 +126,7 @@ std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd) {
         }
         r.sumPQty = double(product);
         if (group) groups[code].push_back(own);
-        rows.push_back(r);
+        rows.push_back(std::move(r));
     }
     return rows;
 }

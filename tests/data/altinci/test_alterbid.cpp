@@ -38,6 +38,22 @@ TEST(AlterItems, WorkFieldCodesAndNames) {
     EXPECT_EQ(AlterWorkFieldCode(2), "C");
 }
 
+TEST(AlterNumbers, PlainNumbersOnly) {
+    const struct {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {{"12", true, 12},    {"-3.5", true, -3.5}, {".5", true, 0.5},   {"5.", true, 5},
+                 {"+1e3", true, 1000}, {"1E-2", true, 0.01}, {"", false, 0},     {".", false, 0},
+                 {"1.2.3", false, 0}, {"1e", false, 0},     {" 1", false, 0},    {"1,000", false, 0},
+                 {"inf", false, 0},   {"nan", false, 0},    {"1e999", false, 0}, {"0x10", false, 0}};
+    for (const auto& c : cases) {
+        double v = -7;
+        EXPECT_EQ(ParsePlainNumber(QString::fromLatin1(c.text), &v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : -7) << c.text;
+    }
+}
+
 TEST(AlterItems, DeleteTakesTheItemWithAllItsRows) {
     AlterBid bid;
     DeleteAlterItem(bid.dm.ADOConn, 100);
