@@ -9,9 +9,9 @@
 #include "platform/text/Cp949.h"
 #include "support/AlterBidSpec.h"
 
+#include <sqlite3.h>
 #include <QFile>
 #include <QStringList>
-#include <sqlite3.h>
 
 namespace {
 
@@ -38,7 +38,8 @@ QString TextFile(int lines) {
                                   .arg(3500 + 2 * c);
         }
     }
-    const QString path = tv::bench::ScratchFolder(QStringLiteral("alter")) + QStringLiteral("/대안입찰내역_%1.txt").arg(lines);
+    const QString path =
+        tv::bench::ScratchFolder(QStringLiteral("alter")) + QStringLiteral("/대안입찰내역_%1.txt").arg(lines);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(tv::text::ToCp949(text));

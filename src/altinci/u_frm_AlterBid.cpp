@@ -95,14 +95,13 @@ const QString kAmountColumns[4][2] = {{QStringLiteral("qz_MCost"), QStringLitera
 
 }  // namespace
 
-Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent)
-    : Tfrm_ChildFrame(parent), openBid_(bid), dm_(bid.dm) {
+Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(parent), openBid_(bid), dm_(bid.dm) {
     SetFormClassName(QStringLiteral("Tfrm_AlterBid"));
     setObjectName(QStringLiteral("frm_AlterBid"));
     setWindowTitle(QStringLiteral("대안입찰"));
     ChooseAlterTextFile = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                            QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)"));
+        return QFileDialog::getOpenFileName(
+            parent, QString(), QString(), QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)"));
     };
     BuildToolStrip();
     BuildPanes();
@@ -133,7 +132,8 @@ void Tfrm_AlterBid::BuildToolStrip() {
         {&sbtn_Append_AlterMaster, "sbtn_Append_AlterMaster", "목록추가", &Tfrm_AlterBid::sbtn_Append_AlterMasterClick},
         {&sbtn_Modify_AlterMaster, "sbtn_Modify_AlterMaster", "목록수정", &Tfrm_AlterBid::sbtn_Modify_AlterMasterClick},
         {&sbtn_Load_AlterBid, "sbtn_Load_AlterBid", "내역불러오기", &Tfrm_AlterBid::sbtn_Load_AlterBidClick},
-        {&sbtn_DeleteAlterDetail, "sbtn_DeleteAlterDetail", "대안입찰 지우기", &Tfrm_AlterBid::sbtn_DeleteAlterDetailClick},
+        {&sbtn_DeleteAlterDetail, "sbtn_DeleteAlterDetail", "대안입찰 지우기",
+         &Tfrm_AlterBid::sbtn_DeleteAlterDetailClick},
         {&sbtn_SundryExpenses, "sbtn_SundryExpenses", "제잡비화면 닫기", &Tfrm_AlterBid::sbtn_SundryExpensesClick},
         {&sbtn_SpecPrint, "sbtn_SpecPrint", "내역서인쇄", &Tfrm_AlterBid::sbtn_SpecPrintClick},
         {&sbtn_FirstPagePrint, "sbtn_FirstPagePrint", "갑지인쇄", &Tfrm_AlterBid::sbtn_FirstPagePrintClick},
@@ -165,7 +165,8 @@ void Tfrm_AlterBid::BuildPanes() {
     {
         GridModel& g = advcg_AlterMaster->grid();
         g.setColumns({Shown("qz_Fixed", QString(), 12), Hidden("AM_Cd"), Hidden("AM_PartCd"),
-                      Shown("qz_PartName", QStringLiteral("대공종"), 60), Shown("AM_Name", QStringLiteral("대안명칭"), 140),
+                      Shown("qz_PartName", QStringLiteral("대공종"), 60),
+                      Shown("AM_Name", QStringLiteral("대안명칭"), 140),
                       Shown("AM_Memo", QStringLiteral("메모"), 140)});
         g.setFixedColumns(1);
         g.onRowChanging = [this](int oldRow, int newRow) { advcg_AlterMasterRowChanging(oldRow, newRow); };
@@ -184,8 +185,10 @@ void Tfrm_AlterBid::BuildPanes() {
     {
         const Qt::Alignment right = Qt::AlignRight;
         GridModel& g = advcg_AlterDetail->grid();
-        g.setColumns({Shown("qz_Level", QStringLiteral("lv"), 24), Shown("AD_Name", QStringLiteral("명칭"), 200),
-                      Shown("AD_Size", QStringLiteral("규격"), 120), Shown("AD_Unit", QStringLiteral("단위"), 40),
+        g.setColumns({Shown("qz_Level", QStringLiteral("lv"), 24),
+                      Shown("AD_Name", QStringLiteral("명칭"), 200),
+                      Shown("AD_Size", QStringLiteral("규격"), 120),
+                      Shown("AD_Unit", QStringLiteral("단위"), 40),
                       Shown("qz_Qty", QStringLiteral("수량"), 70, right),
                       Shown("qz_MPrice", QStringLiteral("재료비단가"), 80, right),
                       Shown("qz_LPrice", QStringLiteral("노무비단가"), 80, right),
@@ -194,11 +197,24 @@ void Tfrm_AlterBid::BuildPanes() {
                       Shown("qz_MCost", QStringLiteral("재료비"), 90, right),
                       Shown("qz_LCost", QStringLiteral("노무비"), 90, right),
                       Shown("qz_ECost", QStringLiteral("경비"), 90, right),
-                      Shown("qz_TCost", QStringLiteral("합계"), 90, right), Shown("AD_Memo", QStringLiteral("메모"), 80),
-                      Hidden("AD_DetailCd"), Hidden("AM_Cd"), Hidden("AD_Class"), Hidden("AD_Kind"),
-                      Hidden("AD_SundryPos"), Hidden("AD_Level"), Hidden("AD_Qty"), Hidden("AD_MPrice"),
-                      Hidden("AD_LPrice"), Hidden("AD_EPrice"), Hidden("AD_TPrice"), Hidden("AD_MCost"),
-                      Hidden("AD_LCost"), Hidden("AD_ECost"), Hidden("AD_TCost"), Hidden("AD_SumPQty")});
+                      Shown("qz_TCost", QStringLiteral("합계"), 90, right),
+                      Shown("AD_Memo", QStringLiteral("메모"), 80),
+                      Hidden("AD_DetailCd"),
+                      Hidden("AM_Cd"),
+                      Hidden("AD_Class"),
+                      Hidden("AD_Kind"),
+                      Hidden("AD_SundryPos"),
+                      Hidden("AD_Level"),
+                      Hidden("AD_Qty"),
+                      Hidden("AD_MPrice"),
+                      Hidden("AD_LPrice"),
+                      Hidden("AD_EPrice"),
+                      Hidden("AD_TPrice"),
+                      Hidden("AD_MCost"),
+                      Hidden("AD_LCost"),
+                      Hidden("AD_ECost"),
+                      Hidden("AD_TCost"),
+                      Hidden("AD_SumPQty")});
         g.onRowChanging = [this](int oldRow, int newRow) { advcg_AlterDetailRowChanging(oldRow, newRow); };
         g.onCellStyle = [&g](int, int row, tv::grid::CellStyle& style) {
             if (g.cell(QStringLiteral("AD_Class"), row) == QLatin1String("G")) style.bold = true;
@@ -225,7 +241,10 @@ void Tfrm_AlterBid::BuildPanes() {
     {
         const Qt::Alignment right = Qt::AlignRight;
         GridModel& g = advcg_SundryExpenses->grid();
-        g.setColumns({Hidden("AD_DetailCd"), Hidden("AM_Cd"), Hidden("AD_Class"), Hidden("AD_Kind"),
+        g.setColumns({Hidden("AD_DetailCd"),
+                      Hidden("AM_Cd"),
+                      Hidden("AD_Class"),
+                      Hidden("AD_Kind"),
                       Shown("qz_SundryPos", QStringLiteral("잡비 위치"), 110, Qt::AlignLeft, true, ColumnKind::Combo),
                       Shown("AD_Name", QStringLiteral("명칭"), 160, Qt::AlignLeft, true),
                       Shown("AD_Size", QStringLiteral("규격"), 80, Qt::AlignLeft, true),
@@ -236,9 +255,15 @@ void Tfrm_AlterBid::BuildPanes() {
                       Shown("qz_LCost", QStringLiteral("노무비"), 90, right, true),
                       Shown("qz_ECost", QStringLiteral("경비"), 90, right, true),
                       Shown("qz_TCost", QStringLiteral("합계금액"), 90, right, true),
-                      Shown("AD_Memo", QStringLiteral("메모"), 80, Qt::AlignLeft, true), Hidden("AD_Level"),
-                      Hidden("AD_Qty"), Hidden("AD_MCost"), Hidden("AD_LCost"), Hidden("AD_ECost"), Hidden("AD_TCost"),
-                      Hidden("AD_SumPQty"), Hidden("AD_SundryPos")});
+                      Shown("AD_Memo", QStringLiteral("메모"), 80, Qt::AlignLeft, true),
+                      Hidden("AD_Level"),
+                      Hidden("AD_Qty"),
+                      Hidden("AD_MCost"),
+                      Hidden("AD_LCost"),
+                      Hidden("AD_ECost"),
+                      Hidden("AD_TCost"),
+                      Hidden("AD_SumPQty"),
+                      Hidden("AD_SundryPos")});
         g.setHeaderAlignment(Qt::AlignCenter);
         g.setComboItems(g.columnIndex(QStringLiteral("qz_SundryPos")), tv::altinci::AlterSundryPlaceItems());
         g.setComboItems(g.columnIndex(QStringLiteral("qz_Formula")), tv::altinci::AlterSundryBaseItems());
@@ -280,8 +305,8 @@ QString Tfrm_AlterBid::CurrentAmCd() const {
 }
 
 void Tfrm_AlterBid::SetItemButtons(bool enabled) {
-    for (QToolButton* b : {sbtn_Modify_AlterMaster, sbtn_Load_AlterBid, sbtn_DeleteAlterDetail, sbtn_SpecPrint,
-                           sbtn_FirstPagePrint})
+    for (QToolButton* b :
+         {sbtn_Modify_AlterMaster, sbtn_Load_AlterBid, sbtn_DeleteAlterDetail, sbtn_SpecPrint, sbtn_FirstPagePrint})
         b->setEnabled(enabled);
 }
 
@@ -317,14 +342,16 @@ void Tfrm_AlterBid::LoadAlterDetailGrid(const QString& amCd) {
     g.setRowCount(1 + std::max<int>(int(rows.size()), 1));
     g.clearRows(1, g.rowCount() - 1);
     static const QString names[] = {
-        QStringLiteral("qz_Level"),  QStringLiteral("AD_Name"),     QStringLiteral("AD_Size"),   QStringLiteral("AD_Unit"),
-        QStringLiteral("qz_Qty"),    QStringLiteral("qz_MPrice"),   QStringLiteral("qz_LPrice"), QStringLiteral("qz_EPrice"),
-        QStringLiteral("qz_TPrice"), QStringLiteral("qz_MCost"),    QStringLiteral("qz_LCost"),  QStringLiteral("qz_ECost"),
-        QStringLiteral("qz_TCost"),  QStringLiteral("AD_Memo"),     QStringLiteral("AD_DetailCd"), QStringLiteral("AM_Cd"),
-        QStringLiteral("AD_Class"),  QStringLiteral("AD_Kind"),     QStringLiteral("AD_SundryPos"), QStringLiteral("AD_Level"),
-        QStringLiteral("AD_Qty"),    QStringLiteral("AD_MPrice"),   QStringLiteral("AD_LPrice"), QStringLiteral("AD_EPrice"),
-        QStringLiteral("AD_TPrice"), QStringLiteral("AD_MCost"),    QStringLiteral("AD_LCost"),  QStringLiteral("AD_ECost"),
-        QStringLiteral("AD_TCost"),  QStringLiteral("AD_SumPQty")};
+        QStringLiteral("qz_Level"),     QStringLiteral("AD_Name"),   QStringLiteral("AD_Size"),
+        QStringLiteral("AD_Unit"),      QStringLiteral("qz_Qty"),    QStringLiteral("qz_MPrice"),
+        QStringLiteral("qz_LPrice"),    QStringLiteral("qz_EPrice"), QStringLiteral("qz_TPrice"),
+        QStringLiteral("qz_MCost"),     QStringLiteral("qz_LCost"),  QStringLiteral("qz_ECost"),
+        QStringLiteral("qz_TCost"),     QStringLiteral("AD_Memo"),   QStringLiteral("AD_DetailCd"),
+        QStringLiteral("AM_Cd"),        QStringLiteral("AD_Class"),  QStringLiteral("AD_Kind"),
+        QStringLiteral("AD_SundryPos"), QStringLiteral("AD_Level"),  QStringLiteral("AD_Qty"),
+        QStringLiteral("AD_MPrice"),    QStringLiteral("AD_LPrice"), QStringLiteral("AD_EPrice"),
+        QStringLiteral("AD_TPrice"),    QStringLiteral("AD_MCost"),  QStringLiteral("AD_LCost"),
+        QStringLiteral("AD_ECost"),     QStringLiteral("AD_TCost"),  QStringLiteral("AD_SumPQty")};
     constexpr int n = int(std::size(names));
     int cols[n];
     for (int k = 0; k < n; ++k) cols[k] = g.columnIndex(names[k]);
@@ -543,7 +570,8 @@ std::unique_ptr<BillDetailReport> Tfrm_AlterBid::MakeSpecReport() const {
 std::unique_ptr<Tqrpt_FirstPage> Tfrm_AlterBid::MakeFirstPageReport() {
     const GridModel& g = advcg_AlterMaster->grid();
     const int row = std::max(g.currentRow(), 1);
-    const long double total = tv::altinci::AlterCoverTotal(dm_.ADOConn, g.cell(QStringLiteral("AM_Cd"), row).toLongLong());
+    const long double total =
+        tv::altinci::AlterCoverTotal(dm_.ADOConn, g.cell(QStringLiteral("AM_Cd"), row).toLongLong());
     auto report = std::make_unique<Tqrpt_FirstPage>();
     report->Fill(tv::altinci::AlterCoverTitle(g.cell(QStringLiteral("qz_PartName"), row)), total, openBid_.info);
     return report;

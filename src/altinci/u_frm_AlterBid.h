@@ -44,13 +44,13 @@ public:
     std::unique_ptr<Tqrpt_FirstPage> MakeFirstPageReport();
 
     // ---- components ----------------------------------------------------------------------------
-    QToolButton* sbtn_Append_AlterMaster = nullptr;  // "목록추가"
-    QToolButton* sbtn_Modify_AlterMaster = nullptr;  // "목록수정"
-    QToolButton* sbtn_Load_AlterBid = nullptr;       // "내역불러오기"
-    QToolButton* sbtn_DeleteAlterDetail = nullptr;   // "대안입찰 지우기"
-    QToolButton* sbtn_SundryExpenses = nullptr;      // "제잡비화면 닫기" / "제잡비화면 열기"
-    QToolButton* sbtn_SpecPrint = nullptr;           // "내역서인쇄"
-    QToolButton* sbtn_FirstPagePrint = nullptr;      // "갑지인쇄"
+    QToolButton* sbtn_Append_AlterMaster = nullptr;    // "목록추가"
+    QToolButton* sbtn_Modify_AlterMaster = nullptr;    // "목록수정"
+    QToolButton* sbtn_Load_AlterBid = nullptr;         // "내역불러오기"
+    QToolButton* sbtn_DeleteAlterDetail = nullptr;     // "대안입찰 지우기"
+    QToolButton* sbtn_SundryExpenses = nullptr;        // "제잡비화면 닫기" / "제잡비화면 열기"
+    QToolButton* sbtn_SpecPrint = nullptr;             // "내역서인쇄"
+    QToolButton* sbtn_FirstPagePrint = nullptr;        // "갑지인쇄"
     QToolButton* sbtn_InsertSundryExpenses = nullptr;  // "항목추가"
     QToolButton* sbtn_DeleteSundryExpenses = nullptr;  // "항목삭제"
     tv::grid::GridView* advcg_AlterMaster = nullptr;

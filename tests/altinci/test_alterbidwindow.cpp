@@ -16,6 +16,7 @@
 
 #include "ExternalTools.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -27,7 +28,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -204,7 +204,8 @@ TEST_F(AlterWindow, ItemDialogAddsModifiesAndRefusesBlanks) {
 
 TEST_F(AlterWindow, FailedItemSaveKeepsTheDialogOpen) {
     Open();
-    Exec("CREATE TEMP TRIGGER no_items BEFORE INSERT ON Alternative_Master BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Exec(
+        "CREATE TEMP TRIGGER no_items BEFORE INSERT ON Alternative_Master BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     MessageCapture boxes;
     bool stayed = false;
     OnDialog([&](Tfrm_AlterMaster& d) {
@@ -253,8 +254,9 @@ TEST_F(AlterWindow, SundryRowsAreAddedAndRemoved) {
     EXPECT_EQ(Sundry().rowCount(), 16);
     EXPECT_EQ(Sundry().currentRow(), 4);
     EXPECT_EQ(Sundry().cell("AD_DetailCd", 4), "650");
-    EXPECT_EQ(Value("SELECT AD_Kind || AD_Class || AD_Level FROM Alternative_Detail WHERE AM_Cd = 100 AND AD_DetailCd = 650"),
-              "6S1");
+    EXPECT_EQ(
+        Value("SELECT AD_Kind || AD_Class || AD_Level FROM Alternative_Detail WHERE AM_Cd = 100 AND AD_DetailCd = 650"),
+        "6S1");
 
     boxes.answers.push_back(tv::shell::MsgAnswer::No);
     w->sbtn_DeleteSundryExpenses->click();
@@ -290,8 +292,9 @@ TEST_F(AlterWindow, SundryEditsAreStoredAndShownAsStored) {
 
     EXPECT_TRUE(g.commitEdit(g.columnIndex("qz_TCost"), 2, "1234567"));
     EXPECT_EQ(g.cell("qz_TCost", 2), "1,234,567");
-    EXPECT_EQ(Value("SELECT AD_TCost || '/' || AD_TPrice FROM Alternative_Detail WHERE AM_Cd = 100 AND AD_DetailCd = 500"),
-              "1234567.0/1234567.0");
+    EXPECT_EQ(
+        Value("SELECT AD_TCost || '/' || AD_TPrice FROM Alternative_Detail WHERE AM_Cd = 100 AND AD_DetailCd = 500"),
+        "1234567.0/1234567.0");
 
     g.chooseComboItem(g.columnIndex("qz_Formula"), 2, 6);
     EXPECT_EQ(Value("SELECT AD_SumPQty FROM Alternative_Detail WHERE AM_Cd = 100 AND AD_DetailCd = 500"), "6");
@@ -336,7 +339,7 @@ TEST_F(AlterWindow, PrintoutsOfTheCurrentItem) {
     // (4500 + 700) x 2 + the sundry rows' 10,500
     for (const char* want : {"대 안 입 찰 금 액  산 출 내 역 서 ( 건축 )", "(￦ 20,900)", "이만구백원정"})
         EXPECT_TRUE(coverText.contains(tv::test::Squeeze(QString::fromUtf8(want)))) << want << "\n"
-                                                                                   << coverText.toStdString();
+                                                                                    << coverText.toStdString();
 }
 
 TEST_F(AlterWindow, SplitPriceBidsPrintTheSplitPriceBill) {

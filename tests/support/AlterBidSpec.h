@@ -12,9 +12,13 @@ namespace tv::test {
 inline BidSpec AlterBidSpec() {
     BidSpec spec = MiniBid();
     spec.FillCompany();
-    spec.altMasters.push_back({.amCd = 100, .partCd = QStringLiteral("A"), .name = QStringLiteral("지하주차장 대안"),
+    spec.altMasters.push_back({.amCd = 100,
+                               .partCd = QStringLiteral("A"),
+                               .name = QStringLiteral("지하주차장 대안"),
                                .memo = QStringLiteral("구조 변경")});
-    spec.altMasters.push_back({.amCd = 300, .partCd = QStringLiteral("B"), .name = QStringLiteral("교량 대안"),
+    spec.altMasters.push_back({.amCd = 300,
+                               .partCd = QStringLiteral("B"),
+                               .name = QStringLiteral("교량 대안"),
                                .memo = QStringLiteral("공법 변경")});
     auto bill = [&](qint64 code, const char* cls, int level, const char* name, double sumPQty, double qty, double m,
                     double l, double e) {
@@ -33,9 +37,20 @@ inline BidSpec AlterBidSpec() {
     bill(100, "G", 1, "지하 구조", 1, 2, 3000, 1500, 700);
     bill(200, "S", 2, "거푸집", 2, 3, 1000, 500, 0);
     bill(300, "S", 2, "양생", 2, 1, 0, 0, 700);
-    static const char* const names[] = {"간접노무비", "산재보험료", "고용보험료", "퇴직공제부금", "산업안전보건관리비",
-                                        "기타경비", "공사이행보증서발급수수료", "환경보전비", "국민건강보험료",
-                                        "국민연금보험료", "건설하도급보증수수료", "일반관리비", "이윤", "부가가치세"};
+    static const char* const names[] = {"간접노무비",
+                                        "산재보험료",
+                                        "고용보험료",
+                                        "퇴직공제부금",
+                                        "산업안전보건관리비",
+                                        "기타경비",
+                                        "공사이행보증서발급수수료",
+                                        "환경보전비",
+                                        "국민건강보험료",
+                                        "국민연금보험료",
+                                        "건설하도급보증수수료",
+                                        "일반관리비",
+                                        "이윤",
+                                        "부가가치세"};
     static const char places[] = "23333333333446";
     static const int bases[] = {0, 1, 1, 2, 3, 0, 4, 4, 2, 2, 0, 0, 0, 5};
     for (int i = 0; i < 14; ++i) {

@@ -88,7 +88,8 @@ std::vector<AlterItem> LoadAlterItems(Connection& db) {
 
 bool LoadAlterItem(Connection& db, qint64 amCd, AlterItem* item) {
     Query q(db);
-    q.SetSQL(QStringLiteral("SELECT AM_Cd, AM_PartCd, AM_Name, AM_Memo FROM Alternative_Master WHERE AM_Cd = :p_AM_Cd"));
+    q.SetSQL(
+        QStringLiteral("SELECT AM_Cd, AM_PartCd, AM_Name, AM_Memo FROM Alternative_Master WHERE AM_Cd = :p_AM_Cd"));
     q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
     q.Open();
     if (q.RecordCount() == 0) return false;
@@ -102,8 +103,9 @@ qint64 InsertAlterMaster(Connection& db, const QString& partCd, const QString& n
     q.SetSQL(QStringLiteral("SELECT COALESCE(MAX(AM_Cd) + 100, 100) AS qz_NextCd FROM Alternative_Master"));
     q.Open();
     const qint64 code = q.FieldByName(QStringLiteral("qz_NextCd")).AsInteger();
-    q.SetSQL(QStringLiteral("INSERT INTO Alternative_Master (AM_Cd, AM_PartCd, AM_Name, AM_Memo) "
-                            "VALUES (:p_AM_Cd, :p_AM_PartCd, :p_AM_Name, :p_AM_Memo)"));
+    q.SetSQL(
+        QStringLiteral("INSERT INTO Alternative_Master (AM_Cd, AM_PartCd, AM_Name, AM_Memo) "
+                       "VALUES (:p_AM_Cd, :p_AM_PartCd, :p_AM_Name, :p_AM_Memo)"));
     q.SetParam(QStringLiteral("p_AM_Cd"), code);
     q.SetParam(QStringLiteral("p_AM_PartCd"), partCd);
     q.SetParam(QStringLiteral("p_AM_Name"), name);
@@ -115,8 +117,9 @@ qint64 InsertAlterMaster(Connection& db, const QString& partCd, const QString& n
 
 void UpdateAlterMaster(Connection& db, qint64 amCd, const QString& partCd, const QString& name, const QString& memo) {
     Query q(db);
-    q.SetSQL(QStringLiteral("UPDATE Alternative_Master SET AM_PartCd = :p_AM_PartCd, AM_Name = :p_AM_Name, "
-                            "AM_Memo = :p_AM_Memo WHERE AM_Cd = :p_AM_Cd"));
+    q.SetSQL(
+        QStringLiteral("UPDATE Alternative_Master SET AM_PartCd = :p_AM_PartCd, AM_Name = :p_AM_Name, "
+                       "AM_Memo = :p_AM_Memo WHERE AM_Cd = :p_AM_Cd"));
     q.SetParam(QStringLiteral("p_AM_PartCd"), partCd);
     q.SetParam(QStringLiteral("p_AM_Name"), name);
     q.SetParam(QStringLiteral("p_AM_Memo"), memo);
@@ -140,10 +143,11 @@ void DeleteAlterItem(Connection& db, qint64 amCd) {
 
 std::vector<AlterDetailRow> LoadAlterRows(Connection& db, qint64 amCd, const QString& kind) {
     Query q(db);
-    q.SetSQL(QStringLiteral("SELECT AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_SundryPos, AD_Level, AD_Name, AD_Size, "
-                            "AD_Unit, AD_SumPQty, AD_Qty, AD_MPrice, AD_LPrice, AD_EPrice, AD_TPrice, AD_MCost, "
-                            "AD_LCost, AD_ECost, AD_TCost, AD_Memo FROM Alternative_Detail "
-                            "WHERE AM_Cd = :p_AM_Cd AND AD_Kind = :p_Kind ORDER BY AD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("SELECT AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_SundryPos, AD_Level, AD_Name, AD_Size, "
+                       "AD_Unit, AD_SumPQty, AD_Qty, AD_MPrice, AD_LPrice, AD_EPrice, AD_TPrice, AD_MCost, "
+                       "AD_LCost, AD_ECost, AD_TCost, AD_Memo FROM Alternative_Detail "
+                       "WHERE AM_Cd = :p_AM_Cd AND AD_Kind = :p_Kind ORDER BY AD_DetailCd"));
     q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
     q.SetParam(QStringLiteral("p_Kind"), kind);
     q.Open();

@@ -15,8 +15,8 @@ using tv::db::Connection;
 using tv::db::Query;
 
 QString AlterSundryPlaceText(const QString& place) {
-    static const QStringList texts = {QStringLiteral("순공사원가/재"), QStringLiteral("순공사원가/노"),
-                                      QStringLiteral("순공사원가/경"), QStringLiteral("순공사원가이후"),
+    static const QStringList texts = {QStringLiteral("순공사원가/재"),     QStringLiteral("순공사원가/노"),
+                                      QStringLiteral("순공사원가/경"),     QStringLiteral("순공사원가이후"),
                                       QStringLiteral("PS/제비율적용제외"), QStringLiteral("총원가이후")};
     if (place.size() != 1) return {};
     const int i = place.at(0).unicode() - u'1';
@@ -29,9 +29,10 @@ QString AlterSundryBaseText(int base) {
 }
 
 const QStringList& AlterSundryPlaceItems() {
-    static const QStringList items = {AlterSundryPlaceText(QStringLiteral("1")), AlterSundryPlaceText(QStringLiteral("2")),
-                                      AlterSundryPlaceText(QStringLiteral("3")), AlterSundryPlaceText(QStringLiteral("4")),
-                                      AlterSundryPlaceText(QStringLiteral("6"))};
+    static const QStringList items = {
+        AlterSundryPlaceText(QStringLiteral("1")), AlterSundryPlaceText(QStringLiteral("2")),
+        AlterSundryPlaceText(QStringLiteral("3")), AlterSundryPlaceText(QStringLiteral("4")),
+        AlterSundryPlaceText(QStringLiteral("6"))};
     return items;
 }
 
@@ -68,19 +69,27 @@ struct StandardRow {
 };
 
 constexpr StandardRow kStandardRows[] = {
-    {"간접노무비", "2", 0, 0},        {"산재보험료", "3", 1, 0},
-    {"고용보험료", "3", 1, 0},        {"퇴직공제부금", "3", 2, 0},
-    {"산업안전보건관리비", "3", 3, 0}, {"기타경비", "3", 0, 0},
-    {"공사이행보증서발급수수료", "3", 4, 0}, {"환경보전비", "3", 4, 0},
-    {"국민건강보험료", "3", 2, 0},    {"국민연금보험료", "3", 2, 0},
-    {"건설하도급보증수수료", "3", 0, 0}, {"일반관리비", "4", 0, 0},
-    {"이윤", "4", 0, 0},              {"부가가치세", "6", 5, 10},
+    {"간접노무비", "2", 0, 0},
+    {"산재보험료", "3", 1, 0},
+    {"고용보험료", "3", 1, 0},
+    {"퇴직공제부금", "3", 2, 0},
+    {"산업안전보건관리비", "3", 3, 0},
+    {"기타경비", "3", 0, 0},
+    {"공사이행보증서발급수수료", "3", 4, 0},
+    {"환경보전비", "3", 4, 0},
+    {"국민건강보험료", "3", 2, 0},
+    {"국민연금보험료", "3", 2, 0},
+    {"건설하도급보증수수료", "3", 0, 0},
+    {"일반관리비", "4", 0, 0},
+    {"이윤", "4", 0, 0},
+    {"부가가치세", "6", 5, 10},
 };
 
 qint64 LargestOtherCode(Connection& db, qint64 amCd) {
     Query q(db);
-    q.SetSQL(QStringLiteral("SELECT COALESCE(MAX(AD_DetailCd), 0) FROM Alternative_Detail "
-                            "WHERE AM_Cd = :p_AM_Cd AND (AD_Kind IS NULL OR AD_Kind <> '6')"));
+    q.SetSQL(
+        QStringLiteral("SELECT COALESCE(MAX(AD_DetailCd), 0) FROM Alternative_Detail "
+                       "WHERE AM_Cd = :p_AM_Cd AND (AD_Kind IS NULL OR AD_Kind <> '6')"));
     q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
     q.Open();
     return q.FieldByIndex(0).AsInteger();
@@ -88,13 +97,13 @@ qint64 LargestOtherCode(Connection& db, qint64 amCd) {
 
 void SetCode(Connection& db, qint64 amCd, qint64 from, qint64 to) {
     Query q(db);
-    q.SetSQL(QStringLiteral("UPDATE Alternative_Detail SET AD_DetailCd = :p_NewDetailCd "
-                            "WHERE AM_Cd = :p_AM_Cd AND AD_DetailCd = :p_OldDetailCd"));
+    q.SetSQL(
+        QStringLiteral("UPDATE Alternative_Detail SET AD_DetailCd = :p_NewDetailCd "
+                       "WHERE AM_Cd = :p_AM_Cd AND AD_DetailCd = :p_OldDetailCd"));
     q.SetParam(QStringLiteral("p_NewDetailCd"), to);
     q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
     q.SetParam(QStringLiteral("p_OldDetailCd"), from);
-    if (q.ExecSQL() != 1)
-        throw AlterError(QStringLiteral("제잡비 코드 %1 이(가) DB에 없습니다.").arg(from));
+    if (q.ExecSQL() != 1) throw AlterError(QStringLiteral("제잡비 코드 %1 이(가) DB에 없습니다.").arg(from));
 }
 
 }  // namespace
@@ -106,9 +115,10 @@ void ResetSundryExpenses(Connection& db, qint64 amCd) {
     q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
     q.ExecSQL();
     const qint64 r = LargestOtherCode(db, amCd);
-    q.SetSQL(QStringLiteral("INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_SundryPos, "
-                            "AD_Level, AD_Name, AD_Unit, AD_SumPQty, AD_Qty) VALUES (:p_DetailCd, :p_AM_Cd, 'S', "
-                            "'6', :p_SundryPos, 1, :p_Name, :p_Unit, :p_SumPQty, :p_Qty)"));
+    q.SetSQL(
+        QStringLiteral("INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_SundryPos, "
+                       "AD_Level, AD_Name, AD_Unit, AD_SumPQty, AD_Qty) VALUES (:p_DetailCd, :p_AM_Cd, 'S', "
+                       "'6', :p_SundryPos, 1, :p_Name, :p_Unit, :p_SumPQty, :p_Qty)"));
     qint64 code = r;
     for (const StandardRow& s : kStandardRows) {
         code += 100;

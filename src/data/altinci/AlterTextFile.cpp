@@ -26,9 +26,7 @@ QString Unquote(const QString& text) {
     return s;
 }
 
-QString RowClassOfCode(const QString& code) {
-    return code.endsWith(u'*') ? QStringLiteral("G") : QStringLiteral("S");
-}
+QString RowClassOfCode(const QString& code) { return code.endsWith(u'*') ? QStringLiteral("G") : QStringLiteral("S"); }
 
 int LevelOfCode(const QString& code) {
     const int n = int(code.size());
@@ -85,10 +83,12 @@ std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd) {
         const bool group = r.cls == QLatin1String("G");
         const int needed = group ? 6 : 10;
         if (fields.size() < needed)
-            throw AlterError(LineError(lineNo, QStringLiteral("항목이 %1개뿐입니다 (%2개 필요).").arg(fields.size()).arg(needed)));
+            throw AlterError(
+                LineError(lineNo, QStringLiteral("항목이 %1개뿐입니다 (%2개 필요).").arg(fields.size()).arg(needed)));
         r.level = LevelOfCode(code);
         if (r.level < 1)
-            throw AlterError(LineError(lineNo, QStringLiteral("코드 '%1'은(는) 단계가 0입니다 (공종 코드는 세 글자 이상).").arg(code)));
+            throw AlterError(LineError(
+                lineNo, QStringLiteral("코드 '%1'은(는) 단계가 0입니다 (공종 코드는 세 글자 이상).").arg(code)));
         r.name = Unquote(TabField(fields, 3));
         r.size = Unquote(TabField(fields, 4));
         r.unit = Unquote(TabField(fields, 5));

@@ -6,9 +6,9 @@
 #include "support/AlterBidSpec.h"
 #include "support/OpenedBid.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace altertest {
 
@@ -34,8 +34,9 @@ struct AlterBid : tv::test::OpenedBid {
     // Codes of the item's rows of `kind`, in code order.
     std::vector<qint64> Codes(qint64 amCd, const QString& kind) {
         tv::db::Query q(dm.ADOConn);
-        q.SetSQL(QStringLiteral("SELECT AD_DetailCd FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd AND AD_Kind = :p_Kind "
-                                "ORDER BY AD_DetailCd"));
+        q.SetSQL(
+            QStringLiteral("SELECT AD_DetailCd FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd AND AD_Kind = :p_Kind "
+                           "ORDER BY AD_DetailCd"));
         q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
         q.SetParam(QStringLiteral("p_Kind"), kind);
         q.Open();

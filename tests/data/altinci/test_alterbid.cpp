@@ -43,10 +43,10 @@ TEST(AlterNumbers, PlainNumbersOnly) {
         const char* text;
         bool ok;
         double value;
-    } cases[] = {{"12", true, 12},    {"-3.5", true, -3.5}, {".5", true, 0.5},   {"5.", true, 5},
-                 {"+1e3", true, 1000}, {"1E-2", true, 0.01}, {"", false, 0},     {".", false, 0},
-                 {"1.2.3", false, 0}, {"1e", false, 0},     {" 1", false, 0},    {"1,000", false, 0},
-                 {"inf", false, 0},   {"nan", false, 0},    {"1e999", false, 0}, {"0x10", false, 0}};
+    } cases[] = {{"12", true, 12},     {"-3.5", true, -3.5}, {".5", true, 0.5},   {"5.", true, 5},
+                 {"+1e3", true, 1000}, {"1E-2", true, 0.01}, {"", false, 0},      {".", false, 0},
+                 {"1.2.3", false, 0},  {"1e", false, 0},     {" 1", false, 0},    {"1,000", false, 0},
+                 {"inf", false, 0},    {"nan", false, 0},    {"1e999", false, 0}, {"0x10", false, 0}};
     for (const auto& c : cases) {
         double v = -7;
         EXPECT_EQ(ParsePlainNumber(QString::fromLatin1(c.text), &v), c.ok) << c.text;
@@ -64,8 +64,9 @@ TEST(AlterItems, DeleteTakesTheItemWithAllItsRows) {
 TEST(AlterItems, FailedDeleteKeepsTheBill) {
     AlterBid bid;
     const QStringList before = bid.Dump();
-    bid.Exec(QStringLiteral("CREATE TEMP TRIGGER keep_item BEFORE DELETE ON Alternative_Master "
-                            "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    bid.Exec(
+        QStringLiteral("CREATE TEMP TRIGGER keep_item BEFORE DELETE ON Alternative_Master "
+                       "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
     EXPECT_THROW(DeleteAlterItem(bid.dm.ADOConn, 100), std::exception);
     EXPECT_EQ(bid.Dump(), before);
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT COUNT(*) FROM Alternative_Master")), "2");

@@ -27,9 +27,14 @@ TEST(AlterSundryReset, StandardRowsAboveTheBill) {
         const char* name;
         const char* place;
         double base, rate;
-    } want[] = {{0, "간접노무비", "2", 0, 0},  {1, "산재보험료", "3", 1, 0},   {3, "퇴직공제부금", "3", 2, 0},
-                {4, "산업안전보건관리비", "3", 3, 0}, {6, "공사이행보증서발급수수료", "3", 4, 0},
-                {11, "일반관리비", "4", 0, 0}, {12, "이윤", "4", 0, 0},     {13, "부가가치세", "6", 5, 10}};
+    } want[] = {{0, "간접노무비", "2", 0, 0},
+                {1, "산재보험료", "3", 1, 0},
+                {3, "퇴직공제부금", "3", 2, 0},
+                {4, "산업안전보건관리비", "3", 3, 0},
+                {6, "공사이행보증서발급수수료", "3", 4, 0},
+                {11, "일반관리비", "4", 0, 0},
+                {12, "이윤", "4", 0, 0},
+                {13, "부가가치세", "6", 5, 10}};
     for (const auto& w : want) {
         const AlterDetailRow& r = rows[w.i];
         EXPECT_EQ(r.name, QString::fromUtf8(w.name));
@@ -45,15 +50,17 @@ TEST(AlterSundryReset, StandardRowsAboveTheBill) {
     bid.Exec(QStringLiteral("UPDATE Alternative_Detail SET AD_TCost = 5 WHERE AM_Cd = 100 AND AD_Kind = '6'"));
     ResetSundryExpenses(bid.dm.ADOConn, 100);
     EXPECT_EQ(bid.Codes(100, QStringLiteral("6")), Hundreds(400, 1700));
-    EXPECT_EQ(bid.Value(QStringLiteral("SELECT COUNT(*) FROM Alternative_Detail WHERE AM_Cd = 100 AND AD_TCost = 5")), "0");
+    EXPECT_EQ(bid.Value(QStringLiteral("SELECT COUNT(*) FROM Alternative_Detail WHERE AM_Cd = 100 AND AD_TCost = 5")),
+              "0");
     EXPECT_EQ(bid.Codes(100, QStringLiteral("0")), (std::vector<qint64>{100, 200, 300}));
 }
 
 TEST(AlterSundryReset, FailureKeepsTheFormerRows) {
     AlterBid bid;
     const QStringList before = bid.Dump();
-    bid.Exec(QStringLiteral("CREATE TEMP TRIGGER no_vat BEFORE INSERT ON Alternative_Detail "
-                            "WHEN NEW.AD_Name = '부가가치세' BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    bid.Exec(
+        QStringLiteral("CREATE TEMP TRIGGER no_vat BEFORE INSERT ON Alternative_Detail "
+                       "WHEN NEW.AD_Name = '부가가치세' BEGIN SELECT RAISE(ABORT, 'no'); END"));
     EXPECT_THROW(ResetSundryExpenses(bid.dm.ADOConn, 100), std::exception);
     EXPECT_EQ(bid.Dump(), before);
 }
@@ -88,8 +95,7 @@ TEST_P(AlterSundryPlan, NewCodeAndMoves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grids, AlterSundryPlan,
-    testing::Values(PlanCase{"EmptyGrid", {}, -1, {}, 900, {}},
-                    PlanCase{"Between", {300, 400, 500}, 0, {}, 350, {}},
+    testing::Values(PlanCase{"EmptyGrid", {}, -1, {}, 900, {}}, PlanCase{"Between", {300, 400, 500}, 0, {}, 350, {}},
                     PlanCase{"AfterTheLast", {2500, 2600}, 1, {}, 2700, {}},
                     PlanCase{"NoRoomMovesTheLaterRows", {300, 350, 351, 400}, 1, {}, 450, {{351, 550}, {400, 650}}},
                     // a later row may move onto a code that another later row leaves
@@ -148,8 +154,9 @@ TEST(AlterSundryInsert, NewRowIsAnEmptyItemRow) {
 TEST(AlterSundryInsert, FailedMoveUndoesEveryMove) {
     AlterBid bid;
     const QStringList before = bid.Dump();
-    bid.Exec(QStringLiteral("CREATE TEMP TRIGGER stop_new BEFORE INSERT ON Alternative_Detail "
-                            "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    bid.Exec(
+        QStringLiteral("CREATE TEMP TRIGGER stop_new BEFORE INSERT ON Alternative_Detail "
+                       "BEGIN SELECT RAISE(ABORT, 'no'); END"));
     const AlterSundryInsertPlan plan{.newCode = 450, .moves = {{500, 600}, {600, 700}}};
     EXPECT_THROW(ApplySundryInsert(bid.dm.ADOConn, 100, plan), std::exception);
     EXPECT_EQ(bid.Dump(), before);
@@ -184,8 +191,8 @@ TEST(AlterSundryEdit, TypedRatesAndAmounts) {
         const char* typed;
         bool ok;
         double value;
-    } rates[] = {{"3", true, 3}, {"3%", true, 3}, {" 5 % ", true, 5}, {"1,234.5", true, 1234.5},
-                 {"", true, 0},  {"abc", false, 0}, {"3%%", false, 0}, {"5%x", false, 0}};
+    } rates[] = {{"3", true, 3}, {"3%", true, 3},   {" 5 % ", true, 5}, {"1,234.5", true, 1234.5},
+                 {"", true, 0},  {"abc", false, 0}, {"3%%", false, 0},  {"5%x", false, 0}};
     for (const auto& c : rates) {
         double v = -1;
         EXPECT_EQ(ParseAlterRate(c.typed, &v), c.ok) << c.typed;

@@ -4,8 +4,8 @@
 #include "data/altinci/AlterSundry.h"
 #include "data/altinci/AlterTextFile.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <array>
 
 namespace {
@@ -75,21 +75,35 @@ std::vector<ImportCase> Cases() {
           {600, "S", 2, "정리", "", 2, 2, {0, 0, 500, 500, 0, 0, 1000, 1000}}},
          ""},
         {"QuotedFieldsInUtf8",
-         kHead + QStringLiteral("01\t\t\"강관 \"\"SPP\"\"\"\t\"25A\"\tm\t10\t\"1,100.5\"\t200\t0\t1300.5\n"), true,
+         kHead + QStringLiteral("01\t\t\"강관 \"\"SPP\"\"\"\t\"25A\"\tm\t10\t\"1,100.5\"\t200\t0\t1300.5\n"),
+         true,
          {{100, "S", 2, "강관 \"SPP\"", "25A", 1, 10, {1100.5, 200, 0, 1300.5, 11005, 2000, 0, 13005}}},
          ""},
-        {"TotalUnitPriceOnly", kHead + QStringLiteral("1\t\t공사비\t\t식\t2\t0\t0\t0\t1,500\n"), false,
+        {"TotalUnitPriceOnly",
+         kHead + QStringLiteral("1\t\t공사비\t\t식\t2\t0\t0\t0\t1,500\n"),
+         false,
          {{100, "S", 1, "공사비", "", 1, 2, {0, 0, 0, 1500, 0, 0, 0, 3000}}},
          ""},
-        {"ShortItemLine", kHead + QStringLiteral("01*\t\t기초\t\t식\t2\n0101\t\t거푸집\t\tm2\t3\n"), false, {},
+        {"ShortItemLine",
+         kHead + QStringLiteral("01*\t\t기초\t\t식\t2\n0101\t\t거푸집\t\tm2\t3\n"),
+         false,
+         {},
          "4번째 줄"},
         {"LevelZeroCode", kHead + QStringLiteral("0*\t\t기초\t\t식\t2\t\t\t\t\n"), false, {}, "3번째 줄"},
-        {"QuantityThatIsNoNumber", kHead + QStringLiteral("01\t\t거푸집\t\tm2\t1.2.3\t1\t1\t1\t3\n"), false, {},
+        {"QuantityThatIsNoNumber",
+         kHead + QStringLiteral("01\t\t거푸집\t\tm2\t1.2.3\t1\t1\t1\t3\n"),
+         false,
+         {},
          "3번째 줄"},
-        {"PriceThatIsNoNumber", kHead + QStringLiteral("01\t\t거푸집\t\tm2\t1\t1\t12원\t1\t3\n"), false, {},
+        {"PriceThatIsNoNumber",
+         kHead + QStringLiteral("01\t\t거푸집\t\tm2\t1\t1\t12원\t1\t3\n"),
+         false,
+         {},
          "노무비단가"},
         {"BlankLineAmongRows",
-         kHead + QStringLiteral("01\t\t거푸집\t\tm2\t1\t1\t1\t1\t3\n\n02\t\t철근\t\tton\t1\t1\t1\t1\t3\n"), false, {},
+         kHead + QStringLiteral("01\t\t거푸집\t\tm2\t1\t1\t1\t1\t3\n\n02\t\t철근\t\tton\t1\t1\t1\t1\t3\n"),
+         false,
+         {},
          "4번째 줄"},
         {"EmptyFile", QString(), false, {}, "비어 있습니다"},
     };
@@ -152,10 +166,12 @@ TEST(AlterImportStore, DatabaseFailureLeavesThePreviousBill) {
     QTemporaryDir dir;
     const QString path = WriteTextFile(
         dir, QStringLiteral("대안입찰내역_2.txt"),
-        kHead + QStringLiteral("01\t\t가\t\t식\t1\t1\t1\t1\t3\n02\t\t나\t\t식\t1\t1\t1\t1\t3\n03\t\t다\t\t식\t1\t1\t1\t1\t3\n"));
+        kHead + QStringLiteral(
+                    "01\t\t가\t\t식\t1\t1\t1\t1\t3\n02\t\t나\t\t식\t1\t1\t1\t1\t3\n03\t\t다\t\t식\t1\t1\t1\t1\t3\n"));
     const QStringList before = bid.Dump();
-    bid.Exec(QStringLiteral("CREATE TEMP TRIGGER fail_third BEFORE INSERT ON Alternative_Detail "
-                            "WHEN NEW.AD_DetailCd = 300 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    bid.Exec(
+        QStringLiteral("CREATE TEMP TRIGGER fail_third BEFORE INSERT ON Alternative_Detail "
+                       "WHEN NEW.AD_DetailCd = 300 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_THROW(ImportAlterTextFile(bid.dm.ADOConn, path, 100), std::exception);
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
     EXPECT_EQ(bid.Dump(), before);
@@ -172,7 +188,8 @@ TEST(AlterImportStore, UnknownItemIsRefused) {
 TEST(AlterImportStore, MissingFileIsRefused) {
     AlterBid bid;
     const QStringList before = bid.Dump();
-    EXPECT_THROW(ImportAlterTextFile(bid.dm.ADOConn, QStringLiteral("/nonexistent/대안입찰내역_x.txt"), 100), AlterError);
+    EXPECT_THROW(ImportAlterTextFile(bid.dm.ADOConn, QStringLiteral("/nonexistent/대안입찰내역_x.txt"), 100),
+                 AlterError);
     EXPECT_EQ(bid.Dump(), before);
 }
 
