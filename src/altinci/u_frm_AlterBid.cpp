@@ -389,7 +389,8 @@ void Tfrm_AlterBid::LoadAlterDetailGrid(const QString& amCd) {
     AutoSizeGridColumns(*advcg_AlterDetail);
     const int old = g.currentRow();
     g.setCurrentRow(1);
-    HighlightGridRow(g, old, 1, kHighlight);
+    // Row 1 may have been current already: no move, so it is highlighted here.
+    HighlightGridRow(g, old == 1 ? -1 : old, 1, kHighlight);
 }
 
 void Tfrm_AlterBid::FillSundryRow(int row, const AlterDetailRow& r) {

@@ -99,6 +99,11 @@ TEST_F(AlterWindow, ShowsTheItemsTheFirstBillAndItsSundryRows) {
     EXPECT_EQ(Bill().cell("qz_TCost", 2), "4,500");
     EXPECT_EQ(Bill().cell("AD_TCost", 2), "4500");
     EXPECT_FALSE(Bill().cellStyle(Bill().columnIndex("AD_Name"), 2).bold);
+    const QColor highlight(208, 237, 249);
+    EXPECT_EQ(Bill().cellStyle(Bill().columnIndex("AD_Name"), 1).background, highlight);
+    Bill().setCurrentRow(2);
+    EXPECT_EQ(Bill().cellStyle(Bill().columnIndex("AD_Name"), 2).background, highlight);
+    EXPECT_NE(Bill().cellStyle(Bill().columnIndex("AD_Name"), 1).background, highlight);
     EXPECT_EQ(Sundry().rowCount(), 15);
     EXPECT_EQ(Sundry().cell("qz_SundryPos", 1), "순공사원가/노");
     EXPECT_EQ(Sundry().cell("qz_Formula", 14), "총합계의");
@@ -112,6 +117,8 @@ TEST_F(AlterWindow, ShowsTheItemsTheFirstBillAndItsSundryRows) {
     EXPECT_EQ(Bill().cell("AD_DetailCd", 1), "");
     EXPECT_EQ(Sundry().cell("AD_DetailCd", 1), "");
     EXPECT_FALSE(w->sbtn_DeleteSundryExpenses->isEnabled());
+    Items().setCurrentRow(1);
+    EXPECT_EQ(Bill().cellStyle(Bill().columnIndex("AD_Name"), 1).background, highlight);
 
     w->sbtn_SundryExpenses->click();
     EXPECT_TRUE(w->pnl_SundryExpenses->isHidden());
