@@ -173,7 +173,6 @@ Tqrpt_FirstPage::BidNameLines Tqrpt_FirstPage::SplitBidName(const QString& bidNa
     }
     lines.twoLines = true;
     lines.first = CutAnsi(bidName, kBidNameBytes);
-    const bool full = tv::text::Cp949Length(lines.first.trimmed()) >= kBidNameBytes;
-    lines.second = tv::bill::Cp949After(bidName, full ? kBidNameBytes : kBidNameBytes - 1);
+    lines.second = tv::bill::Cp949After(bidName, SafeCutLength(bidName, kBidNameBytes));
     return lines;
 }

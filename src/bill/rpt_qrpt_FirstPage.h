@@ -53,7 +53,8 @@ public:
     static QString AmountInFigures(long double won);
 
     // BidName on the cover: one line up to 50 bytes; else CutAnsi at 50 bytes and the rest from
-    // byte 51 (or byte 50 when the trimmed first line is shorter than 50 bytes).
+    // byte 51, or from byte 50 when the cut at 50 bytes would have split a double-byte character
+    // (no character is lost or printed twice).
     struct BidNameLines {
         QString first, second;
         bool twoLines = false;

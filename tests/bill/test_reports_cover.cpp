@@ -136,8 +136,10 @@ TEST(CoverSheet, BidNameRunsOverTwoLinesAfterFiftyBytes) {
         // byte 50 opens a syllable: 49 bytes and a blank, the second line from byte 50
         {a49 + "가나", a49 + " ", "가나", true},
         {Bytes(60, "가"), Bytes(50, "가"), Bytes(10, "가"), true},
-        // a trailing blank at byte 50: the second line starts at byte 50 again
-        {a49 + " 다음줄", a49 + " ", " 다음줄", true},
+        // a blank at byte 50 stays on the first line only
+        {a49 + " 다음줄", a49 + " ", "다음줄", true},
+        // a leading blank: byte 50 is not printed on both lines
+        {" " + a49 + "bc", " " + a49, "bc", true},
         // a leading blank shortens the trimmed line while the cut splits nothing: the second
         // line still starts after the last whole character of the first
         {" a" + Bytes(48, "가") + "나머지", " a" + Bytes(48, "가"), "나머지", true},
