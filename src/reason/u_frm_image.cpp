@@ -1,5 +1,6 @@
 #include "reason/u_frm_image.h"
 
+#include "dialogs/u_frm_Progress.h"
 #include "reason/rpt_qrpt_ReasonPrint.h"
 
 #include <QCloseEvent>
@@ -383,6 +384,7 @@ void Tfrm_image::ImgViewMouseWheelUp() {
 
 void Tfrm_image::Button1Click() {
     if (!selected_) return;
+    WaitCursor hourglass;  // a large picture takes a moment
     selected_->SetBitmap(tv::reason::RotateQuarter(selected_->Bitmap()));
     selected_->SetLocation(tv::reason::QuarterTurnLocation(selected_->Location()));
     ImgView->viewport()->update();
@@ -390,6 +392,7 @@ void Tfrm_image::Button1Click() {
 
 void Tfrm_image::Button2Click() {
     if (!selected_) return;
+    WaitCursor hourglass;
     selected_->SetBitmap(tv::reason::RotateHalf(selected_->Bitmap()));
     ImgView->viewport()->update();
 }
