@@ -72,12 +72,18 @@ ImageLayerView::ImageLayerView(Tfrm_image* form, QWidget* parent) : QGraphicsVie
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+    setResizeAnchor(QGraphicsView::AnchorViewCenter);  // the picture stays centred as the window grows
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 }
 
 void ImageLayerView::mousePressEvent(QMouseEvent* event) { form_->ImgViewMouseDown(event); }
 void ImageLayerView::mouseMoveEvent(QMouseEvent* event) { form_->ImgViewMouseMove(event); }
 void ImageLayerView::mouseReleaseEvent(QMouseEvent* event) { form_->ImgViewMouseUp(event); }
+
+void ImageLayerView::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    form_->ImgViewResized();
+}
 
 void ImageLayerView::wheelEvent(QWheelEvent* event) {
     const int dy = event->angleDelta().y();
@@ -248,6 +254,13 @@ void Tfrm_image::FormShow() {
     layer_ = layer;
     scene_->setSceneRect(scene_->itemsBoundingRect());
     EnsureRubberband(layer_);
+    untouched_ = true;
+}
+
+void Tfrm_image::ImgViewResized() {
+    // Until the user acts, the picture stays in the middle of the view as the window takes its
+    // final size (a maximised window may get it after it was built).
+    if (untouched_ && layer_) ImgView->centerOn(layer_->Location().center());
 }
 
 void Tfrm_image::EnsureRubberband(PictureLayer* layer) {
@@ -293,6 +306,7 @@ bool Tfrm_image::HitBand(const QPointF& p, BandHandle* handle) const {
 }
 
 void Tfrm_image::ImgViewMouseDown(QMouseEvent* event) {
+    untouched_ = false;
     if (event->button() != Qt::LeftButton) return;
     const QPointF pos = event->position();
     BandHandle handle = BandHandle::Move;
@@ -348,9 +362,15 @@ void Tfrm_image::ImgViewMouseMove(QMouseEvent* event) {
     ImgView->viewport()->update();
 }
 
-void Tfrm_image::ImgViewMouseUp(QMouseEvent*) { drag_.active = false; }
+void Tfrm_image::ImgViewMouseUp(QMouseEvent*) {
+    if (!drag_.active) return;
+    drag_.active = false;
+    // The scroll range takes in where the picture went.
+    if (selected_) scene_->setSceneRect(scene_->sceneRect().united(selected_->Location()));
+}
 
 void Tfrm_image::ShowZoom() {
+    untouched_ = false;
     syncing_ = true;
     ScaleCombo->setEditText(zoom_.text());
     if (QLineEdit* edit = ScaleCombo->lineEdit()) edit->setCursorPosition(std::max(0, int(zoom_.text().size()) - 1));

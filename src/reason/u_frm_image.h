@@ -55,6 +55,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
@@ -95,6 +96,7 @@ public:
     void ImgViewMouseDown(QMouseEvent* event);
     void ImgViewMouseMove(QMouseEvent* event);
     void ImgViewMouseUp(QMouseEvent* event);
+    void ImgViewResized();
 
     tv::reason::PictureLayer* SelectedLayer() const { return selected_; }
     tv::reason::PictureLayer* Layer() const { return layer_; }
@@ -129,6 +131,7 @@ private:
     bool bandVisible_ = false;
     tv::reason::ImageZoom zoom_;
     bool syncing_ = false;
+    bool untouched_ = false;  // nothing moved or zoomed since the view was built
 
     struct Drag {
         bool active = false;
