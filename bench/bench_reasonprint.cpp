@@ -32,8 +32,9 @@ std::array<QString, 6> Headings(const QString&) {
 QString SectionText(int paper, int section) {
     QString s;
     for (int i = 0; i < 4; ++i)
-        s += QStringLiteral("제%1 사유서 %2절: 현장 여건상 기존 장비와 인력을 활용하여 작업을 수행하므로 비용이 절감되며 "
-                            "관련 견적서와 계약서를 첨부합니다. ")
+        s += QStringLiteral(
+                 "제%1 사유서 %2절: 현장 여건상 기존 장비와 인력을 활용하여 작업을 수행하므로 비용이 절감되며 "
+                 "관련 견적서와 계약서를 첨부합니다. ")
                  .arg(paper)
                  .arg(section);
     return s + QStringLiteral("\r\n둘째 문단의 보충 설명입니다.");
@@ -56,9 +57,9 @@ QByteArray ProofJpeg(int n) {
 struct Fixture {
     QTemporaryDir dir;
     tv::db::Connection conn;
-    std::vector<QByteArray> jpegs;  // by proof, for the baseline
+    std::vector<QByteArray> jpegs;                     // by proof, for the baseline
     std::vector<tv::reason::ReasonPaperPrint> papers;  // as printed, for the baseline's texts
-    std::vector<std::array<QStringList, 6>> lines;      // the section lines of each paper
+    std::vector<std::array<QStringList, 6>> lines;     // the section lines of each paper
 };
 
 Fixture& Data() {
@@ -71,18 +72,20 @@ Fixture& Data() {
         sqlite3_exec(db, schema.constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* paper = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO Bid_ReasonPaper (BP_Cd, BD_DetailCd, BR_Title, BR_Reason1, BR_Reason2, "
-                           "BR_Reason3, BR_Reason4, BR_Reason5, BR_Reason6, BR_No) VALUES (1, 10, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           -1, &paper, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO Bid_ReasonPaper (BP_Cd, BD_DetailCd, BR_Title, BR_Reason1, BR_Reason2, "
+            "BR_Reason3, BR_Reason4, BR_Reason5, BR_Reason6, BR_No) VALUES (1, 10, ?, ?, ?, ?, ?, ?, ?, ?)",
+            -1, &paper, nullptr);
         sqlite3_stmt* danga = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO Bid_DanGa (BR_No, BDG_No, BDG_Detail, BDG_MCost, BDG_LCost, BDG_ECost, "
                            "BDG_TCost) VALUES (?, ?, ?, ?, ?, ?, ?)",
                            -1, &danga, nullptr);
         sqlite3_stmt* proof = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Bid_Proof (BR_No, BP_ProofName, BP_Image, BP_Memo, BP_No) VALUES (0, ?, ?, ?, ?)",
-                           -1, &proof, nullptr);
+        sqlite3_prepare_v2(
+            db, "INSERT INTO Bid_Proof (BR_No, BP_ProofName, BP_Image, BP_Memo, BP_No) VALUES (0, ?, ?, ?, ?)", -1,
+            &proof, nullptr);
         sqlite3_stmt* link = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO Bid_ProofCon (BR_No, BP_No) VALUES (?, ?)", -1, &link, nullptr);
         auto text = [](sqlite3_stmt* s, int i, const QString& t) {
@@ -137,9 +140,19 @@ Fixture& Data() {
 }
 
 tv::reason::ReasonItemLabels Labels() {
-    return {.EstimateGJ = "3", .Name = QStringLiteral("철근콘크리트 타설"), .Size = "25-24-150", .Unit = "M3",
-            .Qty = "1,250", .MPrice = "75,000", .LPrice = "12,500", .EPrice = "1,200", .TPrice = "88,700",
-            .MCost = "93,750,000", .LCost = "15,625,000", .ECost = "1,500,000", .TCost = "110,875,000"};
+    return {.EstimateGJ = "3",
+            .Name = QStringLiteral("철근콘크리트 타설"),
+            .Size = "25-24-150",
+            .Unit = "M3",
+            .Qty = "1,250",
+            .MPrice = "75,000",
+            .LPrice = "12,500",
+            .EPrice = "1,200",
+            .TPrice = "88,700",
+            .MCost = "93,750,000",
+            .LCost = "15,625,000",
+            .ECost = "1,500,000",
+            .TCost = "110,875,000"};
 }
 
 QTemporaryDir* g_out = nullptr;
@@ -232,7 +245,8 @@ void BM_BaselinePdf(benchmark::State& state) {
                     QImage image;
                     image.loadFromData(f.jpegs[proof]);
                     const QRectF fit = Tfrm_Rep_Image::FittedRect(image.size());
-                    p.drawImage(QRectF((20.5 + fit.x()) * k, (50 + fit.y()) * k, fit.width() * k, fit.height() * k), image);
+                    p.drawImage(QRectF((20.5 + fit.x()) * k, (50 + fit.y()) * k, fit.width() * k, fit.height() * k),
+                                image);
                 });
             }
         }

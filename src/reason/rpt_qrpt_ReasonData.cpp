@@ -20,8 +20,9 @@ void FillSections(ReasonPaperPrint& paper, const tv::db::Query& q, const ReasonH
 
 void LoadDanga(tv::db::Connection& proof, ReasonPaperPrint& paper) {
     tv::db::Query q(proof);
-    q.SetSQL(QStringLiteral("SELECT BDG_Detail, BDG_MCost, BDG_LCost, BDG_ECost, BDG_TCost FROM Bid_DanGa "
-                            "WHERE BR_No = :BR_No ORDER BY BDG_No, BDG_Cd"));
+    q.SetSQL(
+        QStringLiteral("SELECT BDG_Detail, BDG_MCost, BDG_LCost, BDG_ECost, BDG_TCost FROM Bid_DanGa "
+                       "WHERE BR_No = :BR_No ORDER BY BDG_No, BDG_Cd"));
     q.SetParam(QStringLiteral("BR_No"), paper.BR_No);
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
@@ -37,12 +38,14 @@ void LoadDanga(tv::db::Connection& proof, ReasonPaperPrint& paper) {
 void LoadProofs(tv::db::Connection& proof, ReasonGeneration generation, ReasonPaperPrint& paper) {
     tv::db::Query q(proof);
     if (generation == ReasonGeneration::Ver5)
-        q.SetSQL(QStringLiteral("SELECT p.BP_No, p.BP_ProofName, p.BP_Memo, "
-                                "(SELECT COUNT(*) FROM Bid_ProofCon c WHERE c.BP_No = p.BP_No AND c.BR_No = :BR_No) "
-                                "AS BP_Check FROM Bid_Proof p ORDER BY p.BP_No"));
+        q.SetSQL(
+            QStringLiteral("SELECT p.BP_No, p.BP_ProofName, p.BP_Memo, "
+                           "(SELECT COUNT(*) FROM Bid_ProofCon c WHERE c.BP_No = p.BP_No AND c.BR_No = :BR_No) "
+                           "AS BP_Check FROM Bid_Proof p ORDER BY p.BP_No"));
     else
-        q.SetSQL(QStringLiteral("SELECT BP_No, BP_ProofName, BP_Memo, 1 AS BP_Check FROM Bid_Proof "
-                                "WHERE BR_No = :BR_No ORDER BY BP_No"));
+        q.SetSQL(
+            QStringLiteral("SELECT BP_No, BP_ProofName, BP_Memo, 1 AS BP_Check FROM Bid_Proof "
+                           "WHERE BR_No = :BR_No ORDER BY BP_No"));
     q.SetParam(QStringLiteral("BR_No"), paper.BR_No);
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
@@ -78,8 +81,8 @@ std::vector<ReasonPaperPrint> Load(tv::db::Connection& proof, ReasonGeneration g
 
 }  // namespace
 
-std::vector<ReasonPaperPrint> LoadReasonPapers(tv::db::Connection& proof, ReasonGeneration generation,
-                                               qint64 partCd, qint64 detailCd, const ReasonHeadingsFn& headings) {
+std::vector<ReasonPaperPrint> LoadReasonPapers(tv::db::Connection& proof, ReasonGeneration generation, qint64 partCd,
+                                               qint64 detailCd, const ReasonHeadingsFn& headings) {
     return Load(proof, generation, QStringLiteral("BP_Cd = :BP_Cd AND BD_DetailCd = :BD_DetailCd"),
                 {{QStringLiteral("BP_Cd"), partCd}, {QStringLiteral("BD_DetailCd"), detailCd}}, headings);
 }

@@ -27,9 +27,9 @@ struct ReasonItemLabels {
 };
 
 struct ReasonSection {
-    QString heading;    // pnl_Reason<n>
-    QString text;       // Mm_Reason<n>
-    bool used = true;   // false: a section the title does not use (its memo is read-only)
+    QString heading;   // pnl_Reason<n>
+    QString text;      // Mm_Reason<n>
+    bool used = true;  // false: a section the title does not use (its memo is read-only)
 };
 
 // One row of agrd_Danga below its header, as displayed.
@@ -61,8 +61,8 @@ using ReasonHeadingsFn = std::function<std::array<QString, 6>(const QString& tit
 // sections, the breakdown rows ascending by BDG_No with amounts as displayed (separators, empty
 // for zero), and the proof rows ascending by BP_No (the paper's own for the first generation,
 // the whole pool with its links for Ver5). Throws tv::db::DbError.
-std::vector<ReasonPaperPrint> LoadReasonPapers(tv::db::Connection& proof, ReasonGeneration generation,
-                                               qint64 partCd, qint64 detailCd, const ReasonHeadingsFn& headings);
+std::vector<ReasonPaperPrint> LoadReasonPapers(tv::db::Connection& proof, ReasonGeneration generation, qint64 partCd,
+                                               qint64 detailCd, const ReasonHeadingsFn& headings);
 // One paper by its number; BR_No stays 0 when there is none.
 ReasonPaperPrint LoadReasonPaper(tv::db::Connection& proof, ReasonGeneration generation, qint64 brNo,
                                  const ReasonHeadingsFn& headings);

@@ -40,7 +40,9 @@ bool AskReasonOutput(QWidget* owner, ReasonOutputChoice* choice) {
 namespace {
 
 // The first generation shows the paper and its breakdown in the preview, nothing else.
-ReasonOutputChoice FirstGenerationChoice() { return ReasonOutputChoice{.danga = true, .proof = false, .preview = true}; }
+ReasonOutputChoice FirstGenerationChoice() {
+    return ReasonOutputChoice{.danga = true, .proof = false, .preview = true};
+}
 
 void Commit(const ReasonPrintInput& in) {
     if (in.commitPending) in.commitPending();
@@ -98,7 +100,8 @@ void PrintAllPapers(const ReasonPrintInput& in, QWidget* owner) {
     ReasonOutputChoice choice = FirstGenerationChoice();
     if (in.generation == ReasonGeneration::Ver5 && !AskReasonOutput(owner, &choice)) return;
     Commit(in);
-    for (const ReasonPaperPrint& paper : LoadReasonPapers(*in.proof, in.generation, in.partCd, in.detailCd, in.headings))
+    for (const ReasonPaperPrint& paper :
+         LoadReasonPapers(*in.proof, in.generation, in.partCd, in.detailCd, in.headings))
         OutputPaper(in, paper, choice, owner);
 }
 

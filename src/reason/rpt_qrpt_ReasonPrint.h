@@ -35,9 +35,9 @@ struct ReasonPrintInput {
 // What the printer-set dialog chose (Ver5); the first generation previews the paper and the
 // breakdown page.
 struct ReasonOutputChoice {
-    bool danga = true;    // chk_Danga
-    bool proof = false;   // chk_Proof
-    bool preview = true;  // rdb_View
+    bool danga = true;      // chk_Danga
+    bool proof = false;     // chk_Proof
+    bool preview = true;    // rdb_View
     int printerIndex = -1;  // -1: each report's default printer
     QString printerName;
 };

@@ -3,14 +3,14 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QtMath>
-#include <vector>
 #include <cmath>
+#include <vector>
 
+using tv::reason::ReasonGeneration;
 using tv::report::AllSides;
 using tv::report::Band;
 using tv::report::Element;
 using tv::report::Font;
-using tv::reason::ReasonGeneration;
 
 namespace tv::reason {
 
@@ -218,8 +218,7 @@ Tfrm_rep_ReasonPaper::Tfrm_rep_ReasonPaper(ReasonGeneration generation)
     };
 }
 
-void Tfrm_rep_ReasonPaper::Fill(const tv::reason::ReasonItemLabels& labels,
-                                const tv::reason::ReasonPaperPrint& paper) {
+void Tfrm_rep_ReasonPaper::Fill(const tv::reason::ReasonItemLabels& labels, const tv::reason::ReasonPaperPrint& paper) {
     paper_ = paper;
     Label(QStringLiteral("qrl_Title")).text = tv::reason::ReasonPaperTitle(paper.Title);
     FillItemBox(report_.title, labels);
@@ -304,12 +303,9 @@ Tfrm_Rep_Image::Tfrm_Rep_Image(ReasonGeneration generation) : kind_(tv::reason::
         double x, captionWidth, valueWidth;
     };
     const Pair pairs[] = {
-        {"□ 공사명 :", "qrl_Des", 0, 0, 22, 148},
-        {"□ 심사공종 :", "QRLabel2", 1, 0, 25, 35},
-        {"□ 세부공종명 :", "QRLabel3", 1, 60, 28, 82},
-        {"□ 규격 :", "QRLabel8", 2, 0, 18, 92},
-        {"□ 단위 :", "QRLabel10", 2, 110, 18, 42},
-        {"□ 사유서명 :", "QRLabel12", 3, 0, 25, 60},
+        {"□ 공사명 :", "qrl_Des", 0, 0, 22, 148},       {"□ 심사공종 :", "QRLabel2", 1, 0, 25, 35},
+        {"□ 세부공종명 :", "QRLabel3", 1, 60, 28, 82},  {"□ 규격 :", "QRLabel8", 2, 0, 18, 92},
+        {"□ 단위 :", "QRLabel10", 2, 110, 18, 42},      {"□ 사유서명 :", "QRLabel12", 3, 0, 25, 60},
         {"□ 증빙서류명 :", "QRLabel14", 3, 85, 28, 57},
     };
     for (const Pair& p : pairs) {

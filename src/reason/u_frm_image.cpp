@@ -145,7 +145,8 @@ Tfrm_image::Tfrm_image(QWidget* owner) : QWidget(owner, Qt::Window) {
     ScaleCombo = new QComboBox(zoom);
     ScaleCombo->setEditable(true);
     ScaleCombo->setInsertPolicy(QComboBox::NoInsert);
-    for (const char* entry : {"    25%", "    50%", "    75%", "  100%", "  200%", "  300%", "  400%", "  800%", "1600%"})
+    for (const char* entry :
+         {"    25%", "    50%", "    75%", "  100%", "  200%", "  300%", "  400%", "  800%", "1600%"})
         ScaleCombo->addItem(QString::fromLatin1(entry));
     ScaleCombo->setCurrentIndex(-1);
     ScaleCombo->setEditText(QStringLiteral("100%"));
@@ -213,9 +214,10 @@ Tfrm_image* Tfrm_image::Open(QWidget* owner, const ReasonProofPage& page) {
 void Tfrm_image::SetPicture(const QImage& picture) {
     picture_ = picture;
     // The box shows a thumbnail made once, not the picture scaled at every paint.
-    Image1->setPixmap(picture.isNull() ? QPixmap()
-                                       : QPixmap::fromImage(picture.scaled(kThumbWidth, kThumbHeight, Qt::IgnoreAspectRatio,
-                                                                           Qt::SmoothTransformation)));
+    Image1->setPixmap(picture.isNull()
+                          ? QPixmap()
+                          : QPixmap::fromImage(picture.scaled(kThumbWidth, kThumbHeight, Qt::IgnoreAspectRatio,
+                                                              Qt::SmoothTransformation)));
 }
 
 void Tfrm_image::showEvent(QShowEvent* event) {
@@ -245,7 +247,8 @@ void Tfrm_image::FormShow() {
         const QRect vp = ImgView->viewport()->rect();
         const QPointF centre = ImgView->mapToScene(QPoint((vp.left() + vp.right()) / 2, (vp.top() + vp.bottom()) / 2));
         const double hw = picture_.width() / 2.0, hh = picture_.height() / 2.0;
-        layer->SetLocation(QRectF(QPointF(centre.x() - hw, centre.y() - hh), QPointF(centre.x() + hw, centre.y() + hh)));
+        layer->SetLocation(
+            QRectF(QPointF(centre.x() - hw, centre.y() - hh), QPointF(centre.x() + hw, centre.y() + hh)));
         scene_->addItem(layer);
     } catch (...) {
         delete layer;
@@ -290,8 +293,8 @@ bool Tfrm_image::HitBand(const QPointF& p, BandHandle* handle) const {
     struct Hit {
         bool on;
         BandHandle h;
-    } hits[] = {{l && t, BandHandle::TopLeft},    {rt && t, BandHandle::TopRight}, {l && b, BandHandle::BottomLeft},
-                {rt && b, BandHandle::BottomRight}, {l && cyn, BandHandle::Left},   {rt && cyn, BandHandle::Right},
+    } hits[] = {{l && t, BandHandle::TopLeft},      {rt && t, BandHandle::TopRight}, {l && b, BandHandle::BottomLeft},
+                {rt && b, BandHandle::BottomRight}, {l && cyn, BandHandle::Left},    {rt && cyn, BandHandle::Right},
                 {t && cxn, BandHandle::Top},        {b && cxn, BandHandle::Bottom}};
     for (const Hit& h : hits)
         if (h.on) {
@@ -333,15 +336,33 @@ void Tfrm_image::ImgViewMouseMove(QMouseEvent* event) {
     const QPointF d = ImgView->mapToScene(event->position().toPoint()) - drag_.start;
     QRectF r = drag_.oldLocation;
     switch (drag_.handle) {
-    case BandHandle::Move: r.translate(d); break;
-    case BandHandle::Left: r.setLeft(r.left() + d.x()); break;
-    case BandHandle::Right: r.setRight(r.right() + d.x()); break;
-    case BandHandle::Top: r.setTop(r.top() + d.y()); break;
-    case BandHandle::Bottom: r.setBottom(r.bottom() + d.y()); break;
-    case BandHandle::TopLeft: r.setTopLeft(r.topLeft() + d); break;
-    case BandHandle::TopRight: r.setTopRight(r.topRight() + d); break;
-    case BandHandle::BottomLeft: r.setBottomLeft(r.bottomLeft() + d); break;
-    case BandHandle::BottomRight: r.setBottomRight(r.bottomRight() + d); break;
+        case BandHandle::Move:
+            r.translate(d);
+            break;
+        case BandHandle::Left:
+            r.setLeft(r.left() + d.x());
+            break;
+        case BandHandle::Right:
+            r.setRight(r.right() + d.x());
+            break;
+        case BandHandle::Top:
+            r.setTop(r.top() + d.y());
+            break;
+        case BandHandle::Bottom:
+            r.setBottom(r.bottom() + d.y());
+            break;
+        case BandHandle::TopLeft:
+            r.setTopLeft(r.topLeft() + d);
+            break;
+        case BandHandle::TopRight:
+            r.setTopRight(r.topRight() + d);
+            break;
+        case BandHandle::BottomLeft:
+            r.setBottomLeft(r.bottomLeft() + d);
+            break;
+        case BandHandle::BottomRight:
+            r.setBottomRight(r.bottomRight() + d);
+            break;
     }
     r = tv::reason::RubberbandResizing(drag_.oldLocation, r, drag_.handle,
                                        event->modifiers().testFlag(Qt::ControlModifier));

@@ -76,7 +76,7 @@ public:
 
     // Set by the caller before showing (empty when not set).
     QString EstimateGJ, ItemName, ItemSize, ItemUnit, ReasonTitle, ProofName;
-    QString BidName;  // TBid_Info::BidName of the open bid
+    QString BidName;                         // TBid_Info::BidName of the open bid
     void SetPicture(const QImage& picture);  // Image1
     const QImage& Picture() const { return picture_; }
 

@@ -8,10 +8,10 @@
 #include "reason/rpt_qrpt_ReasonData.h"
 #include "reason/rpt_qrpt_ReasonPrint.h"
 
+#include <sqlite3.h>
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ public:
         path = dir.filePath(QStringLiteral("공사.pbd"));
         sqlite3* db = nullptr;
         const QByteArray file = path.toUtf8();
-        EXPECT_EQ(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
         const QByteArray script = tv::data::ProofSchemaScript(generation).toUtf8();
         char* error = nullptr;
         EXPECT_EQ(sqlite3_exec(db, script.constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
@@ -40,8 +41,16 @@ public:
         Exec(QStringLiteral("INSERT INTO Bid_ReasonPaper (BP_Cd, BD_DetailCd, BR_EstimateGJ, BR_Title, BR_Reason1, "
                             "BR_Reason2, BR_Reason3, BR_Reason4, BR_Reason5, BR_Reason6, BR_No) VALUES (:bp, :d, '3', "
                             ":t, :r1, :r2, :r3, :r4, :r5, :r6, :no)"),
-             {{"bp", bpCd}, {"d", detailCd}, {"t", title}, {"r1", texts[0]}, {"r2", texts[1]}, {"r3", texts[2]},
-              {"r4", texts[3]}, {"r5", texts[4]}, {"r6", texts[5]}, {"no", no}});
+             {{"bp", bpCd},
+              {"d", detailCd},
+              {"t", title},
+              {"r1", texts[0]},
+              {"r2", texts[1]},
+              {"r3", texts[2]},
+              {"r4", texts[3]},
+              {"r5", texts[4]},
+              {"r6", texts[5]},
+              {"no", no}});
         return no;
     }
 
@@ -96,7 +105,8 @@ private:
 // Headings by title as the editors set them: titles starting with "전체" use all six sections,
 // others the first three.
 inline std::array<QString, 6> TestHeadings(const QString& title) {
-    std::array<QString, 6> h = {QStringLiteral("절감(초과)사유"), QStringLiteral("설계내용"), QStringLiteral("변경내용")};
+    std::array<QString, 6> h = {QStringLiteral("절감(초과)사유"), QStringLiteral("설계내용"),
+                                QStringLiteral("변경내용")};
     if (title.startsWith(QStringLiteral("전체"))) {
         h[3] = QStringLiteral("장비조합");
         h[4] = QStringLiteral("작업능력");

@@ -97,18 +97,51 @@ TEST(RubberbandResizing, CtrlMakesAHandleDragSymmetricAboutTheCentre) {
         bool ctrl;
         QRectF proposed, result;
     } cases[] = {
-        {"right +30", BandHandle::Right, true, {QPointF(100, 100), QPointF(230, 160)}, {QPointF(70, 100), QPointF(230, 160)}},
-        {"left -10", BandHandle::Left, true, {QPointF(90, 100), QPointF(200, 160)}, {QPointF(90, 100), QPointF(210, 160)}},
-        {"top +10", BandHandle::Top, true, {QPointF(100, 110), QPointF(200, 160)}, {QPointF(100, 110), QPointF(200, 150)}},
-        {"bottom +5", BandHandle::Bottom, true, {QPointF(100, 100), QPointF(200, 165)}, {QPointF(100, 95), QPointF(200, 165)}},
-        {"corner", BandHandle::BottomRight, true, {QPointF(100, 100), QPointF(210, 180)}, {QPointF(90, 80), QPointF(210, 180)}},
-        {"past the centre: 4 wide", BandHandle::Right, true, {QPointF(100, 100), QPointF(0, 160)},
+        {"right +30",
+         BandHandle::Right,
+         true,
+         {QPointF(100, 100), QPointF(230, 160)},
+         {QPointF(70, 100), QPointF(230, 160)}},
+        {"left -10",
+         BandHandle::Left,
+         true,
+         {QPointF(90, 100), QPointF(200, 160)},
+         {QPointF(90, 100), QPointF(210, 160)}},
+        {"top +10",
+         BandHandle::Top,
+         true,
+         {QPointF(100, 110), QPointF(200, 160)},
+         {QPointF(100, 110), QPointF(200, 150)}},
+        {"bottom +5",
+         BandHandle::Bottom,
+         true,
+         {QPointF(100, 100), QPointF(200, 165)},
+         {QPointF(100, 95), QPointF(200, 165)}},
+        {"corner",
+         BandHandle::BottomRight,
+         true,
+         {QPointF(100, 100), QPointF(210, 180)},
+         {QPointF(90, 80), QPointF(210, 180)}},
+        {"past the centre: 4 wide",
+         BandHandle::Right,
+         true,
+         {QPointF(100, 100), QPointF(0, 160)},
          {QPointF(148, 100), QPointF(152, 160)}},
-        {"top past the centre: 4 high", BandHandle::TopLeft, true, {QPointF(100, 300), QPointF(200, 160)},
+        {"top past the centre: 4 high",
+         BandHandle::TopLeft,
+         true,
+         {QPointF(100, 300), QPointF(200, 160)},
          {QPointF(100, 128), QPointF(200, 132)}},
-        {"without Ctrl", BandHandle::Right, false, {QPointF(100, 100), QPointF(230, 160)},
+        {"without Ctrl",
+         BandHandle::Right,
+         false,
+         {QPointF(100, 100), QPointF(230, 160)},
          {QPointF(100, 100), QPointF(230, 160)}},
-        {"moving", BandHandle::Move, true, {QPointF(110, 100), QPointF(210, 160)}, {QPointF(110, 100), QPointF(210, 160)}},
+        {"moving",
+         BandHandle::Move,
+         true,
+         {QPointF(110, 100), QPointF(210, 160)},
+         {QPointF(110, 100), QPointF(210, 160)}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tv::reason::RubberbandResizing(old, c.proposed, c.handle, c.ctrl), c.result) << c.name;
@@ -171,8 +204,8 @@ void Drag(QWidget* target, QPointF from, QPointF to, Qt::KeyboardModifiers mods 
 
 void Wheel(QWidget* target, int dy) {
     const QPointF pos(10, 10);
-    QWheelEvent e(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                  false);
+    QWheelEvent e(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &e);
 }
 
@@ -209,7 +242,8 @@ TEST_F(ViewerFixture, OpensWithThePictureLayerCentredOnTheViewportAndSelected) {
     const QRectF loc = viewer->Layer()->Location();
     EXPECT_EQ(loc.size(), QSizeF(300, 200));
     const QRect vp = Viewport()->rect();
-    const QPointF centre = viewer->ImgView->mapToScene(QPoint((vp.left() + vp.right()) / 2, (vp.top() + vp.bottom()) / 2));
+    const QPointF centre =
+        viewer->ImgView->mapToScene(QPoint((vp.left() + vp.right()) / 2, (vp.top() + vp.bottom()) / 2));
     EXPECT_EQ(loc.center(), centre);
     EXPECT_EQ(viewer->Image1->pixmap().size(), QSize(131, 113));
 }
@@ -299,12 +333,14 @@ TEST_F(ViewerFixture, PrintsTheProofPageOfThePictureAsHandedOver) {
     ASSERT_EQ(doc.images.size(), 1u);
     EXPECT_EQ(doc.images[0], picture);
     const QStringList texts = tv::test::AllTexts(doc);
-    for (const char* t : {"누리별 청사 신축공사", "제 3 공종", "거푸집", "합판 3회", "M2", "가설재의 대체에 의한 절감", "견적서"})
+    for (const char* t :
+         {"누리별 청사 신축공사", "제 3 공종", "거푸집", "합판 3회", "M2", "가설재의 대체에 의한 절감", "견적서"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
 
     // opened from a proof dialog: the picture and the construction name only
     captured.outputs.clear();
-    Tfrm_image* plain = Tfrm_image::Open(&owner, {.BidName = QStringLiteral("누리별 청사 신축공사"), .picture = picture});
+    Tfrm_image* plain =
+        Tfrm_image::Open(&owner, {.BidName = QStringLiteral("누리별 청사 신축공사"), .picture = picture});
     QTest::mouseClick(plain->SpeedButton1, Qt::LeftButton);
     ASSERT_EQ(captured.outputs.size(), 1u);
     const QStringList plainTexts = tv::test::AllTexts(captured.outputs[0].doc);

@@ -26,8 +26,9 @@ namespace {
 QString LongSection() {
     QString s;
     for (int i = 1; i <= 12; ++i)
-        s += QStringLiteral("본 공사의 철근콘크리트 타설은 현장 여건상 펌프카 대신 기존 장비를 활용하여 %1차 작업을 "
-                            "수행하므로 장비 임대료가 절감됩니다. ")
+        s += QStringLiteral(
+                 "본 공사의 철근콘크리트 타설은 현장 여건상 펌프카 대신 기존 장비를 활용하여 %1차 작업을 "
+                 "수행하므로 장비 임대료가 절감됩니다. ")
                  .arg(i);
     return s.trimmed();
 }
@@ -242,8 +243,8 @@ TEST_F(PrintFixture, BreakdownPagePrintsEveryRowUnderColumnHeadersOnEveryPage) {
     EXPECT_EQ(report.Label("qrl_Title").text, "\"장비조합의 변경에 의한 절감\"에 대한 단가산출서");
     Document doc = report.Layout();
     QStringList texts = PageTexts(doc, 0);
-    for (const char* t : {"산  출  내  용", "재 료 비", "노 무 비", "경 비", "합 계", "레미콘 25-24-150", "75,000",
-                          "12,500.5"})
+    for (const char* t :
+         {"산  출  내  용", "재 료 비", "노 무 비", "경 비", "합 계", "레미콘 25-24-150", "75,000", "12,500.5"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
 
     // many rows: the headers again on the next page, the title band only on the first
@@ -282,9 +283,9 @@ TEST(ProofPage, PictureIsFittedIntoTheFrameKeepingItsProportionsCentred) {
         QRectF rect;
     } cases[] = {
         {{169, 237}, {0, 0, 169, 237}},
-        {{338, 237}, {0, (237 - 118.5) / 2, 169, 118.5}},     // wide: full width
-        {{100, 474}, {(169 - 50) / 2.0, 0, 50, 237}},          // tall: full height
-        {{10, 10}, {0, (237 - 169) / 2.0, 169, 169}},          // small: enlarged
+        {{338, 237}, {0, (237 - 118.5) / 2, 169, 118.5}},  // wide: full width
+        {{100, 474}, {(169 - 50) / 2.0, 0, 50, 237}},      // tall: full height
+        {{10, 10}, {0, (237 - 169) / 2.0, 169, 169}},      // small: enlarged
         {{0, 0}, {}},
     };
     for (const Case& c : cases) {
@@ -350,7 +351,8 @@ TEST_F(PrintFixture, PdfOfEachPageReadsBackAndTheProofPictureIsOnIt) {
         Document doc;
         std::vector<const char*> texts;
     } cases[] = {
-        {"paper.pdf", paperReport.Layout(),
+        {"paper.pdf",
+         paperReport.Layout(),
          {"\"장비조합의 변경에 의한 절감\"에 대한 입찰금액 사유서", "세부 공종명", "철근콘크리트 타설", "110,875,000",
           "절감(초과)사유", "사유 하나", "증빙서류", "견적서(A사)", "page : 1"}},
         {"danga.pdf", danga.Layout(), {"에 대한 단가산출서", "산  출  내  용", "레미콘 25-24-150", "12,500.5"}},
@@ -378,7 +380,8 @@ TEST_F(PrintFixture, PdfOfEachPageReadsBackAndTheProofPictureIsOnIt) {
         if (it.kind == Item::Kind::Image) picture = &it;
     ASSERT_TRUE(picture);
     const double px = page.width() / 210.0;
-    const QColor middle = page.pixelColor(int((picture->x + picture->w / 2) * px), int((picture->y + picture->h / 2) * px));
+    const QColor middle =
+        page.pixelColor(int((picture->x + picture->w / 2) * px), int((picture->y + picture->h / 2) * px));
     EXPECT_GT(middle.red(), 180);
     EXPECT_LT(middle.green(), 80);
     // above and below the fitted picture the frame stays white
