@@ -173,6 +173,18 @@ TEST_F(CommandFixture, PrintAllOfARowWithoutPapersStillAsksInVer5) {
     EXPECT_TRUE(captured.outputs.empty());
 }
 
+// The editor's proof grid as records: the walk stops at the first row without a number, even
+// when checked rows follow.
+TEST_F(CommandFixture, ProofPagesStopAtTheFirstRowWithoutANumber) {
+    tv::reason::ReasonPaperPrint paper =
+        tv::reason::LoadReasonPaper(db.conn, ReasonGeneration::Ver5, paper1, tv::test::TestHeadings);
+    ASSERT_EQ(paper.proofs.size(), 3u);
+    paper.proofs.insert(paper.proofs.begin() + 2, tv::reason::ReasonProofLine{.BP_No = 0, .Check = true});
+    tv::reason::OutputPaper(Input(ReasonGeneration::Ver5), paper, {.danga = false, .proof = true}, nullptr);
+    EXPECT_EQ(captured.Captions(), QStringList({kPaper, kImage}));
+    EXPECT_TRUE(AllTexts(captured.outputs[1].doc).contains("견적서"));
+}
+
 // ---- the default output -------------------------------------------------------------------------
 
 QString AskTestPdf(QWidget*, const QString&, const QString&) {
