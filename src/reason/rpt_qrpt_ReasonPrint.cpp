@@ -4,6 +4,8 @@
 #include "dialogs/u_frm_PrinterSet.h"
 #include "reason/rpt_qrpt_ReasonReports.h"
 
+#include <QAction>
+#include <QMenu>
 #include <stdexcept>
 
 namespace tv::reason {
@@ -103,6 +105,20 @@ void PrintAllPapers(const ReasonPrintInput& in, QWidget* owner) {
     for (const ReasonPaperPrint& paper :
          LoadReasonPapers(*in.proof, in.generation, in.partCd, in.detailCd, in.headings))
         OutputPaper(in, paper, choice, owner);
+}
+
+QMenu* MakeReasonPrintMenu(QWidget* owner, std::function<ReasonPrintInput()> input,
+                           std::function<qint64()> currentPaper) {
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(QStringLiteral("Pm1"));
+    QAction* selected = menu->addAction(QStringLiteral("선택사유서 인쇄"));
+    selected->setObjectName(QStringLiteral("MenuItem1"));
+    QAction* all = menu->addAction(QStringLiteral("세부공종사유서 전체 인쇄"));
+    all->setObjectName(QStringLiteral("MenuItem2"));
+    QObject::connect(selected, &QAction::triggered, menu,
+                     [owner, input, currentPaper] { PrintSelectedPaper(input(), currentPaper(), owner); });
+    QObject::connect(all, &QAction::triggered, menu, [owner, input] { PrintAllPapers(input(), owner); });
+    return menu;
 }
 
 void PreviewProofPage(const ReasonProofPage& page, QWidget* owner) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QMenu;
 class QWidget;
 struct ReasonProofPage;
 namespace tv::report {
@@ -58,6 +59,13 @@ void PrintSelectedPaper(const ReasonPrintInput& in, qint64 brNo, QWidget* owner)
 // "세부공종사유서 전체 인쇄": every stored paper of the bill row, ascending by number (Ver5: one
 // dialog first, also when there is none).
 void PrintAllPapers(const ReasonPrintInput& in, QWidget* owner);
+
+// The print button's pop-up menu Pm1, owned by `owner`: MenuItem1 "선택사유서 인쇄" prints the paper
+// that `currentPaper` answers (its BR_No, 0 when not stored), MenuItem2 "세부공종사유서 전체 인쇄"
+// every paper of the row; `input` is asked when an item is chosen. The editor opens it where the
+// button was released: Pm1->popup(event->globalPosition().toPoint()).
+QMenu* MakeReasonPrintMenu(QWidget* owner, std::function<ReasonPrintInput()> input,
+                           std::function<qint64()> currentPaper);
 
 // The pages of one paper as chosen: paper page, breakdown page, proof pages of linked proofs.
 void OutputPaper(const ReasonPrintInput& in, const ReasonPaperPrint& paper, const ReasonOutputChoice& choice,

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -183,6 +184,26 @@ TEST_F(CommandFixture, ProofPagesStopAtTheFirstRowWithoutANumber) {
     tv::reason::OutputPaper(Input(ReasonGeneration::Ver5), paper, {.danga = false, .proof = true}, nullptr);
     EXPECT_EQ(captured.Captions(), QStringList({kPaper, kImage}));
     EXPECT_TRUE(AllTexts(captured.outputs[1].doc).contains("견적서"));
+}
+
+TEST_F(CommandFixture, PrintMenuItemsRunTheirCommands) {
+    QWidget editor;
+    qint64 current = paper2;
+    QMenu* menu = tv::reason::MakeReasonPrintMenu(
+        &editor, [this] { return Input(ReasonGeneration::First); }, [&current] { return current; });
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "선택사유서 인쇄");
+    EXPECT_EQ(items[1]->text(), "세부공종사유서 전체 인쇄");
+    items[0]->trigger();
+    ASSERT_EQ(captured.outputs.size(), 2u);
+    EXPECT_TRUE(AllTexts(captured.outputs[0].doc).contains("둘째 사유"));
+    captured.outputs.clear();
+    current = 0;
+    items[0]->trigger();
+    EXPECT_TRUE(captured.outputs.empty());
+    items[1]->trigger();
+    EXPECT_EQ(captured.outputs.size(), 4u);
 }
 
 // ---- the default output -------------------------------------------------------------------------
