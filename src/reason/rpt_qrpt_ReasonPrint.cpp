@@ -72,14 +72,8 @@ void OutputPaper(const ReasonPrintInput& in, const ReasonPaperPrint& paper, cons
     for (const ReasonProofLine& p : paper.proofs) {
         if (p.BP_No == 0) break;  // the grid's empty row ends the walk
         if (!p.Check) continue;
-        ReasonProofPage page{.BidName = in.bidName,
-                             .EstimateGJ = in.labels.EstimateGJ,
-                             .ItemName = in.labels.Name,
-                             .ItemSize = in.labels.Size,
-                             .ItemUnit = in.labels.Unit,
-                             .ReasonTitle = paper.Title,
-                             .ProofName = p.ProofName};
-        if (in.proof) page.picture = LoadProofImage(*in.proof, p.BP_No);
+        const QImage picture = in.proof ? LoadProofImage(*in.proof, p.BP_No) : QImage();
+        const ReasonProofPage page = Tfrm_Rep_Image::PageOf(in.labels, in.bidName, paper.Title, p.ProofName, picture);
         Tfrm_Rep_Image report(in.generation);
         report.Fill(page);
         ReasonOutput(report.Report(), Tfrm_Rep_Image::Caption(), choice, owner);

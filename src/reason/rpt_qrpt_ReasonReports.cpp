@@ -331,6 +331,18 @@ QRectF Tfrm_Rep_Image::FittedRect(const QSize& picture) {
     return {(kFrameWidth - w) / 2, (kFrameHeight - h) / 2, w, h};
 }
 
+ReasonProofPage Tfrm_Rep_Image::PageOf(const tv::reason::ReasonItemLabels& labels, const QString& bidName,
+                                       const QString& reasonTitle, const QString& proofName, const QImage& picture) {
+    return {.BidName = bidName,
+            .EstimateGJ = labels.EstimateGJ,
+            .ItemName = labels.Name,
+            .ItemSize = labels.Size,
+            .ItemUnit = labels.Unit,
+            .ReasonTitle = reasonTitle,
+            .ProofName = proofName,
+            .picture = picture};
+}
+
 void Tfrm_Rep_Image::Fill(const ReasonProofPage& page) {
     Label(QStringLiteral("qrl_Des")).text = page.BidName;
     Label(QStringLiteral("QRLabel2")).text = QStringLiteral("제 ") + page.EstimateGJ + QStringLiteral(" 공종");

@@ -114,6 +114,10 @@ public:
     // The picture's rectangle inside a frame at the origin; a picture larger than 300 dpi at
     // that size is stored scaled down to it.
     static QRectF FittedRect(const QSize& picture);
+    // The values of a proof's page from the editor: work type, name, size and unit from its item
+    // labels, the paper's title, the proof's name and picture.
+    static ReasonProofPage PageOf(const tv::reason::ReasonItemLabels& labels, const QString& bidName,
+                                  const QString& reasonTitle, const QString& proofName, const QImage& picture);
 
     void Fill(const ReasonProofPage& page);
 

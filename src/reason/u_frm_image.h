@@ -1,8 +1,10 @@
 #pragma once
 // "원본이미지 보기": one proof picture at full size in a zoomable view with a picture layer and a
 // rubber band that moves and resizes it; rotation, zoom by wheel, list and slider; its print.
-// Non-modal, several at once, each freeing itself on closing. Open one with
-//   Tfrm_image::Open(this, page);  // page: the picture and the proof page's texts
+// Non-modal, several at once, each freeing itself on closing. An editor opens one with
+//   Tfrm_image::Open(this, Tfrm_Rep_Image::PageOf(labels, info.BidName, title, proofName, picture));
+// a proof dialog with the picture (and the construction name) only:
+//   Tfrm_image::Open(this, {.BidName = info.BidName, .picture = picture});
 //
 // Large pictures: the layer paints only the part of its picture that the view exposes, from the
 // picture itself (no second full-size copy as a pixmap), and the side box shows a thumbnail
