@@ -14,15 +14,16 @@ namespace tv::test {
 inline BidSpec PlainCostBid() {
     BidSpec bid;
     bid.info.conDay = 730;
+    bid.Mode(PriceMode::Priced).FillCompany();
     bid.Part(1, "A", "건축공사")
         .Rows(R"(
             G0 골조공사
-              S0 철근콘크리트 | | 식 | 1 | | cost=250000000 200000000 100000000 550000000
-              S0 수입자재     | | 식 | 1 | | cost=50000000 0 0 50000000
+              S0 철근콘크리트 | | 식 | 1 | 250000000 200000000 100000000
+              S0 수입자재     | | 식 | 1 | 50000000 0 0
         )")
         .Part(2, "B", "무대설비")
         .Rows(R"(
-            S7 무대기계 | | 식 | 1 | | cost=100000000 100000000 0 200000000
+            S7 무대기계 | | 식 | 1 | 100000000 100000000 0
         )");
     bid.PartByCd(1).govSupp = 0;
     bid.PartByCd(2).govSupp = 0;
