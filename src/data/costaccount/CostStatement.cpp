@@ -28,7 +28,6 @@ const QString kBelowRateMessage =
     QStringLiteral("지정하는 요율보다 적은 금액입니다\r지정요율 이상의 금액으로 직접 입력하십시오");
 const QString kNoNumberMessage = QStringLiteral("금액은 숫자로 입력하십시오.");
 
-constexpr qint64 kLastKey = 9223372036854775807LL;
 
 long double Pct(long double base, long double rate) { return base * rate / 100; }
 
@@ -49,36 +48,7 @@ QString ForDisplay(QString text) {
 
 bool IsPassCode(int code) { return (code >= 1 && code <= 4) || (code >= 8 && code <= 10); }
 
-// One statement query: the item sums in one scan (t), the rate rows in another (d), every
-// statement row a branch of the UNION ALL. Sort keys are of one type in every branch.
-const QString kStatementSql = QStringLiteral(R"(
-WITH t AS MATERIALIZED (
-  SELECT
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_MCost END) AS sm,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_LCost END) AS sl,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_ECost END) AS se,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_MCost END) AS tm,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_LCost END) AS tl,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_ECost END) AS te,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_TCost END) AS st,
-    TOTAL(BD_Kind = '4') AS nps,
-    TOTAL(BD_Kind = '5') AS nex,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' THEN BD_TCost END) AS ps,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' AND BD_BuyTax = 1 THEN BD_TCost END) AS pst,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' THEN BD_TCost END) AS ex,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' AND BD_BuyTax = 1 THEN BD_TCost END) AS ext,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '6' AND BD_SundryPos = '1' THEN BD_TCost END) AS r1,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '6' AND BD_SundryPos = '2' THEN BD_TCost END) AS r2,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '6' AND BD_SundryPos = '3' THEN BD_TCost END) AS r3,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '6' AND BD_SundryPos < '4' THEN BD_TCost END) AS rb4,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '6', '7')
-                    AND (BD_SundryPos < '6' OR BD_SundryPos IS NULL OR BD_SundryPos = '') THEN BD_TCost END) AS gt,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '6', '7') THEN BD_TCost END) AS ct
-  FROM Bid_Detail),
-d AS MATERIALIZED (
-  SELECT BP_Cd, BD_DetailCd, BD_Level, BD_Name, BD_SundryPos, BD_Qty, BD_SumPQty, BD_DRate, BD_Memo,
-         BD_EstimateGJ, BD_TCost
-  FROM Bid_Detail WHERE BD_Kind = '6' AND BD_Class = 'S'),
+const QString kStatementRowsSql = QStringLiteral(R"(
 n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4)
 SELECT * FROM (
   SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, '0' AS qz_Class, '0' AS qz_DetailCd, 0 AS qz_Ord,
@@ -128,6 +98,56 @@ SELECT * FROM (
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
 )");
+
+// The sums of the item rows, read in one scan of the bill.
+const QString kItemSumsSql = QStringLiteral(R"(
+  SELECT
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_MCost END) AS sm,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_LCost END) AS sl,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_ECost END) AS se,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_MCost END) AS tm,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_LCost END) AS tl,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_ECost END) AS te,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_TCost END) AS st,
+    TOTAL(BD_Kind = '4') AS nps,
+    TOTAL(BD_Kind = '5') AS nex,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' THEN BD_TCost END) AS ps,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' AND BD_BuyTax = 1 THEN BD_TCost END) AS pst,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' THEN BD_TCost END) AS ex,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' AND BD_BuyTax = 1 THEN BD_TCost END) AS ext,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7')
+                    AND (BD_SundryPos < '6' OR BD_SundryPos IS NULL OR BD_SundryPos = '') THEN BD_TCost END) AS igt,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7') THEN BD_TCost END) AS ict
+  FROM Bid_Detail)");
+constexpr int kItemSumCount = 15;
+const char* const kItemSumNames[kItemSumCount] = {"sm", "sl", "se", "tm", "tl", "te", "st", "nps",
+                                                  "nex", "ps", "pst", "ex", "ext", "igt", "ict"};
+
+// The statement query: the item sums as parameters, the rate rows (d), every statement row a
+// branch of the UNION ALL. Sort keys are of one type in every branch.
+QString StatementSql() {
+    QStringList values;
+    for (const char* name : kItemSumNames) values << QStringLiteral(":p_%1 AS %1").arg(QLatin1String(name));
+    return QStringLiteral(R"(
+WITH i AS (SELECT %1),
+d AS MATERIALIZED (
+  SELECT BP_Cd, BD_DetailCd, BD_Level, BD_Name, BD_SundryPos, BD_Qty, BD_SumPQty, BD_DRate, BD_Memo,
+         BD_EstimateGJ, BD_TCost
+  FROM Bid_Detail WHERE BD_Kind = '6' AND BD_Class = 'S'),
+t AS MATERIALIZED (
+  SELECT i.*,
+    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos = '1') AS r1,
+    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos = '2') AS r2,
+    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos = '3') AS r3,
+    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos < '4') AS rb4,
+    i.igt + (SELECT TOTAL(BD_TCost) FROM d
+             WHERE BD_SundryPos < '6' OR BD_SundryPos IS NULL OR BD_SundryPos = '') AS gt,
+    i.ict + (SELECT TOTAL(BD_TCost) FROM d) AS ct
+  FROM i),
+)")
+               .arg(values.join(QStringLiteral(", "))) +
+           kStatementRowsSql;
+}
 
 }  // namespace
 
@@ -242,10 +262,19 @@ const CostAccountPolicy& PlainPolicy() {
 
 // ---- the statement query -------------------------------------------------------------------
 
-void LoadPlainStatement(tv::db::Connection& db, qint64 mainPart, std::vector<StatementRow>& rows, StatementSums& sums) {
+void LoadPlainStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
+                        StatementSums& sums) {
     tv::db::Query q(db);
-    q.SetSQL(kStatementSql);
-    q.SetParam(QStringLiteral("p_BP_Cd"), mainPart);
+    if (context.itemSums.size() != size_t(kItemSumCount)) {
+        q.SetSQL(kItemSumsSql);
+        q.Open();
+        context.itemSums.clear();
+        for (int k = 0; k < kItemSumCount; ++k) context.itemSums.push_back(q.FieldByIndex(k).AsFloat());
+    }
+    q.SetSQL(StatementSql());
+    q.SetParam(QStringLiteral("p_BP_Cd"), context.mainPart);
+    for (int k = 0; k < kItemSumCount; ++k)
+        q.SetParam(QStringLiteral("p_") + QLatin1String(kItemSumNames[k]), context.itemSums[size_t(k)]);
     q.Open();
     rows.clear();
     rows.reserve(size_t(q.RecordCount()));
@@ -335,7 +364,8 @@ void CostStatement::Load(bool write) {
     if (!ok) throw CostAccountError("BI_MainBP_Cd is no whole number: " + info_.MainBP_Cd.toStdString());
     mainPart_ = part;
     sums_ = {};
-    loader_(db_, mainPart_, rows_, sums_);
+    if (!inOperation_ || context_.mainPart != part) context_ = LoadContext{part, {}};
+    loader_(db_, context_, rows_, sums_);
     for (StatementRow& r : rows_) {
         if (r.pos == QLatin1String("1") && r.IsSubtotal()) sums_.MaterialSubtotal = r.amount;
         if (r.pos == QLatin1String("2") && r.IsSubtotal()) sums_.LabourSubtotal = r.amount;
@@ -539,6 +569,7 @@ int CostStatement::ShiftVat(long double amount) {
 
 QString CostStatement::Activate(bool recalcAll) {
     tv::db::Transaction tx(db_, tv::db::Transaction::Nesting::Savepoint);
+    OperationScope operation(*this);
     sums_ = {};
     vatCorrection_ = 0;
     Load();
@@ -595,6 +626,7 @@ AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) 
 QString CostStatement::CommitAmount(int row, long double amount) {
     if (!CanEdit(row)) throw CostAccountError("this row takes no typed amount");
     tv::db::Transaction tx(db_, tv::db::Transaction::Nesting::Savepoint);
+    OperationScope operation(*this);
     StatementRow& r = rows_[size_t(row - 1)];
     const long double change = amount - r.amount;
     r.SetAmount(amount);

@@ -116,12 +116,19 @@ struct CostAccountPolicy {
 bool CanEditPlain(const StatementRow& row);
 const CostAccountPolicy& PlainPolicy();  // Tfrm_CostAccount_2012
 
+// What a loader is given: the main part, and the sums of the bill's item rows, which no step
+// of the cost account changes, so that the loads inside one operation read them once.
+struct LoadContext {
+    qint64 mainPart = 0;
+    std::vector<double> itemSums;  // empty: read them (and keep them here)
+};
 // Reads the statement rows of a bid (the loader of a window family): fills `rows` (no heading
 // row) and `sums` from the database; the hidden purchase-tax rows only set the tax sums.
 using StatementLoader =
-    std::function<void(tv::db::Connection& db, qint64 mainPart, std::vector<StatementRow>& rows, StatementSums& sums)>;
+    std::function<void(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows, StatementSums& sums)>;
 // The one statement query of the current windows.
-void LoadPlainStatement(tv::db::Connection& db, qint64 mainPart, std::vector<StatementRow>& rows, StatementSums& sums);
+void LoadPlainStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
+                        StatementSums& sums);
 
 // The outcome of a check of a typed amount.
 struct AmountCheck {
@@ -173,6 +180,15 @@ public:
     void WriteGrid(tv::grid::GridModel& grid) const;
 
 private:
+    // Marks one operation: its first load reads the item sums, its later loads reuse them.
+    struct OperationScope {
+        explicit OperationScope(CostStatement& s) : s_(s) {
+            s_.inOperation_ = true;
+            s_.context_.itemSums.clear();
+        }
+        ~OperationScope() { s_.inOperation_ = false; }
+        CostStatement& s_;
+    };
     RateInputs Inputs(long double labour) const;
     bool HasMemo(int code) const;
     void SetNet(StatementRow& r);
@@ -185,6 +201,8 @@ private:
     CostAccountPolicy policy_;
     StatementLoader loader_;
     qint64 mainPart_ = 0;
+    LoadContext context_;
+    bool inOperation_ = false;  // the loads of one operation share the item sums
     std::vector<StatementRow> rows_;
     StatementSums sums_;
     long double netLabour_ = 0;
