@@ -2,6 +2,7 @@
 
 #include "data/OpenBid.h"
 #include "data/u_SysLib.h"
+#include "dialogs/u_frm_Progress.h"
 #include "dialogs/u_frm_Revision.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
@@ -115,6 +116,7 @@ void CostAccountWindow::SpeedButton1Click() { RunCycle(true); }
 void CostAccountWindow::RunCycle(bool recalcAll) {
     QString message;
     try {
+        WaitCursor wait;
         message = statement_->Activate(recalcAll);
     } catch (const std::exception& e) {
         ShowFailure(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
@@ -160,6 +162,7 @@ bool CostAccountWindow::ValidateCell(int /*col*/, int row, QString& text) {
 void CostAccountWindow::CommitTypedAmount(int row, long double amount) {
     QString message;
     try {
+        WaitCursor wait;
         message = statement_->CommitAmount(row, amount);
     } catch (const std::exception& e) {
         ShowFailure(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));

@@ -4,6 +4,7 @@
 #include "data/u_SysLib.h"
 #include "support/CostAccountBid.h"
 #include "support/OpenedBid.h"
+#include "support/SampleBid.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -146,6 +147,20 @@ const ActivationCase kActivationCases[] = {
      {{"간접노무비", 0}, {"산재보험료", 0}, {"산업안전보건관리비", 0}, {"기타경비", 0},
       {"공사이행보증서발급수수료", 8600000}, {"[계]", 8600000}, {"일반관리비", 516000}, {"[총합계]", 9116000},
       {"부가가치세", 911600}, {"[도급비계]", 10027600}}},
+    // The sample's nineteen sundry rows (2026 rates) on the small bill.
+    {"SampleSundryRows2026",
+     [] {
+         BidSpec b = tv::test::PlainCostBid();
+         b.sundry = tv::test::SampleBid().sundry;
+         return b;
+     },
+     {{"간접노무비", 43800000}, {"산재보험료", 12239280}, {"고용보험료", 3472380}, {"건강보험료", 11072000},
+      {"연금보험료", 14632000}, {"노인장기요양보험료", 1456000}, {"퇴직공제부금비", 7088000},
+      {"임금채권보장사업주부담금", 309420}, {"석면피해구제분담금", 10314}, {"산업안전보건관리비", 18816000},
+      {"환경보전비", 2400000}, {"기타경비", 46115600}, {"하도급대금 지급보증서 발급수수료", 648000},
+      {"건설기계대여금 지급보증서 발급수수료", 560000}, {"공사이행보증서 발급수수료", 9160000},
+      {"[계]", 971778994}, {"일반관리비", 53447844}, {"이윤", 0}, {"공사손해보험료", 40280000},
+      {"[총합계]", 1065506838}, {"부가가치세", 106550683}, {"[도급비계]", 1172057521}}},
     // One won above or below the VAT by rate is held; two won are not.
     {"VatOneWonAboveHeld", [] { return SettledBid(97732133); },
      With(kPlainAmounts, {{"부가가치세", 97732133}, {"[도급비계]", 1075053458}})},
