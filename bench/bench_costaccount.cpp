@@ -1,6 +1,7 @@
 // The cost statement of a bid of 100,000 bill rows with the sample's sundry rows: one activation
-// (load, pass, load, VAT hold, in one transaction) and one typed amount (write, load, pass,
-// load), beside a baseline: one plain SQLite query computing the statement's group sums.
+// (one scan of the bill, load, pass, load, VAT hold, in one transaction) and one typed amount
+// (write, scan, load, pass, load), beside a baseline: one plain SQLite query computing the
+// statement's group sums.
 #include "BenchSupport.h"
 #include "data/OpenBid.h"
 #include "data/costaccount/CostStatement.h"

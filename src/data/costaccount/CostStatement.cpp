@@ -99,16 +99,17 @@ SELECT * FROM (
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
 )");
 
-// The sums of the item rows, read in one scan of the bill.
+// The sums of the item rows and the row ids of the rate rows, in one scan of the bill (group rows
+// of kinds 4 and 5 only count as PS or excluded rows being there).
 const QString kItemSumsSql = QStringLiteral(R"(
   SELECT
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_MCost END) AS sm,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_LCost END) AS sl,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_ECost END) AS se,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_MCost END) AS tm,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_LCost END) AS tl,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_ECost END) AS te,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '7') THEN BD_TCost END) AS st,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_MCost END) AS sm,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_LCost END) AS sl,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_ECost END) AS se,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_MCost END) AS tm,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_LCost END) AS tl,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_ECost END) AS te,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_TCost END) AS st,
     TOTAL(BD_Kind = '4') AS nps,
     TOTAL(BD_Kind = '5') AS nex,
     TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' THEN BD_TCost END) AS ps,
@@ -117,14 +118,16 @@ const QString kItemSumsSql = QStringLiteral(R"(
     TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' AND BD_BuyTax = 1 THEN BD_TCost END) AS ext,
     TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7')
                     AND (BD_SundryPos < '6' OR BD_SundryPos IS NULL OR BD_SundryPos = '') THEN BD_TCost END) AS igt,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7') THEN BD_TCost END) AS ict
-  FROM Bid_Detail)");
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7') THEN BD_TCost END) AS ict,
+    '[' || IFNULL(GROUP_CONCAT(CASE WHEN BD_Kind = '6' AND BD_Class = 'S' THEN rowid END), '') || ']' AS rate_rows
+  FROM Bid_Detail WHERE BD_Class = 'S' OR BD_Kind IN ('4', '5'))");
 constexpr int kItemSumCount = 15;
 const char* const kItemSumNames[kItemSumCount] = {"sm", "sl", "se", "tm", "tl", "te", "st", "nps",
                                                   "nex", "ps", "pst", "ex", "ext", "igt", "ict"};
 
-// The statement query: the item sums as parameters, the rate rows (d), every statement row a
-// branch of the UNION ALL. Sort keys are of one type in every branch.
+// The statement query: the item sums as parameters, the rate rows (d) by the row ids that the
+// scan of the item sums found, every statement row a branch of the UNION ALL. Sort keys are of
+// one type in every branch.
 QString StatementSql() {
     QStringList values;
     for (const char* name : kItemSumNames) values << QStringLiteral(":p_%1 AS %1").arg(QLatin1String(name));
@@ -133,7 +136,8 @@ WITH i AS (SELECT %1),
 d AS MATERIALIZED (
   SELECT BP_Cd, BD_DetailCd, BD_Level, BD_Name, BD_SundryPos, BD_Qty, BD_SumPQty, BD_DRate, BD_Memo,
          BD_EstimateGJ, BD_TCost
-  FROM Bid_Detail WHERE BD_Kind = '6' AND BD_Class = 'S'),
+  FROM Bid_Detail
+  WHERE rowid IN (SELECT value FROM json_each(:p_RateRows)) AND BD_Kind = '6' AND BD_Class = 'S'),
 t AS MATERIALIZED (
   SELECT i.*,
     (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos = '1') AS r1,
@@ -270,9 +274,11 @@ void LoadPlainStatement(tv::db::Connection& db, LoadContext& context, std::vecto
         q.Open();
         context.itemSums.clear();
         for (int k = 0; k < kItemSumCount; ++k) context.itemSums.push_back(q.FieldByIndex(k).AsFloat());
+        context.rateRows = q.FieldByIndex(kItemSumCount).AsString();
     }
     q.SetSQL(StatementSql());
     q.SetParam(QStringLiteral("p_BP_Cd"), context.mainPart);
+    q.SetParam(QStringLiteral("p_RateRows"), context.rateRows);
     for (int k = 0; k < kItemSumCount; ++k)
         q.SetParam(QStringLiteral("p_") + QLatin1String(kItemSumNames[k]), context.itemSums[size_t(k)]);
     q.Open();

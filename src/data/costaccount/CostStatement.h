@@ -116,11 +116,13 @@ struct CostAccountPolicy {
 bool CanEditPlain(const StatementRow& row);
 const CostAccountPolicy& PlainPolicy();  // Tfrm_CostAccount_2012
 
-// What a loader is given: the main part, and the sums of the bill's item rows, which no step
-// of the cost account changes, so that the loads inside one operation read them once.
+// What a loader is given: the main part, and what one scan of the bill found (the sums of the
+// item rows and where the rate rows are), which no step of the cost account changes, so that the
+// loads inside one operation scan the bill once.
 struct LoadContext {
     qint64 mainPart = 0;
-    std::vector<double> itemSums;  // empty: read them (and keep them here)
+    std::vector<double> itemSums;  // empty: scan the bill (and keep the results here)
+    QString rateRows;              // the row ids of the rate rows, a JSON array
 };
 // Reads the statement rows of a bid (the loader of a window family): fills `rows` (no heading
 // row) and `sums` from the database; the hidden purchase-tax rows only set the tax sums.
@@ -185,6 +187,7 @@ private:
         explicit OperationScope(CostStatement& s) : s_(s) {
             s_.inOperation_ = true;
             s_.context_.itemSums.clear();
+            s_.context_.rateRows.clear();
         }
         ~OperationScope() { s_.inOperation_ = false; }
         CostStatement& s_;
