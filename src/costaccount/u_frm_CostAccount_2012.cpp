@@ -67,6 +67,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
         l->setStyleSheet(QStringLiteral("color: red"));
     }
     ruleLayout->addWidget(Label1, 0, 0, 1, 2);
+    ruleLayout->setColumnMinimumWidth(0, 96);
     ruleLayout->addWidget(Label2, 1, 1);
     AddToolButton(rule);
 

@@ -11,6 +11,7 @@
 #include "support/MessageCapture.h"
 #include "support/OpenedBid.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 using tv::test::BidSpec;
 using tv::test::MessageCapture;
@@ -76,7 +76,9 @@ QString Shown(CostAccountWindow& w, const QString& name) {
 }
 
 QString Stored(OpenedBid& bid, const QString& name) {
-    return bid.Value(QStringLiteral("SELECT CAST(BD_TCost AS INTEGER) FROM Bid_Detail WHERE BD_Kind = '6' AND BD_Name = '%1'").arg(name));
+    return bid.Value(
+        QStringLiteral("SELECT CAST(BD_TCost AS INTEGER) FROM Bid_Detail WHERE BD_Kind = '6' AND BD_Name = '%1'")
+            .arg(name));
 }
 
 // The user types `text` into the amount cell of `name` and ends the edit; the reload follows.
@@ -214,8 +216,9 @@ TEST(CostAccountWindow, NoVatRowToCorrect) {
 TEST(CostAccountWindow, FailedActivationShowsTheErrorAndWhatIsStored) {
     Host host;
     OpenedBid bid(tv::test::PlainCostBid(), [](tv::db::Connection& c) {
-        c.ExecScript(QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON Bid_Detail WHEN OLD.BD_Name = '산재보험료' "
-                                    "BEGIN SELECT RAISE(IGNORE); END;"));
+        c.ExecScript(
+            QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON Bid_Detail WHEN OLD.BD_Name = '산재보험료' "
+                           "BEGIN SELECT RAISE(IGNORE); END;"));
     });
     MessageCapture boxes;
     CostAccountWindow* w = host.Open(*bid);

@@ -10,7 +10,7 @@
 namespace tv::costaccount {
 
 struct CostAccountVariant {
-    QString className;        // the registered window class
+    QString className;  // the registered window class
     CostAccountPolicy policy;
     StatementLoader loader = LoadPlainStatement;
     QString pageCaption = QStringLiteral("총괄 원가계산");

@@ -19,15 +19,18 @@ using tv::grid::GridModel;
 namespace {
 
 const QString kCode3Text = QStringLiteral(
-    "※관급포함시 : ⓑ와 ⓒ비교후 적은금액 적용\r\n─────────────────────\r\n  ⓐ.일반경우[재료비+직접노무비]*요율     \r\n  ⓑ.ⓐ의 1.2배                           \r\n  ⓒ.[재료비+직접노무비+관급자재대]*요율  ");
-const QString kCode10Text = QStringLiteral(
-    "공사이행보증서발급수수료 계상\r\n((재료비+직접노무비+산출경비)*요율\r\n + 430만원)*공사기간{년}");
+    "※관급포함시 : ⓑ와 ⓒ비교후 적은금액 적용\r\n"
+    "─────────────────────\r\n"
+    "  ⓐ.일반경우[재료비+직접노무비]*요율     \r\n"
+    "  ⓑ.ⓐ의 1.2배                           \r\n"
+    "  ⓒ.[재료비+직접노무비+관급자재대]*요율  ");
+const QString kCode10Text =
+    QStringLiteral("공사이행보증서발급수수료 계상\r\n((재료비+직접노무비+산출경비)*요율\r\n + 430만원)*공사기간{년}");
 
 const QString kDecimalMessage = QStringLiteral("금액에 소수점이 들어갔습니다.\r소수점 이하는 무시됩니다.");
 const QString kBelowRateMessage =
     QStringLiteral("지정하는 요율보다 적은 금액입니다\r지정요율 이상의 금액으로 직접 입력하십시오");
 const QString kNoNumberMessage = QStringLiteral("금액은 숫자로 입력하십시오.");
-
 
 long double Pct(long double base, long double rate) { return base * rate / 100; }
 
@@ -122,7 +125,7 @@ const QString kItemSumsSql = QStringLiteral(R"(
     '[' || IFNULL(GROUP_CONCAT(CASE WHEN BD_Kind = '6' AND BD_Class = 'S' THEN rowid END), '') || ']' AS rate_rows
   FROM Bid_Detail WHERE BD_Class = 'S' OR BD_Kind IN ('4', '5'))");
 constexpr int kItemSumCount = 15;
-const char* const kItemSumNames[kItemSumCount] = {"sm", "sl", "se", "tm", "tl", "te", "st", "nps",
+const char* const kItemSumNames[kItemSumCount] = {"sm",  "sl", "se",  "tm", "tl",  "te",  "st", "nps",
                                                   "nex", "ps", "pst", "ex", "ext", "igt", "ict"};
 
 // The statement query: the item sums as parameters, the rate rows (d) by the row ids that the
@@ -172,8 +175,12 @@ RateAmount ComputedRateAmount(int code, long double r, long double d, const Rate
         v.computed = true;
     };
     switch (code) {
-        case 1: both(TruncWon(Pct(in.L, r))); break;
-        case 2: both(TruncWon(Pct(in.DL, r))); break;
+        case 1:
+            both(TruncWon(Pct(in.L, r)));
+            break;
+        case 2:
+            both(TruncWon(Pct(in.DL, r)));
+            break;
         case 3:
             v.a = TruncWon(Pct(in.M + in.DL, r));
             v.b = TruncWon(v.a * 1.2L);
@@ -184,7 +191,9 @@ RateAmount ComputedRateAmount(int code, long double r, long double d, const Rate
             v.amount = TruncWon(Pct(S, r));
             v.computed = true;
             break;
-        case 8: both(TruncWon(Pct(in.M + in.L, r))); break;
+        case 8:
+            both(TruncWon(Pct(in.M + in.L, r)));
+            break;
         case 9:
             v.amount = TruncWon(Pct(in.netCostTotal, r));
             v.computed = true;
@@ -193,7 +202,8 @@ RateAmount ComputedRateAmount(int code, long double r, long double d, const Rate
             v.amount = TruncWon((Pct(S, r) + in.fixedFee) * in.conDay / 365);
             v.computed = true;
             break;
-        default: break;
+        default:
+            break;
     }
     return v;
 }
@@ -210,27 +220,40 @@ QString RateMemo(const RateAmount& v, bool code3) {
         const auto line = [&](const QString& label, long double x) {
             return label + PadBlanks({v.a, v.b, v.c}, x) + FormatAmount(x) + QStringLiteral(" \r\n");
         };
-        memo = QStringLiteral("※각 적용산식에 대한 금액     \r\n─────────────────\r\n") + line(QStringLiteral("ⓐ 항목 : "), v.a) +
-               line(QStringLiteral("ⓑ 항목 : "), v.b) + line(QStringLiteral("ⓒ 항목 : "), v.c) + QStringLiteral("─────────────────\r\n");
+        memo = QStringLiteral("※각 적용산식에 대한 금액     \r\n─────────────────\r\n") +
+               line(QStringLiteral("ⓐ 항목 : "), v.a) + line(QStringLiteral("ⓑ 항목 : "), v.b) +
+               line(QStringLiteral("ⓒ 항목 : "), v.c) + QStringLiteral("─────────────────\r\n");
     }
-    memo += QStringLiteral("1.기본산식적용 : ") + PadBlanks({v.w, v.x}, v.w) + FormatAmount(v.w) + QStringLiteral(" \r\n");
+    memo +=
+        QStringLiteral("1.기본산식적용 : ") + PadBlanks({v.w, v.x}, v.w) + FormatAmount(v.w) + QStringLiteral(" \r\n");
     memo += QStringLiteral("2.합계금액적용 : ") + PadBlanks({v.w, v.x}, v.x) + FormatAmount(v.x) + QStringLiteral(" ");
     return memo;
 }
 
 QString FormulaText(int code) {
     switch (code) {
-        case 1: return QStringLiteral("노무비의");
-        case 2: return QStringLiteral("직접 노무비의");
-        case 3: return kCode3Text;
-        case 4: return QStringLiteral("재료비+직접노무비+산출경비의");
-        case 5: return QStringLiteral("총합계의");
-        case 6: return QStringLiteral("재료비의");
-        case 7: return QStringLiteral("고정금액");
-        case 8: return QStringLiteral("재료비+노무비의");
-        case 9: return QStringLiteral("순공사원가의");
-        case 10: return kCode10Text;
-        default: return {};
+        case 1:
+            return QStringLiteral("노무비의");
+        case 2:
+            return QStringLiteral("직접 노무비의");
+        case 3:
+            return kCode3Text;
+        case 4:
+            return QStringLiteral("재료비+직접노무비+산출경비의");
+        case 5:
+            return QStringLiteral("총합계의");
+        case 6:
+            return QStringLiteral("재료비의");
+        case 7:
+            return QStringLiteral("고정금액");
+        case 8:
+            return QStringLiteral("재료비+노무비의");
+        case 9:
+            return QStringLiteral("순공사원가의");
+        case 10:
+            return kCode10Text;
+        default:
+            return {};
     }
 }
 
@@ -238,10 +261,14 @@ int FormulaRowHeight(int code) {
     switch (code) {
         case 1:
         case 2:
-        case 8: return 35;
-        case 3: return 105;
-        case 10: return 50;
-        default: return 21;
+        case 8:
+            return 35;
+        case 3:
+            return 105;
+        case 10:
+            return 50;
+        default:
+            return 21;
     }
 }
 
@@ -329,7 +356,8 @@ int CostStatement::FindRow(const QString& pos, const QString& detailCd) const {
 int CostStatement::VatRow() const {
     for (size_t i = 0; i < rows_.size(); ++i) {
         const StatementRow& r = rows_[i];
-        if (r.pos == QLatin1String("7") && r.hasBaseCode && r.baseCode == 5 && r.writePart == mainPart_) return int(i) + 1;
+        if (r.pos == QLatin1String("7") && r.hasBaseCode && r.baseCode == 5 && r.writePart == mainPart_)
+            return int(i) + 1;
     }
     return -1;
 }
@@ -377,7 +405,8 @@ void CostStatement::Load(bool write) {
         if (r.pos == QLatin1String("2") && r.IsSubtotal()) sums_.LabourSubtotal = r.amount;
         if (r.pos == QLatin1String("2") && r.IsBase()) sums_.DirectLabour = r.amount;
         if (r.pos == QLatin1String("3") && r.IsBase()) sums_.ComputedExpenses = r.amount;
-        if (r.pos == QLatin1String("3") && r.IsSubtotal() && r.name == QStringLiteral("[계]")) sums_.NetCostTotal = r.amount;
+        if (r.pos == QLatin1String("3") && r.IsSubtotal() && r.name == QStringLiteral("[계]"))
+            sums_.NetCostTotal = r.amount;
         if (r.pos == QLatin1String("6")) sums_.GrandTotal = r.amount;
         if (r.pos == QLatin1String("9")) sums_.GovSuppliedTotal = r.amount;
         r.net = r.amount;
@@ -431,8 +460,9 @@ long double CostStatement::SumETCostTotal() const {
 
 void CostStatement::UpdateSundryAmount(const StatementRow& r) {
     tv::db::Query q(db_);
-    q.SetSQL(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
-                            "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetSQL(
+        QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
+                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
     q.SetParam(QStringLiteral("p_TCost"), tv::db::RoundCurrency(double(r.amount)));
     q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
@@ -446,8 +476,9 @@ void CostStatement::UpdateSundryAmount(const StatementRow& r) {
 
 void CostStatement::UpdateSundryMemo(const StatementRow& r) {
     tv::db::Query q(db_);
-    q.SetSQL(QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
-                            "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetSQL(
+        QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
+                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
     q.SetParam(QStringLiteral("p_Memo"), r.memo);
     q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
@@ -686,8 +717,8 @@ std::vector<ColumnSpec> CostStatement::Columns() {
     c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("금액"), 110, right, QColor(), true);
     c.emplace_back(QString(), QStringLiteral("매입세제외금액"), 0);
     c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 211, right);
-    for (const char* hidden : {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_Class", "qz_Ratio", "qz_DRate", "qz_Kind",
-                               "qz_ETCost"})
+    for (const char* hidden :
+         {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_Class", "qz_Ratio", "qz_DRate", "qz_Kind", "qz_ETCost"})
         c.emplace_back(QLatin1String(hidden), QString(), 0);
     return c;
 }
@@ -736,7 +767,8 @@ void CostStatement::WriteGrid(GridModel& g) const {
             continue;
         }
         if (r.IsSubtotal()) {
-            static const QString labels[] = {QStringLiteral("재료비"), QStringLiteral("노무비"), QStringLiteral("경비")};
+            static const QString labels[] = {QStringLiteral("재료비"), QStringLiteral("노무비"),
+                                             QStringLiteral("경비")};
             const int pos = r.PosNumber();
             if (pos >= 1 && pos <= 3) {
                 g.setCell(1, groupStart, labels[pos - 1]);

@@ -35,13 +35,13 @@ struct StatementRow {
     QString name;      // qz_Name
     int baseCode = 0;  // qz_TargetID (BD_SumPQty as a whole number); 0: none
     bool hasBaseCode = false;
-    long double ratio = 0;  // qz_Ratio (BD_Qty, percent)
-    long double dRate = 0;  // qz_DRate (BD_DRate, percent)
-    QString kind;           // qz_Kind (BD_EstimateGJ, or "4"/"5" on the PS and excluded rows)
-    QString memo;           // qz_Memo
-    long double amount = 0; // qz_TCost
-    QString amountText;     // qz_TCost as shown
-    long double net = 0;    // qz_ETCost
+    long double ratio = 0;   // qz_Ratio (BD_Qty, percent)
+    long double dRate = 0;   // qz_DRate (BD_DRate, percent)
+    QString kind;            // qz_Kind (BD_EstimateGJ, or "4"/"5" on the PS and excluded rows)
+    QString memo;            // qz_Memo
+    long double amount = 0;  // qz_TCost
+    QString amountText;      // qz_TCost as shown
+    long double net = 0;     // qz_ETCost
     int height = 21;
     // The part whose Bid_Detail row this statement row writes back; 0 when it writes nothing
     // (sums, rows of other parts, and position-4 rows merged from several rows).
@@ -126,8 +126,8 @@ struct LoadContext {
 };
 // Reads the statement rows of a bid (the loader of a window family): fills `rows` (no heading
 // row) and `sums` from the database; the hidden purchase-tax rows only set the tax sums.
-using StatementLoader =
-    std::function<void(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows, StatementSums& sums)>;
+using StatementLoader = std::function<void(tv::db::Connection& db, LoadContext& context,
+                                           std::vector<StatementRow>& rows, StatementSums& sums)>;
 // The one statement query of the current windows.
 void LoadPlainStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
                         StatementSums& sums);

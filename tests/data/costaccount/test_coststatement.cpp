@@ -32,14 +32,17 @@ int RowOf(const CostStatement& s, const QString& name) {
 }
 
 qint64 Stored(OpenedBid& bid, const QString& name, qint64 part = 1) {
-    return bid.Value(QStringLiteral("SELECT BD_TCost FROM Bid_Detail WHERE BD_Kind = '6' AND BP_Cd = %1 AND BD_Name = '%2'")
-                         .arg(part)
-                         .arg(name))
+    return bid
+        .Value(QStringLiteral("SELECT BD_TCost FROM Bid_Detail WHERE BD_Kind = '6' AND BP_Cd = %1 AND BD_Name = '%2'")
+                   .arg(part)
+                   .arg(name))
         .toLongLong();
 }
 
 QString StoredMemo(OpenedBid& bid, const QString& name) {
-    return bid.Value(QStringLiteral("SELECT BD_Memo FROM Bid_Detail WHERE BD_Kind = '6' AND BP_Cd = 1 AND BD_Name = '%1'").arg(name));
+    return bid.Value(
+        QStringLiteral("SELECT BD_Memo FROM Bid_Detail WHERE BD_Kind = '6' AND BP_Cd = 1 AND BD_Name = '%1'")
+            .arg(name));
 }
 
 void SetSundry(BidSpec& bid, const QString& name, const std::function<void(tv::test::SundryRow&)>& change) {
@@ -50,9 +53,12 @@ void SetSundry(BidSpec& bid, const QString& name, const std::function<void(tv::t
 // Every stored amount of the plain bid as an activation leaves it.
 BidSpec SettledBid(double vat) {
     BidSpec bid = tv::test::PlainCostBid();
-    const std::map<QString, double> amounts = {{"간접노무비", 43500000},          {"산재보험료", 12881250},
-                                               {"산업안전보건관리비", 13020000},  {"기타경비", 42400000},
-                                               {"공사이행보증서발급수수료", 10200000}, {"일반관리비", 55320075},
+    const std::map<QString, double> amounts = {{"간접노무비", 43500000},
+                                               {"산재보험료", 12881250},
+                                               {"산업안전보건관리비", 13020000},
+                                               {"기타경비", 42400000},
+                                               {"공사이행보증서발급수수료", 10200000},
+                                               {"일반관리비", 55320075},
                                                {"부가가치세", vat}};
     for (auto& s : bid.sundry)
         if (amounts.count(s.name)) s.fixedAmount = amounts.at(s.name);
@@ -68,10 +74,17 @@ struct ActivationCase {
 void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
 
 const std::map<QString, qint64> kPlainAmounts = {
-    {"간접노무비", 43500000},   {"산재보험료", 12881250},  {"산업안전보건관리비", 13020000},
-    {"기타경비", 42400000},     {"공사이행보증서발급수수료", 10200000}, {"[계]", 922001250},
-    {"일반관리비", 55320075},   {"[총합계]", 977321325},   {"부가가치세", 97732132},
-    {"[도급비계]", 1075053457}, {"[소 계]", 400000000},
+    {"간접노무비", 43500000},
+    {"산재보험료", 12881250},
+    {"산업안전보건관리비", 13020000},
+    {"기타경비", 42400000},
+    {"공사이행보증서발급수수료", 10200000},
+    {"[계]", 922001250},
+    {"일반관리비", 55320075},
+    {"[총합계]", 977321325},
+    {"부가가치세", 97732132},
+    {"[도급비계]", 1075053457},
+    {"[소 계]", 400000000},
 };
 
 std::map<QString, qint64> With(std::map<QString, qint64> base, const std::map<QString, qint64>& changes) {
@@ -88,8 +101,12 @@ const ActivationCase kActivationCases[] = {
          b.PartByCd(2).govSupp = 200000000;
          return b;
      },
-     With(kPlainAmounts, {{"산업안전보건관리비", 15624000}, {"[계]", 924605250}, {"일반관리비", 55476315},
-                          {"[총합계]", 980081565}, {"부가가치세", 98008156}, {"[도급비계]", 1078089721},
+     With(kPlainAmounts, {{"산업안전보건관리비", 15624000},
+                          {"[계]", 924605250},
+                          {"일반관리비", 55476315},
+                          {"[총합계]", 980081565},
+                          {"부가가치세", 98008156},
+                          {"[도급비계]", 1078089721},
                           {"[도급자설치 관급자재대(부가가치세별도)]", 200000000}})},
     {"NoConstructionPeriod",
      [] {
@@ -97,8 +114,12 @@ const ActivationCase kActivationCases[] = {
          b.info.conDay = 0;
          return b;
      },
-     With(kPlainAmounts, {{"공사이행보증서발급수수료", 0}, {"[계]", 911801250}, {"일반관리비", 54708075},
-                          {"[총합계]", 966509325}, {"부가가치세", 96650932}, {"[도급비계]", 1063160257}})},
+     With(kPlainAmounts, {{"공사이행보증서발급수수료", 0},
+                          {"[계]", 911801250},
+                          {"일반관리비", 54708075},
+                          {"[총합계]", 966509325},
+                          {"부가가치세", 96650932},
+                          {"[도급비계]", 1063160257}})},
     // X = 800,000,000 x 2 % lies above W = 12,881,250.
     {"SecondRateAbove",
      [] {
@@ -106,8 +127,12 @@ const ActivationCase kActivationCases[] = {
          SetSundry(b, "산재보험료", [](auto& s) { s.secondRate = 2; });
          return b;
      },
-     With(kPlainAmounts, {{"산재보험료", 16000000}, {"[계]", 925120000}, {"일반관리비", 55507200},
-                          {"[총합계]", 980627200}, {"부가가치세", 98062720}, {"[도급비계]", 1078689920}})},
+     With(kPlainAmounts, {{"산재보험료", 16000000},
+                          {"[계]", 925120000},
+                          {"일반관리비", 55507200},
+                          {"[총합계]", 980627200},
+                          {"부가가치세", 98062720},
+                          {"[도급비계]", 1078689920}})},
     // (M + L') x 5.3 % with L' = DL + 간접노무비.
     {"Code8OnMaterialAndLabour",
      [] {
@@ -115,8 +140,12 @@ const ActivationCase kActivationCases[] = {
          SetSundry(b, "기타경비", [](auto& s) { s.baseCode = 8; });
          return b;
      },
-     With(kPlainAmounts, {{"기타경비", 39405500}, {"[계]", 919006750}, {"일반관리비", 55140405},
-                          {"[총합계]", 974147155}, {"부가가치세", 97414715}, {"[도급비계]", 1071561870}})},
+     With(kPlainAmounts, {{"기타경비", 39405500},
+                          {"[계]", 919006750},
+                          {"일반관리비", 55140405},
+                          {"[총합계]", 974147155},
+                          {"부가가치세", 97414715},
+                          {"[도급비계]", 1071561870}})},
     // A typed negative material row lowers M and S for every rate on them.
     {"NegativeMaterialRow",
      [] {
@@ -124,9 +153,15 @@ const ActivationCase kActivationCases[] = {
          b.SundryRows("작업설 | | 0 | | 1 | fixed=-5000000");
          return b;
      },
-     With(kPlainAmounts, {{"[소 계]", 395000000}, {"산업안전보건관리비", 12927000}, {"기타경비", 42135000},
-                          {"공사이행보증서발급수수료", 10190000}, {"[계]", 916633250}, {"일반관리비", 54997995},
-                          {"[총합계]", 971631245}, {"부가가치세", 97163124}, {"[도급비계]", 1068794369},
+     With(kPlainAmounts, {{"[소 계]", 395000000},
+                          {"산업안전보건관리비", 12927000},
+                          {"기타경비", 42135000},
+                          {"공사이행보증서발급수수료", 10190000},
+                          {"[계]", 916633250},
+                          {"일반관리비", 54997995},
+                          {"[총합계]", 971631245},
+                          {"부가가치세", 97163124},
+                          {"[도급비계]", 1068794369},
                           {"작업설", -5000000}})},
     // 수입자재 carries purchase tax: the VAT comes from the amounts net of it, the "J" row from it.
     {"PurchaseTaxMode",
@@ -144,9 +179,16 @@ const ActivationCase kActivationCases[] = {
          for (auto& p : b.parts) p.rows.clear();
          return b;
      },
-     {{"간접노무비", 0}, {"산재보험료", 0}, {"산업안전보건관리비", 0}, {"기타경비", 0},
-      {"공사이행보증서발급수수료", 8600000}, {"[계]", 8600000}, {"일반관리비", 516000}, {"[총합계]", 9116000},
-      {"부가가치세", 911600}, {"[도급비계]", 10027600}}},
+     {{"간접노무비", 0},
+      {"산재보험료", 0},
+      {"산업안전보건관리비", 0},
+      {"기타경비", 0},
+      {"공사이행보증서발급수수료", 8600000},
+      {"[계]", 8600000},
+      {"일반관리비", 516000},
+      {"[총합계]", 9116000},
+      {"부가가치세", 911600},
+      {"[도급비계]", 10027600}}},
     // The sample's nineteen sundry rows (2026 rates) on the small bill.
     {"SampleSundryRows2026",
      [] {
@@ -154,13 +196,28 @@ const ActivationCase kActivationCases[] = {
          b.sundry = tv::test::SampleBid().sundry;
          return b;
      },
-     {{"간접노무비", 43800000}, {"산재보험료", 12239280}, {"고용보험료", 3472380}, {"건강보험료", 11072000},
-      {"연금보험료", 14632000}, {"노인장기요양보험료", 1456000}, {"퇴직공제부금비", 7088000},
-      {"임금채권보장사업주부담금", 309420}, {"석면피해구제분담금", 10314}, {"산업안전보건관리비", 18816000},
-      {"환경보전비", 2400000}, {"기타경비", 46115600}, {"하도급대금 지급보증서 발급수수료", 648000},
-      {"건설기계대여금 지급보증서 발급수수료", 560000}, {"공사이행보증서 발급수수료", 9160000},
-      {"[계]", 971778994}, {"일반관리비", 53447844}, {"이윤", 0}, {"공사손해보험료", 40280000},
-      {"[총합계]", 1065506838}, {"부가가치세", 106550683}, {"[도급비계]", 1172057521}}},
+     {{"간접노무비", 43800000},
+      {"산재보험료", 12239280},
+      {"고용보험료", 3472380},
+      {"건강보험료", 11072000},
+      {"연금보험료", 14632000},
+      {"노인장기요양보험료", 1456000},
+      {"퇴직공제부금비", 7088000},
+      {"임금채권보장사업주부담금", 309420},
+      {"석면피해구제분담금", 10314},
+      {"산업안전보건관리비", 18816000},
+      {"환경보전비", 2400000},
+      {"기타경비", 46115600},
+      {"하도급대금 지급보증서 발급수수료", 648000},
+      {"건설기계대여금 지급보증서 발급수수료", 560000},
+      {"공사이행보증서 발급수수료", 9160000},
+      {"[계]", 971778994},
+      {"일반관리비", 53447844},
+      {"이윤", 0},
+      {"공사손해보험료", 40280000},
+      {"[총합계]", 1065506838},
+      {"부가가치세", 106550683},
+      {"[도급비계]", 1172057521}}},
     // One won above or below the VAT by rate is held; two won are not.
     {"VatOneWonAboveHeld", [] { return SettledBid(97732133); },
      With(kPlainAmounts, {{"부가가치세", 97732133}, {"[도급비계]", 1075053458}})},
@@ -215,11 +272,16 @@ TEST(RateFormula, TableOfBaseCodes) {
         double r, d;
         qint64 w, x, amount;
     } rows[] = {
-        {1, 3.75, 0, 12881250, 0, 12881250}, {2, 14.5, 0, 43500000, 0, 43500000},
-        {2, 1, 2, 3000000, 16000000, 16000000}, {3, 1.86, 0, 13020000, 0, 13020000},
-        {4, 5.3, 0, 0, 0, 42400000},          {8, 5.3, 0, 39405500, 0, 39405500},
-        {9, 6, 0, 0, 0, 55320075},            {10, 0.1, 0, 0, 0, 10200000},
-        {5, 10, 0, 0, 0, 0},                  {7, 10, 0, 0, 0, 0},
+        {1, 3.75, 0, 12881250, 0, 12881250},
+        {2, 14.5, 0, 43500000, 0, 43500000},
+        {2, 1, 2, 3000000, 16000000, 16000000},
+        {3, 1.86, 0, 13020000, 0, 13020000},
+        {4, 5.3, 0, 0, 0, 42400000},
+        {8, 5.3, 0, 39405500, 0, 39405500},
+        {9, 6, 0, 0, 0, 55320075},
+        {10, 0.1, 0, 0, 0, 10200000},
+        {5, 10, 0, 0, 0, 0},
+        {7, 10, 0, 0, 0, 0},
     };
     for (const Row& r : rows) {
         const auto v = tv::costaccount::ComputedRateAmount(r.code, r.r, r.d, in);
@@ -259,10 +321,28 @@ TEST(StatementRows, OrderPositionsAndMergedRows) {
     s.Load(false);
     QStringList names;
     for (int row = 1; row < s.RowCount(); ++row) names << s.Row(row).name;
-    EXPECT_EQ(names, (QStringList{"직접재료비", "[소 계]", "직접노무비", "간접노무비", "[소 계]", "산출경비", "산재보험료",
-                                  "산업안전보건관리비", "기타경비", "공사이행보증서발급수수료", "공사손해보험료",
-                                  "작업부산물", "환경보전비", "품질관리비", "[소 계]", "[계]", "일반관리비",
-                                  "미확정설계공종(PS)", "제요율적용제외공종", "[총합계]", "부가가치세", "[도급비계]",
+    EXPECT_EQ(names, (QStringList{"직접재료비",
+                                  "[소 계]",
+                                  "직접노무비",
+                                  "간접노무비",
+                                  "[소 계]",
+                                  "산출경비",
+                                  "산재보험료",
+                                  "산업안전보건관리비",
+                                  "기타경비",
+                                  "공사이행보증서발급수수료",
+                                  "공사손해보험료",
+                                  "작업부산물",
+                                  "환경보전비",
+                                  "품질관리비",
+                                  "[소 계]",
+                                  "[계]",
+                                  "일반관리비",
+                                  "미확정설계공종(PS)",
+                                  "제요율적용제외공종",
+                                  "[총합계]",
+                                  "부가가치세",
+                                  "[도급비계]",
                                   "[도급자설치 관급자재대(부가가치세별도)]"}));
     // The other part's expense row counts in [소 계] and [계]; its 일반관리비 merges with part 1's.
     EXPECT_EQ(Shown(s, "[계]"), 802000000);
@@ -294,7 +374,8 @@ TEST(StatementRows, GridColumnsLabelsAndTexts) {
     EXPECT_EQ(g.cell(0, vat), QStringLiteral("부가가치세"));
     ASSERT_NE(g.spanAt(2, vat), nullptr);
     EXPECT_EQ(g.spanAt(2, vat)->colSpan, 3);
-    EXPECT_EQ(StoredMemo(bid, "산재보험료"), QStringLiteral("1.기본산식적용 : 12,881,250 \r\n2.합계금액적용 :        0 "));
+    EXPECT_EQ(StoredMemo(bid, "산재보험료"),
+              QStringLiteral("1.기본산식적용 : 12,881,250 \r\n2.합계금액적용 :        0 "));
 }
 
 // ---- editing -------------------------------------------------------------------------------
@@ -351,7 +432,8 @@ TEST(TypedAmount, ChecksOfTheTypedText) {
     // A row with a base code refuses an amount below its rate.
     const auto below = s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881249"));
     EXPECT_EQ(below.result, tv::costaccount::AmountCheck::Refused);
-    EXPECT_EQ(below.message, QStringLiteral("지정하는 요율보다 적은 금액입니다\r지정요율 이상의 금액으로 직접 입력하십시오"));
+    EXPECT_EQ(below.message,
+              QStringLiteral("지정하는 요율보다 적은 금액입니다\r지정요율 이상의 금액으로 직접 입력하십시오"));
 }
 
 // ---- the VAT correction --------------------------------------------------------------------
@@ -401,8 +483,9 @@ TEST(Failures, AWriteThatTouchesNoRowRollsTheActivationBack) {
     // The update of 산재보험료 changes no row (as when the row is gone); what the activation
     // wrote before it is rolled back.
     OpenedBid bid(tv::test::PlainCostBid(), [](tv::db::Connection& c) {
-        c.ExecScript(QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON Bid_Detail WHEN OLD.BD_Name = '산재보험료' "
-                                    "BEGIN SELECT RAISE(IGNORE); END;"));
+        c.ExecScript(
+            QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON Bid_Detail WHEN OLD.BD_Name = '산재보험료' "
+                           "BEGIN SELECT RAISE(IGNORE); END;"));
     });
     CostStatement s(bid.dm.ADOConn, bid.info);
     EXPECT_THROW(s.Activate(), CostAccountError);
