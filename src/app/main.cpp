@@ -4,6 +4,7 @@
 #include "altinci/RegisterAlterWindows.h"
 #include "bill/RegisterBillWindows.h"
 #include "bill/u_frm_MergeBid.h"
+#include "costaccount/RegisterCostAccountWindows.h"
 #include "dialogs/u_frm_ACode.h"
 #include "dialogs/u_frm_BidInfo.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     // The document windows of every family, by the class names the commands open.
     RegisterBillWindows();
     RegisterAlterWindows();
+    RegisterCostAccountWindows();
     RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
     RegisterModalForm<Tfrm_ACode>(QStringLiteral("Tfrm_ACode"));
     RegisterModalForm<Tfrm_MergeBid>(QStringLiteral("Tfrm_MergeBid"));

@@ -13,6 +13,7 @@
 // A print handler needs one call, e.g. the cost-account window of plain bids:
 //   Tqrpt_CostAccount::Preview(tv::costaccount::CostReportLayout::Ver5, grid, bid.info,
 //                              QStringLiteral("( 입찰자용 )"), this);
+#include "data/costaccount/CostReportLayout.h"
 #include "platform/report/Report.h"
 
 #include <QString>
@@ -26,9 +27,6 @@ class GridModel;
 }
 
 namespace tv::costaccount {
-
-// One value per report class: Tqrpt_CostAccount_Ori, _Ori2, _Ver5 and _Inci.
-enum class CostReportLayout { Ori, Ori2, Ver5, Inci };
 
 // Millimetres from the detail band's left edge, and points.
 struct CostReportGeometry {

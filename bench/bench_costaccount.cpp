@@ -1,0 +1,87 @@
+// The cost statement of a bid of 100,000 bill rows with the sample's sundry rows: one activation
+// (one scan of the bill, load, pass, load, VAT hold, in one transaction) and one typed amount
+// (write, scan, load, pass, load), beside a baseline: one plain SQLite query computing the
+// statement's group sums.
+#include "BenchSupport.h"
+#include "data/OpenBid.h"
+#include "data/costaccount/CostStatement.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+QString BidDatabase(int rows) { return tv::bench::LargeBidOnce(rows, tv::test::PriceMode::Priced).database; }
+
+void BM_Activate(benchmark::State& state) {
+    OpenBid bid(QString(), BidDatabase(int(state.range(0))));
+    if (!bid.ConnectAndLoad()) {
+        state.SkipWithError("cannot open the bid");
+        return;
+    }
+    tv::costaccount::CostStatement statement(bid.dm.ADOConn, bid.info);
+    for (auto _ : state) benchmark::DoNotOptimize(statement.Activate());
+    bid.dm.ADOConn.Close();
+}
+
+void BM_TypedAmount(benchmark::State& state) {
+    OpenBid bid(QString(), BidDatabase(int(state.range(0))));
+    if (!bid.ConnectAndLoad()) {
+        state.SkipWithError("cannot open the bid");
+        return;
+    }
+    tv::costaccount::CostStatement statement(bid.dm.ADOConn, bid.info);
+    statement.Activate();
+    int row = -1;
+    for (int r = 1; r < statement.RowCount() && row < 0; ++r)
+        if (statement.CanEdit(r)) row = r;
+    if (row < 0) {
+        state.SkipWithError("no row takes a typed amount");
+        return;
+    }
+    long double amount = 1000000;
+    for (auto _ : state) {
+        amount += 1000;
+        benchmark::DoNotOptimize(statement.CommitAmount(row, amount));
+    }
+    bid.dm.ADOConn.Close();
+}
+
+void BM_Baseline_GroupSums(benchmark::State& state) {
+    const QString path = BidDatabase(int(state.range(0)));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* sums = nullptr;
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT TOTAL(CASE WHEN BD_Kind IN ('0','7') THEN BD_MCost END),"
+            " TOTAL(CASE WHEN BD_Kind IN ('0','7') THEN BD_LCost END),"
+            " TOTAL(CASE WHEN BD_Kind IN ('0','7') THEN BD_ECost END),"
+            " TOTAL(CASE WHEN BD_Kind IN ('0','7') THEN BD_TCost END),"
+            " TOTAL(CASE WHEN BD_Kind = '4' THEN BD_TCost END), TOTAL(CASE WHEN BD_Kind = '5' THEN BD_TCost END),"
+            " TOTAL(CASE WHEN BD_Kind = '6' AND BD_SundryPos = '1' THEN BD_TCost END),"
+            " TOTAL(CASE WHEN BD_Kind = '6' AND BD_SundryPos = '2' THEN BD_TCost END),"
+            " TOTAL(CASE WHEN BD_Kind = '6' AND BD_SundryPos = '3' THEN BD_TCost END),"
+            " TOTAL(CASE WHEN BD_Kind IN ('0','4','5','6','7') THEN BD_TCost END)"
+            " FROM Bid_Detail WHERE BD_Class = 'S'",
+            -1, &sums, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        while (sqlite3_step(sums) == SQLITE_ROW)
+            for (int c = 0; c < 10; ++c) total += sqlite3_column_double(sums, c);
+        sqlite3_reset(sums);
+    }
+    benchmark::DoNotOptimize(total);
+    sqlite3_finalize(sums);
+    sqlite3_close(db);
+}
+
+BENCHMARK(BM_Baseline_GroupSums)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Activate)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypedAmount)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+TV_BENCH_MAIN()

@@ -1,0 +1,205 @@
+#include "costaccount/u_frm_CostAccount_2012.h"
+#include "costaccount/rpt_qrpt_CostAccount.h"
+#include "data/ErrorText.h"
+
+#include "data/OpenBid.h"
+#include "data/u_SysLib.h"
+#include "dialogs/u_frm_Progress.h"
+#include "dialogs/u_frm_Revision.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/GridView.h"
+#include "platform/shell/Messages.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using tv::costaccount::AmountCheck;
+using tv::costaccount::CostStatement;
+
+namespace {
+
+const QString kNoVatText = QStringLiteral("금액보정할 부가가치세가 없습니다. ");
+const QString kCorrectionFailedText =
+    QStringLiteral("Error : 금액보정중 오류가 발생하였습니다. \r부가가치세 및 도급금액은 원래대로 되돌려집니다.");
+
+QToolButton* FlatButton(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+}  // namespace
+
+CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& variant, OpenBid& bid, QWidget* parent)
+    : Tfrm_ChildFrame(parent),
+      v_(variant),
+      bid_(bid),
+      statement_(std::make_unique<CostStatement>(bid.dm.ADOConn, bid.info, variant.policy, variant.loader)) {
+    setObjectName(variant.className);
+    resize(1027, 619);
+
+    sbtn_Print = FlatButton("sbtn_Print", QStringLiteral("인쇄"), pnl_CoolMenu);
+    sbtn_Revision = FlatButton("sbtn_Revision", QStringLiteral("부가가치세 금액보정"), pnl_CoolMenu);
+    SpeedButton1 = FlatButton("SpeedButton1", variant.recalcCaption, pnl_CoolMenu);
+    AddToolButton(sbtn_Print);
+    AddToolButton(sbtn_Revision);
+    AddToolButton(SpeedButton1);
+
+    auto* rule = new QWidget(pnl_CoolMenu);
+    auto* ruleLayout = new QGridLayout(rule);
+    ruleLayout->setContentsMargins(8, 0, 0, 0);
+    ruleLayout->setSpacing(0);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Label1 = new QLabel(variant.ruleLine1, rule);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(variant.ruleLine2, rule);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    for (QLabel* l : {Label1, Label2}) {
+        l->setFont(fixed);
+        l->setStyleSheet(QStringLiteral("color: red"));
+    }
+    ruleLayout->addWidget(Label1, 0, 0, 1, 2);
+    ruleLayout->setColumnMinimumWidth(0, 96);
+    ruleLayout->addWidget(Label2, 1, 1);
+    AddToolButton(rule);
+
+    pgc_CostAccount = new QTabWidget(ClientArea());
+    pgc_CostAccount->setObjectName(QStringLiteral("pgc_CostAccount"));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    pgc_CostAccount->addTab(page, variant.pageCaption);
+    advcg_CostAccount_Tot = new tv::grid::GridView(page);
+    advcg_CostAccount_Tot->setObjectName(QStringLiteral("advcg_CostAccount_Tot"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(advcg_CostAccount_Tot);
+    auto* clientLayout = new QVBoxLayout(ClientArea());
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->addWidget(pgc_CostAccount);
+
+    tv::grid::GridModel& g = advcg_CostAccount_Tot->grid();
+    g.setColumns(CostStatement::Columns());
+    g.setHeaderAlignment(Qt::AlignCenter);
+    advcg_CostAccount_Tot->setDefaultRowHeight(21);
+    const int amountCol = g.columnIndex(QStringLiteral("qz_TCost"));
+    const int memoCol = g.columnIndex(QStringLiteral("qz_Memo"));
+    g.onCanEdit = [this, amountCol](int col, int row) { return col == amountCol && statement_->CanEdit(row); };
+    g.onValidate = [this](int col, int row, QString& text) { return ValidateCell(col, row, text); };
+    g.onCellStyle = [this, memoCol](int col, int row, tv::grid::CellStyle& style) {
+        if (col != memoCol || row < 1 || row >= statement_->RowCount()) return;
+        const tv::costaccount::StatementRow& r = statement_->Row(row);
+        if (r.hasBaseCode && r.baseCode == 3) style.fontColor = Qt::red;
+    };
+    // Paste is refused.
+    advcg_CostAccount_Tot->onKeyPress = [](QKeyEvent* e) { return e->matches(QKeySequence::Paste); };
+
+    connect(sbtn_Print, &QToolButton::clicked, this, &CostAccountWindow::sbtn_PrintClick);
+    connect(sbtn_Revision, &QToolButton::clicked, this, &CostAccountWindow::sbtn_RevisionClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &CostAccountWindow::SpeedButton1Click);
+
+    runRevisionDialog = [](Tfrm_Revision& dialog) { return dialog.exec(); };
+}
+
+CostAccountWindow::~CostAccountWindow() = default;
+
+void CostAccountWindow::FormActivate() { RunCycle(false); }
+
+void CostAccountWindow::SpeedButton1Click() { RunCycle(true); }
+
+void CostAccountWindow::RunCycle(bool recalcAll) {
+    QString message;
+    try {
+        WaitCursor wait;
+        message = statement_->Activate(recalcAll);
+    } catch (const std::exception& e) {
+        ShowFailure(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    ShowStatement();
+    if (!message.isEmpty()) tv::shell::ShowInfo(message, this);
+}
+
+void CostAccountWindow::ShowFailure(const QString& text) {
+    try {
+        statement_->Load(false);
+    } catch (const std::exception&) {
+    }
+    ShowStatement();
+    tv::shell::ShowError(text, this);
+}
+
+void CostAccountWindow::ShowStatement() {
+    statement_->WriteGrid(advcg_CostAccount_Tot->grid());
+    for (int row = 1; row < statement_->RowCount(); ++row)
+        advcg_CostAccount_Tot->setRowHeight(row, statement_->Row(row).height);
+}
+
+bool CostAccountWindow::ValidateCell(int /*col*/, int row, QString& text) {
+    // A box shown from here may end the edit a second time.
+    if (validating_) return false;
+    validating_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{validating_};
+    const AmountCheck check = statement_->ValidateEnteredAmount(row, text);
+    if (!check.message.isEmpty()) tv::shell::ShowError(check.message, this);
+    if (check.result == AmountCheck::Refused) return false;
+    text = check.text;
+    const long double amount = ToFloat(check.text);
+    // The statement is reloaded after the editor has closed.
+    QTimer::singleShot(0, this, [this, row, amount] { CommitTypedAmount(row, amount); });
+    return true;
+}
+
+void CostAccountWindow::CommitTypedAmount(int row, long double amount) {
+    QString message;
+    try {
+        WaitCursor wait;
+        message = statement_->CommitAmount(row, amount);
+    } catch (const std::exception& e) {
+        ShowFailure(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    ShowStatement();
+    if (!message.isEmpty()) tv::shell::ShowInfo(message, this);
+}
+
+void CostAccountWindow::sbtn_RevisionClick() {
+    const int vat = statement_->VatRow();
+    const int total = statement_->ContractTotalRow();
+    if (vat < 0 || total < 0) {
+        tv::shell::ShowMessage({.kind = tv::shell::MsgKind::Warning, .text = kNoVatText, .parent = this});
+        return;
+    }
+    const long double correction = statement_->VatCorrection();
+    Tfrm_Revision dialog(this);
+    dialog.SetAmounts(statement_->Row(total).amount + correction, statement_->Row(vat).amount + correction);
+    if (runRevisionDialog(dialog) != QDialog::Accepted) return;
+    try {
+        statement_->ApplyVatCorrection(dialog.CorrectedTax(), dialog.ContractAmount());
+    } catch (const std::exception&) {
+        tv::shell::ShowError(kCorrectionFailedText, this);
+    }
+    ShowStatement();
+}
+
+void CostAccountWindow::sbtn_PrintClick() { PrintStatement(); }
+
+void CostAccountWindow::PrintStatement() {
+    try {
+        Tqrpt_CostAccount::Preview(v_.printLayout, advcg_CostAccount_Tot->grid(), bid_.info, v_.printCaption, this);
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(tv::data::FailureText(e), this);
+    }
+}

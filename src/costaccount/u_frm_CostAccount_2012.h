@@ -1,0 +1,65 @@
+#pragma once
+// The cost-account window (Tfrm_CostAccount_2012 and the windows configured like it): the cost
+// statement of the open bid in one grid. Every activation recomputes and stores the statement;
+// the user types the amounts of rows without a base code, corrects the VAT by one won, asks
+// for a full recompute and prints. The window only wires the statement (CostStatement) to the
+// screen; its variant says what differs between the cost-account windows.
+#include "data/costaccount/CostAccountVariant.h"
+#include "data/costaccount/CostStatement.h"
+#include "dialogs/u_frm_ChildFrame.h"
+
+#include <functional>
+#include <memory>
+
+class OpenBid;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class Tfrm_Revision;
+namespace tv::grid {
+class GridView;
+}
+
+class CostAccountWindow : public Tfrm_ChildFrame {
+    Q_OBJECT
+public:
+    CostAccountWindow(const tv::costaccount::CostAccountVariant& variant, OpenBid& bid, QWidget* parent = nullptr);
+    ~CostAccountWindow() override;
+
+    const tv::costaccount::CostStatement& Statement() const { return *statement_; }
+
+    // Runs the correction dialog modally; tests replace it to press its buttons.
+    std::function<int(Tfrm_Revision& dialog)> runRevisionDialog;
+
+    QToolButton* sbtn_Print = nullptr;
+    QToolButton* sbtn_Revision = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QTabWidget* pgc_CostAccount = nullptr;
+    tv::grid::GridView* advcg_CostAccount_Tot = nullptr;
+
+public slots:
+    void sbtn_PrintClick();
+    void sbtn_RevisionClick();
+    void SpeedButton1Click();
+
+protected:
+    void FormActivate() override;
+
+private:
+    // The activation cycle: load, pass, load, VAT hold, all in one transaction.
+    void RunCycle(bool recalcAll);
+    // A failed operation: its writes are rolled back; show the error and what the database holds.
+    void ShowFailure(const QString& text);
+    void ShowStatement();
+    void CommitTypedAmount(int row, long double amount);
+    void PrintStatement();
+    bool ValidateCell(int col, int row, QString& text);
+
+    const tv::costaccount::CostAccountVariant& v_;
+    OpenBid& bid_;
+    std::unique_ptr<tv::costaccount::CostStatement> statement_;
+    bool validating_ = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The cost-account windows are one window over a table of variants. A variant names the window
+// class, the statement's policy and loader, and the texts of its screen and printout; the window
+// reads it and never tests a class name.
+#include "data/costaccount/CostReportLayout.h"
+#include "data/costaccount/CostStatement.h"
+
+#include <QString>
+#include <vector>
+
+namespace tv::costaccount {
+
+struct CostAccountVariant {
+    QString className;  // the registered window class
+    CostAccountPolicy policy;
+    StatementLoader loader = LoadPlainStatement;
+    QString pageCaption = QStringLiteral("총괄 원가계산");
+    CostReportLayout printLayout = CostReportLayout::Ver5;
+    QString printCaption = QStringLiteral("( 입찰자용 )");  // under the printed title
+    QString recalcCaption = QStringLiteral("법정경비 적용으로 재계산");
+    QString ruleLine1 = QStringLiteral("※ 적용 방식 : 1.적용산식 * 법정요율 또는 ");
+    QString ruleLine2 = QStringLiteral("2.직접공사비 * 직공비요율 중 높은 금액 적용");
+};
+
+// Every cost-account window built on the statement, in the order of the dispatch table.
+const std::vector<CostAccountVariant>& CostAccountVariants();
+// The variant of a class; nullptr when none.
+const CostAccountVariant* CostAccountVariantOf(const QString& className);
+
+}  // namespace tv::costaccount

@@ -1,0 +1,783 @@
+#include "data/costaccount/CostStatement.h"
+
+#include "data/BidInfo.h"
+#include "data/u_SysLib.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace tv::costaccount {
+
+using tv::grid::ColumnSpec;
+using tv::grid::GridModel;
+
+namespace {
+
+const QString kCode3Text = QStringLiteral(
+    "※관급포함시 : ⓑ와 ⓒ비교후 적은금액 적용\r\n"
+    "─────────────────────\r\n"
+    "  ⓐ.일반경우[재료비+직접노무비]*요율     \r\n"
+    "  ⓑ.ⓐ의 1.2배                           \r\n"
+    "  ⓒ.[재료비+직접노무비+관급자재대]*요율  ");
+const QString kCode10Text =
+    QStringLiteral("공사이행보증서발급수수료 계상\r\n((재료비+직접노무비+산출경비)*요율\r\n + 430만원)*공사기간{년}");
+
+const QString kDecimalMessage = QStringLiteral("금액에 소수점이 들어갔습니다.\r소수점 이하는 무시됩니다.");
+const QString kBelowRateMessage =
+    QStringLiteral("지정하는 요율보다 적은 금액입니다\r지정요율 이상의 금액으로 직접 입력하십시오");
+const QString kNoNumberMessage = QStringLiteral("금액은 숫자로 입력하십시오.");
+
+long double Pct(long double base, long double rate) { return base * rate / 100; }
+
+// The Jet mask "###,###,###,###,###": whole won, empty for 0.
+QString MaskText(long double value) {
+    const QString text = FormatFloatMask(value, 0, 0, true);
+    return text == QLatin1String("0") ? QString() : text;
+}
+
+QString PlainNumber(long double value) { return FormatFloatMask(value, 0, 0, false); }
+
+// Line breaks as a grid cell shows them.
+QString ForDisplay(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+bool IsPassCode(int code) { return (code >= 1 && code <= 4) || (code >= 8 && code <= 10); }
+
+const QString kStatementRowsSql = QStringLiteral(R"(
+n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4)
+SELECT * FROM (
+  SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, '0' AS qz_Class, '0' AS qz_DetailCd, 0 AS qz_Ord,
+         CASE n.QL_Num WHEN 1 THEN '직접재료비' WHEN 2 THEN '직접노무비' ELSE '산출경비' END AS qz_Name,
+         CASE n.QL_Num WHEN 1 THEN t.sm WHEN 2 THEN t.sl ELSE t.se END AS qz_SumTCost,
+         0 AS qz_Ratio, NULL AS qz_TargetID, 0 AS qz_DRate, '' AS qz_Memo, '' AS qz_Kind, 0 AS qz_WritePart
+  FROM n, t
+  UNION ALL
+  SELECT '0', '0', CAST(n.QL_Num AS TEXT), n.QL_Num,
+         CASE n.QL_Num WHEN 1 THEN '직접재료비' WHEN 2 THEN '직접노무비' ELSE '산출경비' END,
+         CASE n.QL_Num WHEN 1 THEN t.tm WHEN 2 THEN t.tl ELSE t.te END, 0, NULL, 0, '', '', 0
+  FROM n, t
+  UNION ALL
+  SELECT CAST(BD_SundryPos AS TEXT), CAST(BD_SundryPos AS TEXT), CAST(BD_DetailCd AS TEXT), BD_DetailCd, BD_Name,
+         BD_TCost, BD_Qty, CAST(BD_SumPQty AS INTEGER), BD_DRate, BD_Memo, BD_EstimateGJ, BP_Cd
+  FROM d WHERE BP_Cd = :p_BP_Cd AND BD_SundryPos IN ('1', '2', '3')
+  UNION ALL
+  SELECT CAST(n.QL_Num AS TEXT), CAST(n.QL_Num AS TEXT), 's', 9223372036854775807, '[소 계]',
+         CASE n.QL_Num WHEN 1 THEN t.sm + t.r1 WHEN 2 THEN t.sl + t.r2 ELSE t.se + t.r3 END, 0, NULL, 0, '', '', 0
+  FROM n, t
+  UNION ALL
+  SELECT '3', '4', 's', 9223372036854775807, '[계]', t.st + t.rb4, 0, NULL, 0, '', '', 0 FROM t
+  UNION ALL
+  SELECT '4', '4', CAST(MAX(BD_DetailCd) AS TEXT), MAX(BD_DetailCd), BD_Name, TOTAL(BD_TCost), MAX(BD_Qty),
+         CAST(MAX(BD_SumPQty) AS INTEGER), MAX(BD_DRate), MAX(BD_Memo), MAX(BD_EstimateGJ),
+         CASE WHEN COUNT(*) = 1 AND MIN(BP_Cd) = :p_BP_Cd THEN MIN(BP_Cd) ELSE 0 END
+  FROM d WHERE BD_Level = 1 AND BD_SundryPos = '4' GROUP BY BD_Name
+  UNION ALL
+  SELECT '5', '5', '0', 0, '미확정설계공종(PS)', t.ps, 0, NULL, 0, '', '4', 0 FROM t WHERE t.nps > 0
+  UNION ALL
+  SELECT '0', '5', '4', 4, '미확정설계공종(PS)', t.pst, 0, NULL, 0, '', '4', 0 FROM t WHERE t.nps > 0
+  UNION ALL
+  SELECT '5', '6', '0', 0, '제요율적용제외공종', t.ex, 0, NULL, 0, '', '5', 0 FROM t WHERE t.nex > 0
+  UNION ALL
+  SELECT '0', '6', '5', 5, '제요율적용제외공종', t.ext, 0, NULL, 0, '', '5', 0 FROM t WHERE t.nex > 0
+  UNION ALL
+  SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.gt, 0, NULL, 0, '', '', 0 FROM t
+  UNION ALL
+  SELECT '7', '7', CAST(BD_DetailCd AS TEXT), BD_DetailCd, BD_Name, BD_TCost, BD_Qty, CAST(BD_SumPQty AS INTEGER),
+         BD_DRate, BD_Memo, BD_EstimateGJ, CASE WHEN BP_Cd = :p_BP_Cd THEN BP_Cd ELSE 0 END
+  FROM d WHERE BD_Level = 1 AND BD_SundryPos = '6'
+  UNION ALL
+  SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.ct, 0, NULL, 0, '', '', 0 FROM t
+  UNION ALL
+  SELECT '9', '9', '_', 9223372036854775807, '[도급자설치 관급자재대(부가가치세별도)]',
+         (SELECT TOTAL(BP_GovSupp) FROM Bid_Part), 0, NULL, 0, '', '', 0
+)
+ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
+)");
+
+// The sums of the item rows and the row ids of the rate rows, in one scan of the bill (group rows
+// of kinds 4 and 5 only count as PS or excluded rows being there).
+const QString kItemSumsSql = QStringLiteral(R"(
+  SELECT
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_MCost END) AS sm,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_LCost END) AS sl,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_ECost END) AS se,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_MCost END) AS tm,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_LCost END) AS tl,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_ECost END) AS te,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_TCost END) AS st,
+    TOTAL(BD_Kind = '4') AS nps,
+    TOTAL(BD_Kind = '5') AS nex,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' THEN BD_TCost END) AS ps,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' AND BD_BuyTax = 1 THEN BD_TCost END) AS pst,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' THEN BD_TCost END) AS ex,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' AND BD_BuyTax = 1 THEN BD_TCost END) AS ext,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7')
+                    AND (BD_SundryPos < '6' OR BD_SundryPos IS NULL OR BD_SundryPos = '') THEN BD_TCost END) AS igt,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7') THEN BD_TCost END) AS ict,
+    '[' || IFNULL(GROUP_CONCAT(CASE WHEN BD_Kind = '6' AND BD_Class = 'S' THEN rowid END), '') || ']' AS rate_rows
+  FROM Bid_Detail WHERE BD_Class = 'S' OR BD_Kind IN ('4', '5'))");
+constexpr int kItemSumCount = 15;
+const char* const kItemSumNames[kItemSumCount] = {"sm",  "sl", "se",  "tm", "tl",  "te",  "st", "nps",
+                                                  "nex", "ps", "pst", "ex", "ext", "igt", "ict"};
+
+// The statement query: the item sums as parameters, the rate rows (d) by the row ids that the
+// scan of the item sums found, every statement row a branch of the UNION ALL. Sort keys are of
+// one type in every branch.
+QString StatementSql() {
+    QStringList values;
+    for (const char* name : kItemSumNames) values << QStringLiteral(":p_%1 AS %1").arg(QLatin1String(name));
+    return QStringLiteral(R"(
+WITH i AS (SELECT %1),
+d AS MATERIALIZED (
+  SELECT BP_Cd, BD_DetailCd, BD_Level, BD_Name, BD_SundryPos, BD_Qty, BD_SumPQty, BD_DRate, BD_Memo,
+         BD_EstimateGJ, BD_TCost
+  FROM Bid_Detail
+  WHERE rowid IN (SELECT value FROM json_each(:p_RateRows)) AND BD_Kind = '6' AND BD_Class = 'S'),
+t AS MATERIALIZED (
+  SELECT i.*,
+    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos = '1') AS r1,
+    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos = '2') AS r2,
+    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos = '3') AS r3,
+    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos < '4') AS rb4,
+    i.igt + (SELECT TOTAL(BD_TCost) FROM d
+             WHERE BD_SundryPos < '6' OR BD_SundryPos IS NULL OR BD_SundryPos = '') AS gt,
+    i.ict + (SELECT TOTAL(BD_TCost) FROM d) AS ct
+  FROM i),
+)")
+               .arg(values.join(QStringLiteral(", "))) +
+           kStatementRowsSql;
+}
+
+}  // namespace
+
+// ---- formulas ------------------------------------------------------------------------------
+
+void StatementRow::SetAmount(long double value) {
+    amount = value;
+    amountText = FormatAmount(value);
+}
+
+RateAmount ComputedRateAmount(int code, long double r, long double d, const RateInputs& in) {
+    RateAmount v;
+    const long double S = in.S();
+    auto both = [&](long double w) {
+        v.w = w;
+        v.x = TruncWon(Pct(S, d));
+        v.amount = std::max(v.w, v.x);
+        v.computed = true;
+    };
+    switch (code) {
+        case 1:
+            both(TruncWon(Pct(in.L, r)));
+            break;
+        case 2:
+            both(TruncWon(Pct(in.DL, r)));
+            break;
+        case 3:
+            v.a = TruncWon(Pct(in.M + in.DL, r));
+            v.b = TruncWon(v.a * 1.2L);
+            v.c = TruncWon(Pct(in.M + in.DL + in.G, r));
+            both(std::min(v.b, v.c));
+            break;
+        case 4:
+            v.amount = TruncWon(Pct(S, r));
+            v.computed = true;
+            break;
+        case 8:
+            both(TruncWon(Pct(in.M + in.L, r)));
+            break;
+        case 9:
+            v.amount = TruncWon(Pct(in.netCostTotal, r));
+            v.computed = true;
+            break;
+        case 10:
+            v.amount = TruncWon((Pct(S, r) + in.fixedFee) * in.conDay / 365);
+            v.computed = true;
+            break;
+        default:
+            break;
+    }
+    return v;
+}
+
+QString PadBlanks(std::initializer_list<long double> amounts, long double amount) {
+    qsizetype longest = 0;
+    for (long double a : amounts) longest = std::max(longest, PlainNumber(a).size());
+    return QString(std::max<qsizetype>(0, longest - PlainNumber(amount).size()), QLatin1Char(' '));
+}
+
+QString RateMemo(const RateAmount& v, bool code3) {
+    QString memo;
+    if (code3) {
+        const auto line = [&](const QString& label, long double x) {
+            return label + PadBlanks({v.a, v.b, v.c}, x) + FormatAmount(x) + QStringLiteral(" \r\n");
+        };
+        memo = QStringLiteral("※각 적용산식에 대한 금액     \r\n─────────────────\r\n") +
+               line(QStringLiteral("ⓐ 항목 : "), v.a) + line(QStringLiteral("ⓑ 항목 : "), v.b) +
+               line(QStringLiteral("ⓒ 항목 : "), v.c) + QStringLiteral("─────────────────\r\n");
+    }
+    memo +=
+        QStringLiteral("1.기본산식적용 : ") + PadBlanks({v.w, v.x}, v.w) + FormatAmount(v.w) + QStringLiteral(" \r\n");
+    memo += QStringLiteral("2.합계금액적용 : ") + PadBlanks({v.w, v.x}, v.x) + FormatAmount(v.x) + QStringLiteral(" ");
+    return memo;
+}
+
+QString FormulaText(int code) {
+    switch (code) {
+        case 1:
+            return QStringLiteral("노무비의");
+        case 2:
+            return QStringLiteral("직접 노무비의");
+        case 3:
+            return kCode3Text;
+        case 4:
+            return QStringLiteral("재료비+직접노무비+산출경비의");
+        case 5:
+            return QStringLiteral("총합계의");
+        case 6:
+            return QStringLiteral("재료비의");
+        case 7:
+            return QStringLiteral("고정금액");
+        case 8:
+            return QStringLiteral("재료비+노무비의");
+        case 9:
+            return QStringLiteral("순공사원가의");
+        case 10:
+            return kCode10Text;
+        default:
+            return {};
+    }
+}
+
+int FormulaRowHeight(int code) {
+    switch (code) {
+        case 1:
+        case 2:
+        case 8:
+            return 35;
+        case 3:
+            return 105;
+        case 10:
+            return 50;
+        default:
+            return 21;
+    }
+}
+
+QString RateText(long double rate) {
+    if (rate == 0) return {};
+    QString text = QString::number(double(rate), 'f', 10);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+}
+
+bool CanEditPlain(const StatementRow& row) {
+    if (!row.IsRate()) return false;
+    if (row.pos == QLatin1String("7") && row.hasBaseCode && (row.baseCode == 5 || row.baseCode == 6)) return false;
+    return !row.hasBaseCode || row.baseCode == 0;
+}
+
+const CostAccountPolicy& PlainPolicy() {
+    static const CostAccountPolicy policy;
+    return policy;
+}
+
+// ---- the statement query -------------------------------------------------------------------
+
+void LoadPlainStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
+                        StatementSums& sums) {
+    tv::db::Query q(db);
+    if (context.itemSums.size() != size_t(kItemSumCount)) {
+        q.SetSQL(kItemSumsSql);
+        q.Open();
+        context.itemSums.clear();
+        for (int k = 0; k < kItemSumCount; ++k) context.itemSums.push_back(q.FieldByIndex(k).AsFloat());
+        context.rateRows = q.FieldByIndex(kItemSumCount).AsString();
+    }
+    q.SetSQL(StatementSql());
+    q.SetParam(QStringLiteral("p_BP_Cd"), context.mainPart);
+    q.SetParam(QStringLiteral("p_RateRows"), context.rateRows);
+    for (int k = 0; k < kItemSumCount; ++k)
+        q.SetParam(QStringLiteral("p_") + QLatin1String(kItemSumNames[k]), context.itemSums[size_t(k)]);
+    q.Open();
+    rows.clear();
+    rows.reserve(size_t(q.RecordCount()));
+    const auto money = [&](const char* name) {
+        return (long double)tv::db::RoundCurrency(q.FieldByName(QLatin1String(name)).AsFloat());
+    };
+    for (; !q.Eof(); q.Next()) {
+        StatementRow r;
+        r.pos = q.FieldByName(QStringLiteral("qz_Pos")).AsString();
+        r.detailCd = q.FieldByName(QStringLiteral("qz_DetailCd")).AsString();
+        r.kind = q.FieldByName(QStringLiteral("qz_Kind")).AsString();
+        r.amount = money("qz_SumTCost");
+        if (r.kind.trimmed() == QLatin1String("J")) sums.PurchaseTaxMode = true;
+        if (r.pos == QLatin1String("0")) {
+            const int which = r.detailCd.toInt();
+            long double* tax[] = {&sums.MaterialTax, &sums.LabourTax, &sums.ExpenseTax, &sums.PsTax, &sums.ExceptTax};
+            if (which >= 1 && which <= 5) *tax[which - 1] = r.amount;
+            continue;
+        }
+        r.cls = q.FieldByName(QStringLiteral("qz_Class")).AsString();
+        r.name = q.FieldByName(QStringLiteral("qz_Name")).AsString();
+        r.amountText = MaskText(r.amount);
+        const tv::db::Field target = q.FieldByName(QStringLiteral("qz_TargetID"));
+        r.hasBaseCode = !target.IsNull();
+        r.baseCode = int(target.AsInteger());
+        r.ratio = q.FieldByName(QStringLiteral("qz_Ratio")).AsFloat();
+        r.dRate = q.FieldByName(QStringLiteral("qz_DRate")).AsFloat();
+        r.memo = q.FieldByName(QStringLiteral("qz_Memo")).AsString();
+        r.writePart = q.FieldByName(QStringLiteral("qz_WritePart")).AsInteger();
+        rows.push_back(std::move(r));
+    }
+}
+
+// ---- the statement -------------------------------------------------------------------------
+
+CostStatement::CostStatement(tv::db::Connection& db, const TBid_Info& info, CostAccountPolicy policy,
+                             StatementLoader loader)
+    : db_(db), info_(info), policy_(std::move(policy)), loader_(std::move(loader)) {}
+
+int CostStatement::FindRow(const QString& pos, const QString& detailCd) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].pos == pos && rows_[i].detailCd == detailCd) return int(i) + 1;
+    return -1;
+}
+
+int CostStatement::VatRow() const {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const StatementRow& r = rows_[i];
+        if (r.pos == QLatin1String("7") && r.hasBaseCode && r.baseCode == 5 && r.writePart == mainPart_)
+            return int(i) + 1;
+    }
+    return -1;
+}
+
+int CostStatement::ContractTotalRow() const {
+    for (size_t i = rows_.size(); i-- > 0;)
+        if (rows_[i].pos == QLatin1String("8")) return int(i) + 1;
+    return -1;
+}
+
+bool CostStatement::CanEdit(int row) const {
+    if (row < 1 || row >= RowCount()) return false;
+    const StatementRow& r = Row(row);
+    if (r.writePart == 0) return false;
+    return policy_.canEdit ? policy_.canEdit(r) : CanEditPlain(r);
+}
+
+bool CostStatement::HasMemo(int code) const {
+    return std::find(policy_.memoCodes.begin(), policy_.memoCodes.end(), code) != policy_.memoCodes.end();
+}
+
+RateInputs CostStatement::Inputs(long double labour) const {
+    RateInputs in;
+    in.M = sums_.MaterialSubtotal;
+    in.L = labour;
+    in.DL = sums_.DirectLabour;
+    in.CE = sums_.ComputedExpenses;
+    in.G = sums_.GovSuppliedTotal;
+    in.netCostTotal = sums_.NetCostTotal;
+    in.conDay = info_.ConDay;
+    in.fixedFee = policy_.guaranteeFixedFee;
+    return in;
+}
+
+void CostStatement::Load(bool write) {
+    bool ok = false;
+    const qint64 part = info_.MainBP_Cd.trimmed().toLongLong(&ok);
+    if (!ok) throw CostAccountError("BI_MainBP_Cd is no whole number: " + info_.MainBP_Cd.toStdString());
+    mainPart_ = part;
+    sums_ = {};
+    if (!inOperation_ || context_.mainPart != part) context_ = LoadContext{part, {}};
+    loader_(db_, context_, rows_, sums_);
+    for (StatementRow& r : rows_) {
+        if (r.pos == QLatin1String("1") && r.IsSubtotal()) sums_.MaterialSubtotal = r.amount;
+        if (r.pos == QLatin1String("2") && r.IsSubtotal()) sums_.LabourSubtotal = r.amount;
+        if (r.pos == QLatin1String("2") && r.IsBase()) sums_.DirectLabour = r.amount;
+        if (r.pos == QLatin1String("3") && r.IsBase()) sums_.ComputedExpenses = r.amount;
+        if (r.pos == QLatin1String("3") && r.IsSubtotal() && r.name == QStringLiteral("[계]"))
+            sums_.NetCostTotal = r.amount;
+        if (r.pos == QLatin1String("6")) sums_.GrandTotal = r.amount;
+        if (r.pos == QLatin1String("9")) sums_.GovSuppliedTotal = r.amount;
+        r.net = r.amount;
+        if (r.IsBase()) {
+            if (r.pos == QLatin1String("1")) r.net -= sums_.MaterialTax;
+            if (r.pos == QLatin1String("2")) r.net -= sums_.LabourTax;
+            if (r.pos == QLatin1String("3")) r.net -= sums_.ExpenseTax;
+            if (r.kind == QLatin1String("4")) r.net -= sums_.PsTax;
+            if (r.kind == QLatin1String("5")) r.net -= sums_.ExceptTax;
+        }
+        r.height = r.hasBaseCode ? FormulaRowHeight(r.baseCode) : 21;
+        if (!(r.hasBaseCode && HasMemo(r.baseCode))) r.memo.clear();
+    }
+    const int vat = VatRow();
+    vatAtLoad_ = vat > 0 ? Row(vat).amount : 0;
+    FillETCost();
+    if (write) RecalcRowsAfterTotal();
+}
+
+void CostStatement::SetNet(StatementRow& r) {
+    RateInputs in = Inputs(netLabour_);
+    in.M -= sums_.MaterialTax;
+    in.DL -= sums_.LabourTax;
+    in.CE -= sums_.ExpenseTax;
+    if (r.baseCode == 9) in.netCostTotal = SumETCostNet();
+    r.net = ComputedRateAmount(r.baseCode, r.ratio, r.dRate, in).amount;
+    if (r.baseCode == 2 && r.pos == QLatin1String("2")) netLabour_ = sums_.DirectLabour - sums_.LabourTax + r.net;
+}
+
+void CostStatement::FillETCost() {
+    netLabour_ = sums_.LabourSubtotal - sums_.LabourTax;
+    for (size_t i = 1; i < rows_.size(); ++i) {
+        StatementRow& r = rows_[i];
+        if (r.hasBaseCode && IsPassCode(r.baseCode) && r.writePart) SetNet(r);
+    }
+}
+
+long double CostStatement::SumETCostNet() const {
+    long double sum = 0;
+    for (size_t i = 0; i + 1 < rows_.size(); ++i)
+        if (!rows_[i].IsSubtotal() && rows_[i].PosNumber() < 4) sum += rows_[i].net;
+    return sum;
+}
+
+long double CostStatement::SumETCostTotal() const {
+    long double sum = 0;
+    for (size_t i = 0; i + 1 < rows_.size(); ++i)
+        if (!rows_[i].IsSubtotal() && rows_[i].PosNumber() < 6) sum += rows_[i].net;
+    return sum;
+}
+
+void CostStatement::UpdateSundryAmount(const StatementRow& r) {
+    tv::db::Query q(db_);
+    q.SetSQL(
+        QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
+                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetParam(QStringLiteral("p_TCost"), tv::db::RoundCurrency(double(r.amount)));
+    q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
+    q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
+    if (q.ExecSQL() != 1)
+        throw CostAccountError(QStringLiteral("제잡비 %1 (%2, %3)의 금액이 기록되지 않았습니다.")
+                                   .arg(r.name)
+                                   .arg(r.writePart)
+                                   .arg(r.detailCd)
+                                   .toStdString());
+}
+
+void CostStatement::UpdateSundryMemo(const StatementRow& r) {
+    tv::db::Query q(db_);
+    q.SetSQL(
+        QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
+                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetParam(QStringLiteral("p_Memo"), r.memo);
+    q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
+    q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
+    if (q.ExecSQL() != 1)
+        throw CostAccountError(QStringLiteral("제잡비 %1 (%2, %3)의 비고가 기록되지 않았습니다.")
+                                   .arg(r.name)
+                                   .arg(r.writePart)
+                                   .arg(r.detailCd)
+                                   .toStdString());
+}
+
+QString CostStatement::RecalcSundryRates(bool all) {
+    const PassMode mode = all ? policy_.allPass : policy_.normalPass;
+    netLabour_ = sums_.LabourSubtotal - sums_.LabourTax;
+    long double labour = sums_.LabourSubtotal;
+    QString list;
+    std::vector<std::pair<size_t, long double>> changes;
+    for (size_t i = 1; i < rows_.size(); ++i) {
+        StatementRow& r = rows_[i];
+        if (!r.hasBaseCode || !IsPassCode(r.baseCode) || !r.writePart) continue;
+        SetNet(r);
+        const RateAmount v = ComputedRateAmount(r.baseCode, r.ratio, r.dRate, Inputs(labour));
+        if (v.amount != r.amount) {
+            const bool apply = mode == PassMode::Replace || (mode == PassMode::RaiseOnly && v.amount > r.amount);
+            if (apply || mode == PassMode::CheckOnly)
+                list += QStringLiteral("\r\r") + r.name + policy_.changedLineSuffix;
+            if (apply) {
+                const long double change = v.amount - r.amount;
+                const int pos = r.PosNumber();
+                if (pos >= 1 && pos <= 3) sums_.NetCostTotal += change;
+                changes.emplace_back(i, change);
+                r.SetAmount(v.amount);
+                UpdateSundryAmount(r);
+                // The labour base moves by the change, other labour rows stay in it.
+                if (r.baseCode == 2 && r.pos == QLatin1String("2")) {
+                    labour += change;
+                    sums_.LabourSubtotal = labour;
+                }
+            }
+        }
+        if (HasMemo(r.baseCode) && (r.baseCode == 1 || r.baseCode == 2 || r.baseCode == 3 || r.baseCode == 8)) {
+            r.height = r.baseCode == 3 ? 105 : 35;
+            r.memo = RateMemo(v, r.baseCode == 3);
+            UpdateSundryMemo(r);
+        }
+    }
+    if (list.isEmpty()) return {};
+    for (const auto& [i, change] : changes) AddChangeToSubtotals(rows_[i], change);
+    if (RecalcRowsAfterTotal() != -1) list += QStringLiteral("\r\r") + policy_.vatSentence;
+    return policy_.changedListHeader + QStringLiteral("\r") + list;
+}
+
+void CostStatement::AddChangeToSubtotals(const StatementRow& changed, long double change) {
+    const int pos = changed.PosNumber();
+    for (StatementRow& r : rows_) {
+        if (!r.IsSubtotal()) continue;
+        const bool group = pos >= 1 && pos <= 3 && r.pos == changed.pos && r.cls == changed.pos;
+        const bool netTotal = pos >= 1 && pos <= 3 && r.name == QStringLiteral("[계]");
+        const bool grand = pos < 6 && r.pos == QLatin1String("6");
+        const bool contract = r.pos == QLatin1String("8");
+        if (group || netTotal || grand || contract) r.SetAmount(r.amount + change);
+        if (grand) sums_.GrandTotal = r.amount;
+    }
+}
+
+int CostStatement::RecalcRowsAfterTotal() {
+    size_t first = rows_.size();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].cls == QLatin1String("7")) {
+            first = i;
+            break;
+        }
+    if (first == rows_.size()) return -1;
+    const StatementSums& s = sums_;
+    long double summed = 0;
+    for (size_t i = first; i < rows_.size(); ++i) {
+        StatementRow& r = rows_[i];
+        const int code = r.hasBaseCode ? r.baseCode : 0;
+        const QString mark = r.kind.trimmed();
+        std::optional<long double> amount;
+        if (s.PurchaseTaxMode && mark == QLatin1String("J")) {
+            r.height = 35;
+            // Only a code-6 row has a formula of its own; other "J" rows keep amount and memo.
+            if (code == 6 && r.writePart) {
+                RateAmount v;
+                v.w = TruncWon(Pct(s.MaterialTax, r.ratio));
+                v.x = TruncWon(Pct(s.MaterialTax + s.LabourTax + s.ExpenseTax, r.dRate));
+                v.amount = std::max(v.w, v.x);
+                amount = v.amount;
+                r.memo = RateMemo(v);
+                UpdateSundryMemo(r);
+            }
+        } else if (s.PurchaseTaxMode && mark == QLatin1String("H")) {
+            if (code == 5) amount = TruncWon(Pct(SumETCostTotal(), r.ratio));
+            if (code == 6) amount = TruncWon(Pct(s.MaterialSubtotal - s.MaterialTax, r.ratio));
+        } else {
+            if (code == 5) amount = TruncWon(Pct(s.GrandTotal, r.ratio));
+            if (code == 6) amount = TruncWon(Pct(s.MaterialSubtotal, r.ratio));
+        }
+        if (amount && r.writePart) {
+            summed += *amount - r.amount;
+            r.SetAmount(*amount);
+            UpdateSundryAmount(r);
+        }
+        if (r.cls == QLatin1String("8")) r.SetAmount(r.amount + summed);
+    }
+    return 0;
+}
+
+int CostStatement::ShiftVat(long double amount) {
+    if (std::none_of(rows_.begin(), rows_.end(), [](const StatementRow& r) { return r.pos == QLatin1String("7"); }))
+        return -1;
+    const int vat = VatRow();
+    if (vat > 0) {
+        StatementRow& r = rows_[size_t(vat - 1)];
+        r.SetAmount(r.amount + amount);
+        UpdateSundryAmount(r);
+    }
+    for (StatementRow& r : rows_)
+        if (r.cls == QLatin1String("8")) r.SetAmount(r.amount + amount);
+    return 0;
+}
+
+// ---- operations ----------------------------------------------------------------------------
+
+QString CostStatement::Activate(bool recalcAll) {
+    tv::db::Transaction tx(db_, tv::db::Transaction::Nesting::Savepoint);
+    OperationScope operation(*this);
+    sums_ = {};
+    vatCorrection_ = 0;
+    Load();
+    const long double held = vatAtLoad_;
+    const QString message = RecalcSundryRates(recalcAll);
+    Load();
+    const int vat = VatRow();
+    if (vat > 0) {
+        const long double stored = Row(vat).amount;
+        if (held == stored + 1) {
+            vatCorrection_ = -1;
+            ShiftVat(1);
+        } else if (held == stored - 1) {
+            vatCorrection_ = 1;
+            ShiftVat(-1);
+        }
+    }
+    tx.Commit();
+    return message;
+}
+
+AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) const {
+    AmountCheck check;
+    QString plain = typed;
+    plain.remove(QLatin1Char(','));
+    plain = plain.trimmed();
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!plain.isEmpty() && !number.match(plain).hasMatch()) {
+        check.result = AmountCheck::Refused;
+        check.message = kNoNumberMessage;
+        return check;
+    }
+    long double value = plain.isEmpty() ? 0 : ToFloat(plain);
+    if (plain.contains(QLatin1Char('.'))) {
+        check.message = kDecimalMessage;
+        value = std::trunc(value);
+        plain = FormatAmount(value);
+    }
+    if (row >= 1 && row < RowCount()) {
+        const StatementRow& r = Row(row);
+        if (r.hasBaseCode && IsPassCode(r.baseCode)) {
+            const RateAmount least = ComputedRateAmount(r.baseCode, r.ratio, r.dRate, Inputs(sums_.LabourSubtotal));
+            if (value < least.amount) {
+                check.result = AmountCheck::Refused;
+                check.message += (check.message.isEmpty() ? QString() : QStringLiteral("\r")) + kBelowRateMessage;
+                return check;
+            }
+        }
+    }
+    check.text = FormatNumberText(plain);
+    return check;
+}
+
+QString CostStatement::CommitAmount(int row, long double amount) {
+    if (!CanEdit(row)) throw CostAccountError("this row takes no typed amount");
+    tv::db::Transaction tx(db_, tv::db::Transaction::Nesting::Savepoint);
+    OperationScope operation(*this);
+    StatementRow& r = rows_[size_t(row - 1)];
+    const long double change = amount - r.amount;
+    r.SetAmount(amount);
+    UpdateSundryAmount(r);
+    QString message;
+    if (policy_.fullEditPath) {
+        Load();
+        message = RecalcSundryRates();
+        Load();
+    } else {
+        AddChangeToSubtotals(r, change);
+        if (r.PosNumber() >= 1 && r.PosNumber() <= 3) sums_.NetCostTotal += change;
+        RecalcRowsAfterTotal();
+    }
+    vatCorrection_ = 0;
+    tx.Commit();
+    return message;
+}
+
+void CostStatement::ApplyVatCorrection(long double newTax, long double newTotal) {
+    const int vat = VatRow();
+    const int total = ContractTotalRow();
+    if (vat < 0 || total < 0) throw CostAccountError("the statement has no VAT row");
+    tv::db::Transaction tx(db_, tv::db::Transaction::Nesting::Savepoint);
+    StatementRow& v = rows_[size_t(vat - 1)];
+    const long double ori = v.amount + vatCorrection_;
+    StatementRow saved = v;
+    v.SetAmount(newTax);
+    try {
+        UpdateSundryAmount(v);
+        tx.Commit();
+    } catch (...) {
+        v = saved;
+        throw;
+    }
+    rows_[size_t(total - 1)].SetAmount(newTotal);
+    vatCorrection_ = ori - newTax;
+}
+
+// ---- the grid ------------------------------------------------------------------------------
+
+std::vector<ColumnSpec> CostStatement::Columns() {
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<ColumnSpec> c;
+    c.emplace_back(QString(), QStringLiteral("비목"), 39);
+    c.emplace_back(QString(), QStringLiteral("비목 2/3"), 55);
+    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 160);
+    c.emplace_back(QStringLiteral("qz_TargetID2"), QStringLiteral("적용산식"), 260);
+    c.emplace_back(QStringLiteral("qz_Ratio2"), QStringLiteral("법정요율"), 75, right);
+    c.emplace_back(QStringLiteral("qz_DRate2"), QStringLiteral("직공비요율"), 79, right);
+    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("금액"), 110, right, QColor(), true);
+    c.emplace_back(QString(), QStringLiteral("매입세제외금액"), 0);
+    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 211, right);
+    for (const char* hidden :
+         {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_Class", "qz_Ratio", "qz_DRate", "qz_Kind", "qz_ETCost"})
+        c.emplace_back(QLatin1String(hidden), QString(), 0);
+    return c;
+}
+
+void CostStatement::WriteGrid(GridModel& g) const {
+    g.beginUpdate();
+    if (g.columnCount() != int(Columns().size())) g.setColumns(Columns());
+    g.splitAllCells();
+    g.setRowCount(RowCount());
+    g.clearRows(1, RowCount() - 1);
+    g.mergeCells(0, 0, 3, 1);
+    for (int row = 1; row < RowCount(); ++row) {
+        const StatementRow& r = Row(row);
+        g.setCell(QStringLiteral("qz_Name"), row, r.name);
+        g.setCell(QStringLiteral("qz_ETCost"), row, FormatAmount(r.net));
+        g.setCell(QStringLiteral("qz_TCost"), row, r.amountText);
+        g.setCell(QStringLiteral("qz_Pos"), row, r.pos);
+        g.setCell(QStringLiteral("qz_DetailCd"), row, r.detailCd);
+        g.setCell(QStringLiteral("qz_TargetID2"), row, ForDisplay(r.hasBaseCode ? FormulaText(r.baseCode) : QString()));
+        g.setCell(QStringLiteral("qz_Ratio"), row, RateText(r.ratio));
+        g.setCell(QStringLiteral("qz_DRate"), row, RateText(r.dRate));
+        g.setCell(QStringLiteral("qz_Kind"), row, r.kind);
+        const QString ratio = RateText(r.ratio), dRate = RateText(r.dRate);
+        g.setCell(QStringLiteral("qz_Ratio2"), row, ratio.isEmpty() ? QString() : ratio + QLatin1Char('%'));
+        g.setCell(QStringLiteral("qz_DRate2"), row, dRate.isEmpty() ? QString() : dRate + QLatin1Char('%'));
+        g.setCell(QStringLiteral("qz_TargetID"), row, r.TargetIdText());
+        g.setCell(QStringLiteral("qz_Class"), row, r.cls);
+        g.setCell(QStringLiteral("qz_Memo"), row, ForDisplay(r.memo));
+    }
+    // Labels: the three groups, 순공사원가 down to [계], the rows after [계] over columns 0 to 2.
+    int groupStart = 1;
+    bool afterNetTotal = false;
+    for (int row = 1; row < RowCount(); ++row) {
+        const StatementRow& r = Row(row);
+        if (afterNetTotal) {
+            g.setCell(0, row, r.name);
+            g.mergeCells(0, row, 3, 1);
+            continue;
+        }
+        if (r.IsSubtotal() && r.name == QStringLiteral("[계]")) {
+            g.setCell(0, 1, QStringLiteral("순\n공\n사\n원\n가"));
+            g.mergeCells(0, 1, 1, row);
+            g.setCell(1, row, QStringLiteral("[계]"));
+            g.mergeCells(1, row, 2, 1);
+            afterNetTotal = true;
+            continue;
+        }
+        if (r.IsSubtotal()) {
+            static const QString labels[] = {QStringLiteral("재료비"), QStringLiteral("노무비"),
+                                             QStringLiteral("경비")};
+            const int pos = r.PosNumber();
+            if (pos >= 1 && pos <= 3) {
+                g.setCell(1, groupStart, labels[pos - 1]);
+                if (row > groupStart) g.mergeCells(1, groupStart, 1, row - groupStart + 1);
+            }
+            groupStart = row + 1;
+        }
+    }
+    g.endUpdate();
+}
+
+}  // namespace tv::costaccount

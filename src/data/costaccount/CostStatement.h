@@ -1,0 +1,216 @@
+#pragma once
+// The cost statement (공사원가계산서) of the open bid without a screen: the statement rows built
+// from Bid_Detail, the sums kept from each load, the rate formulas and the passes that recompute
+// and write back the sundry-expense rows (kind "6"), the rows after [총합계], the one-won VAT hold
+// and its correction. The cost-account windows are configurations of it (CostAccountPolicy).
+//
+// Rows are numbered as the window's grid numbers them: row 0 is the heading row, the statement
+// starts at row 1. Every write-back goes to the row's own part and detail code and must touch
+// exactly one row, else CostAccountError is thrown.
+#include "platform/grid/GridModel.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+class TBid_Info;
+namespace tv::db {
+class Connection;
+}
+
+namespace tv::costaccount {
+
+class CostAccountError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One statement row (qz_... of the grid).
+struct StatementRow {
+    QString pos;       // qz_Pos "1".."9"
+    QString cls;       // qz_Class
+    QString detailCd;  // qz_DetailCd: "0" base, "s" subtotal, "_" last row, else a rate row
+    QString name;      // qz_Name
+    int baseCode = 0;  // qz_TargetID (BD_SumPQty as a whole number); 0: none
+    bool hasBaseCode = false;
+    long double ratio = 0;   // qz_Ratio (BD_Qty, percent)
+    long double dRate = 0;   // qz_DRate (BD_DRate, percent)
+    QString kind;            // qz_Kind (BD_EstimateGJ, or "4"/"5" on the PS and excluded rows)
+    QString memo;            // qz_Memo
+    long double amount = 0;  // qz_TCost
+    QString amountText;      // qz_TCost as shown
+    long double net = 0;     // qz_ETCost
+    int height = 21;
+    // The part whose Bid_Detail row this statement row writes back; 0 when it writes nothing
+    // (sums, rows of other parts, and position-4 rows merged from several rows).
+    qint64 writePart = 0;
+
+    bool IsBase() const { return detailCd == QLatin1String("0"); }
+    bool IsSubtotal() const { return detailCd == QLatin1String("s"); }
+    bool IsLast() const { return detailCd == QLatin1String("_"); }
+    bool IsRate() const { return !IsBase() && !IsSubtotal() && !IsLast(); }
+    int PosNumber() const { return pos.toInt(); }
+    QString TargetIdText() const { return hasBaseCode ? QString::number(baseCode) : QString(); }
+    void SetAmount(long double value);  // amount and its FormatAmount text
+};
+
+// Sums kept from the last load (and the running values the passes move).
+struct StatementSums {
+    long double MaterialTax = 0, LabourTax = 0, ExpenseTax = 0, PsTax = 0, ExceptTax = 0;
+    long double MaterialSubtotal = 0, LabourSubtotal = 0, DirectLabour = 0, ComputedExpenses = 0;
+    long double NetCostTotal = 0, GrandTotal = 0, GovSuppliedTotal = 0;
+    bool PurchaseTaxMode = false;
+    long double DirectCost() const { return MaterialSubtotal + DirectLabour + ComputedExpenses; }
+};
+
+// The candidates and amount of one rate row by its base code.
+struct RateAmount {
+    bool computed = false;  // false: the code has no formula here (5, 6, 7, other)
+    long double w = 0, x = 0, amount = 0;
+    long double a = 0, b = 0, c = 0;  // ⓐ ⓑ ⓒ of code 3
+};
+
+// The inputs of the formulas.
+struct RateInputs {
+    long double M = 0, L = 0, DL = 0, CE = 0, G = 0;
+    long double netCostTotal = 0;  // code 9
+    long double conDay = 0;
+    long double fixedFee = 4300000;  // code 10
+    long double S() const { return M + DL + CE; }
+};
+RateAmount ComputedRateAmount(int baseCode, long double r, long double d, const RateInputs& in);
+
+// As many blanks as the longest of `amounts`, written plainly, has characters more than `amount`.
+QString PadBlanks(std::initializer_list<long double> amounts, long double amount);
+// The memo of codes 1, 2, 8 (and "J" rows); with `code3` the ⓐ ⓑ ⓒ block in front.
+QString RateMemo(const RateAmount& value, bool code3 = false);
+// The text of 적용산식 and the row height of a base code.
+QString FormulaText(int baseCode);
+int FormulaRowHeight(int baseCode);
+// Jet's number text of a rate: "5", "1.86"; empty for 0.
+QString RateText(long double rate);
+
+// How a pass treats a computed amount that differs from the stored one.
+enum class PassMode {
+    Replace,    // write the computed amount
+    RaiseOnly,  // write it only when it is higher
+    CheckOnly,  // write nothing; list the row
+};
+
+// What a family of cost-account windows does differently.
+struct CostAccountPolicy {
+    PassMode normalPass = PassMode::Replace;
+    PassMode allPass = PassMode::Replace;  // the pass of "법정경비 적용으로 재계산"
+    long double guaranteeFixedFee = 4300000;
+    std::vector<int> memoCodes{1, 2, 3, 8};  // codes whose memo the load shows and a pass writes
+    // Editing rule; empty: the rule of the plain window of format 6.5 (CanEditPlain).
+    std::function<bool(const StatementRow& row)> canEdit;
+    // After a typed amount: load, pass, load (true) or only the rows after [총합계] (false).
+    bool fullEditPath = true;
+    QString changedListHeader = QStringLiteral("제잡비 적용요율 조정 ");
+    QString changedLineSuffix = QStringLiteral("가 지정요율로 자동계산 되었습니다.");
+    QString vatSentence = QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.");
+};
+bool CanEditPlain(const StatementRow& row);
+const CostAccountPolicy& PlainPolicy();  // Tfrm_CostAccount_2012
+
+// What a loader is given: the main part, and what one scan of the bill found (the sums of the
+// item rows and where the rate rows are), which no step of the cost account changes, so that the
+// loads inside one operation scan the bill once.
+struct LoadContext {
+    qint64 mainPart = 0;
+    std::vector<double> itemSums;  // empty: scan the bill (and keep the results here)
+    QString rateRows;              // the row ids of the rate rows, a JSON array
+};
+// Reads the statement rows of a bid (the loader of a window family): fills `rows` (no heading
+// row) and `sums` from the database; the hidden purchase-tax rows only set the tax sums.
+using StatementLoader = std::function<void(tv::db::Connection& db, LoadContext& context,
+                                           std::vector<StatementRow>& rows, StatementSums& sums)>;
+// The one statement query of the current windows.
+void LoadPlainStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
+                        StatementSums& sums);
+
+// The outcome of a check of a typed amount.
+struct AmountCheck {
+    enum Result { Accepted, Refused } result = Accepted;
+    QString text;     // the text to store when accepted
+    QString message;  // an error to show first (also with an accepted, truncated amount)
+};
+
+class CostStatement {
+public:
+    CostStatement(tv::db::Connection& db, const TBid_Info& info, CostAccountPolicy policy = PlainPolicy(),
+                  StatementLoader loader = LoadPlainStatement);
+
+    // ---- the rows ------------------------------------------------------------------------
+    int RowCount() const { return int(rows_.size()) + 1; }  // with the heading row
+    const StatementRow& Row(int row) const { return rows_.at(size_t(row - 1)); }
+    const StatementSums& Sums() const { return sums_; }
+    long double NetLabourSubtotal() const { return netLabour_; }
+    long double VatCorrection() const { return vatCorrection_; }
+    int VatRow() const;            // the VAT row (main part, position 7, code 5, lowest code); -1
+    int ContractTotalRow() const;  // [도급비계]; -1
+    int FindRow(const QString& pos, const QString& detailCd) const;  // -1
+    bool CanEdit(int row) const;
+
+    // ---- the steps -------------------------------------------------------------------------
+    // LoadCostAccountTot: reads the statement, FillETCost, RecalcRowsAfterTotal (which writes).
+    // With `write` false the rows after [총합계] are not recomputed: the statement as stored.
+    void Load(bool write = true);
+    void FillETCost();
+    // One pass over the rate rows; answers the list message ("" when nothing changed).
+    QString RecalcSundryRates(bool all = false);
+    int RecalcRowsAfterTotal();
+    int ShiftVat(long double amount);
+    long double SumETCostNet() const;    // NetSumBeforeSundry
+    long double SumETCostTotal() const;  // NetSumBeforeTotal
+
+    // ---- the operations of a window, each one transaction ----------------------------------
+    // The activation: load, pass, load, hold the VAT within one won. Answers the pass's message.
+    QString Activate(bool recalcAll = false);
+    AmountCheck ValidateEnteredAmount(int row, const QString& text) const;
+    // Writes a typed amount of an editable row and recomputes. Answers the pass's message.
+    QString CommitAmount(int row, long double amount);
+    // The correction dialog's OK: the VAT row takes `newTax`, [도급비계] shows `newTotal`.
+    void ApplyVatCorrection(long double newTax, long double newTotal);
+
+    // ---- the grid ----------------------------------------------------------------------------
+    static std::vector<tv::grid::ColumnSpec> Columns();
+    // Writes the statement into a grid of Columns(): rows, texts, labels and merges.
+    void WriteGrid(tv::grid::GridModel& grid) const;
+
+private:
+    // Marks one operation: its first load reads the item sums, its later loads reuse them.
+    struct OperationScope {
+        explicit OperationScope(CostStatement& s) : s_(s) {
+            s_.inOperation_ = true;
+            s_.context_.itemSums.clear();
+            s_.context_.rateRows.clear();
+        }
+        ~OperationScope() { s_.inOperation_ = false; }
+        CostStatement& s_;
+    };
+    RateInputs Inputs(long double labour) const;
+    bool HasMemo(int code) const;
+    void SetNet(StatementRow& r);
+    void UpdateSundryAmount(const StatementRow& r);
+    void UpdateSundryMemo(const StatementRow& r);
+    void AddChangeToSubtotals(const StatementRow& changed, long double change);
+
+    tv::db::Connection& db_;
+    const TBid_Info& info_;
+    CostAccountPolicy policy_;
+    StatementLoader loader_;
+    qint64 mainPart_ = 0;
+    LoadContext context_;
+    bool inOperation_ = false;  // the loads of one operation share the item sums
+    std::vector<StatementRow> rows_;
+    StatementSums sums_;
+    long double netLabour_ = 0;
+    long double vatCorrection_ = 0;
+    long double vatAtLoad_ = 0;  // the VAT row's stored amount, read before the load writes
+};
+
+}  // namespace tv::costaccount

@@ -1,0 +1,266 @@
+// The cost-account window as the main window opens it: the wiring of activation, typed amounts,
+// the recompute button, the VAT correction and failures. The statement's arithmetic is tested
+// with the statement itself.
+#include "costaccount/RegisterCostAccountWindows.h"
+#include "costaccount/u_frm_CostAccount_2012.h"
+#include "dialogs/WindowRegistry.h"
+#include "dialogs/u_frm_Preview.h"
+#include "dialogs/u_frm_Revision.h"
+#include "platform/report/Printing.h"
+#include "support/ExternalTools.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/GridView.h"
+#include "support/CostAccountBid.h"
+#include "support/MessageCapture.h"
+#include "support/OpenedBid.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using tv::test::BidSpec;
+using tv::test::MessageCapture;
+using tv::test::OpenedBid;
+
+namespace {
+
+// An MDI frame that hosts document windows and activates them as the main window does.
+class Host {
+public:
+    Host() {
+        RegisterCostAccountWindows();
+        mdi_ = new QMdiArea;
+        main_.setCentralWidget(mdi_);
+        main_.resize(1400, 900);
+        QObject::connect(mdi_, &QMdiArea::subWindowActivated, mdi_, [](QMdiSubWindow* w) {
+            if (auto* form = qobject_cast<Tfrm_ChildFrame*>(w)) form->ActivateForm();
+        });
+        main_.show();
+        main_.activateWindow();
+        if (!QTest::qWaitForWindowActive(&main_)) ADD_FAILURE() << "host window not active";
+    }
+    ~Host() {
+        for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+    }
+    CostAccountWindow* Open(::OpenBid& bid) {
+        Tfrm_ChildFrame* form = ChildFormFactoryOf(QStringLiteral("Tfrm_CostAccount_2012"))(bid);
+        auto* window = dynamic_cast<CostAccountWindow*>(form);
+        if (!window) {
+            ADD_FAILURE() << "no cost-account window";
+            delete form;
+            return nullptr;
+        }
+        mdi_->addSubWindow(window);
+        window->showMaximized();
+        mdi_->setActiveSubWindow(window);
+        return window;
+    }
+    QMdiArea* Mdi() const { return mdi_; }
+
+private:
+    QMainWindow main_;
+    QMdiArea* mdi_;
+};
+
+int RowOf(CostAccountWindow& w, const QString& name) {
+    const tv::grid::GridModel& g = w.advcg_CostAccount_Tot->grid();
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(QStringLiteral("qz_Name"), r) == name) return r;
+    return -1;
+}
+
+QString Shown(CostAccountWindow& w, const QString& name) {
+    return w.advcg_CostAccount_Tot->grid().cell(QStringLiteral("qz_TCost"), RowOf(w, name));
+}
+
+QString Stored(OpenedBid& bid, const QString& name) {
+    return bid.Value(
+        QStringLiteral("SELECT CAST(BD_TCost AS INTEGER) FROM Bid_Detail WHERE BD_Kind = '6' AND BD_Name = '%1'")
+            .arg(name));
+}
+
+// The user types `text` into the amount cell of `name` and ends the edit; the reload follows.
+bool TypeAmount(CostAccountWindow& w, const QString& name, const QString& text) {
+    tv::grid::GridModel& g = w.advcg_CostAccount_Tot->grid();
+    const bool written = g.commitEdit(g.columnIndex(QStringLiteral("qz_TCost")), RowOf(w, name), text);
+    QTest::qWait(20);
+    return written;
+}
+
+TEST(CostAccountWindow, ActivationStoresTheStatementAndReportsTheChangedRows) {
+    Host host;
+    OpenedBid bid(tv::test::PlainCostBid());
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Stored(bid, "간접노무비"), QStringLiteral("43500000"));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QStringLiteral("1,075,053,457"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("제잡비 적용요율 조정 \n")));
+    EXPECT_TRUE(boxes.shown[0].text.endsWith(QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.")));
+    // Back from another document window: the cycle runs again and finds nothing to report.
+    auto* other = new Tfrm_ChildFrame;
+    host.Mdi()->addSubWindow(other);
+    other->show();
+    host.Mdi()->setActiveSubWindow(other);
+    bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = 1 WHERE BD_Name = '산재보험료'"));
+    host.Mdi()->setActiveSubWindow(w);
+    EXPECT_EQ(Stored(bid, "산재보험료"), QStringLiteral("12881250"));
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+}
+
+TEST(CostAccountWindow, RecomputeButtonListsEveryRowThatDiffered) {
+    Host host;
+    OpenedBid bid(tv::test::PlainCostBid());
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid);
+    ASSERT_TRUE(w);
+    boxes.shown.clear();
+    bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = 1 WHERE BD_Name IN ('산재보험료', '기타경비')"));
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("\n\n산재보험료가 지정요율로 자동계산 되었습니다.")));
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("\n\n기타경비가 지정요율로 자동계산 되었습니다.")));
+    EXPECT_EQ(Stored(bid, "기타경비"), QStringLiteral("42400000"));
+}
+
+TEST(CostAccountWindow, TypedAmountIsStoredAndTheStatementReloaded) {
+    Host host;
+    OpenedBid bid(tv::test::PlainCostBid());
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid);
+    ASSERT_TRUE(w);
+    boxes.shown.clear();
+    tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
+    const int amount = g.columnIndex(QStringLiteral("qz_TCost"));
+    EXPECT_FALSE(g.canEdit(amount, RowOf(*w, "간접노무비")));
+    EXPECT_FALSE(g.canEdit(g.columnIndex(QStringLiteral("qz_Name")), RowOf(*w, "작업부산물")));
+    EXPECT_TRUE(g.canEdit(amount, RowOf(*w, "작업부산물")));
+
+    EXPECT_TRUE(TypeAmount(*w, "작업부산물", QStringLiteral("1000000.9")));
+    ASSERT_GE(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("금액에 소수점이 들어갔습니다.\n소수점 이하는 무시됩니다."));
+    EXPECT_EQ(Stored(bid, "작업부산물"), QStringLiteral("1000000"));
+    EXPECT_EQ(Shown(*w, "작업부산물"), QStringLiteral("1,000,000"));
+    // 일반관리비 follows the new [계] in the same reload: 923,001,250 x 6 %.
+    EXPECT_EQ(Shown(*w, "일반관리비"), QStringLiteral("55,380,075"));
+
+    boxes.shown.clear();
+    EXPECT_FALSE(TypeAmount(*w, "작업부산물", QStringLiteral("12a")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("금액은 숫자로 입력하십시오."));
+    EXPECT_EQ(Shown(*w, "작업부산물"), QStringLiteral("1,000,000"));
+    EXPECT_EQ(Stored(bid, "작업부산물"), QStringLiteral("1000000"));
+    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+}
+
+TEST(CostAccountWindow, PasteIsRefused) {
+    Host host;
+    OpenedBid bid(tv::test::PlainCostBid());
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid);
+    ASSERT_TRUE(w);
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(w->advcg_CostAccount_Tot->onKeyPress(&paste));
+}
+
+TEST(CostAccountWindow, VatCorrectionByOneWonIsStoredAndKept) {
+    Host host;
+    OpenedBid bid(tv::test::PlainCostBid());
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid);
+    ASSERT_TRUE(w);
+    bool plusEnabledAfterClick = true;
+    w->runRevisionDialog = [&](Tfrm_Revision& d) {
+        d.sbtn_Plus->click();
+        plusEnabledAfterClick = d.sbtn_Plus->isEnabled();
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
+    EXPECT_FALSE(plusEnabledAfterClick);
+    EXPECT_EQ(Stored(bid, "부가가치세"), QStringLiteral("97732133"));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QStringLiteral("1,075,053,458"));
+    // A new window on the same bid holds it.
+    delete w;
+    CostAccountWindow* again = host.Open(*bid);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Shown(*again, "부가가치세"), QStringLiteral("97,732,133"));
+    // The dialog opens from the VAT by rate.
+    QString opened;
+    again->runRevisionDialog = [&](Tfrm_Revision& d) {
+        opened = d.lbl_NewTax->text();
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(again->sbtn_Revision, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringLiteral("97,732,132"));
+    EXPECT_EQ(Stored(bid, "부가가치세"), QStringLiteral("97732133"));
+}
+
+TEST(CostAccountWindow, NoVatRowToCorrect) {
+    Host host;
+    BidSpec spec = tv::test::PlainCostBid();
+    spec.sundry.pop_back();
+    OpenedBid bid(spec);
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid);
+    ASSERT_TRUE(w);
+    boxes.shown.clear();
+    QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("금액보정할 부가가치세가 없습니다. "));
+}
+
+TEST(CostAccountWindow, FailedActivationShowsTheErrorAndWhatIsStored) {
+    Host host;
+    OpenedBid bid(tv::test::PlainCostBid(), [](tv::db::Connection& c) {
+        c.ExecScript(
+            QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON Bid_Detail WHEN OLD.BD_Name = '산재보험료' "
+                           "BEGIN SELECT RAISE(IGNORE); END;"));
+    });
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Error);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Error : ")));
+    EXPECT_EQ(Stored(bid, "간접노무비"), QString());
+    EXPECT_EQ(Shown(*w, "간접노무비"), QString());
+    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CostAccountWindow, PrintShowsTheStatementOfTheGrid) {
+    Host host;
+    OpenedBid bid(tv::test::PlainCostBid());
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid);
+    ASSERT_TRUE(w);
+    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("statement.pdf"));
+    QString error;
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
+                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
+                p->close();
+            }
+    });
+    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
+    ASSERT_TRUE(previewed) << error.toStdString();
+    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    for (const QString& want : {QStringLiteral("공사원가계산서"), QStringLiteral("(입찰자용)"), Shown(*w, "[도급비계]")})
+        EXPECT_TRUE(text.contains(tv::test::Squeeze(want))) << want.toStdString() << "\n" << text.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,497 @@
+// The cost statement on built bids: the amounts one activation computes and stores, worked out
+// by hand; the statement's rows; the VAT hold; typed amounts; refused input and failed writes.
+#include "data/costaccount/CostStatement.h"
+#include "data/u_SysLib.h"
+#include "support/CostAccountBid.h"
+#include "support/OpenedBid.h"
+#include "support/SampleBid.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <map>
+
+using tv::costaccount::CostAccountError;
+using tv::costaccount::CostStatement;
+using tv::test::BidSpec;
+using tv::test::OpenedBid;
+
+namespace {
+
+// Amount of the statement row named `name` (the first one).
+qint64 Shown(const CostStatement& s, const QString& name) {
+    for (int row = 1; row < s.RowCount(); ++row)
+        if (s.Row(row).name == name) return qint64(s.Row(row).amount);
+    ADD_FAILURE() << "no row " << name.toStdString();
+    return -1;
+}
+
+int RowOf(const CostStatement& s, const QString& name) {
+    for (int row = 1; row < s.RowCount(); ++row)
+        if (s.Row(row).name == name) return row;
+    return -1;
+}
+
+qint64 Stored(OpenedBid& bid, const QString& name, qint64 part = 1) {
+    return bid
+        .Value(QStringLiteral("SELECT BD_TCost FROM Bid_Detail WHERE BD_Kind = '6' AND BP_Cd = %1 AND BD_Name = '%2'")
+                   .arg(part)
+                   .arg(name))
+        .toLongLong();
+}
+
+QString StoredMemo(OpenedBid& bid, const QString& name) {
+    return bid.Value(
+        QStringLiteral("SELECT BD_Memo FROM Bid_Detail WHERE BD_Kind = '6' AND BP_Cd = 1 AND BD_Name = '%1'")
+            .arg(name));
+}
+
+void SetSundry(BidSpec& bid, const QString& name, const std::function<void(tv::test::SundryRow&)>& change) {
+    for (auto& s : bid.sundry)
+        if (s.name == name) change(s);
+}
+
+// Every stored amount of the plain bid as an activation leaves it.
+BidSpec SettledBid(double vat) {
+    BidSpec bid = tv::test::PlainCostBid();
+    const std::map<QString, double> amounts = {{"간접노무비", 43500000},
+                                               {"산재보험료", 12881250},
+                                               {"산업안전보건관리비", 13020000},
+                                               {"기타경비", 42400000},
+                                               {"공사이행보증서발급수수료", 10200000},
+                                               {"일반관리비", 55320075},
+                                               {"부가가치세", vat}};
+    for (auto& s : bid.sundry)
+        if (amounts.count(s.name)) s.fixedAmount = amounts.at(s.name);
+    return bid;
+}
+
+struct ActivationCase {
+    const char* name;
+    std::function<BidSpec()> bid;
+    std::map<QString, qint64> amounts;  // statement rows after one activation; rate rows also stored
+};
+
+void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
+
+const std::map<QString, qint64> kPlainAmounts = {
+    {"간접노무비", 43500000},
+    {"산재보험료", 12881250},
+    {"산업안전보건관리비", 13020000},
+    {"기타경비", 42400000},
+    {"공사이행보증서발급수수료", 10200000},
+    {"[계]", 922001250},
+    {"일반관리비", 55320075},
+    {"[총합계]", 977321325},
+    {"부가가치세", 97732132},
+    {"[도급비계]", 1075053457},
+    {"[소 계]", 400000000},
+};
+
+std::map<QString, qint64> With(std::map<QString, qint64> base, const std::map<QString, qint64>& changes) {
+    for (const auto& [k, v] : changes) base[k] = v;
+    return base;
+}
+
+const ActivationCase kActivationCases[] = {
+    {"Plain", [] { return tv::test::PlainCostBid(); }, kPlainAmounts},
+    // ⓒ = (M + DL + G) x r = 16,740,000 lies above 1.2ⓐ = 15,624,000.
+    {"GovSuppliedCapsSafetyAt12",
+     [] {
+         BidSpec b = tv::test::PlainCostBid();
+         b.PartByCd(2).govSupp = 200000000;
+         return b;
+     },
+     With(kPlainAmounts, {{"산업안전보건관리비", 15624000},
+                          {"[계]", 924605250},
+                          {"일반관리비", 55476315},
+                          {"[총합계]", 980081565},
+                          {"부가가치세", 98008156},
+                          {"[도급비계]", 1078089721},
+                          {"[도급자설치 관급자재대(부가가치세별도)]", 200000000}})},
+    {"NoConstructionPeriod",
+     [] {
+         BidSpec b = tv::test::PlainCostBid();
+         b.info.conDay = 0;
+         return b;
+     },
+     With(kPlainAmounts, {{"공사이행보증서발급수수료", 0},
+                          {"[계]", 911801250},
+                          {"일반관리비", 54708075},
+                          {"[총합계]", 966509325},
+                          {"부가가치세", 96650932},
+                          {"[도급비계]", 1063160257}})},
+    // X = 800,000,000 x 2 % lies above W = 12,881,250.
+    {"SecondRateAbove",
+     [] {
+         BidSpec b = tv::test::PlainCostBid();
+         SetSundry(b, "산재보험료", [](auto& s) { s.secondRate = 2; });
+         return b;
+     },
+     With(kPlainAmounts, {{"산재보험료", 16000000},
+                          {"[계]", 925120000},
+                          {"일반관리비", 55507200},
+                          {"[총합계]", 980627200},
+                          {"부가가치세", 98062720},
+                          {"[도급비계]", 1078689920}})},
+    // (M + L') x 5.3 % with L' = DL + 간접노무비.
+    {"Code8OnMaterialAndLabour",
+     [] {
+         BidSpec b = tv::test::PlainCostBid();
+         SetSundry(b, "기타경비", [](auto& s) { s.baseCode = 8; });
+         return b;
+     },
+     With(kPlainAmounts, {{"기타경비", 39405500},
+                          {"[계]", 919006750},
+                          {"일반관리비", 55140405},
+                          {"[총합계]", 974147155},
+                          {"부가가치세", 97414715},
+                          {"[도급비계]", 1071561870}})},
+    // A typed negative material row lowers M and S for every rate on them.
+    {"NegativeMaterialRow",
+     [] {
+         BidSpec b = tv::test::PlainCostBid();
+         b.SundryRows("작업설 | | 0 | | 1 | fixed=-5000000");
+         return b;
+     },
+     With(kPlainAmounts, {{"[소 계]", 395000000},
+                          {"산업안전보건관리비", 12927000},
+                          {"기타경비", 42135000},
+                          {"공사이행보증서발급수수료", 10190000},
+                          {"[계]", 916633250},
+                          {"일반관리비", 54997995},
+                          {"[총합계]", 971631245},
+                          {"부가가치세", 97163124},
+                          {"[도급비계]", 1068794369},
+                          {"작업설", -5000000}})},
+    // 수입자재 carries purchase tax: the VAT comes from the amounts net of it, the "J" row from it.
+    {"PurchaseTaxMode",
+     [] {
+         BidSpec b = tv::test::PlainCostBid();
+         b.PartByCd(1).rows[2].buyTax = 1;
+         b.SundryRows("매입세 | 10 | 6 | | 6 | mark=J");
+         return b;
+     },
+     With(kPlainAmounts, {{"부가가치세", 92042052}, {"매입세", 5000000}, {"[도급비계]", 1074363377}})},
+    // Only the guarantee fee's fixed part is left on an empty bill.
+    {"EmptyBill",
+     [] {
+         BidSpec b = tv::test::PlainCostBid();
+         for (auto& p : b.parts) p.rows.clear();
+         return b;
+     },
+     {{"간접노무비", 0},
+      {"산재보험료", 0},
+      {"산업안전보건관리비", 0},
+      {"기타경비", 0},
+      {"공사이행보증서발급수수료", 8600000},
+      {"[계]", 8600000},
+      {"일반관리비", 516000},
+      {"[총합계]", 9116000},
+      {"부가가치세", 911600},
+      {"[도급비계]", 10027600}}},
+    // The sample's nineteen sundry rows (2026 rates) on the small bill.
+    {"SampleSundryRows2026",
+     [] {
+         BidSpec b = tv::test::PlainCostBid();
+         b.sundry = tv::test::SampleBid().sundry;
+         return b;
+     },
+     {{"간접노무비", 43800000},
+      {"산재보험료", 12239280},
+      {"고용보험료", 3472380},
+      {"건강보험료", 11072000},
+      {"연금보험료", 14632000},
+      {"노인장기요양보험료", 1456000},
+      {"퇴직공제부금비", 7088000},
+      {"임금채권보장사업주부담금", 309420},
+      {"석면피해구제분담금", 10314},
+      {"산업안전보건관리비", 18816000},
+      {"환경보전비", 2400000},
+      {"기타경비", 46115600},
+      {"하도급대금 지급보증서 발급수수료", 648000},
+      {"건설기계대여금 지급보증서 발급수수료", 560000},
+      {"공사이행보증서 발급수수료", 9160000},
+      {"[계]", 971778994},
+      {"일반관리비", 53447844},
+      {"이윤", 0},
+      {"공사손해보험료", 40280000},
+      {"[총합계]", 1065506838},
+      {"부가가치세", 106550683},
+      {"[도급비계]", 1172057521}}},
+    // One won above or below the VAT by rate is held; two won are not.
+    {"VatOneWonAboveHeld", [] { return SettledBid(97732133); },
+     With(kPlainAmounts, {{"부가가치세", 97732133}, {"[도급비계]", 1075053458}})},
+    {"VatOneWonBelowHeld", [] { return SettledBid(97732131); },
+     With(kPlainAmounts, {{"부가가치세", 97732131}, {"[도급비계]", 1075053456}})},
+    {"VatTwoWonAboveDropped", [] { return SettledBid(97732134); }, kPlainAmounts},
+    // A correction is held whether or not the VAT row is marked "H".
+    {"VatUnmarkedHeld",
+     [] {
+         BidSpec b = SettledBid(97732133);
+         SetSundry(b, "부가가치세", [](auto& s) { s.taxMark.clear(); });
+         return b;
+     },
+     With(kPlainAmounts, {{"부가가치세", 97732133}, {"[도급비계]", 1075053458}})},
+};
+
+class Activation : public ::testing::TestWithParam<ActivationCase> {};
+
+TEST_P(Activation, ComputesAndStoresTheStatement) {
+    const ActivationCase& c = GetParam();
+    OpenedBid bid(c.bid());
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    for (const auto& [name, amount] : c.amounts) {
+        EXPECT_EQ(Shown(s, name), amount) << name.toStdString();
+        const int row = RowOf(s, name);
+        if (row > 0 && s.Row(row).IsRate()) EXPECT_EQ(Stored(bid, name), amount) << name.toStdString() << " stored";
+    }
+    // A second activation finds nothing to change and shows the same statement.
+    std::map<QString, qint64> first;
+    for (const auto& [name, amount] : c.amounts) first[name] = Shown(s, name);
+    EXPECT_EQ(s.Activate(), QString());
+    for (const auto& [name, amount] : c.amounts) EXPECT_EQ(Shown(s, name), first[name]) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CostStatement, Activation, ::testing::ValuesIn(kActivationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- formulas ------------------------------------------------------------------------------
+
+TEST(RateFormula, TableOfBaseCodes) {
+    tv::costaccount::RateInputs in;
+    in.M = 400000000;
+    in.L = 343500000;
+    in.DL = 300000000;
+    in.CE = 100000000;
+    in.G = 0;
+    in.netCostTotal = 922001250;
+    in.conDay = 730;
+    struct Row {
+        int code;
+        double r, d;
+        qint64 w, x, amount;
+    } rows[] = {
+        {1, 3.75, 0, 12881250, 0, 12881250},
+        {2, 14.5, 0, 43500000, 0, 43500000},
+        {2, 1, 2, 3000000, 16000000, 16000000},
+        {3, 1.86, 0, 13020000, 0, 13020000},
+        {4, 5.3, 0, 0, 0, 42400000},
+        {8, 5.3, 0, 39405500, 0, 39405500},
+        {9, 6, 0, 0, 0, 55320075},
+        {10, 0.1, 0, 0, 0, 10200000},
+        {5, 10, 0, 0, 0, 0},
+        {7, 10, 0, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        const auto v = tv::costaccount::ComputedRateAmount(r.code, r.r, r.d, in);
+        EXPECT_EQ(qint64(v.w), r.w) << r.code;
+        EXPECT_EQ(qint64(v.x), r.x) << r.code;
+        EXPECT_EQ(qint64(v.amount), r.amount) << r.code;
+    }
+}
+
+TEST(RateFormula, MemoPadsAgainstThePlainAmounts) {
+    tv::costaccount::RateAmount v;
+    v.w = 12881250;
+    v.x = 0;
+    EXPECT_EQ(tv::costaccount::RateMemo(v),
+              QStringLiteral("1.기본산식적용 : 12,881,250 \r\n2.합계금액적용 :        0 "));
+    v = {};
+    v.a = 13020000, v.b = 15624000, v.c = 16740000, v.w = 15624000, v.x = 800;
+    EXPECT_EQ(tv::costaccount::RateMemo(v, true),
+              QStringLiteral("※각 적용산식에 대한 금액     \r\n─────────────────\r\nⓐ 항목 : 13,020,000 \r\n"
+                             "ⓑ 항목 : 15,624,000 \r\nⓒ 항목 : 16,740,000 \r\n─────────────────\r\n"
+                             "1.기본산식적용 : 15,624,000 \r\n2.합계금액적용 :      800 "));
+}
+
+// ---- the statement's rows ------------------------------------------------------------------
+
+TEST(StatementRows, OrderPositionsAndMergedRows) {
+    BidSpec b = tv::test::PlainCostBid();
+    b.Rows("S4 무대장치(PS) | | 식 | 1 | | cost=0 0 0 7000000\nS5 폐기물처리 | | 식 | 1 | | cost=0 0 0 3000000");
+    b.SundryRows(R"(
+        환경보전비 | 0.3 | 4 | | 3 | code=99995
+        품질관리비 | 0.2 | 4 | | 3 | code=100005
+        일반관리비 | 6 | 9 | | 4 | part=2 | fixed=1000000
+        산재보험료 | 3.75 | 1 | | 3 | part=2 | fixed=2000000
+    )");
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Load(false);
+    QStringList names;
+    for (int row = 1; row < s.RowCount(); ++row) names << s.Row(row).name;
+    EXPECT_EQ(names, (QStringList{"직접재료비",
+                                  "[소 계]",
+                                  "직접노무비",
+                                  "간접노무비",
+                                  "[소 계]",
+                                  "산출경비",
+                                  "산재보험료",
+                                  "산업안전보건관리비",
+                                  "기타경비",
+                                  "공사이행보증서발급수수료",
+                                  "공사손해보험료",
+                                  "작업부산물",
+                                  "환경보전비",
+                                  "품질관리비",
+                                  "[소 계]",
+                                  "[계]",
+                                  "일반관리비",
+                                  "미확정설계공종(PS)",
+                                  "제요율적용제외공종",
+                                  "[총합계]",
+                                  "부가가치세",
+                                  "[도급비계]",
+                                  "[도급자설치 관급자재대(부가가치세별도)]"}));
+    // The other part's expense row counts in [소 계] and [계]; its 일반관리비 merges with part 1's.
+    EXPECT_EQ(Shown(s, "[계]"), 802000000);
+    const int merged = RowOf(s, "일반관리비");
+    EXPECT_EQ(qint64(s.Row(merged).amount), 1000000);
+    EXPECT_EQ(s.Row(merged).writePart, 0);
+    EXPECT_EQ(Shown(s, "[총합계]"), 813000000);
+    EXPECT_EQ(s.Row(RowOf(s, "부가가치세")).TargetIdText(), QStringLiteral("5"));
+    EXPECT_EQ(s.Row(1).amountText, QStringLiteral("400,000,000"));
+    EXPECT_EQ(s.Row(RowOf(s, "간접노무비")).amountText, QString());  // zero shows empty
+}
+
+TEST(StatementRows, GridColumnsLabelsAndTexts) {
+    OpenedBid bid(tv::test::PlainCostBid());
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    tv::grid::GridModel g;
+    s.WriteGrid(g);
+    ASSERT_EQ(g.columnCount(), 17);
+    ASSERT_EQ(g.rowCount(), s.RowCount());
+    EXPECT_EQ(g.cell(0, 0), QStringLiteral("비목"));
+    const int labour = RowOf(s, "간접노무비");
+    EXPECT_EQ(g.cell(QStringLiteral("qz_Ratio2"), labour), QStringLiteral("14.5%"));
+    EXPECT_EQ(g.cell(QStringLiteral("qz_TargetID2"), labour), QStringLiteral("직접 노무비의"));
+    EXPECT_EQ(g.cell(QStringLiteral("qz_TCost"), labour), QStringLiteral("43,500,000"));
+    EXPECT_EQ(g.cell(1, 3), QStringLiteral("노무비"));
+    EXPECT_EQ(g.cell(0, 1), QStringLiteral("순\n공\n사\n원\n가"));
+    const int vat = RowOf(s, "부가가치세");
+    EXPECT_EQ(g.cell(0, vat), QStringLiteral("부가가치세"));
+    ASSERT_NE(g.spanAt(2, vat), nullptr);
+    EXPECT_EQ(g.spanAt(2, vat)->colSpan, 3);
+    EXPECT_EQ(StoredMemo(bid, "산재보험료"),
+              QStringLiteral("1.기본산식적용 : 12,881,250 \r\n2.합계금액적용 :        0 "));
+}
+
+// ---- editing -------------------------------------------------------------------------------
+
+TEST(TypedAmount, EditingRuleOfThePlainWindow) {
+    OpenedBid bid(tv::test::PlainCostBid());
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    for (const char* locked : {"직접재료비", "[소 계]", "[계]", "간접노무비", "공사손해보험료", "부가가치세",
+                               "[도급자설치 관급자재대(부가가치세별도)]"})
+        EXPECT_FALSE(s.CanEdit(RowOf(s, locked))) << locked;
+    EXPECT_TRUE(s.CanEdit(RowOf(s, "작업부산물")));
+}
+
+TEST(TypedAmount, MaterialRowMovesTheRatesOnMaterial) {
+    BidSpec b = tv::test::PlainCostBid();
+    b.SundryRows("작업설 | | 0 | | 1");
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    const QString message = s.CommitAmount(RowOf(s, "작업설"), -5000000);
+    // The same statement as an activation on the stored -5,000,000 (NegativeMaterialRow).
+    EXPECT_EQ(Shown(s, "산업안전보건관리비"), 12927000);
+    EXPECT_EQ(Stored(bid, "기타경비"), 42135000);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 1068794369);
+    EXPECT_TRUE(message.contains(QStringLiteral("기타경비가 지정요율로 자동계산 되었습니다.")));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("제잡비 적용요율 조정 \r")));
+}
+
+TEST(TypedAmount, ChecksOfTheTypedText) {
+    OpenedBid bid(tv::test::PlainCostBid());
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    const int row = RowOf(s, "작업부산물");
+    struct Typed {
+        const char* text;
+        bool accepted;
+        const char* stored;
+        const char* message;
+    } cases[] = {
+        {"1234", true, "1,234", ""},
+        {"1,234,567", true, "1,234,567", ""},
+        {"1234.9", true, "1,234", "금액에 소수점이 들어갔습니다.\r소수점 이하는 무시됩니다."},
+        {"-500", true, "-500", ""},
+        {"12a", false, "", "금액은 숫자로 입력하십시오."},
+        {"abc", false, "", "금액은 숫자로 입력하십시오."},
+    };
+    for (const Typed& t : cases) {
+        const auto check = s.ValidateEnteredAmount(row, QString::fromUtf8(t.text));
+        EXPECT_EQ(check.result == tv::costaccount::AmountCheck::Accepted, t.accepted) << t.text;
+        if (t.accepted) EXPECT_EQ(check.text, QString::fromUtf8(t.stored)) << t.text;
+        EXPECT_EQ(check.message, QString::fromUtf8(t.message)) << t.text;
+    }
+    // A row with a base code refuses an amount below its rate.
+    const auto below = s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881249"));
+    EXPECT_EQ(below.result, tv::costaccount::AmountCheck::Refused);
+    EXPECT_EQ(below.message,
+              QStringLiteral("지정하는 요율보다 적은 금액입니다\r지정요율 이상의 금액으로 직접 입력하십시오"));
+}
+
+// ---- the VAT correction --------------------------------------------------------------------
+
+TEST(VatCorrection, KeptByTheNextActivation) {
+    OpenedBid bid(tv::test::PlainCostBid());
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    s.ApplyVatCorrection(97732133, 1075053458);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 97732133);
+    EXPECT_EQ(s.VatCorrection(), -1);
+    CostStatement again(bid.dm.ADOConn, bid.info);
+    again.Activate();
+    EXPECT_EQ(Shown(again, "부가가치세"), 97732133);
+    EXPECT_EQ(Shown(again, "[도급비계]"), 1075053458);
+    EXPECT_EQ(again.VatCorrection(), -1);
+    // An edit drops it: the VAT by rate is stored again.
+    again.CommitAmount(RowOf(again, "작업부산물"), 0);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 97732132);
+    EXPECT_EQ(again.VatCorrection(), 0);
+}
+
+TEST(VatCorrection, OneVatRowAmongTwoOnTheTotal) {
+    BidSpec b = SettledBid(97732133);
+    b.SundryRows("공사보험료 | 1 | 5 | | 6");
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    // The hold moves the VAT row only, and [도급비계] with it.
+    EXPECT_EQ(Shown(s, "부가가치세"), 97732133);
+    EXPECT_EQ(Stored(bid, "공사보험료"), 9773213);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 1075053458 + 9773213);
+}
+
+// ---- failures ------------------------------------------------------------------------------
+
+TEST(Failures, MainPartCodeThatIsNoNumberWritesNothing) {
+    OpenedBid bid(tv::test::PlainCostBid());
+    bid.info.MainBP_Cd = QStringLiteral("1 ) OR ( 1 = 1");
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    EXPECT_THROW(s.Activate(), CostAccountError);
+    EXPECT_EQ(Stored(bid, "간접노무비"), 0);
+    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+}
+
+TEST(Failures, AWriteThatTouchesNoRowRollsTheActivationBack) {
+    // The update of 산재보험료 changes no row (as when the row is gone); what the activation
+    // wrote before it is rolled back.
+    OpenedBid bid(tv::test::PlainCostBid(), [](tv::db::Connection& c) {
+        c.ExecScript(
+            QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON Bid_Detail WHEN OLD.BD_Name = '산재보험료' "
+                           "BEGIN SELECT RAISE(IGNORE); END;"));
+    });
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    EXPECT_THROW(s.Activate(), CostAccountError);
+    EXPECT_EQ(Stored(bid, "간접노무비"), 0);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 0);
+    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+}
+
+}  // namespace
