@@ -45,6 +45,10 @@ struct Editor {
     QPlainTextEdit* memo(int section) { return w->Mm_Reason[section - 1]; }
     // Gives a control the focus as a click would.
     void Focus(QWidget* widget) {
+        if (!w->isActiveWindow()) {
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w.get())) ADD_FAILURE() << "editor not active again";
+        }
         widget->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
     }
