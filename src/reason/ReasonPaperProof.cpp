@@ -74,7 +74,9 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildProofTab() {
         return col == 1 && reasonNo_ > 0 && agrd_Proof->grid().cell(QStringLiteral("BP_No"), row).toLongLong() > 0;
     };
     g.onCheckBoxClick = [this](int, int row, bool checked) { agrd_ProofCheckBoxClick(row, checked); };
-    g.onRowChanging = [this](int, int row) { Guarded([&] { ShowProofOfRow(row); }); };
+    g.onRowChanging = [this](int, int row) {
+        if (!proofBusy_) Guarded([&] { ShowProofOfRow(row); });
+    };
     right->addWidget(agrd_Proof, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -155,7 +157,9 @@ void Tfrm_ReasonPaper_Ver5::LoadProofGrid() {
         g.setCheckBox(1, row, pool[k].linked);
     }
     g.endUpdate();
+    proofBusy_ = true;  // the picture is read once, below
     g.setCurrentCell(2, keep);
+    proofBusy_ = false;
     ShowProofOfRow(keep);
 }
 

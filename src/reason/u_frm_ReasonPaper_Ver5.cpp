@@ -308,7 +308,10 @@ void Tfrm_ReasonPaper_Ver5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (loaded_) return;
     loaded_ = true;
-    Guarded([&] { LoadReasonPapers(); });
+    Guarded([&] {
+        store_.PreparePoolIndex();
+        LoadReasonPapers();
+    });
 }
 
 // ---- papers ------------------------------------------------------------------------------------

@@ -199,5 +199,7 @@ private:
     QStringList dangaChoiceNos_;  // BP_No of each entry of the proof drop-down
     Unit lastUnit_ = Unit::None;  // where the focus was last inside the window
     int lastSection_ = 0;
-    bool listBusy_ = false;  // the list is changed by code: no row-change handling
+    bool listBusy_ = false;
+    bool proofBusy_ = false;  // the proof grid is refilled: no picture per row change  // the list is changed by code:
+                              // no row-change handling
 };

@@ -233,7 +233,7 @@ std::vector<ProofChoice> ReasonStore::LinkedProofs(qint64 brNo) const {
 std::vector<PoolProof> ReasonStore::Pool(qint64 brNo) const {
     tv::db::Query q(dm_.ADOConn2);
     q.SetSQL(
-        QStringLiteral("SELECT A.BP_No, A.BP_ProofName, A.BP_Memo, A.BP_ImageType, "
+        QStringLiteral("SELECT A.BP_No, A.BP_ProofName, A.BP_Memo, "
                        "(SELECT COUNT(*) FROM Bid_ProofCon C WHERE C.BP_No = A.BP_No AND C.BR_No = :BR_No) AS BP_Check "
                        "FROM Bid_Proof A ORDER BY A.BP_No"));
     q.SetParam(QStringLiteral("BR_No"), brNo);
@@ -242,8 +242,13 @@ std::vector<PoolProof> ReasonStore::Pool(qint64 brNo) const {
     out.reserve(q.RecordCount());
     for (; !q.Eof(); q.Next())
         out.push_back({q.FieldByIndex(0).AsInteger(), q.FieldByIndex(1).AsString(), q.FieldByIndex(2).AsString(),
-                       q.FieldByIndex(3).AsString(), q.FieldByIndex(4).AsInteger() > 0});
+                       q.FieldByIndex(3).AsInteger() > 0});
     return out;
+}
+
+void ReasonStore::PreparePoolIndex() {
+    Exec(dm_.ADOConn2,
+         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Bid_Proof_List ON Bid_Proof (BP_No, BP_ProofName, BP_Memo)"));
 }
 
 std::optional<ProofImage> ReasonStore::Image(qint64 bpNo) const {

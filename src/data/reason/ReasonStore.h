@@ -68,7 +68,6 @@ struct PoolProof {
     qint64 bpNo = 0;
     QString name;
     QString memo;
-    QString type;
     bool linked = false;  // used by the paper the pool was listed for
 };
 
@@ -104,6 +103,9 @@ public:
 
     // The proofs linked to the paper, by BP_No.
     std::vector<ProofChoice> LinkedProofs(qint64 brNo) const;
+    // The pictures lie before the memo in a proof's row, so listing the pool from the table
+    // walks every picture; this index holds what the list shows, so that it never does.
+    void PreparePoolIndex();
     // The whole pool without pictures, by BP_No, with the links of `brNo`.
     std::vector<PoolProof> Pool(qint64 brNo) const;
     std::optional<ProofImage> Image(qint64 bpNo) const;

@@ -145,7 +145,6 @@ TEST(ReasonStore, PoolListsEveryProofWithTheLinksOfOnePaper) {
     ASSERT_EQ(pool.size(), 2u);
     EXPECT_FALSE(pool[0].linked);
     EXPECT_TRUE(pool[1].linked);
-    EXPECT_EQ(pool[1].type, QStringLiteral("GIF"));
     EXPECT_EQ(store.Image(2)->bytes, tv::test::GifBytes());
     store.SetLink(1, 1, true);
     store.SetLink(1, 1, true);
