@@ -179,9 +179,8 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildReasonTab() {
             if (memo->document()->characterCount() - 1 <= tv::reason::kReasonTextMax) return;
             const QString text = memo->toPlainText().left(tv::reason::kReasonTextMax);
             const QSignalBlocker block(memo);
-            const bool modified = memo->document()->isModified();
             memo->setPlainText(text);
-            memo->document()->setModified(modified || true);
+            memo->document()->setModified(true);
             memo->moveCursor(QTextCursor::End);
         });
         pnl_Reason[i] = heading;
@@ -299,8 +298,14 @@ bool Tfrm_ReasonPaper_Ver5::CommitPending() {
     return ok;
 }
 
+// When pending input cannot be stored the window stays open once, after the message, so that
+// the user can pick a title or copy the text; asked again, it closes.
 void Tfrm_ReasonPaper_Ver5::done(int result) {
-    if (!CommitPending()) return;  // the message told what is missing; nothing typed is dropped
+    if (!CommitPending() && !closeRefused_) {
+        closeRefused_ = true;
+        return;
+    }
+    closeRefused_ = false;
     QDialog::done(result);
 }
 

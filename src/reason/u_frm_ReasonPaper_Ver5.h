@@ -200,6 +200,8 @@ private:
     Unit lastUnit_ = Unit::None;  // where the focus was last inside the window
     int lastSection_ = 0;
     bool listBusy_ = false;
-    bool proofBusy_ = false;  // the proof grid is refilled: no picture per row change  // the list is changed by code:
-                              // no row-change handling
+    bool proofBusy_ = false;
+    bool closeRefused_ =
+        false;  // the last close kept the window open for pending input  // the proof grid is refilled: no picture per
+                // row change  // the list is changed by code: no row-change handling
 };

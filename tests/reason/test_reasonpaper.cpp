@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "dialogs/WindowRegistry.h"
+#include "reason/RegisterReasonWindows.h"
+
 using namespace reasonwin;
 using tv::shell::MsgAnswer;
 
@@ -190,6 +193,75 @@ TEST(ReasonEditor, FailureInTheBidDatabaseLeavesBothAsTheyWere) {
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("저장도중 오류가 발생하였습니다.")));
     EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("||||||")});
     EXPECT_FALSE(bid.dm.ADOConn2.InTransaction());
+}
+
+}  // namespace
+
+namespace {
+
+// Choosing another paper in the list stores the text typed into the paper left, even when
+// the focus never left its section.
+TEST(ReasonEditor, ChoosingAnotherPaperStoresThePendingText) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddPaper(2, tv::test::kReasonRowA, kTitle3, {QStringLiteral("둘")});
+    Editor e(bid);
+    e.Focus(e.memo(3));
+    Type(e.memo(3), QStringLiteral("변경"));
+    e.list().setCurrentRow(2);
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|||변경|||")});
+    EXPECT_EQ(e.memo(1)->toPlainText(), QStringLiteral("둘"));
+    EXPECT_TRUE(bid.Mirrored());
+}
+
+TEST(ReasonEditor, SectionTakesAtMost4000Characters) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    Editor e(bid);
+    e.Focus(e.memo(1));
+    e.memo(1)->insertPlainText(QString(4010, u'가'));
+    EXPECT_EQ(e.memo(1)->toPlainText().size(), 4000);
+    e->sbtn_Close->click();
+    EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT length(BR_Reason1) FROM Bid_ReasonPaper")), QStringList{"4000"});
+}
+
+// Text of a paper without a title: the first close keeps the window open with the message.
+TEST(ReasonEditor, CloseWithTextThatCannotBeStoredAsksForATitleFirst) {
+    ReasonBid bid;
+    tv::test::MessageCapture boxes;
+    Editor e(bid);
+    e->SpeedButton2->click();
+    e.Focus(e.memo(1));
+    Type(e.memo(1), QStringLiteral("제목 없음"));
+    QTest::keyClick(e.memo(1), Qt::Key_Escape);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("사유서명을 먼저 선택하여 주십시요!!"));
+    e.PickTitle(1, 0);
+    e->sbtn_Close->click();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BR_No, BR_Reason1 FROM Bid_ReasonPaper")),
+              QStringList{QStringLiteral("1|제목 없음")});
+    EXPECT_TRUE(bid.Mirrored());
+}
+
+// The bill window opens the editor by its class name and fills these.
+TEST(ReasonEditor, IsRegisteredWithWhatTheBillWindowSets) {
+    ReasonBid bid;
+    RegisterReasonWindows();
+    const ModalFormFactory factory = ModalFormFactoryOf(QStringLiteral("Tfrm_ReasonPaper_Ver5"));
+    ASSERT_TRUE(factory);
+    std::unique_ptr<QDialog> editor(factory(nullptr, *bid.open));
+    ASSERT_TRUE(qobject_cast<Tfrm_ReasonPaper_Ver5*>(editor.get()));
+    for (const char* name : {"DetailCd", "PartCd", "EstimateGJ", "StatusText"})
+        EXPECT_GE(editor->metaObject()->indexOfProperty(name), 0) << name;
+    editor->setProperty("StatusText", QStringLiteral("[1공종]      [명칭] : 거푸집"));
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("stb_Main"))->text(),
+              QStringLiteral("[1공종]      [명칭] : 거푸집"));
+    for (const char* name :
+         {"lbl_EstimateGJ", "lbl_Name", "lbl_Size", "lbl_Unit", "lbl_Qty", "lbl_MPrice", "lbl_LPrice", "lbl_EPrice",
+          "lbl_TPrice", "lbl_MCost", "lbl_LCost", "lbl_ECost", "lbl_TCost"})
+        EXPECT_TRUE(editor->findChild<QLabel*>(QLatin1String(name))) << name;
+    UnregisterForm(QStringLiteral("Tfrm_ReasonPaper_Ver5"));
 }
 
 }  // namespace
