@@ -3,6 +3,7 @@
 #include "dialogs/WindowRegistry.h"
 #include "altinci/RegisterAlterWindows.h"
 #include "bill/RegisterBillWindows.h"
+#include "reason/RegisterReasonWindows.h"
 #include "bill/u_frm_MergeBid.h"
 #include "costaccount/RegisterCostAccountWindows.h"
 #include "dialogs/u_frm_ACode.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     RegisterBillWindows();
     RegisterAlterWindows();
     RegisterCostAccountWindows();
+    RegisterReasonWindows();
     RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
     RegisterModalForm<Tfrm_ACode>(QStringLiteral("Tfrm_ACode"));
     RegisterModalForm<Tfrm_MergeBid>(QStringLiteral("Tfrm_MergeBid"));

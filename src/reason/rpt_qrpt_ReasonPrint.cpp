@@ -68,7 +68,7 @@ void OutputPaper(const ReasonPrintInput& in, const ReasonPaperPrint& paper, cons
         report.Fill(in.labels, paper);
         ReasonOutput(report.Report(), Tfrm_rep_Danga::Caption(), choice, owner);
     }
-    if (!choice.proof || in.generation != ReasonGeneration::Ver5) return;
+    if (!choice.proof || in.generation != ReasonPrintGeneration::Ver5) return;
     for (const ReasonProofLine& p : paper.proofs) {
         if (p.BP_No == 0) break;  // the grid's empty row ends the walk
         if (!p.Check) continue;
@@ -84,7 +84,7 @@ void PrintSelectedPaper(const ReasonPrintInput& in, qint64 brNo, QWidget* owner)
     if (brNo <= 0) return;
     RequireProof(in);
     ReasonOutputChoice choice = FirstGenerationChoice();
-    if (in.generation == ReasonGeneration::Ver5 && !AskReasonOutput(owner, &choice)) return;
+    if (in.generation == ReasonPrintGeneration::Ver5 && !AskReasonOutput(owner, &choice)) return;
     Commit(in);
     const ReasonPaperPrint paper = LoadReasonPaper(*in.proof, in.generation, brNo, in.headings);
     if (paper.BR_No == 0) return;
@@ -94,7 +94,7 @@ void PrintSelectedPaper(const ReasonPrintInput& in, qint64 brNo, QWidget* owner)
 void PrintAllPapers(const ReasonPrintInput& in, QWidget* owner) {
     RequireProof(in);
     ReasonOutputChoice choice = FirstGenerationChoice();
-    if (in.generation == ReasonGeneration::Ver5 && !AskReasonOutput(owner, &choice)) return;
+    if (in.generation == ReasonPrintGeneration::Ver5 && !AskReasonOutput(owner, &choice)) return;
     Commit(in);
     for (const ReasonPaperPrint& paper :
          LoadReasonPapers(*in.proof, in.generation, in.partCd, in.detailCd, in.headings))
@@ -116,7 +116,7 @@ QMenu* MakeReasonPrintMenu(QWidget* owner, std::function<ReasonPrintInput()> inp
 }
 
 void PreviewProofPage(const ReasonProofPage& page, QWidget* owner) {
-    Tfrm_Rep_Image report(ReasonGeneration::First);
+    Tfrm_Rep_Image report(ReasonPrintGeneration::First);
     report.Fill(page);
     ReasonOutput(report.Report(), Tfrm_Rep_Image::Caption(), ReasonOutputChoice{}, owner);
 }

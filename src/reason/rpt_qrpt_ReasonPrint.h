@@ -4,7 +4,7 @@
 //
 // The editor first stores what its focused control holds (commitPending), then the pages are made
 // from the proof database, so that what prints is what is stored and printing writes nothing:
-//   tv::reason::ReasonPrintInput in{.generation = ReasonGeneration::Ver5, .proof = &dm.ADOConn2,
+//   tv::reason::ReasonPrintInput in{.generation = ReasonPrintGeneration::Ver5, .proof = &dm.ADOConn2,
 //       .partCd = PartCd, .detailCd = DetailCd, .labels = ItemLabels(), .headings = Headings,
 //       .bidName = info.BidName, .commitPending = [this] { edt_Focus->setFocus(); }};
 //   tv::reason::PrintSelectedPaper(in, ReasonNo, this);   // MenuItem1Click
@@ -24,7 +24,7 @@ class Report;
 namespace tv::reason {
 
 struct ReasonPrintInput {
-    ReasonGeneration generation = ReasonGeneration::Ver5;
+    ReasonPrintGeneration generation = ReasonPrintGeneration::Ver5;
     tv::db::Connection* proof = nullptr;  // the open proof database
     qint64 partCd = 0, detailCd = 0;      // the bill row the editor is open on
     ReasonItemLabels labels;              // the editor's item labels as shown

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-using tv::reason::ReasonGeneration;
+using tv::reason::ReasonPrintGeneration;
 using tv::report::AllSides;
 using tv::report::Band;
 using tv::report::Element;
@@ -17,11 +17,11 @@ namespace tv::reason {
 namespace {
 
 const ReasonReportKind kKinds[] = {
-    {.generation = ReasonGeneration::First,
+    {.generation = ReasonPrintGeneration::First,
      .paperForm = "Tfrm_rep_ReasonPaper",
      .dangaForm = "Tfrm_rep_Danga",
      .imageForm = "Tfrm_Rep_Image"},
-    {.generation = ReasonGeneration::Ver5,
+    {.generation = ReasonPrintGeneration::Ver5,
      .paperForm = "Tfrm_rep_ReasonPaper_Ver5",
      .dangaForm = "Tfrm_rep_Danga_Ver5",
      .imageForm = "Tfrm_Rep_Image_Ver5",
@@ -34,8 +34,8 @@ constexpr int kMmPrintFontPx = 15;
 
 }  // namespace
 
-const ReasonReportKind& ReasonReportKindOf(ReasonGeneration generation) {
-    return generation == ReasonGeneration::Ver5 ? kKinds[1] : kKinds[0];
+const ReasonReportKind& ReasonReportKindOf(ReasonPrintGeneration generation) {
+    return generation == ReasonPrintGeneration::Ver5 ? kKinds[1] : kKinds[0];
 }
 
 QString ReasonPaperTitle(const QString& title) {
@@ -196,7 +196,7 @@ void AddPageFooter(Band& band) {
 
 // ---- paper page ---------------------------------------------------------------------------------
 
-Tfrm_rep_ReasonPaper::Tfrm_rep_ReasonPaper(ReasonGeneration generation)
+Tfrm_rep_ReasonPaper::Tfrm_rep_ReasonPaper(ReasonPrintGeneration generation)
     : kind_(tv::reason::ReasonReportKindOf(generation)) {
     SetupPage(report_);
     AddTitleBand(report_.title);
@@ -246,7 +246,7 @@ QStringList Tfrm_rep_ReasonPaper::RecordLines(int n) const {
 
 // ---- breakdown page -----------------------------------------------------------------------------
 
-Tfrm_rep_Danga::Tfrm_rep_Danga(ReasonGeneration generation) : kind_(tv::reason::ReasonReportKindOf(generation)) {
+Tfrm_rep_Danga::Tfrm_rep_Danga(ReasonPrintGeneration generation) : kind_(tv::reason::ReasonReportKindOf(generation)) {
     SetupPage(report_);
     AddTitleBand(report_.title);
     AddPageFooter(report_.pageFooter);
@@ -292,7 +292,7 @@ void Tfrm_rep_Danga::Fill(const tv::reason::ReasonItemLabels& labels, const tv::
 
 // ---- proof page ---------------------------------------------------------------------------------
 
-Tfrm_Rep_Image::Tfrm_Rep_Image(ReasonGeneration generation) : kind_(tv::reason::ReasonReportKindOf(generation)) {
+Tfrm_Rep_Image::Tfrm_Rep_Image(ReasonPrintGeneration generation) : kind_(tv::reason::ReasonReportKindOf(generation)) {
     SetupPage(report_);
     Band& band = report_.detail;
     constexpr double kLine = 7, kTop = 3;

@@ -15,13 +15,13 @@
 namespace tv::reason {
 
 struct ReasonReportKind {
-    ReasonGeneration generation;
+    ReasonPrintGeneration generation;
     const char* paperForm;  // the window names of the three reports
     const char* dangaForm;
     const char* imageForm;
     bool checkedProofsOnly;  // the paper's proof list: only linked proofs
 };
-const ReasonReportKind& ReasonReportKindOf(ReasonGeneration generation);
+const ReasonReportKind& ReasonReportKindOf(ReasonPrintGeneration generation);
 
 // "\"" + title + "\"에 대한 입찰금액 사유서" and "\"" + title + "\"에 대한 단가산출서".
 QString ReasonPaperTitle(const QString& title);
@@ -39,7 +39,7 @@ QStringList MmPrintLines(const QString& text);
 // The paper page: title band, seven detail records (six sections and "증빙서류"), page footer.
 class Tfrm_rep_ReasonPaper {
 public:
-    explicit Tfrm_rep_ReasonPaper(tv::reason::ReasonGeneration generation);
+    explicit Tfrm_rep_ReasonPaper(tv::reason::ReasonPrintGeneration generation);
     Tfrm_rep_ReasonPaper(const Tfrm_rep_ReasonPaper&) = delete;
     Tfrm_rep_ReasonPaper& operator=(const Tfrm_rep_ReasonPaper&) = delete;
 
@@ -70,7 +70,7 @@ private:
 // The breakdown page: title band, column headers, one line per breakdown row, page footer.
 class Tfrm_rep_Danga {
 public:
-    explicit Tfrm_rep_Danga(tv::reason::ReasonGeneration generation);
+    explicit Tfrm_rep_Danga(tv::reason::ReasonPrintGeneration generation);
     Tfrm_rep_Danga(const Tfrm_rep_Danga&) = delete;
     Tfrm_rep_Danga& operator=(const Tfrm_rep_Danga&) = delete;
 
@@ -103,7 +103,7 @@ struct ReasonProofPage {
 // frame of 169 x 237 mm with its proportions kept and centred.
 class Tfrm_Rep_Image {
 public:
-    explicit Tfrm_Rep_Image(tv::reason::ReasonGeneration generation);
+    explicit Tfrm_Rep_Image(tv::reason::ReasonPrintGeneration generation);
     Tfrm_Rep_Image(const Tfrm_Rep_Image&) = delete;
     Tfrm_Rep_Image& operator=(const Tfrm_Rep_Image&) = delete;
 

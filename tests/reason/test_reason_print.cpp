@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-using tv::reason::ReasonGeneration;
+using tv::reason::ReasonPrintGeneration;
 using tv::reason::ReasonPrintInput;
 using tv::test::AllTexts;
 using tv::test::OutputCapture;
@@ -74,7 +74,7 @@ struct CommandFixture : ::testing::Test {
         db.Link(paper1, c);
     }
 
-    ReasonPrintInput Input(ReasonGeneration g) {
+    ReasonPrintInput Input(ReasonPrintGeneration g) {
         return {.generation = g,
                 .proof = &db.conn,
                 .partCd = 1,
@@ -88,7 +88,7 @@ struct CommandFixture : ::testing::Test {
 
 TEST_F(CommandFixture, FirstGenerationPreviewsThePaperAndItsBreakdown) {
     const qint64 before = db.TotalChanges();
-    tv::reason::PrintSelectedPaper(Input(ReasonGeneration::First), paper2, nullptr);
+    tv::reason::PrintSelectedPaper(Input(ReasonPrintGeneration::First), paper2, nullptr);
     EXPECT_EQ(captured.Captions(), QStringList({kPaper, kDanga}));
     for (const auto& o : captured.outputs) EXPECT_TRUE(o.choice.preview);
     EXPECT_TRUE(AllTexts(captured.outputs[0].doc).contains("둘째 사유"));
@@ -98,7 +98,7 @@ TEST_F(CommandFixture, FirstGenerationPreviewsThePaperAndItsBreakdown) {
 }
 
 TEST_F(CommandFixture, APaperNotYetStoredPrintsNothingAndAsksNothing) {
-    for (ReasonGeneration g : {ReasonGeneration::First, ReasonGeneration::Ver5})
+    for (ReasonPrintGeneration g : {ReasonPrintGeneration::First, ReasonPrintGeneration::Ver5})
         tv::reason::PrintSelectedPaper(Input(g), 0, nullptr);
     EXPECT_TRUE(captured.outputs.empty());
     EXPECT_EQ(commits, 0);
@@ -120,7 +120,7 @@ TEST_F(CommandFixture, Ver5OutputsWhatThePrinterSetDialogChose) {
         captured.outputs.clear();
         int shown = 0;
         AnswerPrinterSet(c.answer, &shown);
-        tv::reason::PrintSelectedPaper(Input(ReasonGeneration::Ver5), paper1, nullptr);
+        tv::reason::PrintSelectedPaper(Input(ReasonPrintGeneration::Ver5), paper1, nullptr);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(captured.Captions(), c.captions);
         for (const auto& o : captured.outputs) EXPECT_EQ(o.choice.preview, c.answer.preview);
@@ -129,7 +129,7 @@ TEST_F(CommandFixture, Ver5OutputsWhatThePrinterSetDialogChose) {
     ASSERT_EQ(captured.outputs.size(), 0u);
     int shown = 0;
     AnswerPrinterSet({}, &shown);
-    tv::reason::PrintSelectedPaper(Input(ReasonGeneration::Ver5), paper1, nullptr);
+    tv::reason::PrintSelectedPaper(Input(ReasonPrintGeneration::Ver5), paper1, nullptr);
     ASSERT_EQ(captured.outputs.size(), 4u);
     const QStringList proof1 = AllTexts(captured.outputs[2].doc), proof2 = AllTexts(captured.outputs[3].doc);
     EXPECT_TRUE(proof1.contains("견적서"));
@@ -145,7 +145,7 @@ TEST_F(CommandFixture, Ver5OutputsWhatThePrinterSetDialogChose) {
 
 TEST_F(CommandFixture, PrintAllStoresPendingInputFirstAndPrintsEveryPaperOfTheRow) {
     // the editor stores the text still being typed when asked to
-    auto in = Input(ReasonGeneration::First);
+    auto in = Input(ReasonPrintGeneration::First);
     in.commitPending = [this] {
         ++commits;
         db.Exec(QStringLiteral("UPDATE Bid_ReasonPaper SET BR_Reason1 = '방금 고친 사유' WHERE BR_No = :no"),
@@ -162,14 +162,14 @@ TEST_F(CommandFixture, PrintAllStoresPendingInputFirstAndPrintsEveryPaperOfTheRo
 }
 
 TEST_F(CommandFixture, PrintAllOfARowWithoutPapersStillAsksInVer5) {
-    auto in = Input(ReasonGeneration::Ver5);
+    auto in = Input(ReasonPrintGeneration::Ver5);
     in.detailCd = 99;
     int shown = 0;
     AnswerPrinterSet({}, &shown);
     tv::reason::PrintAllPapers(in, nullptr);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(captured.outputs.empty());
-    in.generation = ReasonGeneration::First;
+    in.generation = ReasonPrintGeneration::First;
     tv::reason::PrintAllPapers(in, nullptr);
     EXPECT_TRUE(captured.outputs.empty());
 }
@@ -178,10 +178,10 @@ TEST_F(CommandFixture, PrintAllOfARowWithoutPapersStillAsksInVer5) {
 // when checked rows follow.
 TEST_F(CommandFixture, ProofPagesStopAtTheFirstRowWithoutANumber) {
     tv::reason::ReasonPaperPrint paper =
-        tv::reason::LoadReasonPaper(db.conn, ReasonGeneration::Ver5, paper1, tv::test::TestHeadings);
+        tv::reason::LoadReasonPaper(db.conn, ReasonPrintGeneration::Ver5, paper1, tv::test::TestHeadings);
     ASSERT_EQ(paper.proofs.size(), 3u);
     paper.proofs.insert(paper.proofs.begin() + 2, tv::reason::ReasonProofLine{.BP_No = 0, .Check = true});
-    tv::reason::OutputPaper(Input(ReasonGeneration::Ver5), paper, {.danga = false, .proof = true}, nullptr);
+    tv::reason::OutputPaper(Input(ReasonPrintGeneration::Ver5), paper, {.danga = false, .proof = true}, nullptr);
     EXPECT_EQ(captured.Captions(), QStringList({kPaper, kImage}));
     EXPECT_TRUE(AllTexts(captured.outputs[1].doc).contains("견적서"));
 }
@@ -190,7 +190,7 @@ TEST_F(CommandFixture, PrintMenuItemsRunTheirCommands) {
     QWidget editor;
     qint64 current = paper2;
     QMenu* menu = tv::reason::MakeReasonPrintMenu(
-        &editor, [this] { return Input(ReasonGeneration::First); }, [&current] { return current; });
+        &editor, [this] { return Input(ReasonPrintGeneration::First); }, [&current] { return current; });
     const QList<QAction*> items = menu->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), "선택사유서 인쇄");
@@ -214,7 +214,7 @@ QString AskTestPdf(QWidget*, const QString&, const QString&) {
 }
 
 TEST(ReasonOutput, PreviewShowsThePagesAndDirectPrintGoesToTheChosenPrinter) {
-    Tfrm_Rep_Image report(ReasonGeneration::Ver5);
+    Tfrm_Rep_Image report(ReasonPrintGeneration::Ver5);
     report.Fill({.BidName = QStringLiteral("누리별 청사 신축공사"), .ProofName = QStringLiteral("견적서")});
 
     QString caption;

@@ -1,0 +1,78 @@
+#include "data/reason/DangaExcel.h"
+
+#include "data/u_SysLib.h"
+#include "platform/workbook/Reader.h"
+#include "platform/workbook/Writer.h"
+
+namespace tv::reason {
+
+namespace {
+
+// The stored number as plain text: no separators, no exponent, at most 15 significant digits.
+QString PlainNumber(double v) {
+    QString t = QString::number(v, 'f', 10);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0')) t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
+    }
+    if (t == QLatin1String("-0")) t = QStringLiteral("0");
+    return t;
+}
+
+}  // namespace
+
+bool WriteDangaWorkbook(const std::vector<DangaRow>& rows, const QString& path, QString* error) {
+    using namespace tv::workbook;
+    Writer book;
+    CellFormat base;
+    base.SetBorders(Border::Thin);
+    base.fontSize = 9;
+    base.numberFormat = QLatin1String(kGeneralZeroBlankMisspelt);
+    CellFormat heading = base;
+    heading.bold = true;
+    heading.hAlign = HAlign::Center;
+    heading.vAlign = VAlign::Center;
+    CellFormat amount = base;
+    amount.hAlign = HAlign::Right;
+    const int fHeading = book.AddFormat(heading);
+    const int fText = book.AddFormat(base);
+    const int fAmount = book.AddFormat(amount);
+    Sheet& sheet = book.SheetAt(0);
+    sheet.SetColumnWidth(0, 0, 17920);
+    sheet.SetColumnWidth(1, 4, 4096);
+    const QString headings[] = {QStringLiteral("내    용"), QStringLiteral("재 료 비"), QStringLiteral("노 무 비"),
+                                QStringLiteral("경    비"), QStringLiteral("합    계")};
+    for (int c = 0; c < 5; ++c) sheet.WriteText(0, c, headings[c], fHeading);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const DangaRow& r = rows[k];
+        const int row = int(k) + 1;
+        sheet.WriteText(row, 0, r.detail, fText);
+        const double amounts[] = {r.mCost, r.lCost, r.eCost, r.tCost};
+        for (int c = 0; c < 4; ++c) sheet.WriteText(row, c + 1, PlainNumber(amounts[c]), fAmount);
+    }
+    return book.Save(path, error);
+}
+
+std::vector<DangaRow> ReadDangaWorkbook(const QString& path) {
+    tv::workbook::Reader reader;
+    QString error;
+    if (!reader.Open(path, &error)) throw ReasonError(error);
+    std::vector<DangaRow> rows;
+    const int first = reader.FirstRow();
+    if (first < 0) return rows;
+    for (int r = first + 1; r <= reader.LastRow(); ++r) {
+        DangaRow d;
+        d.detail = reader.Text(r, 0);
+        if (d.detail.size() > 200)
+            throw ReasonError(
+                QStringLiteral("%1행 내용: 200자를 넘을 수 없습니다. (%2자)").arg(r + 1).arg(d.detail.size()));
+        d.mCost = double(ToFloat(reader.Text(r, 1)));
+        d.lCost = double(ToFloat(reader.Text(r, 2)));
+        d.eCost = double(ToFloat(reader.Text(r, 3)));
+        d.tCost = double(ToFloat(reader.Text(r, 4)));
+        rows.push_back(d);
+    }
+    return rows;
+}
+
+}  // namespace tv::reason

@@ -1,0 +1,129 @@
+#pragma once
+// The reason papers of the assessed bill rows, their six texts, unit-price breakdowns and
+// proofs. The proof database (dm.ADOConn2) is the master and every read comes from it; the bid
+// database (dm.ADOConn) keeps copies of Bid_ReasonPaper and Bid_DanGa.
+//
+// Every change runs inside MirrorWrite: a transaction on each database, both open before the
+// first statement, committed proof database first. A failure before the commits rolls both
+// back and reaches the caller (tv::db::DbError, or ReasonError for a value the columns cannot
+// hold). A failure of the second commit leaves the bid database behind the proof database,
+// which the next connection of the proof database repairs (RebuildBidCopies).
+//
+// Numbers of papers and proofs are the largest number in use plus 1, where "in use" includes
+// every row that cites a number (breakdown rows, links, the bid database's copies), so that a
+// deleted number is never given again while anything still cites it.
+#include "data/reason/ReasonGeneration.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class Tdm_Main;
+
+namespace tv::reason {
+
+// A value refused before it reaches the databases (a text longer than its column).
+class ReasonError : public std::runtime_error {
+public:
+    explicit ReasonError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+using ReasonTexts = std::array<QString, kSectionCount>;
+
+struct PaperHeader {
+    qint64 brNo = 0;
+    QString title;
+};
+
+struct Paper {
+    QString title;
+    ReasonTexts reasons;
+};
+
+// One breakdown row as stored (amounts as entered, never truncated).
+struct DangaRow {
+    QString detail;
+    double mCost = 0, lCost = 0, eCost = 0, tCost = 0;
+    qint64 bpNo = 0;  // 0: no proof
+    bool operator==(const DangaRow&) const = default;
+};
+
+struct StoredDangaRow {
+    double no = 0;  // BDG_No
+    DangaRow row;
+    QString proofName;  // empty unless the cited proof is linked to the paper
+};
+
+struct ProofChoice {
+    qint64 bpNo = 0;
+    QString name;
+    QString memo;
+};
+
+struct PoolProof {
+    qint64 bpNo = 0;
+    QString name;
+    QString memo;
+    bool linked = false;  // used by the paper the pool was listed for
+};
+
+struct ProofImage {
+    QByteArray bytes;  // the file's own bytes
+    QString type;      // "JPG" or "GIF"
+};
+
+// Runs `work` between the two transactions (see above).
+void MirrorWrite(Tdm_Main& dm, const std::function<void()>& work);
+
+class ReasonStore {
+public:
+    explicit ReasonStore(Tdm_Main& dm) : dm_(dm) {}
+
+    // Papers of one bill row, by BR_No.
+    std::vector<PaperHeader> Papers(qint64 partCd, qint64 detailCd) const;
+    std::optional<Paper> ReadPaper(qint64 brNo) const;
+    // Stores a new paper with empty texts in both databases; answers its number.
+    qint64 InsertPaper(qint64 partCd, qint64 detailCd, const QString& estimateGJ, const QString& title);
+    void UpdateTitle(qint64 brNo, const QString& title);
+    // `section` 1 to 6.
+    void WriteText(qint64 brNo, int section, const QString& text);
+    void WriteTexts(qint64 brNo, const ReasonTexts& texts);
+    // The paper, its breakdown, the proofs it owns and its links; pool proofs stay.
+    void DeletePaper(qint64 brNo);
+
+    // The breakdown by BDG_No.
+    std::vector<StoredDangaRow> Breakdown(qint64 brNo) const;
+    // Replaces the paper's breakdown by `rows` with the keys step, 2 × step, ...
+    // (10 for a save of the grid, 100 for an import).
+    void ReplaceBreakdown(qint64 brNo, const std::vector<DangaRow>& rows, double step);
+
+    // The proofs linked to the paper, by BP_No.
+    std::vector<ProofChoice> LinkedProofs(qint64 brNo) const;
+    // The pictures lie before the memo in a proof's row, so listing the pool from the table
+    // walks every picture; this index holds what the list shows, so that it never does.
+    void PreparePoolIndex();
+    // The whole pool without pictures, by BP_No, with the links of `brNo`.
+    std::vector<PoolProof> Pool(qint64 brNo) const;
+    std::optional<ProofImage> Image(qint64 bpNo) const;
+    // Adds a pool proof linked to `brNo`; answers its number.
+    qint64 AddProof(qint64 brNo, const QString& name, const QString& memo, const ProofImage& image);
+    // Name and memo, and the picture when `image` is given.
+    void UpdateProof(qint64 bpNo, const QString& name, const QString& memo, const ProofImage* image);
+    // Deletes the proof with all its links. Breakdown rows keep citing its number.
+    void DeleteProof(qint64 bpNo);
+    void SetLink(qint64 brNo, qint64 bpNo, bool linked);
+    // Links (or unlinks) every pool proof numbered first..last. ReasonError when last < first.
+    void SetLinkRange(qint64 brNo, qint64 first, qint64 last, bool linked);
+
+    qint64 NextPaperNo() const;
+    qint64 NextProofNo() const;
+
+private:
+    Tdm_Main& dm_;
+};
+
+}  // namespace tv::reason

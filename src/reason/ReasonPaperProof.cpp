@@ -1,0 +1,329 @@
+// The proof tab of the reason-paper editor: the whole pool, the links of the paper shown.
+#include "data/reason/ProofImageFile.h"
+#include "dialogs/u_frm_Progress.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/shell/Messages.h"
+#include "reason/u_frm_ProofSave_Ver5.h"
+#include "reason/u_frm_ReasonPaper_Ver5.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using tv::grid::ColumnKind;
+using tv::grid::ColumnSpec;
+using tv::grid::GridModel;
+using tv::grid::GridView;
+
+namespace {
+
+const QString kNoPaper = QStringLiteral("사유서가 저장되지 않아 증빙서류를 추가할 수 없습니다.!");
+
+// A picture that opens the viewer when clicked.
+class ClickableLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QLabel::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && onClick) onClick();
+    }
+};
+
+}  // namespace
+
+QWidget* Tfrm_ReasonPaper_Ver5::BuildProofTab() {
+    auto* tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("tbs_Proof"));
+    auto* root = new QHBoxLayout(tab);
+    auto* left = new QVBoxLayout;
+    auto* picture = new ClickableLabel(tab);
+    picture->onClick = [this] { ShowImage(); };
+    Img_Proof = picture;
+    Img_Proof->setObjectName(QStringLiteral("Img_Proof"));
+    Img_Proof->setMinimumSize(280, 280);
+    Img_Proof->setAlignment(Qt::AlignCenter);
+    left->addWidget(Img_Proof, 1);
+    left->addWidget(new QLabel(QStringLiteral("※ 이미지를 클릭하면 원본크기\n이미지로 보실 수 있습니다."), tab));
+    root->addLayout(left);
+
+    auto* right = new QVBoxLayout;
+    agrd_Proof = new GridView(tab);
+    agrd_Proof->setObjectName(QStringLiteral("agrd_Proof"));
+    GridModel& g = agrd_Proof->grid();
+    g.setColumns(
+        {ColumnSpec(QString(), QString(), 15, Qt::AlignLeft, {}, false, true),
+         ColumnSpec(QStringLiteral("BP_Check"), QStringLiteral("사용유무"), 60, Qt::AlignCenter, {}, true, false,
+                    ColumnKind::Check),
+         ColumnSpec(QStringLiteral("BP_No"), QStringLiteral("일련번호"), 60, Qt::AlignRight | Qt::AlignVCenter),
+         ColumnSpec(QStringLiteral("BP_ProofName"), QStringLiteral("증빙자료명"), 250),
+         ColumnSpec(QStringLiteral("BP_Memo"), QStringLiteral("비 고"), 250)});
+    g.setFixedColumns(1);
+    g.onCanEdit = [this](int col, int row) {
+        return col == 1 && reasonNo_ > 0 && agrd_Proof->grid().cell(QStringLiteral("BP_No"), row).toLongLong() > 0;
+    };
+    g.onCheckBoxClick = [this](int, int row, bool checked) { agrd_ProofCheckBoxClick(row, checked); };
+    g.onRowChanging = [this](int, int row) {
+        if (!proofBusy_) Guarded([&] { ShowProofOfRow(row); });
+    };
+    right->addWidget(agrd_Proof, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, const QString& text) {
+        auto* b = new QToolButton(tab);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(b);
+        return b;
+    };
+    sbtn_ProofDelete = button("sbtn_ProofDelete", QStringLiteral("삭제"));
+    sbtn_ProofAdd = button("sbtn_ProofAdd", QStringLiteral("추가"));
+    sbtn_ProofAlter = button("sbtn_ProofAlter", QStringLiteral("수정"));
+    SpeedButton4 = button("SpeedButton4", QStringLiteral("다수선택 추가"));
+    buttons->addWidget(new QLabel(QStringLiteral("※ 다수선택 추가시 증빙서류명은\n파일명으로 등록됩니다."), tab));
+    buttons->addStretch();
+    right->addLayout(buttons);
+
+    auto* range = new QHBoxLayout;
+    range->addWidget(new QLabel(QStringLiteral("일련번호"), tab));
+    edt_S = new QSpinBox(tab);
+    edt_S->setObjectName(QStringLiteral("edt_S"));
+    edt_E = new QSpinBox(tab);
+    edt_E->setObjectName(QStringLiteral("edt_E"));
+    for (QSpinBox* s : {edt_S, edt_E}) s->setRange(1, 99999);
+    edt_S->setValue(1);
+    edt_E->setValue(2);
+    chk_YN = new QCheckBox(tab);
+    chk_YN->setObjectName(QStringLiteral("chk_YN"));
+    range->addWidget(edt_S);
+    range->addWidget(new QLabel(QStringLiteral("번 부터"), tab));
+    range->addWidget(edt_E);
+    range->addWidget(new QLabel(QStringLiteral("번 까지 사용유무"), tab));
+    range->addWidget(chk_YN);
+    range->addStretch();
+    right->addLayout(range);
+    root->addLayout(right, 1);
+
+    connect(sbtn_ProofDelete, &QToolButton::clicked, this, [this] { sbtn_ProofDeleteClick(); });
+    connect(sbtn_ProofAdd, &QToolButton::clicked, this, [this] { sbtn_ProofAddClick(); });
+    connect(sbtn_ProofAlter, &QToolButton::clicked, this, [this] { sbtn_ProofAlterClick(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(chk_YN, &QCheckBox::clicked, this, [this](bool checked) { chk_YNClick(checked); });
+    ClearProofGrid();
+    return tab;
+}
+
+void Tfrm_ReasonPaper_Ver5::ClearProofGrid() {
+    GridModel& g = agrd_Proof->grid();
+    g.setRowCount(2);
+    g.clearRows(1, 1);
+    g.removeCheckBox(1, 1);
+}
+
+void Tfrm_ReasonPaper_Ver5::ClearProofImage() {
+    Img_Proof->clear();
+    proofImage_ = QImage();
+}
+
+// Lists the pool without pictures; only the current row's picture is read.
+void Tfrm_ReasonPaper_Ver5::LoadProofGrid() {
+    const std::vector<tv::reason::PoolProof> pool = store_.Pool(reasonNo_);
+    GridModel& g = agrd_Proof->grid();
+    if (pool.empty()) {
+        ClearProofGrid();
+        ClearProofImage();
+        return;
+    }
+    const int keep = std::clamp(g.currentRow(), 1, int(pool.size()));
+    g.beginUpdate();
+    g.setRowCount(int(pool.size()) + 1);
+    for (int k = 0; k < int(pool.size()); ++k) {
+        const int row = k + 1;
+        g.setCell(QStringLiteral("BP_No"), row, QString::number(pool[k].bpNo));
+        g.setCell(QStringLiteral("BP_ProofName"), row, pool[k].name);
+        g.setCell(QStringLiteral("BP_Memo"), row, pool[k].memo);
+        g.setCheckBox(1, row, pool[k].linked);
+    }
+    g.endUpdate();
+    proofBusy_ = true;  // the picture is read once, below
+    g.setCurrentCell(2, keep);
+    proofBusy_ = false;
+    ShowProofOfRow(keep);
+}
+
+void Tfrm_ReasonPaper_Ver5::ShowProofOfRow(int row) {
+    ClearProofImage();
+    const qint64 no = agrd_Proof->grid().cell(QStringLiteral("BP_No"), row).toLongLong();
+    if (no <= 0) return;
+    if (const auto image = store_.Image(no)) proofImage_ = tv::reason::DecodeProofImage(image->bytes, image->type);
+    if (!proofImage_.isNull())
+        Img_Proof->setPixmap(
+            QPixmap::fromImage(proofImage_).scaled(Img_Proof->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void Tfrm_ReasonPaper_Ver5::agrd_ProofCheckBoxClick(int row, bool checked) {
+    GridModel& g = agrd_Proof->grid();
+    const qint64 no = g.cell(QStringLiteral("BP_No"), row).toLongLong();
+    if (!Guarded([&] { store_.SetLink(reasonNo_, no, checked); })) g.setCheckBox(1, row, !checked);
+}
+
+// A refused range changes no link: the box is put back without running this again.
+void Tfrm_ReasonPaper_Ver5::chk_YNClick(bool checked) {
+    const int first = edt_S->value(), last = edt_E->value();
+    if (last < first) {
+        tv::shell::MessageRequest r;
+        r.kind = tv::shell::MsgKind::Information;
+        r.title = QStringLiteral("사용유무 첵크 확인");
+        r.text = QStringLiteral("사용유무를 첵크 할 일련번호의 시작번호가 끝번호보다 큽니다.");
+        r.parent = this;
+        tv::shell::ShowMessage(r);
+        edt_S->setValue(last);
+        const QSignalBlocker block(chk_YN);
+        chk_YN->setChecked(!checked);
+        return;
+    }
+    WaitCursor wait;
+    try {
+        store_.SetLinkRange(reasonNo_, first, last, checked);
+        LoadProofGrid();
+    } catch (const std::exception&) {
+        tv::shell::MessageRequest r;
+        r.kind = tv::shell::MsgKind::Error;
+        r.title = QStringLiteral("사용유무 첵크 오류");
+        r.text = QStringLiteral("사용유무 첵크 중 오류발생");
+        r.parent = this;
+        tv::shell::ShowMessage(r);
+    }
+}
+
+void Tfrm_ReasonPaper_Ver5::sbtn_ProofAddClick() {
+    if (reasonNo_ <= 0) {
+        tv::shell::ShowInfo(kNoPaper, this);
+        return;
+    }
+    Tfrm_ProofSave_Ver5 dialog(this, store_);
+    dialog.ProofNo = 0;
+    dialog.ReasonNo = reasonNo_;
+    if (!testFileAnswers.isEmpty()) dialog.testFileAnswer = testFileAnswers.takeFirst();
+    if (dialog.exec() != 1) return;
+    Guarded([&] {
+        LoadProofGrid();
+        GridModel& g = agrd_Proof->grid();
+        const int row = g.findRow(g.columnIndex(QStringLiteral("BP_No")), QString::number(dialog.StoredProofNo()));
+        if (row > 0) {
+            g.setCurrentRow(row);
+            ShowProofOfRow(row);
+        }
+    });
+}
+
+void Tfrm_ReasonPaper_Ver5::sbtn_ProofAlterClick() {
+    GridModel& g = agrd_Proof->grid();
+    const int row = g.currentRow();
+    const qint64 no = g.cell(QStringLiteral("BP_No"), row).toLongLong();
+    if (no <= 0) {
+        tv::shell::ShowInfo(QStringLiteral("수정 할 증빙서류를 선택하세요!"), this);
+        return;
+    }
+    Tfrm_ProofSave_Ver5 dialog(this, store_);
+    dialog.ProofNo = no;
+    dialog.ReasonNo = reasonNo_;
+    dialog.SetPicture(proofImage_);
+    dialog.edt_PTitle->setText(g.cell(QStringLiteral("BP_ProofName"), row));
+    dialog.Mm_Memo->setPlainText(g.cell(QStringLiteral("BP_Memo"), row));
+    if (!testFileAnswers.isEmpty()) dialog.testFileAnswer = testFileAnswers.takeFirst();
+    if (dialog.exec() != 1) return;
+    Guarded([&] { LoadProofGrid(); });
+}
+
+// The proof and all its links go in one transaction; breakdown rows keep its number, which is
+// never given to another proof while they cite it.
+void Tfrm_ReasonPaper_Ver5::sbtn_ProofDeleteClick() {
+    GridModel& g = agrd_Proof->grid();
+    const int row = g.currentRow();
+    const qint64 no = g.cell(QStringLiteral("BP_No"), row).toLongLong();
+    if (no <= 0) return;
+    tv::shell::MessageRequest r;
+    r.kind = tv::shell::MsgKind::Question;
+    r.buttons = tv::shell::MsgButtons::YesNo;
+    r.text = QStringLiteral("선택한 증빙서류를 정말로 삭제하시겠습니까?");
+    r.parent = this;
+    if (tv::shell::ShowMessage(r) != tv::shell::MsgAnswer::Yes) return;
+    if (!Guarded([&] { store_.DeleteProof(no); })) return;
+    if (g.rowCount() == 2) {
+        ClearProofGrid();
+        ClearProofImage();
+        return;
+    }
+    g.removeRows(row, 1);
+    Guarded([&] { ShowProofOfRow(g.currentRow()); });
+}
+
+bool Tfrm_ReasonPaper_Ver5::AddProofFile(const QString& path) {
+    const QString type = tv::reason::ImageTypeOfPath(path);
+    if (type != QLatin1String("JPG") && type != QLatin1String("GIF")) return false;
+    const QString fileName = QFileInfo(path).fileName();
+    QString error;
+    bool ok = false;
+    const tv::reason::ProofImage image = tv::reason::ReadProofFile(path, &error);
+    if (!image.type.isEmpty()) {
+        try {
+            store_.AddProof(reasonNo_, fileName.left(fileName.size() - 4), QString(), image);
+            ok = true;
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    if (!ok) {
+        tv::shell::MessageRequest r;
+        r.kind = tv::shell::MsgKind::Warning;
+        r.title = QStringLiteral("알림");
+        r.text = fileName + QStringLiteral(" 파일저장중 오류가 발생하였습니다.");
+        r.parent = this;
+        tv::shell::ShowMessage(r);
+    }
+    return ok;
+}
+
+void Tfrm_ReasonPaper_Ver5::SpeedButton4Click() {
+    if (reasonNo_ <= 0) {
+        tv::shell::ShowInfo(kNoPaper, this);
+        return;
+    }
+    const QStringList files = AskFiles(true);
+    if (files.isEmpty()) return;
+    int added = 0, cancelled = 0;
+    for (const QString& f : files) (AddProofFile(f) ? added : cancelled) += 1;
+    QString text;
+    if (added > 0 && cancelled > 0)
+        text = QString::number(added) + QStringLiteral(" 개의 파일을 등록 하였고 ") + QStringLiteral("\r\n") +
+               QString::number(cancelled) + QStringLiteral(" 개의 파일이 취소(또는 실패) 되었습니다.");
+    else if (cancelled > 0)
+        text = QString::number(cancelled) + QStringLiteral(" 개의 파일이 취소(또는 실패) 되었습니다.");
+    else
+        text = QString::number(added) + QStringLiteral(" 개의 파일을 등록하였습니다.");
+    tv::shell::MessageRequest r;
+    r.kind = tv::shell::MsgKind::Warning;
+    r.title = QStringLiteral("알림");
+    r.text = text;
+    r.parent = this;
+    tv::shell::ShowMessage(r);
+    Guarded([&] {
+        LoadProofGrid();
+        GridModel& g = agrd_Proof->grid();
+        g.setCurrentRow(g.rowCount() - 1);
+        ShowProofOfRow(g.rowCount() - 1);
+    });
+}

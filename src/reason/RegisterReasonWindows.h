@@ -1,0 +1,3 @@
+#pragma once
+// Registers the reason-paper editor with the window registry.
+void RegisterReasonWindows();

@@ -1,0 +1,582 @@
+#include "reason/u_frm_ReasonPaper_Ver5.h"
+
+#include "data/OpenBid.h"
+#include "dialogs/u_frm_Progress.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/shell/Messages.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using tv::grid::ColumnKind;
+using tv::grid::ColumnSpec;
+using tv::grid::GridModel;
+using tv::grid::GridView;
+using tv::reason::kSectionCount;
+
+namespace {
+
+const QString kSaveError = QStringLiteral("저장도중 오류가 발생하였습니다.");
+const QString kDeleteError = QStringLiteral("삭제도중 오류가 발생하였습니다.");
+const QString kTitleFirst = QStringLiteral("사유서명을 먼저 선택하여 주십시요!!");
+
+QToolButton* Button(const char* name, const QString& text, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QLabel* Caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    return l;
+}
+
+}  // namespace
+
+Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid,
+                                             const tv::reason::ReasonGeneration& generation)
+    : QDialog(owner), bid_(bid), gen_(generation), store_(bid.dm) {
+    setObjectName(QStringLiteral("frm_ReasonPaper_Ver5"));
+    setWindowTitle(QStringLiteral("부적정사유서 및 단가산출서 등록"));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* header = new QWidget(this);
+    BuildHeader(header);
+    top->addWidget(header, 3);
+
+    auto* listPanel = new QWidget(this);
+    auto* list = new QVBoxLayout(listPanel);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->addWidget(Caption(QStringLiteral("※ 사 유 서 목 록 ※"), listPanel));
+    auto* listRow = new QHBoxLayout;
+    agrd_Resonpaper = new GridView(listPanel);
+    agrd_Resonpaper->setObjectName(QStringLiteral("agrd_Resonpaper"));
+    GridModel& g = agrd_Resonpaper->grid();
+    g.setColumns({ColumnSpec(QString(), QString(), 15, Qt::AlignLeft, {}, false, true),
+                  ColumnSpec(QStringLiteral("BR_No"), QStringLiteral("일련번호"), 0),
+                  ColumnSpec(QStringLiteral("BR_Title"), QStringLiteral("사유서명"), 340, Qt::AlignLeft, {}, true,
+                             false, ColumnKind::Combo)});
+    g.setComboItems(2, gen_.titles);
+    g.setFixedColumns(1);
+    g.setHeaderAlignment(Qt::AlignCenter);
+    g.onRowChanging = [this](int oldRow, int newRow) { agrd_ResonpaperRowChanging(oldRow, newRow); };
+    g.onComboChange = [this](int, int row, int) { agrd_ResonpaperCellValidate(RowTitle(row)); };
+    listRow->addWidget(agrd_Resonpaper, 1);
+    auto* buttons = new QVBoxLayout;
+    sbtn_Close = Button("sbtn_Close", QStringLiteral("닫 기"), listPanel);
+    SpeedButton1 = Button("SpeedButton1", QStringLiteral("인쇄"), listPanel);
+    SpeedButton2 = Button("SpeedButton2", QStringLiteral("추가"), listPanel);
+    sbtn_Delete = Button("sbtn_Delete", QStringLiteral("삭제"), listPanel);
+    for (QToolButton* b : {sbtn_Close, SpeedButton1, SpeedButton2, sbtn_Delete}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    listRow->addLayout(buttons);
+    list->addLayout(listRow);
+    top->addWidget(listPanel, 2);
+    root->addLayout(top, 2);
+
+    Pm1 = new QMenu(this);
+    Pm1->setObjectName(QStringLiteral("Pm1"));
+    QAction* item1 = Pm1->addAction(QStringLiteral("선택사유서 인쇄"));
+    item1->setObjectName(QStringLiteral("MenuItem1"));
+    QAction* item2 = Pm1->addAction(QStringLiteral("세부공종사유서 전체 인쇄"));
+    item2->setObjectName(QStringLiteral("MenuItem2"));
+    connect(item1, &QAction::triggered, this, [this] { PrintSelected(); });
+    connect(item2, &QAction::triggered, this, [this] { PrintAll(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { Pm1->popup(QCursor::pos()); });
+    connect(sbtn_Close, &QToolButton::clicked, this, [this] { close(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(sbtn_Delete, &QToolButton::clicked, this, [this] { sbtn_DeleteClick(); });
+
+    root->addWidget(Caption(QStringLiteral("※ 세 부 내 용 ※"), this));
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tbs_Reason = BuildReasonTab();
+    tbs_Danga = BuildDangaTab();
+    tbs_Proof = BuildProofTab();
+    PageControl1->addTab(tbs_Reason, QStringLiteral("사유서 내용"));
+    PageControl1->addTab(tbs_Danga, QStringLiteral("단가산출서"));
+    PageControl1->addTab(tbs_Proof, QStringLiteral("증빙자료관리(이미지파일)"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageControl1Change(index); });
+    root->addWidget(PageControl1, 5);
+
+    stb_Main = new QLabel(this);
+    stb_Main->setObjectName(QStringLiteral("stb_Main"));
+    root->addWidget(stb_Main);
+
+    connect(qApp, &QApplication::focusChanged, this, &Tfrm_ReasonPaper_Ver5::FocusChanged);
+}
+
+Tfrm_ReasonPaper_Ver5::~Tfrm_ReasonPaper_Ver5() = default;
+
+void Tfrm_ReasonPaper_Ver5::BuildHeader(QWidget* panel) {
+    auto* box = new QVBoxLayout(panel);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(Caption(QStringLiteral("※ 선택공종상세내역정보 ※"), panel));
+    auto* grid = new QGridLayout;
+    struct Item {
+        QLabel** label;
+        const char* name;
+        const char* caption;
+    };
+    const Item items[] = {{&lbl_EstimateGJ, "lbl_EstimateGJ", "▶ 공종 :"},
+                          {&lbl_Name, "lbl_Name", "▶ 내역명칭 :"},
+                          {&lbl_Size, "lbl_Size", "▶ 규격 :"},
+                          {&lbl_Unit, "lbl_Unit", "▶ 단위 :"},
+                          {&lbl_Qty, "lbl_Qty", "▶ 수량 :"},
+                          {&lbl_MPrice, "lbl_MPrice", "▶ 자재단가 :"},
+                          {&lbl_LPrice, "lbl_LPrice", "▶ 노무비단가 :"},
+                          {&lbl_EPrice, "lbl_EPrice", "▶ 경비단가 :"},
+                          {&lbl_TPrice, "lbl_TPrice", "▶ 합계단가 :"},
+                          {&lbl_TCost, "lbl_TCost", "▶ 합계 :"},
+                          {&lbl_MCost, "lbl_MCost", "▶ 자 재 비 :"},
+                          {&lbl_LCost, "lbl_LCost", "▶ 노 무 비 :"},
+                          {&lbl_ECost, "lbl_ECost", "▶ 경 비 :"}};
+    int k = 0;
+    for (const Item& item : items) {
+        // The caption stays; the opening window writes the value into the named label.
+        const int row = k % 7, col = (k / 7) * 2;
+        grid->addWidget(new QLabel(QString::fromUtf8(item.caption), panel), row, col);
+        *item.label = new QLabel(panel);
+        (*item.label)->setObjectName(QLatin1String(item.name));
+        grid->addWidget(*item.label, row, col + 1);
+        ++k;
+    }
+    box->addLayout(grid);
+}
+
+QWidget* Tfrm_ReasonPaper_Ver5::BuildReasonTab() {
+    auto* tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("tbs_Reason"));
+    auto* grid = new QGridLayout(tab);
+    for (int i = 0; i < kSectionCount; ++i) {
+        auto* heading = new QLabel(tab);
+        heading->setObjectName(QStringLiteral("pnl_Reason%1").arg(i + 1));
+        heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        auto* memo = new QPlainTextEdit(tab);
+        memo->setObjectName(QStringLiteral("Mm_Reason%1").arg(i + 1));
+        memo->setTabChangesFocus(true);
+        // At most kReasonTextMax characters: typing or pasting past it is cut back.
+        connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+            if (memo->document()->characterCount() - 1 <= tv::reason::kReasonTextMax) return;
+            const QString text = memo->toPlainText().left(tv::reason::kReasonTextMax);
+            const QSignalBlocker block(memo);
+            memo->setPlainText(text);
+            memo->document()->setModified(true);
+            memo->moveCursor(QTextCursor::End);
+        });
+        pnl_Reason[i] = heading;
+        Mm_Reason[i] = memo;
+        const int row = (i % 3) * 2, col = i / 3;
+        grid->addWidget(heading, row, col);
+        grid->addWidget(memo, row + 1, col);
+    }
+    SetReasonHeadings(QString());
+    return tab;
+}
+
+bool Tfrm_ReasonPaper_Ver5::Guarded(const std::function<void()>& work, const QString& lead) {
+    const bool bidOpen = bid_.dm.ADOConn.InTransaction();
+    const bool proofOpen = bid_.dm.ADOConn2.InTransaction();
+    bool ok = true;
+    try {
+        work();
+    } catch (const std::exception& e) {
+        ok = false;
+        tv::shell::ShowError(lead + QString::fromUtf8(e.what()), this);
+    }
+    tv::db::EndOperation(bid_.dm.ADOConn, bidOpen, QStringLiteral("a command of ") + objectName());
+    tv::db::EndOperation(bid_.dm.ADOConn2, proofOpen, QStringLiteral("a command of ") + objectName());
+    return ok;
+}
+
+QString Tfrm_ReasonPaper_Ver5::StatusText() const { return stb_Main->text(); }
+void Tfrm_ReasonPaper_Ver5::SetStatusText(const QString& text) { stb_Main->setText(text); }
+
+QString Tfrm_ReasonPaper_Ver5::GetGridCell(GridModel& grid, const QString& column, int row) const {
+    if (grid.columnIndex(column) < 0) return QStringLiteral("Error~!");
+    return grid.cell(column, row);
+}
+
+void Tfrm_ReasonPaper_Ver5::SetGridCell(GridModel& grid, const QString& column, int row, const QString& text) {
+    grid.setCell(column, row, text);
+}
+
+qint64 Tfrm_ReasonPaper_Ver5::RowNo(int row) const {
+    return agrd_Resonpaper->grid().cell(QStringLiteral("BR_No"), row).trimmed().toLongLong();
+}
+
+QString Tfrm_ReasonPaper_Ver5::RowTitle(int row) const {
+    return agrd_Resonpaper->grid().cell(QStringLiteral("BR_Title"), row);
+}
+
+// ---- focus -------------------------------------------------------------------------------------
+
+Tfrm_ReasonPaper_Ver5::Unit Tfrm_ReasonPaper_Ver5::UnitOf(QWidget* w, int* section) const {
+    *section = 0;
+    for (; w && w != this; w = w->parentWidget()) {
+        if (w == agrd_Resonpaper) return Unit::List;
+        if (w == agrd_Danga) return Unit::Danga;
+        for (int i = 0; i < kSectionCount; ++i)
+            if (w == Mm_Reason[i]) {
+                *section = i + 1;
+                return Unit::Text;
+            }
+    }
+    return Unit::Other;
+}
+
+// Only a move of the focus to another part of this window is a leave; a popup, a message box
+// or another window taking it is not, nor is a grid's own editor.
+void Tfrm_ReasonPaper_Ver5::FocusChanged(QWidget*, QWidget* now) {
+    if (!now || now->window() != this) return;
+    int section = 0;
+    const Unit unit = UnitOf(now, &section);
+    if (inLeave_) {
+        lastUnit_ = unit, lastSection_ = section;
+        return;
+    }
+    if (unit == lastUnit_ && section == lastSection_) return;
+    const Unit left = lastUnit_;
+    const int leftSection = lastSection_;
+    lastUnit_ = unit, lastSection_ = section;
+    inLeave_ = true;
+    LeaveUnit(left, leftSection);
+    inLeave_ = false;
+}
+
+void Tfrm_ReasonPaper_Ver5::LeaveUnit(Unit unit, int section) {
+    switch (unit) {
+        case Unit::List:
+            StoreListRow(agrd_Resonpaper->grid().currentRow());
+            break;
+        case Unit::Text:
+            SaveText(section);
+            break;
+        case Unit::Danga:
+            if (reasonNo_ > 0) SaveDangaGrid();
+            break;
+        default:
+            break;
+    }
+}
+
+bool Tfrm_ReasonPaper_Ver5::CommitPending() {
+    // An open cell editor hands its text to its grid when it loses the focus.
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f) && f != agrd_Resonpaper && f != agrd_Danga) {
+        int section = 0;
+        const Unit unit = UnitOf(f, &section);
+        if (unit == Unit::List || unit == Unit::Danga) {
+            inLeave_ = true;
+            f->clearFocus();
+            inLeave_ = false;
+        }
+    }
+    inLeave_ = true;
+    bool ok = StoreListRow(agrd_Resonpaper->grid().currentRow());
+    for (int i = 1; i <= kSectionCount && ok; ++i) ok = SaveText(i);
+    if (reasonNo_ > 0 && (dangaDirty_ || lastUnit_ == Unit::Danga)) ok = SaveDangaGrid() && ok;
+    inLeave_ = false;
+    return ok;
+}
+
+// When pending input cannot be stored the window stays open once, after the message, so that
+// the user can pick a title or copy the text; asked again, it closes.
+void Tfrm_ReasonPaper_Ver5::done(int result) {
+    if (!CommitPending() && !closeRefused_) {
+        closeRefused_ = true;
+        return;
+    }
+    closeRefused_ = false;
+    QDialog::done(result);
+}
+
+void Tfrm_ReasonPaper_Ver5::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (loaded_) return;
+    loaded_ = true;
+    Guarded([&] {
+        store_.PreparePoolIndex();
+        LoadReasonPapers();
+    });
+}
+
+// ---- papers ------------------------------------------------------------------------------------
+
+void Tfrm_ReasonPaper_Ver5::ClearReasonList() {
+    GridModel& g = agrd_Resonpaper->grid();
+    listBusy_ = true;
+    g.setRowCount(2);
+    g.clearRows(1, 1);
+    g.setCurrentCell(2, 1);
+    listBusy_ = false;
+    reasonNo_ = 0;
+    storedTitle_.clear();
+}
+
+void Tfrm_ReasonPaper_Ver5::ClearReasonEditing() {
+    for (int i = 0; i < kSectionCount; ++i) {
+        const QSignalBlocker block(Mm_Reason[i]);
+        Mm_Reason[i]->setPlainText(QString());
+        Mm_Reason[i]->document()->setModified(false);
+        pnl_Reason[i]->clear();
+    }
+    ClearDangaGrid();
+    ClearProofGrid();
+    ClearProofImage();
+}
+
+void Tfrm_ReasonPaper_Ver5::SetReasonHeadings(const QString& title) {
+    const tv::reason::SectionHeadings h = tv::reason::HeadingsOf(gen_, title);
+    for (int i = 0; i < kSectionCount; ++i) {
+        QPlainTextEdit* memo = Mm_Reason[i];
+        const bool used = !h[i].isEmpty();
+        pnl_Reason[i]->setText(h[i]);
+        memo->setReadOnly(!used);
+        QPalette p = memo->palette();
+        p.setColor(QPalette::Base, palette().color(used ? QPalette::Base : QPalette::Button));
+        memo->setPalette(p);
+        if (!used) {
+            // Emptied on screen only; stored when the texts are next written.
+            const QSignalBlocker block(memo);
+            const bool modified = memo->document()->isModified();
+            memo->setPlainText(QString());
+            memo->document()->setModified(modified);
+        }
+    }
+}
+
+void Tfrm_ReasonPaper_Ver5::LoadReasonPapers() {
+    ClearReasonList();
+    ClearReasonEditing();
+    const std::vector<tv::reason::PaperHeader> papers = store_.Papers(partCd_, detailCd_);
+    if (papers.empty()) return;
+    {
+        WaitCursor wait;
+        ProgressGuard progress(this, QStringLiteral("사유서 항목 데이타 불러오기"), false);
+        progress->SetMessage(QStringLiteral("사유서 항목 데이타를 읽어들이는 중입니다."));
+        progress->SetMaximum(int(papers.size()));
+        progress->SetMessage(QStringLiteral("데이타를 그리드(grid)에 나타내고 있습니다"));
+        GridModel& g = agrd_Resonpaper->grid();
+        listBusy_ = true;
+        g.beginUpdate();
+        g.setRowCount(int(papers.size()) + 1);
+        for (int k = 0; k < int(papers.size()); ++k) {
+            g.setCell(QStringLiteral("BR_No"), k + 1, QString::number(papers[k].brNo));
+            g.setCell(QStringLiteral("BR_Title"), k + 1, papers[k].title);
+            progress->StepIt();
+        }
+        g.endUpdate();
+        g.setCurrentCell(2, 1);
+        listBusy_ = false;
+        progress->SetMessage(QStringLiteral("[") + QString::number(papers.size()) +
+                             QStringLiteral("] 건의 데이타를 나타내었습니다."));
+    }
+    reasonNo_ = RowNo(1);
+    storedTitle_ = RowTitle(1);
+    // Headings before texts: sections the title does not use show the stored text, read-only.
+    SetReasonHeadings(RowTitle(1));
+    if (const auto paper = store_.ReadPaper(reasonNo_))
+        for (int i = 0; i < kSectionCount; ++i) {
+            const QSignalBlocker block(Mm_Reason[i]);
+            Mm_Reason[i]->setPlainText(paper->reasons[i]);
+            Mm_Reason[i]->document()->setModified(false);
+        }
+    LoadDangaChoices();
+    LoadDangaGrid();
+    LoadProofGrid();
+}
+
+void Tfrm_ReasonPaper_Ver5::ShowPaper(qint64 brNo, const QString& listTitle) {
+    ClearReasonEditing();
+    if (const auto paper = store_.ReadPaper(brNo))
+        for (int i = 0; i < kSectionCount; ++i) {
+            const QSignalBlocker block(Mm_Reason[i]);
+            Mm_Reason[i]->setPlainText(paper->reasons[i]);
+            Mm_Reason[i]->document()->setModified(false);
+        }
+    SetReasonHeadings(listTitle);
+    LoadDangaChoices();
+    LoadDangaGrid();
+    LoadProofGrid();
+}
+
+// Stores the list row: a titled row without a number is inserted, a stored row whose title
+// changed is updated. Texts typed before the paper could be stored follow it.
+bool Tfrm_ReasonPaper_Ver5::StoreListRow(int row) {
+    GridModel& g = agrd_Resonpaper->grid();
+    if (row < 1 || row >= g.rowCount()) return true;
+    const qint64 no = RowNo(row);
+    const QString title = RowTitle(row);
+    if (title.isEmpty()) return true;
+    if (no > 0 && title == storedTitle_) return true;
+    const bool ok = Guarded(
+        [&] {
+            if (no == 0) {
+                const qint64 added = store_.InsertPaper(partCd_, detailCd_, estimateGJ_, title);
+                listBusy_ = true;
+                g.setCell(QStringLiteral("BR_No"), row, QString::number(added));
+                listBusy_ = false;
+                reasonNo_ = added;
+            } else {
+                store_.UpdateTitle(no, title);
+            }
+            storedTitle_ = title;
+        },
+        kSaveError);
+    if (ok && no == 0)
+        for (int i = 1; i <= kSectionCount; ++i) SaveText(i);
+    return ok;
+}
+
+void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperRowChanging(int oldRow, int newRow) {
+    if (listBusy_) return;
+    GridModel& g = agrd_Resonpaper->grid();
+    // What the row being left holds is stored first: its texts, then the row itself.
+    if (oldRow >= 1 && oldRow < g.rowCount()) {
+        inLeave_ = true;
+        StoreListRow(oldRow);
+        for (int i = 1; i <= kSectionCount; ++i) SaveText(i);
+        if (reasonNo_ > 0 && dangaDirty_) SaveDangaGrid();
+        inLeave_ = false;
+    }
+    reasonNo_ = RowNo(newRow);
+    storedTitle_ = RowTitle(newRow);
+    Guarded([&] { ShowPaper(reasonNo_, RowTitle(newRow)); });
+    if (g.rowCount() > 2 && oldRow >= 1 && oldRow < g.rowCount() && RowNo(oldRow) == 0) {
+        listBusy_ = true;
+        g.removeRows(oldRow, 1);
+        listBusy_ = false;
+    }
+}
+
+void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperCellValidate(const QString& title) {
+    SetReasonHeadings(title);
+    Guarded([&] { LoadProofGrid(); });
+    const int row = agrd_Resonpaper->grid().currentRow();
+    if (RowNo(row) == 0 || title.isEmpty()) return;
+    tv::reason::ReasonTexts texts;
+    for (int i = 0; i < kSectionCount; ++i) texts[i] = Mm_Reason[i]->toPlainText();
+    if (Guarded([&] { store_.WriteTexts(RowNo(row), texts); }, kSaveError))
+        for (QPlainTextEdit* m : Mm_Reason) m->document()->setModified(false);
+}
+
+void Tfrm_ReasonPaper_Ver5::SpeedButton2Click() {
+    agrd_Resonpaper->setFocus();
+    GridModel& g = agrd_Resonpaper->grid();
+    // An empty single row is reused (one that holds a stored paper never is).
+    const bool reuse = g.rowCount() == 2 && RowTitle(1).trimmed().isEmpty() && RowNo(1) == 0;
+    if (!reuse) {
+        listBusy_ = true;
+        g.insertRows(g.rowCount(), 1);
+        listBusy_ = false;
+        g.setCurrentCell(2, g.rowCount() - 1);  // runs the row change for the row left
+    }
+    const int row = g.rowCount() - 1;
+    listBusy_ = true;
+    g.setCurrentCell(2, row);
+    g.clearRows(row, row);
+    listBusy_ = false;
+    reasonNo_ = 0;
+    storedTitle_.clear();
+    ClearReasonEditing();
+    agrd_Resonpaper->setCurrentIndex(g.index(row, 2));
+    agrd_Resonpaper->edit(g.index(row, 2));
+    SetReasonHeadings(gen_.titles.value(0));
+    PageControl1->setCurrentIndex(0);
+}
+
+void Tfrm_ReasonPaper_Ver5::sbtn_DeleteClick() {
+    GridModel& g = agrd_Resonpaper->grid();
+    const int row = g.currentRow();
+    if (row < 1) return;
+    const qint64 no = RowNo(row);
+    if (no > 0) {
+        if (!tv::shell::AskYesNo(QStringLiteral("선택한 사유서를 정말로 삭제하시겠습니까?"), this)) return;
+        reasonNo_ = no;
+        if (!Guarded([&] { store_.DeletePaper(no); }, kDeleteError)) return;
+    }
+    if (g.rowCount() == 2) {
+        ClearReasonList();
+        ClearReasonEditing();
+        return;
+    }
+    listBusy_ = true;
+    g.removeRows(row, 1);
+    listBusy_ = false;
+    const int now = g.currentRow();
+    reasonNo_ = RowNo(now);
+    storedTitle_ = RowTitle(now);
+    Guarded([&] { ShowPaper(reasonNo_, RowTitle(now)); });
+}
+
+// Stores a section's text when it was changed in an editable section of a stored, titled
+// paper. A read-only section never writes: its text on screen is not what is stored.
+bool Tfrm_ReasonPaper_Ver5::SaveText(int section) {
+    QPlainTextEdit* memo = Mm_Reason[section - 1];
+    if (!memo->document()->isModified() || memo->isReadOnly()) return true;
+    // The paper shown in the tabs, by its list row.
+    const qint64 no = reasonNo_;
+    const int row = no > 0 ? agrd_Resonpaper->grid().findRow(1, QString::number(no)) : -1;
+    if (no == 0 || row < 1 || RowTitle(row).isEmpty()) {
+        tv::shell::ShowInfo(kTitleFirst, this);
+        agrd_Resonpaper->grid().setCurrentColumn(2);
+        agrd_Resonpaper->setFocus();
+        return false;
+    }
+    const QString text = memo->toPlainText();
+    if (!Guarded([&] { store_.WriteText(no, section, text); }, kSaveError)) return false;
+    memo->document()->setModified(false);
+    return true;
+}
+
+void Tfrm_ReasonPaper_Ver5::PageControl1Change(int index) {
+    if (index == 1) {
+        if (agrd_Danga->isEnabled()) agrd_Danga->setFocus();
+        Guarded([&] {
+            LoadDangaChoices();
+            if (!dangaDirty_) LoadDangaGrid();
+        });
+    } else if (index == 2) {
+        agrd_Proof->setFocus();
+    } else if (Mm_Reason[0]->isEnabled()) {
+        Mm_Reason[0]->setFocus();
+    }
+}
+
+// ---- printing and the viewer -------------------------------------------------------------------
+
+void Tfrm_ReasonPaper_Ver5::PrintSelected() {
+    if (!CommitPending()) return;
+    if (RowNo(agrd_Resonpaper->grid().currentRow()) == 0) return;
+    // The printout of the selected paper runs here.
+}
+
+void Tfrm_ReasonPaper_Ver5::PrintAll() {
+    if (!CommitPending()) return;
+    // The printout of every paper of the row runs here.
+}
+
+void Tfrm_ReasonPaper_Ver5::ShowImage() {
+    if (!CommitPending()) return;
+    if (agrd_Proof->grid().cell(QStringLiteral("BP_ProofName"), agrd_Proof->grid().currentRow()).isEmpty()) return;
+    // The proof-image viewer opens here on proofImage_.
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The reason-paper editor opened on row 100 of a built bid, as the bill window opens it.
+#include <QStringList>
+
+#include "MessageCapture.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "reason/u_frm_ReasonPaper_Ver5.h"
+#include "support/ReasonBid.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+
+namespace reasonwin {
+
+using tv::grid::GridModel;
+using tv::test::ReasonBid;
+
+inline void Type(QWidget* widget, const QString& text) {
+    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+struct Editor {
+    explicit Editor(ReasonBid& bid, qint64 detailCd = tv::test::kReasonRowA) {
+        w = std::make_unique<Tfrm_ReasonPaper_Ver5>(nullptr, *bid.open);
+        w->setProperty("DetailCd", detailCd);
+        w->setProperty("PartCd", 1);
+        w->setProperty("EstimateGJ", QStringLiteral("1"));
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(1200, 800);
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get())) ADD_FAILURE() << "editor not active";
+    }
+    ~Editor() {
+        if (w && w->isVisible()) w->done(0);
+    }
+    Tfrm_ReasonPaper_Ver5* operator->() { return w.get(); }
+    GridModel& list() { return w->agrd_Resonpaper->grid(); }
+    GridModel& danga() { return w->agrd_Danga->grid(); }
+    GridModel& proofs() { return w->agrd_Proof->grid(); }
+    QPlainTextEdit* memo(int section) { return w->Mm_Reason[section - 1]; }
+    // Gives a control the focus as a click would.
+    void Focus(QWidget* widget) {
+        if (!w->isActiveWindow()) {
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w.get())) ADD_FAILURE() << "editor not active again";
+        }
+        widget->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+    // Picks a title in the list's drop-down for `row`.
+    void PickTitle(int row, int index) {
+        list().setCurrentCell(2, row);
+        list().chooseComboItem(2, row, index);
+    }
+
+    std::unique_ptr<Tfrm_ReasonPaper_Ver5> w;
+};
+
+}  // namespace reasonwin

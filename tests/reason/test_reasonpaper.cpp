@@ -1,0 +1,267 @@
+// The reason-paper editor: the list of papers, the six texts and when they are stored.
+#include "ReasonWindowFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "dialogs/WindowRegistry.h"
+#include "reason/RegisterReasonWindows.h"
+
+using namespace reasonwin;
+using tv::shell::MsgAnswer;
+
+namespace {
+
+const QString kTitle1 = QStringLiteral("장비조합의 변경에 의한 절감");
+const QString kTitle3 = QStringLiteral("가설재의 대체에 의한 절감");
+const QString kOld7 = QStringLiteral("숙련공 투입에 의한 노무비 절감");
+
+QStringList Texts(ReasonBid& bid, tv::db::Connection& c, qint64 brNo) {
+    return ReasonBid::Rows(
+        c, QStringLiteral("SELECT BR_Title, BR_Reason1, BR_Reason2, BR_Reason3, BR_Reason4, BR_Reason5, "
+                          "BR_Reason6 FROM Bid_ReasonPaper WHERE BR_No = %1")
+               .arg(brNo));
+}
+
+TEST(ReasonEditor, RowWithoutPapersOpensEmptyAndKeepsTypedTextUntilATitleIsPicked) {
+    ReasonBid bid;
+    tv::test::MessageCapture boxes;
+    Editor e(bid);
+    EXPECT_EQ(e.list().rowCount(), 2);
+    EXPECT_EQ(e->ReasonNo(), 0);
+    EXPECT_TRUE(e->pnl_Reason[0]->text().isEmpty());
+    EXPECT_TRUE(e.memo(1)->isReadOnly());
+
+    e->SpeedButton2->click();  // 추가: headings of the first title until one is picked
+    EXPECT_EQ(e->pnl_Reason[0]->text(), QStringLiteral("절감(초과)사유"));
+    e.Focus(e.memo(1));
+    Type(e.memo(1), QStringLiteral("장비 조합"));
+    e.Focus(e.memo(2));  // no paper yet: told, and the text stays on screen
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("사유서명을 먼저 선택하여 주십시요!!")});
+    EXPECT_EQ(e.memo(1)->toPlainText(), QStringLiteral("장비 조합"));
+    EXPECT_TRUE(bid.Papers().isEmpty());
+
+    e.PickTitle(1, 0);
+    e.Focus(e.memo(3));  // leaving the list stores the paper and the text typed before
+    EXPECT_EQ(e->ReasonNo(), 1);
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|장비 조합|||||")});
+    EXPECT_TRUE(bid.Mirrored());
+}
+
+// Hangul typed into sections, stored on leaving one and on Esc; read back after reopening.
+TEST(ReasonEditor, TextsAreStoredOnLeavingAndOnEscAndComeBack) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1, {QStringLiteral("처음")});
+    tv::test::MessageCapture boxes;
+    {
+        Editor e(bid);
+        EXPECT_EQ(e.memo(1)->toPlainText(), QStringLiteral("처음"));
+        e.Focus(e.memo(1));
+        QTest::keyClick(e.memo(1), Qt::Key_End, Qt::ControlModifier);
+        Type(e.memo(1), QStringLiteral(" 추가"));
+        e.Focus(e.memo(2));
+        EXPECT_EQ(Texts(bid, bid.dm.ADOConn, 1).value(0).section(u'|', 1, 1), QStringLiteral("처음 추가"));
+        Type(e.memo(2), QStringLiteral("설계"));
+        QTest::keyClick(e.memo(2), Qt::Key_Escape);
+        EXPECT_FALSE(e->isVisible());
+    }
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|처음 추가|설계||||")});
+    EXPECT_TRUE(bid.Mirrored());
+    EXPECT_TRUE(boxes.shown.empty());
+    Editor again(bid);
+    EXPECT_EQ(again.memo(2)->toPlainText(), QStringLiteral("설계"));
+}
+
+TEST(ReasonEditor, CloseButtonStoresTheFocusedText) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    Editor e(bid);
+    e.Focus(e.memo(6));
+    Type(e.memo(6), QStringLiteral("현장"));
+    e->sbtn_Close->click();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("||||||현장")});
+}
+
+// A focus change to another window (a message box, a popup) is no leave; coming back and
+// moving to another section is.
+TEST(ReasonEditor, FocusTakenByAnotherWindowIsNoLeave) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    Editor e(bid);
+    e.Focus(e.memo(1));
+    Type(e.memo(1), QStringLiteral("가"));
+    QWidget other;
+    auto* field = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    field->setFocus(Qt::ActiveWindowFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("||||||")});
+    other.hide();
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.w.get()));
+    e.Focus(e.memo(1));
+    e.Focus(e.memo(2));
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|가|||||")});
+}
+
+// A paper whose title is not one of the six shows read-only sections; entering and leaving
+// them, or closing, keeps the stored texts.
+TEST(ReasonEditor, ReadOnlySectionNeverOverwritesTheStoredText) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1, {QStringLiteral("a")});
+    bid.AddPaper(2, tv::test::kReasonRowA, kOld7, {QStringLiteral("옛 사유"), QStringLiteral("옛 설계")});
+    {
+        Editor e(bid);
+        e.list().setCurrentRow(2);
+        EXPECT_TRUE(e.memo(1)->isReadOnly());
+        EXPECT_TRUE(e.memo(1)->toPlainText().isEmpty());
+        e.Focus(e.memo(1));
+        Type(e.memo(1), QStringLiteral("x"));
+        e.Focus(e.memo(2));
+        e->sbtn_Close->click();
+    }
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 2), QStringList{kOld7 + QStringLiteral("|옛 사유|옛 설계||||")});
+}
+
+// Picking title 3 for a stored paper empties section 6 and writes all six texts.
+TEST(ReasonEditor, PickingATitleWritesTheSixTexts) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1,
+                 {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                  QStringLiteral("5"), QStringLiteral("6")});
+    Editor e(bid);
+    e.PickTitle(1, 2);
+    EXPECT_TRUE(e.memo(6)->isReadOnly());
+    EXPECT_EQ(e->pnl_Reason[3]->text(), QStringLiteral("대체 가설재선정사유"));
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|1|2|3|4|5|")});
+    e.Focus(e.memo(1));  // leaving the list stores the title
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle3 + QStringLiteral("|1|2|3|4|5|")});
+    EXPECT_TRUE(bid.Mirrored());
+}
+
+TEST(ReasonEditor, UntitledAddedRowIsDroppedWhenAnotherRowIsChosen) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    Editor e(bid);
+    e->SpeedButton2->click();
+    EXPECT_EQ(e.list().rowCount(), 3);
+    e.list().setCurrentRow(1);
+    EXPECT_EQ(e.list().rowCount(), 2);
+    EXPECT_EQ(e->ReasonNo(), 1);
+    e->SpeedButton2->click();
+    e.PickTitle(2, 1);
+    e.list().setCurrentRow(1);  // a titled row is stored when left
+    EXPECT_EQ(e.list().rowCount(), 3);
+    EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BR_No, BR_Title FROM Bid_ReasonPaper ORDER BY BR_No")),
+              (QStringList{QStringLiteral("1|") + kTitle1, QStringLiteral("2|효율성 높은 장비대체에 의한 절감")}));
+    EXPECT_TRUE(bid.Mirrored());
+}
+
+TEST(ReasonEditor, DeleteAsksThenRemovesThePaperFromBothDatabases) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddDanga(1, 10, QStringLiteral("행"), 1, 2, 3);
+    tv::test::MessageCapture boxes;
+    Editor e(bid);
+    boxes.answers = {MsgAnswer::No};
+    e->sbtn_Delete->click();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("선택한 사유서를 정말로 삭제하시겠습니까?")});
+    EXPECT_EQ(bid.Papers().size(), 1);
+    e->sbtn_Delete->click();  // Yes
+    EXPECT_TRUE(bid.Papers().isEmpty());
+    EXPECT_TRUE(bid.Danga().isEmpty());
+    EXPECT_TRUE(bid.Mirrored());
+    EXPECT_EQ(e.list().rowCount(), 2);
+    EXPECT_EQ(e->ReasonNo(), 0);
+}
+
+// A failing bid database: the message, and neither database holds the text.
+TEST(ReasonEditor, FailureInTheBidDatabaseLeavesBothAsTheyWere) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    tv::test::MessageCapture boxes;
+    Editor e(bid);
+    bid.Exec(QStringLiteral("ALTER TABLE Bid_ReasonPaper ADD COLUMN x CHECK (BR_Reason1 <> '실패')"));
+    e.Focus(e.memo(1));
+    Type(e.memo(1), QStringLiteral("실패"));
+    e.Focus(e.memo(2));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("저장도중 오류가 발생하였습니다.")));
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("||||||")});
+    EXPECT_FALSE(bid.dm.ADOConn2.InTransaction());
+}
+
+}  // namespace
+
+namespace {
+
+// Choosing another paper in the list stores the text typed into the paper left, even when
+// the focus never left its section.
+TEST(ReasonEditor, ChoosingAnotherPaperStoresThePendingText) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddPaper(2, tv::test::kReasonRowA, kTitle3, {QStringLiteral("둘")});
+    Editor e(bid);
+    e.Focus(e.memo(3));
+    Type(e.memo(3), QStringLiteral("변경"));
+    e.list().setCurrentRow(2);
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|||변경|||")});
+    EXPECT_EQ(e.memo(1)->toPlainText(), QStringLiteral("둘"));
+    EXPECT_TRUE(bid.Mirrored());
+}
+
+TEST(ReasonEditor, SectionTakesAtMost4000Characters) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    Editor e(bid);
+    e.Focus(e.memo(1));
+    e.memo(1)->insertPlainText(QString(4010, u'가'));
+    EXPECT_EQ(e.memo(1)->toPlainText().size(), 4000);
+    e->sbtn_Close->click();
+    EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT length(BR_Reason1) FROM Bid_ReasonPaper")), QStringList{"4000"});
+}
+
+// Text of a paper without a title: the first close keeps the window open with the message.
+TEST(ReasonEditor, CloseWithTextThatCannotBeStoredAsksForATitleFirst) {
+    ReasonBid bid;
+    tv::test::MessageCapture boxes;
+    Editor e(bid);
+    e->SpeedButton2->click();
+    e.Focus(e.memo(1));
+    Type(e.memo(1), QStringLiteral("제목 없음"));
+    QTest::keyClick(e.memo(1), Qt::Key_Escape);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("사유서명을 먼저 선택하여 주십시요!!"));
+    e.PickTitle(1, 0);
+    e->sbtn_Close->click();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BR_No, BR_Reason1 FROM Bid_ReasonPaper")),
+              QStringList{QStringLiteral("1|제목 없음")});
+    EXPECT_TRUE(bid.Mirrored());
+}
+
+// The bill window opens the editor by its class name and fills these.
+TEST(ReasonEditor, IsRegisteredWithWhatTheBillWindowSets) {
+    ReasonBid bid;
+    RegisterReasonWindows();
+    const ModalFormFactory factory = ModalFormFactoryOf(QStringLiteral("Tfrm_ReasonPaper_Ver5"));
+    ASSERT_TRUE(factory);
+    std::unique_ptr<QDialog> editor(factory(nullptr, *bid.open));
+    ASSERT_TRUE(qobject_cast<Tfrm_ReasonPaper_Ver5*>(editor.get()));
+    for (const char* name : {"DetailCd", "PartCd", "EstimateGJ", "StatusText"})
+        EXPECT_GE(editor->metaObject()->indexOfProperty(name), 0) << name;
+    editor->setProperty("StatusText", QStringLiteral("[1공종]      [명칭] : 거푸집"));
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("stb_Main"))->text(),
+              QStringLiteral("[1공종]      [명칭] : 거푸집"));
+    for (const char* name :
+         {"lbl_EstimateGJ", "lbl_Name", "lbl_Size", "lbl_Unit", "lbl_Qty", "lbl_MPrice", "lbl_LPrice", "lbl_EPrice",
+          "lbl_TPrice", "lbl_MCost", "lbl_LCost", "lbl_ECost", "lbl_TCost"})
+        EXPECT_TRUE(editor->findChild<QLabel*>(QLatin1String(name))) << name;
+    UnregisterForm(QStringLiteral("Tfrm_ReasonPaper_Ver5"));
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The breakdown tab of the reason-paper editor: entry, keys, paste, the proof picker and the
+// workbook exchange.
+#include "ReasonWindowFixture.h"
+#include "data/reason/DangaExcel.h"
+#include "reason/u_frm_ProofSelect_Ver5.h"
+#include "support/ExternalTools.h"
+
+#include <QClipboard>
+#include <QJsonArray>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace reasonwin;
+
+namespace {
+
+const QString kTitle1 = QStringLiteral("장비조합의 변경에 의한 절감");
+
+struct DangaEditor : Editor {
+    explicit DangaEditor(ReasonBid& bid) : Editor(bid) {
+        w->PageControl1->setCurrentIndex(1);
+        QApplication::processEvents();
+    }
+    // Leaves the grid for the list, which stores the breakdown.
+    void Leave() { Focus(w->agrd_Resonpaper); }
+    QStringList Row(int row) {
+        QStringList cells;
+        for (int c = 2; c <= 8; ++c) cells << danga().cell(c, row);
+        return cells;
+    }
+};
+
+TEST(BreakdownTab, TypedAmountsAreFormattedAndStoredOnLeavingTheGrid) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    DangaEditor e(bid);
+    EXPECT_EQ(e.danga().cell(0, 1), QStringLiteral("-"));
+    e.danga().commitEdit(2, 1, QStringLiteral("합판 구매"));
+    e.danga().commitEdit(3, 1, QStringLiteral("1,234.5"));
+    e.danga().commitEdit(4, 1, QStringLiteral("abc"));
+    e.danga().commitEdit(5, 1, QStringLiteral("1000"));
+    EXPECT_EQ(e.Row(1), (QStringList{QStringLiteral("합판 구매"), QStringLiteral("1,234.5"), QString(),
+                                     QStringLiteral("1,000"), QStringLiteral("2,234.5"), QString(), QString()}));
+    e.Leave();
+    EXPECT_EQ(bid.Danga(), QStringList{QStringLiteral("1|10|합판 구매|1234.5|0|1000|2234.5|0")});
+    EXPECT_TRUE(bid.Mirrored());
+}
+
+TEST(BreakdownTab, KeysAddRowsAndCutIsRefused) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    tv::test::MessageCapture boxes;
+    DangaEditor e(bid);
+    e.Focus(e->agrd_Danga);
+    e.danga().setCurrentCell(2, 1);
+    QTest::keyClick(e->agrd_Danga, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(e.danga().rowCount(), 2);
+    QTest::keyClick(e->agrd_Danga, Qt::Key_Down);
+    EXPECT_EQ(e.danga().rowCount(), 3);
+    EXPECT_EQ(e.danga().currentRow(), 2);
+    QTest::keyClick(e->agrd_Danga, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(e.danga().rowCount(), 4);
+    QTest::keyClick(e->agrd_Danga, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("잘라내기 사용금지!")});
+}
+
+struct PasteCase {
+    const char* name;
+    int col;
+    QString clip;
+    QStringList row;  // columns 2 to 8 afterwards
+};
+
+class BreakdownPaste : public ::testing::TestWithParam<PasteCase> {};
+
+// The row starts as "못", 10, 20, 30 (total 60).
+TEST_P(BreakdownPaste, IsCheckedCellByCell) {
+    const PasteCase& c = GetParam();
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddDanga(1, 10, QStringLiteral("못"), 10, 20, 30);
+    DangaEditor e(bid);
+    e.Focus(e->agrd_Danga);
+    e.danga().setCurrentCell(c.col, 1);
+    QApplication::clipboard()->setText(c.clip);
+    QTest::keyClick(e->agrd_Danga, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e.Row(1), c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BreakdownPaste,
+    ::testing::Values(PasteCase{"labour_recomputes_the_total",
+                                4,
+                                QStringLiteral("1234.5"),
+                                {QStringLiteral("못"), QStringLiteral("10"), QStringLiteral("1,234.5"),
+                                 QStringLiteral("30"), QStringLiteral("1,274.5"), QString(), QStringLiteral("0")}},
+                      PasteCase{"text_and_two_amounts",
+                                2,
+                                QStringLiteral("철근\t5\t6\n"),
+                                {QStringLiteral("철근"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("30"),
+                                 QStringLiteral("41"), QString(), QStringLiteral("0")}},
+                      PasteCase{"total_refuses",
+                                6,
+                                QStringLiteral("999"),
+                                {QStringLiteral("못"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
+                                 QStringLiteral("60"), QString(), QStringLiteral("0")}},
+                      PasteCase{"past_the_amounts_is_cut",
+                                5,
+                                QStringLiteral("7\t8\t9"),
+                                {QStringLiteral("못"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("7"),
+                                 QStringLiteral("37"), QString(), QStringLiteral("0")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BreakdownTab, RowsInsertedAboveKeepTheirPlaceWhenStored) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddDanga(1, 100, QStringLiteral("a"), 1, 0, 0);
+    bid.AddDanga(1, 200, QStringLiteral("b"), 2, 0, 0);
+    DangaEditor e(bid);
+    e.Focus(e->agrd_Danga);
+    e.danga().setCurrentRow(2);
+    e->pmn_Danga->actions()[0]->trigger();  // 추가(위로)
+    e.danga().commitEdit(2, 2, QStringLiteral("new"));
+    e.Leave();
+    EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BDG_No, BDG_Detail FROM Bid_DanGa ORDER BY BDG_No")),
+              (QStringList{"10|a", "20|new", "30|b"}));
+}
+
+// The picker lists the paper's linked proofs; the choice goes into the row and is stored.
+TEST(BreakdownTab, ProofPickerFillsTheRow) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddProof(1, QStringLiteral("견적서"));
+    bid.AddProof(2, QStringLiteral("사진"));
+    bid.Link(1, 2);
+    DangaEditor e(bid);
+    EXPECT_EQ(e.danga().comboItems(7), (QStringList{" ", "사진"}));
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<Tfrm_ProofSelect_Ver5*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->agrd_Proof->grid().rowCount(), 2);
+        picker->sbtn_ProofAdd->click();
+    });
+    e->SpeedButton3->click();
+    EXPECT_EQ(e.Row(1).mid(5), (QStringList{"사진", "2"}));
+    e.Focus(e->agrd_Danga);
+    e.Leave();
+    EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BDG_BPNo FROM Bid_DanGa")), QStringList{"2"});
+}
+
+// Export writes what the grid shows (pending edits are stored first); read back with openpyxl.
+TEST(BreakdownTab, ExportWritesWhatTheGridShows) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddDanga(1, 10, QStringLiteral("저장된 행"), 1, 2, 3);
+    DangaEditor e(bid);
+    e.danga().commitEdit(3, 1, QStringLiteral("1,500"));
+    const QString path = bid.dir.filePath(QStringLiteral("단가산출서.xlsx"));
+    e->testFileAnswers = {path};
+    e->sbtn_ExportToText->click();
+    const QJsonObject book = tv::test::RunPython(QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({"rows": [[c.value for c in r] for r in ws.iter_rows(max_col=5)]}))
+)"),
+                                                 {path});
+    const QJsonArray rows = book[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].toArray().toVariantList(),
+              (QVariantList{QStringLiteral("저장된 행"), QStringLiteral("1500"), QStringLiteral("2"),
+                            QStringLiteral("3"), QStringLiteral("1505")}));
+}
+
+TEST(BreakdownTab, ImportReplacesTheRowsAndAHeadingOnlySheetClearsThem) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddDanga(1, 10, QStringLiteral("old"), 1, 2, 3, 5);
+    tv::test::MessageCapture boxes;
+    DangaEditor e(bid);
+    const QString three = bid.dir.filePath(QStringLiteral("three.xlsx"));
+    ASSERT_TRUE(tv::reason::WriteDangaWorkbook(
+        {{QStringLiteral("가"), 1, 2, 3, 99, 0}, {}, {QStringLiteral("다"), 0, 0, 4, 4, 0}}, three));
+    e->testFileAnswers = {three};
+    e->sbtn_ImportFromText->click();
+    EXPECT_EQ(bid.Danga(), (QStringList{QStringLiteral("1|100|가|1|2|3|99|0"), QStringLiteral("1|200||0|0|0|0|0"),
+                                        QStringLiteral("1|300|다|0|0|4|4|0")}));
+    EXPECT_TRUE(bid.Mirrored());
+    EXPECT_EQ(e.danga().rowCount(), 4);
+
+    const QString headings = bid.dir.filePath(QStringLiteral("headings.xlsx"));
+    ASSERT_TRUE(tv::reason::WriteDangaWorkbook({}, headings));
+    e->testFileAnswers = {headings};
+    e->sbtn_ImportFromText->click();
+    EXPECT_TRUE(bid.Danga().isEmpty());
+    EXPECT_EQ(e.danga().rowCount(), 2);
+    EXPECT_TRUE(e.danga().cell(2, 1).isEmpty());
+    e.Focus(e->agrd_Danga);
+    e.Leave();  // the cleared grid stores one blank row, not the old rows
+    EXPECT_EQ(bid.Danga(), QStringList{QStringLiteral("1|10||0|0|0|0|0")});
+
+    const QString bad = bid.dir.filePath(QStringLiteral("bad.xlsx"));
+    ASSERT_TRUE(tv::reason::WriteDangaWorkbook({{QString(201, u'x'), 0, 0, 0, 0, 0}}, bad));
+    e->testFileAnswers = {bad};
+    e->sbtn_ImportFromText->click();
+    EXPECT_TRUE(boxes.Texts().value(0).startsWith(QStringLiteral("Error : ")));
+    EXPECT_EQ(bid.Danga(), QStringList{QStringLiteral("1|10||0|0|0|0|0")});
+}
+
+}  // namespace
