@@ -1,6 +1,7 @@
 // The program: start-up decisions before any window, then the main routine.
 #include "app/Startup.h"
 #include "dialogs/WindowRegistry.h"
+#include "altinci/RegisterIncidentalWindows.h"
 #include "bill/RegisterBillWindows.h"
 #include "bill/u_frm_MergeBid.h"
 #include "dialogs/u_frm_ACode.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     // The document windows of every family, by the class names the commands open.
     RegisterBillWindows();
+    RegisterIncidentalWindows();
     RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
     RegisterModalForm<Tfrm_ACode>(QStringLiteral("Tfrm_ACode"));
     RegisterModalForm<Tfrm_MergeBid>(QStringLiteral("Tfrm_MergeBid"));
