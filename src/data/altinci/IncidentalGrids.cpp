@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace tv::altinci {
@@ -166,20 +167,28 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
         grid.endUpdate();
         return 0;
     }
+    const qint64 bp = bpCd.trimmed().toLongLong(), im = imCd.trimmed().toLongLong();
+    // What the part's other subcontracts hold of each row, added to the row's own amount.
+    QHash<qint64, double> others;
     Query q(dm.ADOConn);
+    q.SetSQL(QStringLiteral(
+        "SELECT x.BD_DetailCd, SUM(x.ID_TCost) FROM Incidental_Master m JOIN Incidental_Detail x "
+        "ON x.IM_Cd = m.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND m.IM_Cd <> :p_IM_Cd GROUP BY x.BD_DetailCd"));
+    q.SetParam(QStringLiteral("p_BP_Cd"), bp);
+    q.SetParam(QStringLiteral("p_IM_Cd"), im);
+    q.Open();
+    for (int i = 0; i < q.RecordCount(); ++i, q.Next())
+        others.insert(q.FieldByIndex(0).AsInteger(), q.FieldByIndex(1).AsFloat());
     q.SetSQL(QStringLiteral(
         "SELECT d.BD_DetailCd, d.IM_Cd, d.BD_PCd, d.ID_Class, d.ID_Kind, d.ID_SundryPos, d.ID_Level, d.ID_Name, "
         "d.ID_Size, d.ID_Unit, d.ID_Qty, d.ID_TPrice, d.ID_TCost, d.ID_Remark, d.ID_Memo, "
-        "b.qz_SumTCost, bd.BD_TPrice, bd.BD_Qty * bd.BD_SumPQty AS qz_Whole, "
+        "NULL AS qz_SumTCost, bd.BD_TPrice, bd.BD_Qty * bd.BD_SumPQty AS qz_Whole, "
         "bd.BD_SumPQty * bd.BD_TCost AS qz_OriSumTCost2 "
         "FROM Incidental_Detail d "
-        "LEFT JOIN (SELECT x.BD_DetailCd, SUM(x.ID_TCost) AS qz_SumTCost FROM Incidental_Detail x "
-        " JOIN Incidental_Master m ON m.IM_Cd = x.IM_Cd WHERE m.BP_Cd = :p_BP_Cd GROUP BY x.BD_DetailCd) b "
-        " ON b.BD_DetailCd = d.BD_DetailCd "
         "LEFT JOIN Bid_Detail bd ON bd.BP_Cd = :p_BP_Cd AND bd.BD_DetailCd = d.BD_DetailCd "
         "WHERE d.IM_Cd = :p_IM_Cd ORDER BY d.BD_DetailCd"));
-    q.SetParam(QStringLiteral("p_BP_Cd"), bpCd.trimmed().toLongLong());
-    q.SetParam(QStringLiteral("p_IM_Cd"), imCd.trimmed().toLongLong());
+    q.SetParam(QStringLiteral("p_BP_Cd"), bp);
+    q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();
     const int n = q.RecordCount();
     grid.setRowCount(std::max(2, n + 1));
@@ -211,7 +220,8 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
         texts[12] = group ? QString() : FormatWon(cost);
         texts[13] = group ? QString() : FormatPrice(billPrice);
         texts[14] = group ? QString() : FormatWon(qty * billPrice);
-        texts[15] = group ? QString() : FormatWon(q.FieldByIndex(15).AsCurrency());
+        texts[15] = group ? QString()
+                          : FormatWon(cost + tv::db::RoundCurrency(others.value(q.FieldByIndex(0).AsInteger())));
         texts[16] = group ? QString() : FormatWon(q.FieldByIndex(18).AsCurrency());
         texts[17] = q.FieldByIndex(13).AsString();
         texts[18] = q.FieldByIndex(14).AsString();
