@@ -300,9 +300,17 @@ void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
             if (IsIncidentalWorkbookName(path)) break;
             Box(this, MsgKind::Error, WorkbookNameRefusedText());
         }
-        WaitCursor wait;
         QString error;
-        if (!ExportIncidental(bid_.dm, bid_.info.BidName, im, path, &error))
+        bool saved = false;
+        {
+            ProgressGuard progress(this, QString());
+            progress->SetMaximum(std::max(0, advcg_InciDetail->grid().rowCount() - 1));
+            saved = ExportIncidental(bid_.dm, bid_.info.BidName, im, path, &error, [&progress] {
+                progress->StepIt();
+                progress.Pump();
+            });
+        }
+        if (!saved)
             Box(this, MsgKind::Error, QStringLiteral("Error : ") + error);
     });
 }

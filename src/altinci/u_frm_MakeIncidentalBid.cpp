@@ -280,7 +280,12 @@ void Tfrm_MakeIncidentalBid::LoadChoiceLists() {
         box->clear();
         QString text;
         if (!tv::text::ReadTextFile(folder + QLatin1String(file), &text)) {
-            ShowError(QStringLiteral("Error : ") + folder + QLatin1String(file) + QStringLiteral(" 파일을 읽을 수 없습니다."));
+            // Told once: the box itself deactivates the dialog and its end activates it again.
+            if (!missing_.contains(QLatin1String(file))) {
+                missing_.insert(QLatin1String(file));
+                ShowError(QStringLiteral("Error : ") + folder + QLatin1String(file) +
+                          QStringLiteral(" 파일을 읽을 수 없습니다."));
+            }
             continue;
         }
         QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));

@@ -4,6 +4,7 @@
 // mark is stored at once; the subcontractor's data when the dialog closes. Closing a
 // subcontract without rows of a kind other than "6" offers to delete it.
 #include <QDialog>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -76,6 +77,7 @@ private:
     long double partAmount_;
     QString imCd_, bpCd_;
     QString node_;
+    QSet<QString> missing_;  // choice files found missing
     bool infoLoaded_ = false;
     bool closing_ = false;
 };
