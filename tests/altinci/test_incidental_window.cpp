@@ -3,6 +3,7 @@
 // and the printouts.
 #include "IncidentalWindowFixture.h"
 #include "altinci/RegisterIncidentalWindows.h"
+#include "app/u_frm_Main.h"
 #include "data/altinci/IncidentalStore.h"
 #include "data/altinci/IncidentalWorkbook.h"
 #include "dialogs/WindowRegistry.h"
@@ -23,6 +24,24 @@ TEST(IncidentalWindow, RegisteredUnderItsClassName) {
     std::unique_ptr<Tfrm_ChildFrame> w(factory(*bid.open));
     EXPECT_NE(dynamic_cast<Tfrm_IncidentalBid*>(w.get()), nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("부대입찰 관리"));
+}
+
+// "부대입찰내역 작성" of a real main window opens the window, and brings it to the front again.
+TEST(IncidentalWindow, MainWindowCommandOpensItOnce) {
+    InciBid bid(PresetSpec());
+    RegisterIncidentalWindows();
+    Tfrm_XQB_Bid_Main main;
+    main.show();
+    main.AdoptBid(std::move(bid.open));
+    main.ApplyBidMenuState(BidMenuStateOf(bid.info));
+    main.mmi_MakeIncidental->trigger();
+    ASSERT_EQ(main.ChildForms().size(), 1);
+    auto* w = dynamic_cast<Tfrm_IncidentalBid*>(main.ChildForms().front());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->advcg_InciDetail->grid().rowCount(), 9);
+    main.mmi_MakeIncidental->trigger();
+    EXPECT_EQ(main.ChildForms().size(), 1);
+    main.CloseAllChildren();
 }
 
 TEST(IncidentalWindow, ShowLoadsTheFirstPartItsSubcontractsAndTheFirstRows) {
