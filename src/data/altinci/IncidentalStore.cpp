@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <QHash>
 #include <cmath>
 #include <optional>
 
@@ -447,6 +448,48 @@ ChangeResult SetProvided(Tdm_Main& dm, const QString& bpCd, const QString& imCd,
     RollUp(dm, im, row->pCd, result.delta, result);
     t.Commit();
     return result;
+}
+
+void RecomputeGroupSums(Tdm_Main& dm, const QString& imCd) {
+    const qint64 im = Code(imCd);
+    struct Node {
+        qint64 code, parent;
+        bool group;
+        long double cost;
+    };
+    Query q(dm.ADOConn);
+    q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BD_PCd, ID_Class, ID_TCost FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd"));
+    q.SetParam(QStringLiteral("p_IM_Cd"), im);
+    q.Open();
+    std::vector<Node> nodes;
+    QHash<qint64, size_t> at;
+    for (int i = 0; i < q.RecordCount(); ++i, q.Next()) {
+        const bool group = q.FieldByIndex(2).AsString().toUpper() == QLatin1String("G");
+        nodes.push_back({q.FieldByIndex(0).AsInteger(), q.FieldByIndex(1).AsInteger(), group,
+                         group ? 0 : (long double)q.FieldByIndex(3).AsCurrency()});
+        at.insert(nodes.back().code, nodes.size() - 1);
+    }
+    // Each item adds its amount to every stored ancestor; a cycle in the parents ends the walk.
+    for (const Node& n : nodes) {
+        if (n.group) continue;
+        qint64 p = n.parent;
+        for (size_t steps = 0; p > 0 && steps < nodes.size(); ++steps) {
+            const auto it = at.constFind(p);
+            if (it == at.cend()) break;
+            Node& parent = nodes[*it];
+            if (parent.group) parent.cost += n.cost;
+            p = parent.parent;
+        }
+    }
+    q.SetSQL(QStringLiteral("UPDATE Incidental_Detail SET ID_TPrice = :p_Cost, ID_TCost = :p_Cost "
+                            "WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    for (const Node& n : nodes) {
+        if (!n.group) continue;
+        q.SetParam(QStringLiteral("p_Cost"), double(n.cost));
+        q.SetParam(QStringLiteral("p_IM_Cd"), im);
+        q.SetParam(QStringLiteral("p_BD_DetailCd"), n.code);
+        q.ExecSQL();
+    }
 }
 
 // ---- sundry check ------------------------------------------------------------------------------

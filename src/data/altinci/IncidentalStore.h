@@ -103,6 +103,10 @@ ChangeResult SetPrice(Tdm_Main& dm, const QString& imCd, const QString& detailCd
 ChangeResult SetProvided(Tdm_Main& dm, const QString& bpCd, const QString& imCd, const QString& detailCd,
                          bool provided);
 
+// Sets every group row of the subcontract to the sum of the item amounts below it (ID_TCost, and
+// ID_TPrice equal to it), inside the caller's transaction.
+void RecomputeGroupSums(Tdm_Main& dm, const QString& imCd);
+
 // ---- sundry check ------------------------------------------------------------------------------
 // The sundry row's amount over the largest top-level kind-"0" amount of the part, to four
 // decimals; 0 when the part has no such amount.

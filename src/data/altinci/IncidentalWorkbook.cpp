@@ -200,6 +200,7 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
         up.SetParam(QStringLiteral("p_BD_DetailCd"), cur.detailCd);
         up.ExecSQL();
     }
+    RecomputeGroupSums(dm, imCd);
     t.Commit();
 }
 

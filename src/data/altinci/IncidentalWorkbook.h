@@ -23,7 +23,8 @@ bool ExportIncidental(Tdm_Main& dm, const QString& bidName, const QString& imCd,
                       QString* error = nullptr, const std::function<void()>& step = {});
 
 // Replaces the values of the rows of subcontract `imCd` of part `bpCd` with the first sheet of
-// the workbook at `path` (.xlsx or .xls), in one transaction. Throws IncidentalError with the
+// the workbook at `path` (.xlsx or .xls), in one transaction; the group rows then carry the sums
+// of the item amounts below them. Throws IncidentalError with the
 // message (tv::db::DbError on a database failure); nothing changes then.
 void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, const QString& path);
 

@@ -121,6 +121,9 @@ TEST(IncidentalWorkbook, RoundTripKeepsKeysAndTakesTheEditedValues) {
     EXPECT_EQ(Import(bid, edited), QString());
     EXPECT_EQ(bid.Codes(IM1), (QList<int>{100, 200, 300, 400, 500, 600, 800, 1000}));
     EXPECT_EQ(*bid.Row(IM1, 300), (incitest::Stored{6, 1200, 7200, QStringLiteral("0"), QString()}));
+    // The groups above follow the item: 7,200 + 700, and 7,900 + 2,000 + 1,000.
+    EXPECT_EQ(*bid.Row(IM1, 200), (incitest::Stored{1, 7900, 7900, QStringLiteral("0"), QString()}));
+    EXPECT_EQ(bid.Cost(IM1, 100), 10900);
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BD_PCd || ID_Memo FROM Incidental_Detail WHERE IM_Cd = 1 AND BD_DetailCd = 300")),
               QStringLiteral("200합판 3회 사용"));
 }
