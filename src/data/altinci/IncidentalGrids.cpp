@@ -225,12 +225,12 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
         texts[16] = group ? QString() : FormatWon(q.FieldByIndex(18).AsCurrency());
         texts[17] = q.FieldByIndex(13).AsString();
         texts[18] = q.FieldByIndex(14).AsString();
-        texts[19] = whole == 0 ? QString()
+        texts[19] = group || whole == 0 ? QString()
                                : (qty * 100 / whole >= 0 ? QStringLiteral(" ") : QString()) +
                                      QString::number(double(qty * 100 / whole), 'g', 15) + u'%';
         texts[20] = q.FieldByIndex(10).AsString();
         texts[21] = q.FieldByIndex(11).AsString();
-        texts[22] = FormatAmount(cost);
+        texts[22] = q.FieldByIndex(12).AsString();
         grid.setCells(r, cols, texts, kCount);
     }
     grid.endUpdate();
