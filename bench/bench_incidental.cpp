@@ -117,7 +117,8 @@ void BM_Baseline_XlsxWriter(benchmark::State& state) {
             ++r;
             for (int c = 0; c < 12; ++c) {
                 if (sqlite3_column_type(read, c) == SQLITE_TEXT)
-                    worksheet_write_string(ws, r, c, reinterpret_cast<const char*>(sqlite3_column_text(read, c)), nullptr);
+                    worksheet_write_string(ws, r, c, reinterpret_cast<const char*>(sqlite3_column_text(read, c)),
+                                           nullptr);
                 else if (sqlite3_column_type(read, c) != SQLITE_NULL)
                     worksheet_write_number(ws, r, c, sqlite3_column_double(read, c), nullptr);
             }

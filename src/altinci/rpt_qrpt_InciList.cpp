@@ -58,8 +58,8 @@ Tqrpt_InciList::Tqrpt_InciList(OpenBid& bid) : bid_(bid) {
         const char* lines[] = {c.top, c.bottom, c.third};
         for (int k = 0; k < 3; ++k)
             if (*lines[k])
-                h.addLabel(QStringLiteral("h_%1_%2").arg(QLatin1String(c.name)).arg(k), {c.x, 32.0 + 6.5 * k, c.width, 6},
-                           QString::fromUtf8(lines[k]), bold, Qt::AlignCenter);
+                h.addLabel(QStringLiteral("h_%1_%2").arg(QLatin1String(c.name)).arg(k),
+                           {c.x, 32.0 + 6.5 * k, c.width, 6}, QString::fromUtf8(lines[k]), bold, Qt::AlignCenter);
     }
 
     Band& d = report_.detail;
@@ -126,14 +126,13 @@ Tqrpt_InciList::Tqrpt_InciList(OpenBid& bid) : bid_(bid) {
     s.addLabel(QStringLiteral("qrc_RatioCB"), {100, 11, 60, 7}, QStringLiteral("하수급 금액 비율(C/B)"), bold);
     s.addLabel(QStringLiteral("qrl_RatioCB"), {160, 11, 40, 7}, {}, text, kRight);
     s.addLabel(QStringLiteral("qrc_Attach"), {2, 22, 30, 7}, QStringLiteral("첨부서류"), bold);
-    const char* attachments[] = {
-        "1. 하도급할 공사 및 하수급예정자와 계약할 금액이 기재된 산출내역서 각 1부",
-        "2. 하수급예정자의 자격에 관한 증빙서류 각 1부",
-        "3. 하스급예정자의 시공능력공시액에 관한 증빙서류 각 1부",
-        "4. 하수급예정자의 인감증명 ( 또는 사용인감신고서 ) 각 1부"};
+    const char* attachments[] = {"1. 하도급할 공사 및 하수급예정자와 계약할 금액이 기재된 산출내역서 각 1부",
+                                 "2. 하수급예정자의 자격에 관한 증빙서류 각 1부",
+                                 "3. 하스급예정자의 시공능력공시액에 관한 증빙서류 각 1부",
+                                 "4. 하수급예정자의 인감증명 ( 또는 사용인감신고서 ) 각 1부"};
     for (int k = 0; k < 4; ++k)
-        s.addLabel(QStringLiteral("qrl_Attach%1").arg(k + 1), {10, 30.0 + 7 * k, 240, 7}, QString::fromUtf8(attachments[k]),
-                   text);
+        s.addLabel(QStringLiteral("qrl_Attach%1").arg(k + 1), {10, 30.0 + 7 * k, 240, 7},
+                   QString::fromUtf8(attachments[k]), text);
     s.addLabel(QStringLiteral("qrl_Date"), {0, 64, 257, 8}, {}, text, Qt::AlignCenter);
     s.addLabel(QStringLiteral("qrc_Bidder"), {120, 76, 40, 7}, QStringLiteral("입찰자(제출자)"), bold);
     s.addLabel(QStringLiteral("qrc_CoName"), {140, 85, 40, 7}, QStringLiteral("대표회사(상호) :"), text);

@@ -35,10 +35,10 @@ struct Column {
 };
 // x in mm from the left margin; 257 mm in all.
 const Column kColumns[] = {
-    {"name", "명  칭", 0, 62, Qt::AlignLeft},          {"size", "규  격", 62, 45, Qt::AlignLeft},
-    {"unit", "단위", 107, 14, Qt::AlignCenter},       {"qty", "수량", 121, 20, Qt::AlignRight},
-    {"mainPrice", "단 가", 141, 22, Qt::AlignRight},  {"mainCost", "금 액", 163, 26, Qt::AlignRight},
-    {"subPrice", "단 가", 189, 22, Qt::AlignRight},   {"subCost", "금 액", 211, 26, Qt::AlignRight},
+    {"name", "명  칭", 0, 62, Qt::AlignLeft},        {"size", "규  격", 62, 45, Qt::AlignLeft},
+    {"unit", "단위", 107, 14, Qt::AlignCenter},      {"qty", "수량", 121, 20, Qt::AlignRight},
+    {"mainPrice", "단 가", 141, 22, Qt::AlignRight}, {"mainCost", "금 액", 163, 26, Qt::AlignRight},
+    {"subPrice", "단 가", 189, 22, Qt::AlignRight},  {"subCost", "금 액", 211, 26, Qt::AlignRight},
     {"memo", "비 고", 237, 20, Qt::AlignLeft},
 };
 
@@ -72,17 +72,17 @@ Tqrpt_InciSpec::Tqrpt_InciSpec() {
                       QString::fromUtf8(c.heading), bold, Qt::AlignCenter)
             .frame = tv::report::AllSides;
     }
-    head.addLabel(QStringLiteral("h_main"), {141, 10, 48, 7}, QStringLiteral("도 급 금 액"), bold, Qt::AlignCenter).frame =
-        tv::report::AllSides;
-    head.addLabel(QStringLiteral("h_sub"), {189, 10, 48, 7}, QStringLiteral("하 도 급 금 액"), bold, Qt::AlignCenter).frame =
-        tv::report::AllSides;
+    head.addLabel(QStringLiteral("h_main"), {141, 10, 48, 7}, QStringLiteral("도 급 금 액"), bold, Qt::AlignCenter)
+        .frame = tv::report::AllSides;
+    head.addLabel(QStringLiteral("h_sub"), {189, 10, 48, 7}, QStringLiteral("하 도 급 금 액"), bold, Qt::AlignCenter)
+        .frame = tv::report::AllSides;
 
     Band& d = report_.detail;
     d.height = 8;
     for (const Column& c : kColumns) {
-        tv::report::Element& e = c.x < 107 ? d.addMemo(QLatin1String(c.name), {c.x, 0.3, c.width, 7.4}, {}, text)
-                                           : d.addLabel(QLatin1String(c.name), {c.x, 0, c.width, 8}, {}, text,
-                                                        c.align | Qt::AlignVCenter);
+        tv::report::Element& e =
+            c.x < 107 ? d.addMemo(QLatin1String(c.name), {c.x, 0.3, c.width, 7.4}, {}, text)
+                      : d.addLabel(QLatin1String(c.name), {c.x, 0, c.width, 8}, {}, text, c.align | Qt::AlignVCenter);
         e.frame = tv::report::BottomSide;
     }
     report_.beforePrint = [this] {
@@ -108,8 +108,8 @@ Tqrpt_InciSpec::Tqrpt_InciSpec() {
 
     Band& s = report_.summary;
     s.height = 8;
-    s.addLabel(QStringLiteral("qrl_Sum"), {0, 0, 141, 8}, QStringLiteral("[ 합     계 ]"), bold, Qt::AlignCenter).frame =
-        tv::report::AllSides;
+    s.addLabel(QStringLiteral("qrl_Sum"), {0, 0, 141, 8}, QStringLiteral("[ 합     계 ]"), bold, Qt::AlignCenter)
+        .frame = tv::report::AllSides;
     s.addLabel(QStringLiteral("qrl_MainTotal"), {163, 0, 26, 8}, {}, bold, Qt::AlignRight | Qt::AlignVCenter);
     s.addLabel(QStringLiteral("qrl_SubTotal"), {211, 0, 26, 8}, {}, bold, Qt::AlignRight | Qt::AlignVCenter);
     s.beforePrint = [this](Band& b) {

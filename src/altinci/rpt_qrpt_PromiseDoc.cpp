@@ -46,7 +46,8 @@ Tqrpt_PromiseDoc::Tqrpt_PromiseDoc(OpenBid& bid) : bid_(bid) {
     t.addLabel(QStringLiteral("qrc_BidName"), {0, 36, 35, kLine}, QStringLiteral("공   사   명 :"), text);
     t.addLabel(QStringLiteral("qrl_BidName"), {35, 36, 135, kLine}, {}, text);
     double y = 48;
-    for (int k = 0; k < 18; ++k, y += kLine) t.addLabel(QStringLiteral("qrl_Line%1").arg(k + 1), {0, y, kWidth, kLine}, {}, text);
+    for (int k = 0; k < 18; ++k, y += kLine)
+        t.addLabel(QStringLiteral("qrl_Line%1").arg(k + 1), {0, y, kWidth, kLine}, {}, text);
     y += 6;
     t.addLabel(QStringLiteral("qrl_PrintDate"), {0, y, kWidth, kLine}, {}, text, Qt::AlignRight | Qt::AlignVCenter);
     y += 10;

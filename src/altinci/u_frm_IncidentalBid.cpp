@@ -281,8 +281,8 @@ void Tfrm_IncidentalBid::sbtn_DeleteInciBidClick() {
     Guarded([&] {
         const QString im = CurrentSubcontract();
         if (im.isEmpty()) return;
-        if (Box(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"), MsgButtons::YesNo) !=
-            MsgAnswer::Yes)
+        if (Box(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"),
+                MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
         DeleteSubcontract(bid_.dm, im);
         ReloadList({});
@@ -310,8 +310,7 @@ void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
                 progress.Pump();
             });
         }
-        if (!saved)
-            Box(this, MsgKind::Error, QStringLiteral("Error : ") + error);
+        if (!saved) Box(this, MsgKind::Error, QStringLiteral("Error : ") + error);
     });
 }
 

@@ -17,14 +17,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
-#include <QRegularExpression>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 #include <utility>
 
 using namespace tv::altinci;
@@ -55,9 +55,8 @@ MsgAnswer Box(QWidget* parent, MsgKind kind, const QString& text, MsgButtons but
 struct Cell {
     int col, row;
 };
-constexpr Cell kCoName{3, 1}, kReprName{1, 2}, kLicKind{3, 2}, kParValue{1, 3}, kSelectMethod{3, 3},
-    kGongJong{1, 4}, kUnit{3, 4}, kPartAmount{1, 5}, kContract{3, 5}, kProvided{1, 6}, kExcept{3, 6},
-    kRemark{1, 7}, kMemo{1, 8};
+constexpr Cell kCoName{3, 1}, kReprName{1, 2}, kLicKind{3, 2}, kParValue{1, 3}, kSelectMethod{3, 3}, kGongJong{1, 4},
+    kUnit{3, 4}, kPartAmount{1, 5}, kContract{3, 5}, kProvided{1, 6}, kExcept{3, 6}, kRemark{1, 7}, kMemo{1, 8};
 
 bool Is(int col, int row, Cell c) { return col == c.col && row == c.row; }
 
@@ -129,8 +128,8 @@ Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, lon
     cb_LicKind2 = new QComboBox;
     cb_SelectMethod2 = new QComboBox;
     cb_GongJong2 = new QComboBox;
-    const std::pair<QComboBox*, Cell> lists[] = {{cb_LicKind2, kLicKind}, {cb_SelectMethod2, kSelectMethod},
-                                                 {cb_GongJong2, kGongJong}};
+    const std::pair<QComboBox*, Cell> lists[] = {
+        {cb_LicKind2, kLicKind}, {cb_SelectMethod2, kSelectMethod}, {cb_GongJong2, kGongJong}};
     for (const auto& [box, cell] : lists) {
         box->setEditable(true);
         const Cell c = cell;
@@ -176,8 +175,7 @@ Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, lon
     advcg_BidDetail->onKeyPress = [this](QKeyEvent* e) { return advcg_BidDetailKeyPress(e); };
     connect(advcg_BidDetail, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { advcg_BidDetailDblClick(index.row()); });
-    connect(tv_Main, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) { tv_MainChange(item); });
+    connect(tv_Main, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { tv_MainChange(item); });
 
     auto* status = new QStatusBar(this);
     stb_Panel0 = new QLabel(status);
@@ -256,8 +254,8 @@ void Tfrm_MakeIncidentalBid::LoadInciInfo() {
         } catch (const std::exception& e) {
             ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
         }
-        const std::pair<QComboBox*, Cell> lists[] = {{cb_LicKind2, kLicKind}, {cb_SelectMethod2, kSelectMethod},
-                                                     {cb_GongJong2, kGongJong}};
+        const std::pair<QComboBox*, Cell> lists[] = {
+            {cb_LicKind2, kLicKind}, {cb_SelectMethod2, kSelectMethod}, {cb_GongJong2, kGongJong}};
         for (const auto& [box, cell] : lists) {
             const QString kept = g.cell(cell.col, cell.row);
             advcg_InciInfo->setIndexWidget(g.index(cell.row, cell.col), box);
@@ -336,9 +334,12 @@ bool Tfrm_MakeIncidentalBid::advcg_BidDetailCellValidate(int col, int row, QStri
     GridModel& g = advcg_BidDetail->grid();
     const QString name = g.column(col).name;
     EntryOutcome out;
-    if (name == QLatin1String("qz_Qty")) out = EnterSplitQuantity(bid_.dm, g, bpCd_, imCd_, row, text);
-    else if (name == QLatin1String("qz_DspTPrice")) out = EnterSplitPrice(bid_.dm, g, bpCd_, imCd_, row, text);
-    else return true;
+    if (name == QLatin1String("qz_Qty"))
+        out = EnterSplitQuantity(bid_.dm, g, bpCd_, imCd_, row, text);
+    else if (name == QLatin1String("qz_DspTPrice"))
+        out = EnterSplitPrice(bid_.dm, g, bpCd_, imCd_, row, text);
+    else
+        return true;
     if (!out.stored) {
         ShowError(out.error);
         return false;
@@ -355,7 +356,8 @@ bool Tfrm_MakeIncidentalBid::advcg_BidDetailKeyPress(QKeyEvent* event) {
     if (event->text().isEmpty() || !event->text().at(0).isDigit()) return false;
     if (g.cell(QStringLiteral("BD_Class"), row) == QLatin1String("G")) return false;
     if (ToFloat(g.cell(QStringLiteral("ID_Qty"), row)) > 0) return false;
-    Box(this, MsgKind::Warning, QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));
+    Box(this, MsgKind::Warning,
+        QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));
     return true;
 }
 
@@ -390,10 +392,11 @@ bool Tfrm_MakeIncidentalBid::FormClose() {
             SaveMaster(bid_.dm, m);
             return true;
         }
-        const MsgAnswer a = Box(this, MsgKind::Question,
-                                QStringLiteral("부대입찰 내역이 없습니다.\n부대입찰 정보를 지우시면 부대업체정보가 지워집니다.\n"
-                                               "부대입찰 정보를 지우시겠습니까?"),
-                                MsgButtons::YesNo);
+        const MsgAnswer a =
+            Box(this, MsgKind::Question,
+                QStringLiteral("부대입찰 내역이 없습니다.\n부대입찰 정보를 지우시면 부대업체정보가 지워집니다.\n"
+                               "부대입찰 정보를 지우시겠습니까?"),
+                MsgButtons::YesNo);
         if (a == MsgAnswer::Yes) DeleteSubcontract(bid_.dm, imCd_);
         return true;
     } catch (const std::exception& e) {

@@ -57,9 +57,13 @@ TEST_P(SplitLinesTest, CutsInBytesWithoutSplittingACharacter) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitLinesTest,
     ::testing::Values(SplitCase{"ThirtyFiveBytesOneLine", QString(35, u'a'), 36, 35, {QString(35, u'a')}},
-                      SplitCase{"ThirtySixAsciiBytes", QString(36, u'a'), 36, 35, {QString(35, u'a'), QStringLiteral("a")}},
+                      SplitCase{
+                          "ThirtySixAsciiBytes", QString(36, u'a'), 36, 35, {QString(35, u'a'), QStringLiteral("a")}},
                       // "aa" + 16 syllables: the 35th byte is the first of the 17th syllable.
-                      SplitCase{"LeadByteAtThirtyFive", QStringLiteral("aa") + Hangul(18), 36, 35,
+                      SplitCase{"LeadByteAtThirtyFive",
+                                QStringLiteral("aa") + Hangul(18),
+                                36,
+                                35,
                                 {QStringLiteral("aa") + Hangul(16), Hangul(2)}},
                       SplitCase{"SecondLineCutToo", Hangul(40), 36, 35, {Hangul(17), Hangul(17)}},
                       SplitCase{"SizeTwentyEightBytesOneLine", Hangul(14), 29, 28, {Hangul(14)}},
@@ -114,7 +118,8 @@ TEST(InciListReport, PrintsTheSubcontractsAmountsAndRatios) {
     const QString pdf = Pdf(doc, bid.dir.filePath(QStringLiteral("하도급.pdf")));
     ExpectAll(pdf, {"하도급 사항", "관리번호 :", "2603417-00", "(금액단위 : 원)", "(주)대들보건설", "김대들 (인)",
                     "철근콘크리트공사업", "지명경쟁", "하도급비율(B/A)", "하수급 금액 비율(C/B)",
-                    "4. 하수급예정자의 인감증명 ( 또는 사용인감신고서 ) 각 1부", "2024 년 03 월 05 일", "(주)한결건설", "박한결"});
+                    "4. 하수급예정자의 인감증명 ( 또는 사용인감신고서 ) 각 1부", "2024 년 03 월 05 일", "(주)한결건설",
+                    "박한결"});
     EXPECT_FALSE(pdf.contains(Squeeze(QStringLiteral("천원"))));
 }
 

@@ -9,9 +9,9 @@
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_frm_Preview.h"
 
+#include <gtest/gtest.h>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 using namespace incitest;
 using tv::test::MessageCapture;
@@ -71,7 +71,8 @@ TEST(IncidentalWindow, TypedPriceIsStoredAndShown) {
     EXPECT_EQ(w.Detail().cell(QStringLiteral("qz_TPrice"), r), QStringLiteral("1,100"));
     EXPECT_EQ(w.Detail().cell(QStringLiteral("qz_TCost"), r), QStringLiteral("5,500"));
     EXPECT_EQ(w.Cost(QStringLiteral("1"), 100), 9200);
-    EXPECT_FALSE(w.Detail().canEdit(w.Detail().columnIndex(QStringLiteral("qz_TPrice")), w.DetailRow(QStringLiteral("400"))));
+    EXPECT_FALSE(
+        w.Detail().canEdit(w.Detail().columnIndex(QStringLiteral("qz_TPrice")), w.DetailRow(QStringLiteral("400"))));
 }
 
 TEST(IncidentalWindow, RefusedSundryAmountShowsTheMessageAndKeepsTheCell) {

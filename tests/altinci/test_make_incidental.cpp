@@ -3,12 +3,12 @@
 #include "IncidentalWindowFixture.h"
 #include "data/altinci/IncidentalStore.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 using namespace incitest;
 using tv::test::MessageCapture;
@@ -47,8 +47,9 @@ TEST(MakeIncidentalBid, ClosingWithoutRowsAsksAndYesDeletesTheSubcontract) {
         boxes.answers = {answer};
         d->sbtn_Close->click();
         EXPECT_EQ(d->result(), Tfrm_MakeIncidentalBid::kClosed);
-        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("부대입찰 내역이 없습니다.\n부대입찰 정보를 지우시면 "
-                                                            "부대업체정보가 지워집니다.\n부대입찰 정보를 지우시겠습니까?")});
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("부대입찰 내역이 없습니다.\n부대입찰 정보를 지우시면 "
+                                             "부대업체정보가 지워집니다.\n부대입찰 정보를 지우시겠습니까?")});
         EXPECT_EQ(bid.Value(QStringLiteral("SELECT COUNT(*) FROM Incidental_Master")),
                   answer == tv::shell::MsgAnswer::Yes ? QStringLiteral("0") : QStringLiteral("1"));
     }
@@ -63,7 +64,9 @@ TEST(MakeIncidentalBid, DigitTypedForAPriceBeforeASplitIsWarned) {
     g.setCurrentCell(g.columnIndex(QStringLiteral("qz_DspTPrice")), 3);
     MessageCapture boxes;
     QTest::keyClick(d->advcg_BidDetail, Qt::Key_5);
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요")});
+    EXPECT_EQ(
+        boxes.Texts(),
+        QStringList{QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요")});
     boxes.answers = {tv::shell::MsgAnswer::Yes};
     d->sbtn_Close->click();
 }

@@ -38,8 +38,7 @@ inline BidSpec IncidentalBidSpec() {
               S0 물량없음           |          | m   | 0 | T=10
         )"))
         .SundryRows(QStringLiteral("기타경비 | 5 | 1 | | 3 | fixed=50000"));
-    bid.Part(2, QStringLiteral("B"), QStringLiteral("토목공사"))
-        .Rows(QStringLiteral(R"(
+    bid.Part(2, QStringLiteral("B"), QStringLiteral("토목공사")).Rows(QStringLiteral(R"(
             G0 토목공종 | | 식 | 1
               S0 터파기 | 토사 | m3 | 5 | T=3000
         )"));

@@ -31,9 +31,7 @@ void Blank(GridModel& grid) {
 
 bool IsGroup(const QString& cls) { return cls.compare(QLatin1String("G"), Qt::CaseInsensitive) == 0; }
 
-QString Indented(const QString& name, int level) {
-    return QString(2 * std::max(0, level - 1), u' ') + name;
-}
+QString Indented(const QString& name, int level) { return QString(2 * std::max(0, level - 1), u' ') + name; }
 
 }  // namespace
 
@@ -171,9 +169,9 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
     // What the part's other subcontracts hold of each row, added to the row's own amount.
     QHash<qint64, double> others;
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral(
-        "SELECT x.BD_DetailCd, SUM(x.ID_TCost) FROM Incidental_Master m JOIN Incidental_Detail x "
-        "ON x.IM_Cd = m.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND m.IM_Cd <> :p_IM_Cd GROUP BY x.BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("SELECT x.BD_DetailCd, SUM(x.ID_TCost) FROM Incidental_Master m JOIN Incidental_Detail x "
+                       "ON x.IM_Cd = m.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND m.IM_Cd <> :p_IM_Cd GROUP BY x.BD_DetailCd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();
@@ -192,11 +190,11 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
     q.Open();
     const int n = q.RecordCount();
     grid.setRowCount(std::max(2, n + 1));
-    static const char* names[] = {"BD_DetailCd", "IM_Cd",   "BD_PCd",   "ID_Class",       "ID_Kind",
-                                  "ID_SundryPos", "ID_Level", "ID_Name",  "ID_Size",        "ID_Unit",
-                                  "qz_Qty",       "qz_TPrice", "qz_TCost", "BD_TPrice",     "qz_OriSumTCost1",
-                                  "qz_SumTCost",  "qz_OriSumTCost2", "ID_Remark", "ID_Memo", "qz_Ratio",
-                                  "ID_Qty",       "ID_TPrice", "ID_TCost"};
+    static const char* names[] = {"BD_DetailCd",  "IM_Cd",           "BD_PCd",    "ID_Class",  "ID_Kind",
+                                  "ID_SundryPos", "ID_Level",        "ID_Name",   "ID_Size",   "ID_Unit",
+                                  "qz_Qty",       "qz_TPrice",       "qz_TCost",  "BD_TPrice", "qz_OriSumTCost1",
+                                  "qz_SumTCost",  "qz_OriSumTCost2", "ID_Remark", "ID_Memo",   "qz_Ratio",
+                                  "ID_Qty",       "ID_TPrice",       "ID_TCost"};
     constexpr int kCount = int(std::size(names));
     int cols[kCount];
     for (int k = 0; k < kCount; ++k) cols[k] = grid.columnIndex(S(names[k]));
@@ -220,14 +218,14 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
         texts[12] = group ? QString() : FormatWon(cost);
         texts[13] = group ? QString() : FormatPrice(billPrice);
         texts[14] = group ? QString() : FormatWon(qty * billPrice);
-        texts[15] = group ? QString()
-                          : FormatWon(cost + tv::db::RoundCurrency(others.value(q.FieldByIndex(0).AsInteger())));
+        texts[15] =
+            group ? QString() : FormatWon(cost + tv::db::RoundCurrency(others.value(q.FieldByIndex(0).AsInteger())));
         texts[16] = group ? QString() : FormatWon(q.FieldByIndex(18).AsCurrency());
         texts[17] = q.FieldByIndex(13).AsString();
         texts[18] = q.FieldByIndex(14).AsString();
         texts[19] = group || whole == 0 ? QString()
-                               : (qty * 100 / whole >= 0 ? QStringLiteral(" ") : QString()) +
-                                     QString::number(double(qty * 100 / whole), 'g', 15) + u'%';
+                                        : (qty * 100 / whole >= 0 ? QStringLiteral(" ") : QString()) +
+                                              QString::number(double(qty * 100 / whole), 'g', 15) + u'%';
         texts[20] = q.FieldByIndex(10).AsString();
         texts[21] = q.FieldByIndex(11).AsString();
         texts[22] = q.FieldByIndex(12).AsString();
@@ -255,7 +253,9 @@ EntryOutcome EnterDetailPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd
             return {false, {}, SundryRefusedText()};
         const ChangeResult change = SetPrice(dm, imCd, detailCd, price);
         for (const StoredRow& s : change.rows) {
-            const int r = s.detailCd == detailCd ? row : grid.findRow(grid.columnIndex(QStringLiteral("BD_DetailCd")), s.detailCd);
+            const int r = s.detailCd == detailCd
+                              ? row
+                              : grid.findRow(grid.columnIndex(QStringLiteral("BD_DetailCd")), s.detailCd);
             if (r < 0) continue;
             grid.setCell(QStringLiteral("ID_TPrice"), r, FormatAmount(s.tPrice));
             grid.setCell(QStringLiteral("ID_TCost"), r, FormatAmount(s.tCost));
@@ -277,8 +277,10 @@ RowLook DetailLook(const GridModel& grid, int row) {
     RowLook look;
     look.bold = IsGroup(grid.cell(QStringLiteral("ID_Class"), row));
     const QString kind = grid.cell(QStringLiteral("ID_Kind"), row);
-    if (kind.size() == 1 && QStringView(u"1234").contains(kind.at(0))) look.fontColor = QColor(255, 0, 0);
-    else if (kind == QLatin1String("6")) look.fontColor = QColor(0, 0, 255);
+    if (kind.size() == 1 && QStringView(u"1234").contains(kind.at(0)))
+        look.fontColor = QColor(255, 0, 0);
+    else if (kind == QLatin1String("6"))
+        look.fontColor = QColor(0, 0, 255);
     return look;
 }
 
@@ -287,8 +289,10 @@ RowLook SplitLook(const GridModel& grid, int row) {
     look.bold = IsGroup(grid.cell(QStringLiteral("BD_Class"), row));
     const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
     if (grid.cell(QStringLiteral("qz_Kind"), row) == QLatin1String("8")) look.fontColor = QColor(160, 160, 164);
-    if (kind.size() == 1 && QStringView(u"1234").contains(kind.at(0))) look.fontColor = QColor(255, 0, 0);
-    else if (kind == QLatin1String("6")) look.fontColor = QColor(0, 0, 255);
+    if (kind.size() == 1 && QStringView(u"1234").contains(kind.at(0)))
+        look.fontColor = QColor(255, 0, 0);
+    else if (kind == QLatin1String("6"))
+        look.fontColor = QColor(0, 0, 255);
     return look;
 }
 
@@ -296,8 +300,9 @@ RowLook SplitLook(const GridModel& grid, int row) {
 
 std::vector<InciTreeNode> LoadInciTree(Tdm_Main& dm, const QString& bpCd) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BD_Name, BD_Level FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd "
-                            "AND BD_Class = 'G' ORDER BY BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("SELECT BD_DetailCd, BD_Name, BD_Level FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd "
+                       "AND BD_Class = 'G' ORDER BY BD_DetailCd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), bpCd.trimmed().toLongLong());
     q.Open();
     struct Item {
@@ -332,10 +337,10 @@ std::vector<InciTreeNode> LoadInciTree(Tdm_Main& dm, const QString& bpCd) {
 namespace {
 
 const char* const kSplitNames[] = {
-    "BD_DetailCd", "BP_Cd",     "BD_PCd",     "BD_Class",    "BD_Kind",     "BD_SundryPos", "qz_Kind",
-    "qz_Level",    "BD_Name",   "BD_Size",    "BD_Unit",     "BD_Qty",      "qz_SumQty",    "qz_AvailableQty",
-    "qz_Qty",      "BD_TPrice", "qz_DspTPrice", "BD_SumTCost", "qz_SumTCost", "qz_DspTCost", "BD_Memo",
-    "ID_Memo",     "ID_Remark", "qz_Ratio",   "ID_Qty",      "ID_TPrice",   "ID_SumTCost"};
+    "BD_DetailCd", "BP_Cd",     "BD_PCd",       "BD_Class",    "BD_Kind",     "BD_SundryPos", "qz_Kind",
+    "qz_Level",    "BD_Name",   "BD_Size",      "BD_Unit",     "BD_Qty",      "qz_SumQty",    "qz_AvailableQty",
+    "qz_Qty",      "BD_TPrice", "qz_DspTPrice", "BD_SumTCost", "qz_SumTCost", "qz_DspTCost",  "BD_Memo",
+    "ID_Memo",     "ID_Remark", "qz_Ratio",     "ID_Qty",      "ID_TPrice",   "ID_SumTCost"};
 constexpr int kSplitCount = int(std::size(kSplitNames));
 
 struct SplitValues {
@@ -411,8 +416,10 @@ void FillSplitRow(GridModel& grid, int row, const SplitValues& v, bool sundryPag
     t[3] = v.cls;
     t[4] = v.kind;
     t[5] = v.sundryPos;
-    if (v.own && v.ownKind == QLatin1String("8")) t[6] = v.ownKind;
-    else t[6] = sundry ? QStringLiteral("6") : (v.own && !v.ownKind.isEmpty() ? v.ownKind : v.kind);
+    if (v.own && v.ownKind == QLatin1String("8"))
+        t[6] = v.ownKind;
+    else
+        t[6] = sundry ? QStringLiteral("6") : (v.own && !v.ownKind.isEmpty() ? v.ownKind : v.kind);
     t[7] = group || sundryPage ? QString::number(v.level) : QString();
     t[8] = Indented(v.name, v.level);
     t[9] = v.size;
@@ -444,9 +451,9 @@ void FillSplitRow(GridModel& grid, int row, const SplitValues& v, bool sundryPag
 
 void RefreshSplitRow(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row) {
     const bool sundryPage = grid.cell(QStringLiteral("BD_Kind"), row) == QLatin1String("6");
-    const auto rows = QuerySplit(dm, bpCd, imCd, QStringLiteral("bd.BD_DetailCd = :p_Code"),
-                                 QStringLiteral("bd.BD_DetailCd"),
-                                 grid.cell(QStringLiteral("BD_DetailCd"), row).toLongLong(), sundryPage);
+    const auto rows =
+        QuerySplit(dm, bpCd, imCd, QStringLiteral("bd.BD_DetailCd = :p_Code"), QStringLiteral("bd.BD_DetailCd"),
+                   grid.cell(QStringLiteral("BD_DetailCd"), row).toLongLong(), sundryPage);
     if (!rows.empty()) FillSplitRow(grid, row, rows.front(), sundryPage);
 }
 
@@ -454,8 +461,13 @@ void RefreshSplitRow(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const Q
 
 void SetupSplitGrid(GridModel& grid) {
     grid.setColumns({
-        Hidden("BD_DetailCd"), Hidden("BP_Cd"), Hidden("BD_PCd"), Hidden("BD_Class"), Hidden("BD_Kind"),
-        Hidden("BD_SundryPos"), Hidden("qz_Kind"),
+        Hidden("BD_DetailCd"),
+        Hidden("BP_Cd"),
+        Hidden("BD_PCd"),
+        Hidden("BD_Class"),
+        Hidden("BD_Kind"),
+        Hidden("BD_SundryPos"),
+        Hidden("qz_Kind"),
         ColumnSpec(S("qz_Level"), QStringLiteral("lv"), 24),
         ColumnSpec(S("BD_Name"), QStringLiteral("명칭"), 180),
         ColumnSpec(S("BD_Size"), QStringLiteral("규격"), 100),
@@ -472,15 +484,24 @@ void SetupSplitGrid(GridModel& grid) {
         ColumnSpec(S("BD_Memo"), QStringLiteral("메모"), 60),
         ColumnSpec(S("ID_Memo"), QString(), 60),
         ColumnSpec(S("ID_Remark"), QStringLiteral("비고"), 50),
-        Hidden("qz_Ratio"), Hidden("ID_Qty"), Hidden("ID_TPrice"), Hidden("ID_SumTCost"),
+        Hidden("qz_Ratio"),
+        Hidden("ID_Qty"),
+        Hidden("ID_TPrice"),
+        Hidden("ID_SumTCost"),
     });
     grid.setRowCount(3);
     grid.setFixedRows(3);
-    const std::pair<const char*, const char16_t*> second[] = {
-        {"BD_Qty", u"원도급"},        {"qz_SumQty", u"원도급 총수량"}, {"qz_AvailableQty", u"하도급가능"},
-        {"qz_Qty", u"하도급"},        {"BD_TPrice", u"하도급할"},      {"qz_DspTPrice", u"하도급"},
-        {"BD_SumTCost", u"원도급합 금액"}, {"qz_SumTCost", u"하도급합 금액"}, {"qz_DspTCost", u"하도급 금액"},
-        {"BD_Memo", u"원도급"},       {"ID_Memo", u"하도급"}};
+    const std::pair<const char*, const char16_t*> second[] = {{"BD_Qty", u"원도급"},
+                                                              {"qz_SumQty", u"원도급 총수량"},
+                                                              {"qz_AvailableQty", u"하도급가능"},
+                                                              {"qz_Qty", u"하도급"},
+                                                              {"BD_TPrice", u"하도급할"},
+                                                              {"qz_DspTPrice", u"하도급"},
+                                                              {"BD_SumTCost", u"원도급합 금액"},
+                                                              {"qz_SumTCost", u"하도급합 금액"},
+                                                              {"qz_DspTCost", u"하도급 금액"},
+                                                              {"BD_Memo", u"원도급"},
+                                                              {"ID_Memo", u"하도급"}};
     for (const auto& [name, text] : second) grid.setCell(S(name), 1, QString::fromUtf16(text));
     for (const char* single : {"qz_Level", "BD_Name", "BD_Size", "BD_Unit", "ID_Remark"})
         grid.mergeCells(grid.columnIndex(S(single)), 0, 1, 2);
@@ -500,8 +521,8 @@ int LoadSplitGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QStr
         heading.level = 1;
         heading.name = QStringLiteral("제잡비");
         rows.push_back(heading);
-        for (SplitValues& v : QuerySplit(dm, bpCd, imCd, QStringLiteral("bd.BD_Kind = '6'"),
-                                         QStringLiteral("bd.BD_DetailCd"), 0, true))
+        for (SplitValues& v :
+             QuerySplit(dm, bpCd, imCd, QStringLiteral("bd.BD_Kind = '6'"), QStringLiteral("bd.BD_DetailCd"), 0, true))
             rows.push_back(std::move(v));
     } else {
         rows = QuerySplit(dm, bpCd, imCd,

@@ -80,10 +80,10 @@ int LoadSplitGrid(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, 
 // or "7", no bill quantity 0; the price only once a quantity is split.
 bool SplitCellEditable(const tv::grid::GridModel& grid, int col, int row);
 
-EntryOutcome EnterSplitQuantity(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd,
-                                const QString& imCd, int row, const QString& text);
-EntryOutcome EnterSplitPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd,
-                             int row, const QString& text);
+EntryOutcome EnterSplitQuantity(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd,
+                                int row, const QString& text);
+EntryOutcome EnterSplitPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd, int row,
+                             const QString& text);
 // The provided-material toggle on a split item row of bill kind "0", "4" to "7" with a quantity.
 // Answers false when the row does not take it.
 bool ToggleProvidedRow(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd, int row);

@@ -43,8 +43,9 @@ struct BillFacts {
 
 std::optional<BillFacts> BillRow(Tdm_Main& dm, qint64 bp, qint64 detail) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral("SELECT BD_Class, BD_Kind, BD_PCd, BD_Qty, BD_SumPQty, BD_TPrice FROM Bid_Detail "
-                            "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("SELECT BD_Class, BD_Kind, BD_PCd, BD_Qty, BD_SumPQty, BD_TPrice FROM Bid_Detail "
+                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
     q.Open();
@@ -67,8 +68,9 @@ struct InciFacts {
 
 std::optional<InciFacts> InciRow(Tdm_Main& dm, qint64 im, qint64 detail) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral("SELECT ID_Class, ID_Kind, BD_PCd, ID_Qty, ID_TPrice, ID_TCost FROM Incidental_Detail "
-                            "WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("SELECT ID_Class, ID_Kind, BD_PCd, ID_Qty, ID_TPrice, ID_TCost FROM Incidental_Detail "
+                       "WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
     q.Open();
@@ -85,8 +87,9 @@ std::optional<InciFacts> InciRow(Tdm_Main& dm, qint64 im, qint64 detail) {
 
 void StoreRow(Tdm_Main& dm, qint64 im, qint64 detail, long double qty, long double price, long double cost) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral("UPDATE Incidental_Detail SET ID_Qty = :p_ID_Qty, ID_TPrice = :p_ID_TPrice, "
-                            "ID_TCost = :p_ID_TCost WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("UPDATE Incidental_Detail SET ID_Qty = :p_ID_Qty, ID_TPrice = :p_ID_TPrice, "
+                       "ID_TCost = :p_ID_TCost WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
     q.SetParam(QStringLiteral("p_ID_Qty"), double(qty));
     q.SetParam(QStringLiteral("p_ID_TPrice"), double(price));
     q.SetParam(QStringLiteral("p_ID_TCost"), double(cost));
@@ -284,10 +287,10 @@ QString InsertSubcontract(Tdm_Main& dm, const QString& bpCd) {
     tv::db::Transaction t(dm.ADOConn);
     const qint64 im = NextSubcontractCode(dm);
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral(
-        "INSERT INTO Incidental_Master (IM_Cd, BP_Cd, IM_CoName, IM_ReprName, IM_LicKind, IM_ParValue, "
-        "IM_SelectMethod, IM_GongJong, IM_Unit, IM_ExceptMoney, IM_Remark, IM_Memo) "
-        "VALUES (:p_IM_Cd, :p_BP_Cd, '', '', '', 0, '', '', '', 0, '', '')"));
+    q.SetSQL(
+        QStringLiteral("INSERT INTO Incidental_Master (IM_Cd, BP_Cd, IM_CoName, IM_ReprName, IM_LicKind, IM_ParValue, "
+                       "IM_SelectMethod, IM_GongJong, IM_Unit, IM_ExceptMoney, IM_Remark, IM_Memo) "
+                       "VALUES (:p_IM_Cd, :p_BP_Cd, '', '', '', 0, '', '', '', 0, '', '')"));
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.SetParam(QStringLiteral("p_BP_Cd"), Code(bpCd));
     q.ExecSQL();
@@ -319,8 +322,9 @@ void SaveMaster(Tdm_Main& dm, const MasterValues& v) {
 
 bool HasNonSundryRows(Tdm_Main& dm, const QString& imCd) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd "
-                            "AND COALESCE(ID_Kind, '') <> '6'"));
+    q.SetSQL(
+        QStringLiteral("SELECT COUNT(*) FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd "
+                       "AND COALESCE(ID_Kind, '') <> '6'"));
     q.SetParam(QStringLiteral("p_IM_Cd"), Code(imCd));
     q.Open();
     return q.FieldByIndex(0).AsInteger() > 0;
@@ -410,7 +414,8 @@ ChangeResult SetPrice(Tdm_Main& dm, const QString& imCd, const QString& detailCd
     tv::db::Transaction t(dm.ADOConn);
     const auto row = InciRow(dm, im, detail);
     if (!row)
-        throw IncidentalError(QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));
+        throw IncidentalError(
+            QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));
     if (row->cls == QLatin1String("G")) throw IncidentalError(QStringLiteral("공종에는 단가를 넣을 수 없습니다."));
     const bool sundry = row->kind == QLatin1String("6");
     const long double cost = sundry ? tv::db::RoundCurrency(double(price)) : TruncWon(row->qty * price);
@@ -434,8 +439,9 @@ ChangeResult SetProvided(Tdm_Main& dm, const QString& bpCd, const QString& imCd,
     const long double price = provided ? bill->tPrice : 0;
     const long double cost = TruncWon(row->qty * price);
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral("UPDATE Incidental_Detail SET ID_Kind = :p_ID_Kind, ID_Remark = :p_ID_Remark "
-                            "WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("UPDATE Incidental_Detail SET ID_Kind = :p_ID_Kind, ID_Remark = :p_ID_Remark "
+                       "WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
     q.SetParam(QStringLiteral("p_ID_Kind"), provided ? QStringLiteral("8") : bill->kind);
     q.SetParam(QStringLiteral("p_ID_Remark"), provided ? QStringLiteral("사급") : QString());
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
@@ -458,7 +464,8 @@ void RecomputeGroupSums(Tdm_Main& dm, const QString& imCd) {
         long double cost;
     };
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BD_PCd, ID_Class, ID_TCost FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd"));
+    q.SetSQL(
+        QStringLiteral("SELECT BD_DetailCd, BD_PCd, ID_Class, ID_TCost FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd"));
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();
     std::vector<Node> nodes;
@@ -481,8 +488,9 @@ void RecomputeGroupSums(Tdm_Main& dm, const QString& imCd) {
             p = parent.parent;
         }
     }
-    q.SetSQL(QStringLiteral("UPDATE Incidental_Detail SET ID_TPrice = :p_Cost, ID_TCost = :p_Cost "
-                            "WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("UPDATE Incidental_Detail SET ID_TPrice = :p_Cost, ID_TCost = :p_Cost "
+                       "WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
     for (const Node& n : nodes) {
         if (!n.group) continue;
         q.SetParam(QStringLiteral("p_Cost"), double(n.cost));
@@ -525,7 +533,8 @@ bool SundryAmountAllowed(Tdm_Main& dm, const QString& bpCd, const QString& imCd,
 }
 
 QString SundryRefusedText() {
-    return QStringLiteral("하도급의 제잡비율이 원도급의 제잡비 비율을 초과했습니다.\n하도급 제잡비를 다시 넣어주십시요.");
+    return QStringLiteral(
+        "하도급의 제잡비율이 원도급의 제잡비 비율을 초과했습니다.\n하도급 제잡비를 다시 넣어주십시요.");
 }
 
 QString QuantityRefusedText() {

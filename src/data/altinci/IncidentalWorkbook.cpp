@@ -28,15 +28,22 @@ void WriteLegend(wb::Sheet& sheet) {
     for (int c = 0; c < kColumns; ++c) sheet.WriteText(0, c, QString::fromUtf16(kHeadings[c]));
     sheet.WriteText(1, 0, QStringLiteral("G/S : 공종은 G, 내역은 S"));
     sheet.WriteText(1, 1, QStringLiteral("아래값중 하나를 가져야함."));
-    const QStringList kinds = {QStringLiteral("0:일반공종,일반내역"), QStringLiteral("1:무대내역"),
-                               QStringLiteral("2:관급자재내역"),       QStringLiteral("3:관급자재공종"),
-                               QStringLiteral("4:미확정 설계 공종(PS)"), QStringLiteral("5:제요율적용 제외 공종"),
-                               QStringLiteral("6:잡비"),               QStringLiteral("8:사급자재")};
+    const QStringList kinds = {QStringLiteral("0:일반공종,일반내역"),
+                               QStringLiteral("1:무대내역"),
+                               QStringLiteral("2:관급자재내역"),
+                               QStringLiteral("3:관급자재공종"),
+                               QStringLiteral("4:미확정 설계 공종(PS)"),
+                               QStringLiteral("5:제요율적용 제외 공종"),
+                               QStringLiteral("6:잡비"),
+                               QStringLiteral("8:사급자재")};
     for (int i = 0; i < kinds.size(); ++i) sheet.WriteText(2 + i, 1, kinds[i]);
     sheet.WriteText(1, 2, QStringLiteral("원가계산서에서 잡비항목이 나타날 위치"));
-    const QStringList places = {QStringLiteral("공백:잡비가 아닌 일반항목"),   QStringLiteral("1:순공사비(재료비)에 위치"),
-                                QStringLiteral("2:순공사비(노무비)에 위치"),   QStringLiteral("3:순공사비(산출경비)에 위치"),
-                                QStringLiteral("4:순공사비~PS공종 사이에 위치"), QStringLiteral("5:PS공종/제요율 적용제외 공종"),
+    const QStringList places = {QStringLiteral("공백:잡비가 아닌 일반항목"),
+                                QStringLiteral("1:순공사비(재료비)에 위치"),
+                                QStringLiteral("2:순공사비(노무비)에 위치"),
+                                QStringLiteral("3:순공사비(산출경비)에 위치"),
+                                QStringLiteral("4:순공사비~PS공종 사이에 위치"),
+                                QStringLiteral("5:PS공종/제요율 적용제외 공종"),
                                 QStringLiteral("6:총합계 이후")};
     for (int i = 0; i < places.size(); ++i) sheet.WriteText(2 + i, 2, places[i]);
     sheet.WriteText(1, 3, QStringLiteral("유효숫자 : 1~7"));
@@ -75,21 +82,21 @@ struct CurrentRow {
 
 }  // namespace
 
-bool IsIncidentalWorkbookName(const QString& path) {
-    return QFileInfo(path).fileName().startsWith(kWorkbookPrefix);
-}
+bool IsIncidentalWorkbookName(const QString& path) { return QFileInfo(path).fileName().startsWith(kWorkbookPrefix); }
 
 QString WorkbookNameRefusedText() {
-    return QStringLiteral("Error : 부대입찰내역 파일 이름은  \"부대입찰내역_\" 으로 시작되어야합니다.\n"
-                          "부대입찰내역 파일 이름을 다시넣어주십시요.");
+    return QStringLiteral(
+        "Error : 부대입찰내역 파일 이름은  \"부대입찰내역_\" 으로 시작되어야합니다.\n"
+        "부대입찰내역 파일 이름을 다시넣어주십시요.");
 }
 
-bool ExportIncidental(Tdm_Main& dm, const QString& bidName, const QString& imCd, const QString& path,
-                      QString* error, const std::function<void()>& step) {
+bool ExportIncidental(Tdm_Main& dm, const QString& bidName, const QString& imCd, const QString& path, QString* error,
+                      const std::function<void()>& step) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral("SELECT ID_Class, ID_Kind, ID_SundryPos, ID_Level, ID_Name, ID_Size, ID_Unit, ID_Qty, "
-                            "ID_TPrice, ID_TCost, ID_Remark, ID_Memo FROM Incidental_Detail "
-                            "WHERE ( IM_Cd = :p_IM_Cd ) ORDER BY BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("SELECT ID_Class, ID_Kind, ID_SundryPos, ID_Level, ID_Name, ID_Size, ID_Unit, ID_Qty, "
+                       "ID_TPrice, ID_TCost, ID_Remark, ID_Memo FROM Incidental_Detail "
+                       "WHERE ( IM_Cd = :p_IM_Cd ) ORDER BY BD_DetailCd"));
     q.SetParam(QStringLiteral("p_IM_Cd"), imCd.trimmed().toLongLong());
     q.Open();
     wb::Writer writer;
@@ -122,8 +129,9 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
     if (!reader.Open(path, &openError)) throw IncidentalError(openError);
 
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral("SELECT BD_DetailCd, ID_Class, ID_Name FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd "
-                            "ORDER BY BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("SELECT BD_DetailCd, ID_Class, ID_Name FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd "
+                       "ORDER BY BD_DetailCd"));
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();
     std::vector<CurrentRow> current;
@@ -139,9 +147,10 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
     for (int i = 0; i < q.RecordCount(); ++i, q.Next())
         room.insert(q.FieldByIndex(0).AsInteger(),
                     q.FieldByIndex(2).AsString() == QLatin1String("6") ? 1.0 : q.FieldByIndex(1).AsFloat());
-    q.SetSQL(QStringLiteral("SELECT d.BD_DetailCd, SUM(d.ID_Qty) FROM Incidental_Detail d JOIN Incidental_Master m "
-                            "ON m.IM_Cd = d.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND d.IM_Cd <> :p_IM_Cd "
-                            "AND d.ID_Class = 'S' AND COALESCE(d.ID_Kind, '') <> '6' GROUP BY d.BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("SELECT d.BD_DetailCd, SUM(d.ID_Qty) FROM Incidental_Detail d JOIN Incidental_Master m "
+                       "ON m.IM_Cd = d.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND d.IM_Cd <> :p_IM_Cd "
+                       "AND d.ID_Class = 'S' AND COALESCE(d.ID_Kind, '') <> '6' GROUP BY d.BD_DetailCd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();
@@ -172,11 +181,12 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
         const QString cls = reader.Text(r, kClass).trimmed().toUpper();
         const QString name = reader.Text(r, kName).trimmed();
         if (cls != cur.cls || name != cur.name)
-            throw IncidentalError(QStringLiteral("%1 \"%2\"이(가) 하도급 내역의 \"%3\"과(와) 맞지 않습니다.")
-                                      .arg(where, name, cur.name));
+            throw IncidentalError(
+                QStringLiteral("%1 \"%2\"이(가) 하도급 내역의 \"%3\"과(와) 맞지 않습니다.").arg(where, name, cur.name));
         double level = 0, qty = 0, price = 0, cost = 0;
         if (!ReadNumber(reader, r, kLevel, level) || level != std::floor(level))
-            throw IncidentalError(QStringLiteral("%1: Level \"%2\"은(는) 정수가 아닙니다.").arg(where, reader.Text(r, kLevel)));
+            throw IncidentalError(
+                QStringLiteral("%1: Level \"%2\"은(는) 정수가 아닙니다.").arg(where, reader.Text(r, kLevel)));
         const std::pair<int, double*> numbers[] = {{kQty, &qty}, {kTPrice, &price}, {kTCost, &cost}};
         for (const auto& [col, out] : numbers)
             if (!ReadNumber(reader, r, col, *out))

@@ -14,11 +14,19 @@ inline tv::test::BidSpec PresetSpec() {
     using tv::test::IncDetailRow;
     using tv::test::IncMasterRow;
     tv::test::BidSpec bid = tv::test::IncidentalBidSpec();
-    IncMasterRow m1{.imCd = 1, .bpCd = 1, .coName = QStringLiteral("(주)대들보건설"), .reprName = QStringLiteral("김대들"),
-                    .licKind = QStringLiteral("철근콘크리트공사업"), .parValue = 1234567890,
-                    .selectMethod = QStringLiteral("지명경쟁"), .gongJong = QStringLiteral("골조공사"),
-                    .unit = QStringLiteral("1식"), .exceptMoney = 5000, .remark = QStringLiteral("협력업체")};
-    IncMasterRow m2{.imCd = 2, .bpCd = 1, .coName = QStringLiteral("한빛거푸집(주)"), .reprName = QStringLiteral("이한빛")};
+    IncMasterRow m1{.imCd = 1,
+                    .bpCd = 1,
+                    .coName = QStringLiteral("(주)대들보건설"),
+                    .reprName = QStringLiteral("김대들"),
+                    .licKind = QStringLiteral("철근콘크리트공사업"),
+                    .parValue = 1234567890,
+                    .selectMethod = QStringLiteral("지명경쟁"),
+                    .gongJong = QStringLiteral("골조공사"),
+                    .unit = QStringLiteral("1식"),
+                    .exceptMoney = 5000,
+                    .remark = QStringLiteral("협력업체")};
+    IncMasterRow m2{
+        .imCd = 2, .bpCd = 1, .coName = QStringLiteral("한빛거푸집(주)"), .reprName = QStringLiteral("이한빛")};
     IncMasterRow m3{.imCd = 3, .bpCd = 2, .coName = QStringLiteral("터전토건"), .reprName = QStringLiteral("최터전")};
     IncMasterRow m4{.imCd = 4, .bpCd = 1, .coName = QStringLiteral("빈업체")};
     IncMasterRow m5{.imCd = 5, .bpCd = 1, .coName = QStringLiteral("잡비만업체")};

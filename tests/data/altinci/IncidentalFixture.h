@@ -14,8 +14,8 @@ struct Stored {
 };
 
 inline void PrintTo(const Stored& s, std::ostream* os) {
-    *os << "{qty " << s.qty << ", price " << s.tPrice << ", cost " << s.tCost << ", kind "
-        << s.kind.toStdString() << ", remark " << s.remark.toStdString() << "}";
+    *os << "{qty " << s.qty << ", price " << s.tPrice << ", cost " << s.tCost << ", kind " << s.kind.toStdString()
+        << ", remark " << s.remark.toStdString() << "}";
 }
 
 struct InciBid : tv::test::OpenedBid {
@@ -23,8 +23,9 @@ struct InciBid : tv::test::OpenedBid {
 
     std::optional<Stored> Row(const QString& im, int code) {
         tv::db::Query q(dm.ADOConn);
-        q.SetSQL(QStringLiteral("SELECT ID_Qty, ID_TPrice, ID_TCost, ID_Kind, ID_Remark FROM Incidental_Detail "
-                                "WHERE IM_Cd = :p_IM AND BD_DetailCd = :p_Cd"));
+        q.SetSQL(
+            QStringLiteral("SELECT ID_Qty, ID_TPrice, ID_TCost, ID_Kind, ID_Remark FROM Incidental_Detail "
+                           "WHERE IM_Cd = :p_IM AND BD_DetailCd = :p_Cd"));
         q.SetParam(QStringLiteral("p_IM"), im.toLongLong());
         q.SetParam(QStringLiteral("p_Cd"), code);
         q.Open();

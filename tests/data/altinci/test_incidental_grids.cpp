@@ -15,7 +15,9 @@ namespace {
 const QString P1 = QStringLiteral("1");
 const QString IM1 = QStringLiteral("1");
 
-int RowOf(const GridModel& g, const QString& code) { return g.findRow(g.columnIndex(QStringLiteral("BD_DetailCd")), code); }
+int RowOf(const GridModel& g, const QString& code) {
+    return g.findRow(g.columnIndex(QStringLiteral("BD_DetailCd")), code);
+}
 
 }  // namespace
 
@@ -58,8 +60,9 @@ TEST(IncidentalGrids, DetailGridShowsTheRowsWithTheirBillFigures) {
 
 TEST(IncidentalGrids, DetailGridRatioOfAWholeQuantityOfZeroIsEmpty) {
     InciBid bid(incitest::PresetSpec());
-    bid.Exec(QStringLiteral("INSERT INTO Incidental_Detail (BD_DetailCd, IM_Cd, BD_PCd, ID_Class, ID_Kind, ID_Level, "
-                            "ID_Name, ID_Qty, ID_TPrice, ID_TCost) VALUES (900, 1, 100, 'S', '0', 2, '물량없음', 0, 0, 0)"));
+    bid.Exec(
+        QStringLiteral("INSERT INTO Incidental_Detail (BD_DetailCd, IM_Cd, BD_PCd, ID_Class, ID_Kind, ID_Level, "
+                       "ID_Name, ID_Qty, ID_TPrice, ID_TCost) VALUES (900, 1, 100, 'S', '0', 2, '물량없음', 0, 0, 0)"));
     GridModel g;
     SetupDetailGrid(g);
     LoadDetailGrid(bid.dm, g, P1, IM1);

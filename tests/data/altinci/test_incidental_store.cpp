@@ -56,9 +56,9 @@ TEST(IncidentalStore, FirstSplitInsertsTheRowAndEveryMissingAncestor) {
 
 struct QuantityCase {
     const char* name;
-    int code;             // 300: whole 10; 400: whole 10.5
-    const char* others;   // what another subcontract of the part holds ("" none)
-    const char* before;   // this subcontract's split before ("" none)
+    int code;            // 300: whole 10; 400: whole 10.5
+    const char* others;  // what another subcontract of the part holds ("" none)
+    const char* before;  // this subcontract's split before ("" none)
     const char* typed;
     bool accepted;
     double availableAfter;
@@ -141,9 +141,9 @@ TEST(IncidentalStore, QuantityChangesCarryTheAmountsAndEmptyGroupsGo) {
     SetQuantity(bid.dm, P1, im, QStringLiteral("300"), QStringLiteral("4"));
     SetQuantity(bid.dm, P1, im, QStringLiteral("400"), QStringLiteral("10.5"));
     SetQuantity(bid.dm, P1, im, QStringLiteral("600"), QStringLiteral("4"));
-    SetPrice(bid.dm, im, QStringLiteral("300"), 900);      // 3,600
-    SetPrice(bid.dm, im, QStringLiteral("400"), 1234.5);   // 12,962
-    SetPrice(bid.dm, im, QStringLiteral("600"), 450);      // 1,800
+    SetPrice(bid.dm, im, QStringLiteral("300"), 900);     // 3,600
+    SetPrice(bid.dm, im, QStringLiteral("400"), 1234.5);  // 12,962
+    SetPrice(bid.dm, im, QStringLiteral("600"), 450);     // 1,800
 
     SetQuantity(bid.dm, P1, im, QStringLiteral("300"), QStringLiteral("2"));  // 1,800
     EXPECT_EQ(*bid.Row(im, 300), (Stored{2, 900, 1800, QStringLiteral("0"), QString()}));

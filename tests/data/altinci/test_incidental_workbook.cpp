@@ -6,10 +6,10 @@
 #include "data/altinci/IncidentalWorkbook.h"
 #include "support/ExternalTools.h"
 
+#include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 
 using namespace tv::altinci;
 using incitest::InciBid;
@@ -70,7 +70,8 @@ TEST(IncidentalWorkbook, ExportWritesTheRowsAndTheLegend) {
     EXPECT_EQ(steps, 8);
     const QJsonObject wb = ReadWorkbook(path);
     EXPECT_EQ(wb[QStringLiteral("names")].toArray().toVariantList(),
-              (QVariantList{QStringLiteral("부대입찰내역_한별시 복합문화센터 신축공사"), QStringLiteral("부대입찰내역 Format")}));
+              (QVariantList{QStringLiteral("부대입찰내역_한별시 복합문화센터 신축공사"),
+                            QStringLiteral("부대입찰내역 Format")}));
     EXPECT_EQ(Cell(wb, 0, 0, 0), QStringLiteral("공종/내역구분"));
     EXPECT_EQ(Cell(wb, 0, 0, 11), QStringLiteral("Memo"));
     EXPECT_EQ(wb[QStringLiteral("sheets")].toArray()[0].toArray().size(), 9);
@@ -124,7 +125,8 @@ TEST(IncidentalWorkbook, RoundTripKeepsKeysAndTakesTheEditedValues) {
     // The groups above follow the item: 7,200 + 700, and 7,900 + 2,000 + 1,000.
     EXPECT_EQ(*bid.Row(IM1, 200), (incitest::Stored{1, 7900, 7900, QStringLiteral("0"), QString()}));
     EXPECT_EQ(bid.Cost(IM1, 100), 10900);
-    EXPECT_EQ(bid.Value(QStringLiteral("SELECT BD_PCd || ID_Memo FROM Incidental_Detail WHERE IM_Cd = 1 AND BD_DetailCd = 300")),
+    EXPECT_EQ(bid.Value(QStringLiteral(
+                  "SELECT BD_PCd || ID_Memo FROM Incidental_Detail WHERE IM_Cd = 1 AND BD_DetailCd = 300")),
               QStringLiteral("200합판 3회 사용"));
 }
 
@@ -150,17 +152,17 @@ TEST_P(WorkbookRefused, NamesTheRowAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorkbookRefused,
-    ::testing::Values(
-        RefusedCase{"RenamedRow", QJsonArray{QJsonArray{4, 5, QStringLiteral("거푸집 (변경)")}},
-                    "4번째 행 \"거푸집 (변경)\"이(가) 하도급 내역의 \"거푸집\"과(와) 맞지 않습니다."},
-        RefusedCase{"MissingRow", QJsonArray{QJsonArray{QStringLiteral("delete"), 4}},
-                    "부대입찰내역의 행 수(7)가 하도급 내역의 행 수(8)와 다릅니다."},
-        RefusedCase{"QuantityNoNumber", QJsonArray{QJsonArray{9, 8, QStringLiteral("한 식")}},
-                    "9번째 행: 수량 \"한 식\"은(는) 숫자가 아닙니다."},
-        RefusedCase{"LevelNoNumber", QJsonArray{QJsonArray{3, 4, QStringLiteral("둘")}},
-                    "3번째 행: Level \"둘\"은(는) 정수가 아닙니다."},
-        // 거푸집: whole 10, subcontract 2 holds 3.
-        RefusedCase{"QuantityAboveTheWhole", QJsonArray{QJsonArray{4, 8, 8}}, "4번째 행 \"거푸집\": 하도급가능 수량 초과."}),
+    ::testing::Values(RefusedCase{"RenamedRow", QJsonArray{QJsonArray{4, 5, QStringLiteral("거푸집 (변경)")}},
+                                  "4번째 행 \"거푸집 (변경)\"이(가) 하도급 내역의 \"거푸집\"과(와) 맞지 않습니다."},
+                      RefusedCase{"MissingRow", QJsonArray{QJsonArray{QStringLiteral("delete"), 4}},
+                                  "부대입찰내역의 행 수(7)가 하도급 내역의 행 수(8)와 다릅니다."},
+                      RefusedCase{"QuantityNoNumber", QJsonArray{QJsonArray{9, 8, QStringLiteral("한 식")}},
+                                  "9번째 행: 수량 \"한 식\"은(는) 숫자가 아닙니다."},
+                      RefusedCase{"LevelNoNumber", QJsonArray{QJsonArray{3, 4, QStringLiteral("둘")}},
+                                  "3번째 행: Level \"둘\"은(는) 정수가 아닙니다."},
+                      // 거푸집: whole 10, subcontract 2 holds 3.
+                      RefusedCase{"QuantityAboveTheWhole", QJsonArray{QJsonArray{4, 8, 8}},
+                                  "4번째 행 \"거푸집\": 하도급가능 수량 초과."}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(IncidentalWorkbook, ImportWithoutASubcontractOrAWorkbookIsRefused) {
