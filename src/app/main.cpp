@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "dialogs/WindowRegistry.h"
 #include "altinci/RegisterAlterWindows.h"
+#include "altinci/RegisterIncidentalWindows.h"
 #include "bill/RegisterBillWindows.h"
 #include "reason/RegisterReasonWindows.h"
 #include "bill/u_frm_MergeBid.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     // The document windows of every family, by the class names the commands open.
     RegisterBillWindows();
     RegisterAlterWindows();
+    RegisterIncidentalWindows();
     RegisterCostAccountWindows();
     RegisterReasonWindows();
     RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));

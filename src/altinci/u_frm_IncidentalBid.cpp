@@ -1,0 +1,361 @@
+#include "altinci/u_frm_IncidentalBid.h"
+
+#include "altinci/rpt_qrpt_InciList.h"
+#include "altinci/rpt_qrpt_InciSpec.h"
+#include "altinci/rpt_qrpt_PromiseDoc.h"
+#include "altinci/u_frm_MakeIncidentalBid.h"
+#include "data/OpenBid.h"
+#include "data/altinci/IncidentalGrids.h"
+#include "data/altinci/IncidentalStore.h"
+#include "data/altinci/IncidentalWorkbook.h"
+#include "data/u_SysLib.h"
+#include "dialogs/u_SysLibGrid.h"
+#include "dialogs/u_frm_Progress.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/GridView.h"
+#include "platform/shell/Messages.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <utility>
+
+using namespace tv::altinci;
+using tv::grid::GridModel;
+using tv::grid::GridView;
+using tv::shell::MessageRequest;
+using tv::shell::MsgAnswer;
+using tv::shell::MsgButtons;
+using tv::shell::MsgKind;
+
+namespace {
+
+IncidentalFileDialog& FileDialogHook() {
+    static IncidentalFileDialog hook;
+    return hook;
+}
+
+QString RunFileDialog(QWidget* parent, bool save, const QString& proposed) {
+    if (FileDialogHook()) return FileDialogHook()(parent, save, proposed);
+    const QString filter = save ? QStringLiteral("부대입찰내역 엑셀 파일 (부대입찰내역_*.xlsx)")
+                                : QStringLiteral("부대입찰 엑셀 파일 (부대입찰내역_*.xlsx 부대입찰내역_*.xls)");
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save) dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (!proposed.isEmpty()) dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+MsgAnswer Box(QWidget* parent, MsgKind kind, const QString& text, MsgButtons buttons = MsgButtons::Ok) {
+    MessageRequest r;
+    r.kind = kind;
+    r.text = text;
+    r.buttons = buttons;
+    r.parent = parent;
+    return tv::shell::ShowMessage(r);
+}
+
+QToolButton* Button(const char* name, const QString& text) {
+    auto* b = new QToolButton;
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+GridView* Grid(const char* name, QWidget* parent) {
+    auto* g = new GridView(parent);
+    g->setObjectName(QLatin1String(name));
+    return g;
+}
+
+// Group rows bold, kinds "1" to "4" red, "6" blue.
+void StyleDetail(GridModel& g, int row, tv::grid::CellStyle& style) {
+    const RowLook look = DetailLook(g, row);
+    style.bold = look.bold;
+    if (look.fontColor.isValid()) style.fontColor = look.fontColor;
+}
+
+}  // namespace
+
+IncidentalFileDialog SetIncidentalFileDialog(IncidentalFileDialog dialog) {
+    return std::exchange(FileDialogHook(), std::move(dialog));
+}
+
+Tfrm_IncidentalBid::Tfrm_IncidentalBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(parent), bid_(bid) {
+    SetFormClassName(QStringLiteral("Tfrm_IncidentalBid"));
+    setObjectName(QStringLiteral("frm_IncidentalBid"));
+    setWindowTitle(QStringLiteral("부대입찰 관리"));
+    resize(1000, 535);
+
+    sbtn_MakeInciBid = Button("sbtn_MakeInciBid", QStringLiteral("물량분기"));
+    sbtn_EditInciBid = Button("sbtn_EditInciBid", QStringLiteral("물량조정 및 업체설정"));
+    sbtn_DeleteInciBid = Button("sbtn_DeleteInciBid", QStringLiteral("부대입찰내역 지우기"));
+    sbtn_ExportToExcel = Button("sbtn_ExportToExcel", QStringLiteral("Excel 내보내기"));
+    sbtn_ImportFromExcel = Button("sbtn_ImportFromExcel", QStringLiteral("Excel 불러오기"));
+    sbtn_SpecPrint = Button("sbtn_SpecPrint", QStringLiteral("내역서인쇄"));
+    sbtn_PrintInciList = Button("sbtn_PrintInciList", QStringLiteral("하도급 사항 인쇄"));
+    sbtn_PrintPromiseDoc = Button("sbtn_PrintPromiseDoc", QStringLiteral("확약서"));
+    const std::pair<QToolButton*, void (Tfrm_IncidentalBid::*)()> buttons[] = {
+        {sbtn_MakeInciBid, &Tfrm_IncidentalBid::sbtn_MakeInciBidClick},
+        {sbtn_EditInciBid, &Tfrm_IncidentalBid::sbtn_EditInciBidClick},
+        {sbtn_DeleteInciBid, &Tfrm_IncidentalBid::sbtn_DeleteInciBidClick},
+        {sbtn_ExportToExcel, &Tfrm_IncidentalBid::sbtn_ExportToExcelClick},
+        {sbtn_ImportFromExcel, &Tfrm_IncidentalBid::sbtn_ImportFromExcelClick},
+        {sbtn_SpecPrint, &Tfrm_IncidentalBid::sbtn_SpecPrintClick},
+        {sbtn_PrintInciList, &Tfrm_IncidentalBid::sbtn_PrintInciListClick},
+        {sbtn_PrintPromiseDoc, &Tfrm_IncidentalBid::sbtn_PrintPromiseDocClick}};
+    for (const auto& [button, click] : buttons) {
+        AddToolButton(button);
+        connect(button, &QToolButton::clicked, this, click);
+    }
+
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* split = new QSplitter(Qt::Horizontal, ClientArea());
+    auto* left = new QSplitter(Qt::Vertical, split);
+    advcg_BidPart = Grid("advcg_BidPart", left);
+    advcg_InciList = Grid("advcg_InciList", left);
+    advcg_InciDetail = Grid("advcg_InciDetail", split);
+    left->setSizes({158, 300});
+    split->setSizes({318, 682});
+    layout->addWidget(split);
+    stb_Panel0 = AddStatusPanel(150);
+    stb_Panel1 = AddStatusPanel(0);
+
+    SetupPartGrid(advcg_BidPart->grid());
+    SetupListGrid(advcg_InciList->grid());
+    GridModel& d = advcg_InciDetail->grid();
+    SetupDetailGrid(d);
+    advcg_BidPart->grid().onRowChanging = [this](int o, int n) { advcg_BidPartRowChanging(o, n); };
+    advcg_InciList->grid().onRowChanging = [this](int o, int n) { advcg_InciListRowChanging(o, n); };
+    d.onRowChanging = [this](int o, int n) { advcg_InciDetailRowChanging(o, n); };
+    d.onCanEdit = [&d](int col, int row) {
+        return col == d.columnIndex(QStringLiteral("qz_TPrice")) && DetailRowEditable(d, row);
+    };
+    d.onValidate = [this](int col, int row, QString& text) { return advcg_InciDetailCellValidate(col, row, text); };
+    d.onCellStyle = [&d](int, int row, tv::grid::CellStyle& style) { StyleDetail(d, row, style); };
+}
+
+template <class Work>
+void Tfrm_IncidentalBid::Guarded(Work&& work) {
+    const bool openBefore = bid_.dm.ADOConn.InTransaction();
+    try {
+        work();
+    } catch (const IncidentalError& e) {
+        Box(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
+    } catch (const std::exception& e) {
+        Box(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
+    }
+    tv::db::EndOperation(bid_.dm.ADOConn, openBefore, QStringLiteral("a command of ") + objectName());
+}
+
+void Tfrm_IncidentalBid::showEvent(QShowEvent* event) {
+    Tfrm_ChildFrame::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void Tfrm_IncidentalBid::FormShow() {
+    Guarded([&] { LoadBidPartGrid(); });
+}
+
+QString Tfrm_IncidentalBid::CurrentPart() const {
+    const GridModel& g = advcg_BidPart->grid();
+    return g.cell(QStringLiteral("BP_Cd"), std::max(1, g.currentRow())).trimmed();
+}
+
+QString Tfrm_IncidentalBid::CurrentSubcontract() const {
+    const GridModel& g = advcg_InciList->grid();
+    return g.cell(QStringLiteral("IM_Cd"), std::max(1, g.currentRow())).trimmed();
+}
+
+void Tfrm_IncidentalBid::LoadBidPartGrid() {
+    GridModel& g = advcg_BidPart->grid();
+    const auto keep = std::exchange(g.onRowChanging, nullptr);
+    LoadPartGrid(bid_.dm, g);
+    AutoSizeGridColumns(*advcg_BidPart);
+    g.setCurrentRow(1);
+    g.onRowChanging = keep;
+    HighlightGridRow(g, 0, 1, kHighlight);
+    LoadInciListGrid(CurrentPart());
+}
+
+void Tfrm_IncidentalBid::LoadInciListGrid(const QString& bpCd) {
+    GridModel& g = advcg_InciList->grid();
+    const auto keep = std::exchange(g.onRowChanging, nullptr);
+    LoadListGrid(bid_.dm, g, bpCd);
+    AutoSizeGridColumns(*advcg_InciList);
+    g.setCurrentRow(1);
+    g.onRowChanging = keep;
+    HighlightGridRow(g, 0, 1, kHighlight);
+    LoadInciDetailGrid(bpCd, CurrentSubcontract());
+}
+
+void Tfrm_IncidentalBid::LoadInciDetailGrid(const QString& bpCd, const QString& imCd) {
+    GridModel& g = advcg_InciDetail->grid();
+    const auto keep = std::exchange(g.onRowChanging, nullptr);
+    const int n = LoadDetailGrid(bid_.dm, g, bpCd.trimmed(), imCd.trimmed());
+    g.setCurrentRow(1);
+    g.onRowChanging = keep;
+    if (bpCd.trimmed().isEmpty() || imCd.trimmed().isEmpty()) return;
+    stb_Panel0->setText(QStringLiteral("갯수:") + QString::number(n));
+    AutoSizeGridColumns(*advcg_InciDetail);
+    HighlightGridRow(g, 0, 1, kHighlight);
+}
+
+void Tfrm_IncidentalBid::ReloadList(const QString& imCd, bool last) {
+    GridModel& g = advcg_InciList->grid();
+    LoadInciListGrid(CurrentPart());
+    int row = last ? g.rowCount() - 1 : 1;
+    if (!imCd.isEmpty()) {
+        const int found = g.findRow(g.columnIndex(QStringLiteral("IM_Cd")), imCd);
+        if (found > 0) row = found;
+    }
+    if (row != g.currentRow()) g.setCurrentRow(row);  // loads its rows
+}
+
+void Tfrm_IncidentalBid::advcg_BidPartRowChanging(int oldRow, int newRow) {
+    Guarded([&] {
+        HighlightGridRow(advcg_BidPart->grid(), oldRow, newRow, kHighlight);
+        LoadInciListGrid(advcg_BidPart->grid().cell(QStringLiteral("BP_Cd"), newRow));
+    });
+}
+
+void Tfrm_IncidentalBid::advcg_InciListRowChanging(int oldRow, int newRow) {
+    Guarded([&] {
+        HighlightGridRow(advcg_InciList->grid(), oldRow, newRow, kHighlight);
+        LoadInciDetailGrid(CurrentPart(), advcg_InciList->grid().cell(QStringLiteral("IM_Cd"), newRow));
+    });
+}
+
+void Tfrm_IncidentalBid::advcg_InciDetailRowChanging(int oldRow, int newRow) {
+    GridModel& g = advcg_InciDetail->grid();
+    HighlightGridRow(g, oldRow, newRow, kHighlight);
+    if (g.cell(QStringLiteral("ID_Class"), newRow) == QLatin1String("S"))
+        stb_Panel1->setText(QStringLiteral("하도급비율:") + g.cell(QStringLiteral("qz_Ratio"), newRow));
+}
+
+bool Tfrm_IncidentalBid::advcg_InciDetailCellValidate(int col, int row, QString& text) {
+    GridModel& g = advcg_InciDetail->grid();
+    if (g.column(col).name != QLatin1String("qz_TPrice")) return true;
+    const EntryOutcome out = EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text);
+    if (!out.stored) {
+        Box(this, MsgKind::Error, out.error);
+        return false;
+    }
+    text = out.shownText;
+    return true;
+}
+
+void Tfrm_IncidentalBid::sbtn_MakeInciBidClick() {
+    Guarded([&] {
+        const QString bp = CurrentPart();
+        if (bp.isEmpty()) return;
+        std::unique_ptr<Tfrm_MakeIncidentalBid> dialog(
+            Tfrm_MakeIncidentalBid::CreateForNew(this, bid_, PartAmount(bid_.dm, bp), bp));
+        if (RunIncidentalDialog(*dialog) == Tfrm_MakeIncidentalBid::kClosed) ReloadList({}, true);
+    });
+}
+
+void Tfrm_IncidentalBid::sbtn_EditInciBidClick() {
+    Guarded([&] {
+        const QString bp = CurrentPart();
+        const QString im = CurrentSubcontract();
+        if (bp.isEmpty() || im.isEmpty()) return;
+        std::unique_ptr<Tfrm_MakeIncidentalBid> dialog(
+            Tfrm_MakeIncidentalBid::CreateForEdit(this, bid_, PartAmount(bid_.dm, bp), im, bp));
+        RunIncidentalDialog(*dialog);
+        ReloadList(im);
+    });
+}
+
+void Tfrm_IncidentalBid::sbtn_DeleteInciBidClick() {
+    Guarded([&] {
+        const QString im = CurrentSubcontract();
+        if (im.isEmpty()) return;
+        if (Box(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"),
+                MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        DeleteSubcontract(bid_.dm, im);
+        ReloadList({});
+    });
+}
+
+void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
+    Guarded([&] {
+        const QString im = CurrentSubcontract();
+        if (im.isEmpty()) return;
+        QString path;
+        for (;;) {
+            path = RunFileDialog(this, true, kWorkbookPrefix);
+            if (path.isEmpty()) return;
+            if (IsIncidentalWorkbookName(path)) break;
+            Box(this, MsgKind::Error, WorkbookNameRefusedText());
+        }
+        QString error;
+        bool saved = false;
+        {
+            ProgressGuard progress(this, QString());
+            progress->SetMaximum(std::max(0, advcg_InciDetail->grid().rowCount() - 1));
+            saved = ExportIncidental(bid_.dm, bid_.info.BidName, im, path, &error, [&progress] {
+                progress->StepIt();
+                progress.Pump();
+            });
+        }
+        if (!saved) Box(this, MsgKind::Error, QStringLiteral("Error : ") + error);
+    });
+}
+
+void Tfrm_IncidentalBid::sbtn_ImportFromExcelClick() {
+    Guarded([&] {
+        const QString path = RunFileDialog(this, false, {});
+        if (path.isEmpty()) return;
+        const QString bp = CurrentPart();
+        const QString im = CurrentSubcontract();
+        try {
+            WaitCursor wait;
+            ImportIncidental(bid_.dm, bp, im, path);
+        } catch (const IncidentalError& e) {
+            Box(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
+        } catch (const std::exception& e) {
+            Box(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
+        }
+        ReloadList(im);
+    });
+}
+
+void Tfrm_IncidentalBid::sbtn_SpecPrintClick() {
+    Guarded([&] {
+        const GridModel& parts = advcg_BidPart->grid();
+        const GridModel& list = advcg_InciList->grid();
+        Tqrpt_InciSpec report;
+        report.qrl_Title().text =
+            QStringLiteral("부대입찰 - ") + parts.cell(QStringLiteral("BP_Name"), std::max(1, parts.currentRow()));
+        report.qrl_Footer().text = list.cell(QStringLiteral("IM_CoName"), std::max(1, list.currentRow()));
+        report.Grid = &advcg_InciDetail->grid();
+        report.PreviewModal(this);
+    });
+}
+
+void Tfrm_IncidentalBid::sbtn_PrintInciListClick() {
+    Guarded([&] {
+        Tqrpt_InciList report(bid_);
+        report.BP_Cd = CurrentPart();
+        report.PreviewModal(this);
+    });
+}
+
+void Tfrm_IncidentalBid::sbtn_PrintPromiseDocClick() {
+    Guarded([&] {
+        Tqrpt_PromiseDoc report(bid_);
+        report.PreviewModal(this);
+    });
+}

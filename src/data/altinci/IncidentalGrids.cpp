@@ -1,0 +1,604 @@
+#include "data/altinci/IncidentalGrids.h"
+
+#include "data/u_SysLib.h"
+#include "data/u_dm_Main.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace tv::altinci {
+
+using tv::db::Query;
+using tv::grid::ColumnSpec;
+using tv::grid::GridModel;
+
+namespace {
+
+constexpr Qt::Alignment kRight = Qt::AlignRight;
+
+QString S(const char* latin) { return QString::fromLatin1(latin); }
+
+ColumnSpec Hidden(const char* name, const QString& header = {}) { return ColumnSpec(S(name), header, 0); }
+
+bool HasFraction(long double v) { return std::fabs(double(v - std::trunc(v))) > 0; }
+
+void Blank(GridModel& grid) {
+    grid.setRowCount(2);
+    grid.clearRows(1, 1);
+}
+
+bool IsGroup(const QString& cls) { return cls.compare(QLatin1String("G"), Qt::CaseInsensitive) == 0; }
+
+QString Indented(const QString& name, int level) { return QString(2 * std::max(0, level - 1), u' ') + name; }
+
+}  // namespace
+
+QString FormatQuantity(long double v) { return HasFraction(v) ? FormatFloatMask(v, 1, 7) : FormatFloatMask(v, 0, 0); }
+QString FormatPrice(long double v) { return HasFraction(v) ? FormatFloatMask(v, 1, 6) : FormatFloatMask(v, 0, 0); }
+QString FormatWon(long double v) { return FormatFloatMask(v, 0, 0); }
+
+// ---- the window -------------------------------------------------------------------------------
+
+void SetupPartGrid(GridModel& grid) {
+    grid.setColumns({
+        Hidden("BP_Cd", QStringLiteral("부분코드")),
+        ColumnSpec(S("qz_PartName"), QStringLiteral("부문"), 50),
+        ColumnSpec(S("BP_Name"), QStringLiteral("부분명칭"), 120),
+        ColumnSpec(S("BP_AlterYN"), QStringLiteral("대안존재"), 60),
+        ColumnSpec(S("qz_TCost"), QStringLiteral("입찰금액"), 110, kRight),
+        ColumnSpec(S("BP_ChgrName"), QStringLiteral("담당자이름"), 80),
+        ColumnSpec(S("BP_ChgrTel"), QStringLiteral("담당자연락처"), 100),
+        Hidden("BP_Level", QStringLiteral("집계레벨")),
+        Hidden("BP_Memo", QStringLiteral("메모")),
+    });
+    grid.setFixedColumns(1);
+    Blank(grid);
+}
+
+void SetupListGrid(GridModel& grid) {
+    grid.setColumns({
+        Hidden("BP_Cd"),
+        Hidden("IM_Cd"),
+        ColumnSpec(S("IM_CoName"), QStringLiteral("하수급예정업체"), 110),
+        ColumnSpec(S("IM_ReprName"), QStringLiteral("대표"), 60),
+        ColumnSpec(S("IM_LicKind"), QStringLiteral("면허종류"), 80),
+        ColumnSpec(S("qz_ParValue"), QStringLiteral("시공능력 평가액"), 100, kRight),
+        ColumnSpec(S("IM_SelectMethod"), QStringLiteral("선정방법"), 70),
+        ColumnSpec(S("IM_GongJong"), QStringLiteral("공사종류"), 70),
+        ColumnSpec(S("IM_Unit"), QStringLiteral("단위(물량)"), 70),
+        ColumnSpec(S("qz_ContactMoney"), QStringLiteral("입찰금액"), 100, kRight),
+        ColumnSpec(S("qz_EarnestMoney"), QStringLiteral("계약금액"), 100, kRight),
+        ColumnSpec(S("qz_ProvMoney"), QStringLiteral("지금자재금액"), 100, kRight),
+        ColumnSpec(S("IM_Remark"), QStringLiteral("비고"), 80),
+        ColumnSpec(S("IM_Memo"), QStringLiteral("메모"), 80),
+    });
+    Blank(grid);
+}
+
+void SetupDetailGrid(GridModel& grid) {
+    grid.setColumns({
+        Hidden("BD_DetailCd", QStringLiteral("입찰 상세내역 코드")),
+        Hidden("IM_Cd", QStringLiteral("부대입찰 목록 코드")),
+        Hidden("BD_PCd", QStringLiteral("부모코드")),
+        Hidden("ID_Class", QStringLiteral("공종/내역 구분")),
+        Hidden("ID_Kind", QStringLiteral("종류")),
+        Hidden("ID_SundryPos", QStringLiteral("잡비 위치")),
+        ColumnSpec(S("ID_Level"), QStringLiteral("lv"), 24),
+        ColumnSpec(S("ID_Name"), QStringLiteral("명칭"), 200),
+        ColumnSpec(S("ID_Size"), QStringLiteral("규격"), 120),
+        ColumnSpec(S("ID_Unit"), QStringLiteral("단위"), 40),
+        ColumnSpec(S("qz_Qty"), QStringLiteral("수량"), 70, kRight),
+        ColumnSpec(S("qz_TPrice"), QStringLiteral("하도급 단가"), 90, kRight, kCream, true, false,
+                   tv::grid::ColumnKind::Number),
+        ColumnSpec(S("qz_TCost"), QStringLiteral("하도급_합계"), 100, kRight),
+        ColumnSpec(S("BD_TPrice"), QStringLiteral("하도급할 단가"), 90, kRight),
+        ColumnSpec(S("qz_OriSumTCost1"), QStringLiteral("하도급할_합계"), 100, kRight),
+        ColumnSpec(S("qz_SumTCost"), QStringLiteral("하도급_누적합계"), 100, kRight),
+        ColumnSpec(S("qz_OriSumTCost2"), QStringLiteral("원도급_합계"), 100, kRight),
+        ColumnSpec(S("ID_Remark"), QStringLiteral("비고"), 60),
+        ColumnSpec(S("ID_Memo"), QStringLiteral("메모"), 60),
+        Hidden("qz_Ratio"),
+        Hidden("ID_Qty", QStringLiteral("수량")),
+        Hidden("ID_TPrice", QStringLiteral("하도급 단가")),
+        Hidden("ID_TCost", QStringLiteral("하도급_합계")),
+    });
+    grid.setFixedColumns(1);
+    Blank(grid);
+}
+
+void LoadPartGrid(Tdm_Main& dm, GridModel& grid) {
+    const std::vector<BidPartRow> parts = LoadBidParts(dm);
+    grid.beginUpdate();
+    Blank(grid);
+    grid.setRowCount(std::max<int>(2, int(parts.size()) + 1));
+    int r = 1;
+    for (const BidPartRow& p : parts) {
+        grid.setCell(QStringLiteral("BP_Cd"), r, p.cd);
+        grid.setCell(QStringLiteral("qz_PartName"), r, PartName(p.partCd));
+        grid.setCell(QStringLiteral("BP_Name"), r, p.name);
+        grid.setCell(QStringLiteral("BP_AlterYN"), r, p.alterYN);
+        grid.setCell(QStringLiteral("qz_TCost"), r, p.amount == 0 ? QString() : FormatWon(p.amount));
+        grid.setCell(QStringLiteral("BP_ChgrName"), r, p.chgrName);
+        grid.setCell(QStringLiteral("BP_ChgrTel"), r, p.chgrTel);
+        grid.setCell(QStringLiteral("BP_Level"), r, p.level);
+        grid.setCell(QStringLiteral("BP_Memo"), r, p.memo);
+        ++r;
+    }
+    grid.endUpdate();
+}
+
+void LoadListGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd) {
+    grid.beginUpdate();
+    Blank(grid);
+    if (!bpCd.trimmed().isEmpty()) {
+        const std::vector<SubcontractRow> rows = LoadSubcontracts(dm, bpCd);
+        const QString contact = FormatWon(PartAmount(dm, bpCd));
+        grid.setRowCount(std::max<int>(2, int(rows.size()) + 1));
+        int r = 1;
+        for (const SubcontractRow& s : rows) {
+            grid.setCell(QStringLiteral("BP_Cd"), r, s.bpCd);
+            grid.setCell(QStringLiteral("IM_Cd"), r, s.imCd);
+            grid.setCell(QStringLiteral("IM_CoName"), r, s.coName);
+            grid.setCell(QStringLiteral("IM_ReprName"), r, s.reprName);
+            grid.setCell(QStringLiteral("IM_LicKind"), r, s.licKind);
+            grid.setCell(QStringLiteral("qz_ParValue"), r, FormatWon(s.parValue));
+            grid.setCell(QStringLiteral("IM_SelectMethod"), r, s.selectMethod);
+            grid.setCell(QStringLiteral("IM_GongJong"), r, s.gongJong);
+            grid.setCell(QStringLiteral("IM_Unit"), r, s.unit);
+            grid.setCell(QStringLiteral("qz_ContactMoney"), r, contact);
+            grid.setCell(QStringLiteral("qz_EarnestMoney"), r, FormatWon(s.contract));
+            grid.setCell(QStringLiteral("qz_ProvMoney"), r, FormatWon(s.provided));
+            grid.setCell(QStringLiteral("IM_Remark"), r, s.remark);
+            grid.setCell(QStringLiteral("IM_Memo"), r, s.memo);
+            ++r;
+        }
+    }
+    grid.endUpdate();
+}
+
+int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd) {
+    grid.beginUpdate();
+    Blank(grid);
+    if (bpCd.trimmed().isEmpty() || imCd.trimmed().isEmpty()) {
+        grid.endUpdate();
+        return 0;
+    }
+    const qint64 bp = bpCd.trimmed().toLongLong(), im = imCd.trimmed().toLongLong();
+    // What the part's other subcontracts hold of each row, added to the row's own amount.
+    QHash<qint64, double> others;
+    Query q(dm.ADOConn);
+    q.SetSQL(
+        QStringLiteral("SELECT x.BD_DetailCd, SUM(x.ID_TCost) FROM Incidental_Master m JOIN Incidental_Detail x "
+                       "ON x.IM_Cd = m.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND m.IM_Cd <> :p_IM_Cd GROUP BY x.BD_DetailCd"));
+    q.SetParam(QStringLiteral("p_BP_Cd"), bp);
+    q.SetParam(QStringLiteral("p_IM_Cd"), im);
+    q.Open();
+    for (int i = 0; i < q.RecordCount(); ++i, q.Next())
+        others.insert(q.FieldByIndex(0).AsInteger(), q.FieldByIndex(1).AsFloat());
+    q.SetSQL(QStringLiteral(
+        "SELECT d.BD_DetailCd, d.IM_Cd, d.BD_PCd, d.ID_Class, d.ID_Kind, d.ID_SundryPos, d.ID_Level, d.ID_Name, "
+        "d.ID_Size, d.ID_Unit, d.ID_Qty, d.ID_TPrice, d.ID_TCost, d.ID_Remark, d.ID_Memo, "
+        "NULL AS qz_SumTCost, bd.BD_TPrice, bd.BD_Qty * bd.BD_SumPQty AS qz_Whole, "
+        "bd.BD_SumPQty * bd.BD_TCost AS qz_OriSumTCost2 "
+        "FROM Incidental_Detail d "
+        "LEFT JOIN Bid_Detail bd ON bd.BP_Cd = :p_BP_Cd AND bd.BD_DetailCd = d.BD_DetailCd "
+        "WHERE d.IM_Cd = :p_IM_Cd ORDER BY d.BD_DetailCd"));
+    q.SetParam(QStringLiteral("p_BP_Cd"), bp);
+    q.SetParam(QStringLiteral("p_IM_Cd"), im);
+    q.Open();
+    const int n = q.RecordCount();
+    grid.setRowCount(std::max(2, n + 1));
+    static const char* names[] = {"BD_DetailCd",  "IM_Cd",           "BD_PCd",    "ID_Class",  "ID_Kind",
+                                  "ID_SundryPos", "ID_Level",        "ID_Name",   "ID_Size",   "ID_Unit",
+                                  "qz_Qty",       "qz_TPrice",       "qz_TCost",  "BD_TPrice", "qz_OriSumTCost1",
+                                  "qz_SumTCost",  "qz_OriSumTCost2", "ID_Remark", "ID_Memo",   "qz_Ratio",
+                                  "ID_Qty",       "ID_TPrice",       "ID_TCost"};
+    constexpr int kCount = int(std::size(names));
+    int cols[kCount];
+    for (int k = 0; k < kCount; ++k) cols[k] = grid.columnIndex(S(names[k]));
+    QString texts[kCount];
+    for (int r = 1; r <= n; ++r, q.Next()) {
+        const QString cls = q.FieldByIndex(3).AsString();
+        const bool group = IsGroup(cls);
+        const int level = int(q.FieldByIndex(6).AsInteger());
+        const long double qty = q.FieldByIndex(10).AsFloat();
+        const long double price = q.FieldByIndex(11).AsFloat();
+        const long double cost = q.FieldByIndex(12).AsCurrency();
+        const long double billPrice = q.FieldByIndex(16).AsCurrency();
+        const long double whole = q.FieldByIndex(17).AsFloat();
+        for (int k = 0; k < 6; ++k) texts[k] = q.FieldByIndex(k).AsString();
+        texts[6] = group ? QString::number(level) : QString();
+        texts[7] = Indented(q.FieldByIndex(7).AsString(), level);
+        texts[8] = q.FieldByIndex(8).AsString();
+        texts[9] = q.FieldByIndex(9).AsString();
+        texts[10] = group ? QStringLiteral("1") : FormatQuantity(qty);
+        texts[11] = group ? QString() : FormatPrice(price);
+        texts[12] = group ? QString() : FormatWon(cost);
+        texts[13] = group ? QString() : FormatPrice(billPrice);
+        texts[14] = group ? QString() : FormatWon(qty * billPrice);
+        texts[15] =
+            group ? QString() : FormatWon(cost + tv::db::RoundCurrency(others.value(q.FieldByIndex(0).AsInteger())));
+        texts[16] = group ? QString() : FormatWon(q.FieldByIndex(18).AsCurrency());
+        texts[17] = q.FieldByIndex(13).AsString();
+        texts[18] = q.FieldByIndex(14).AsString();
+        texts[19] = group || whole == 0 ? QString()
+                                        : (qty * 100 / whole >= 0 ? QStringLiteral(" ") : QString()) +
+                                              QString::number(double(qty * 100 / whole), 'g', 15) + u'%';
+        texts[20] = q.FieldByIndex(10).AsString();
+        texts[21] = q.FieldByIndex(11).AsString();
+        texts[22] = q.FieldByIndex(12).AsString();
+        grid.setCells(r, cols, texts, kCount);
+    }
+    grid.endUpdate();
+    return n;
+}
+
+bool DetailRowEditable(const GridModel& grid, int row) {
+    const QString kind = grid.cell(QStringLiteral("ID_Kind"), row);
+    if (kind.size() == 1 && QStringView(u"12347").contains(kind.at(0))) return false;
+    if (grid.cell(QStringLiteral("ID_Qty"), row).trimmed() == QLatin1String("0")) return false;
+    if (IsGroup(grid.cell(QStringLiteral("ID_Class"), row))) return false;
+    return !grid.cell(QStringLiteral("BD_DetailCd"), row).isEmpty();
+}
+
+EntryOutcome EnterDetailPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, int row, const QString& text) {
+    const QString imCd = grid.cell(QStringLiteral("IM_Cd"), row);
+    const QString detailCd = grid.cell(QStringLiteral("BD_DetailCd"), row);
+    const long double price = ToFloat(text);
+    try {
+        if (grid.cell(QStringLiteral("ID_Kind"), row) == QLatin1String("6") &&
+            !SundryAmountAllowed(dm, bpCd, imCd, detailCd, price))
+            return {false, {}, SundryRefusedText()};
+        const ChangeResult change = SetPrice(dm, imCd, detailCd, price);
+        for (const StoredRow& s : change.rows) {
+            const int r = s.detailCd == detailCd
+                              ? row
+                              : grid.findRow(grid.columnIndex(QStringLiteral("BD_DetailCd")), s.detailCd);
+            if (r < 0) continue;
+            grid.setCell(QStringLiteral("ID_TPrice"), r, FormatAmount(s.tPrice));
+            grid.setCell(QStringLiteral("ID_TCost"), r, FormatAmount(s.tCost));
+            if (r == row) {
+                grid.setCell(QStringLiteral("qz_TCost"), r, FormatWon(s.tCost));
+                const long double sum = ToFloat(grid.cell(QStringLiteral("qz_SumTCost"), r)) + change.delta;
+                grid.setCell(QStringLiteral("qz_SumTCost"), r, FormatWon(TruncWon(sum)));
+            }
+        }
+        return {true, FormatPrice(price), {}};
+    } catch (const IncidentalError& e) {
+        return {false, {}, e.Text()};
+    } catch (const std::exception& e) {
+        return {false, {}, QStringLiteral("Error : ") + QString::fromUtf8(e.what())};
+    }
+}
+
+RowLook DetailLook(const GridModel& grid, int row) {
+    RowLook look;
+    look.bold = IsGroup(grid.cell(QStringLiteral("ID_Class"), row));
+    const QString kind = grid.cell(QStringLiteral("ID_Kind"), row);
+    if (kind.size() == 1 && QStringView(u"1234").contains(kind.at(0)))
+        look.fontColor = QColor(255, 0, 0);
+    else if (kind == QLatin1String("6"))
+        look.fontColor = QColor(0, 0, 255);
+    return look;
+}
+
+RowLook SplitLook(const GridModel& grid, int row) {
+    RowLook look;
+    look.bold = IsGroup(grid.cell(QStringLiteral("BD_Class"), row));
+    const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
+    if (grid.cell(QStringLiteral("qz_Kind"), row) == QLatin1String("8")) look.fontColor = QColor(160, 160, 164);
+    if (kind.size() == 1 && QStringView(u"1234").contains(kind.at(0)))
+        look.fontColor = QColor(255, 0, 0);
+    else if (kind == QLatin1String("6"))
+        look.fontColor = QColor(0, 0, 255);
+    return look;
+}
+
+// ---- the dialog -------------------------------------------------------------------------------
+
+std::vector<InciTreeNode> LoadInciTree(Tdm_Main& dm, const QString& bpCd) {
+    Query q(dm.ADOConn);
+    q.SetSQL(
+        QStringLiteral("SELECT BD_DetailCd, BD_Name, BD_Level FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd "
+                       "AND BD_Class = 'G' ORDER BY BD_DetailCd"));
+    q.SetParam(QStringLiteral("p_BP_Cd"), bpCd.trimmed().toLongLong());
+    q.Open();
+    struct Item {
+        QString code, text, cls;
+        int level;
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < q.RecordCount(); ++i, q.Next())
+        items.push_back({q.FieldByIndex(0).AsString(), q.FieldByIndex(1).AsString(), QStringLiteral("n"),
+                         int(q.FieldByIndex(2).AsInteger())});
+    q.SetSQL(QStringLiteral("SELECT COALESCE(MAX(BD_DetailCd), 0) + 1 FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd"));
+    q.SetParam(QStringLiteral("p_BP_Cd"), bpCd.trimmed().toLongLong());
+    q.Open();
+    items.push_back({q.FieldByIndex(0).AsString(), QStringLiteral("제잡비"), kSundryNode, 1});
+
+    std::vector<InciTreeNode> nodes;
+    std::vector<std::pair<int, int>> stack;  // node index, level
+    for (const Item& it : items) {
+        while (!stack.empty() && stack.back().second >= it.level) stack.pop_back();
+        InciTreeNode n;
+        n.text = it.text;
+        n.detailCd = it.code;
+        n.nodeClass = it.cls;
+        n.parent = stack.empty() ? -1 : stack.back().first;
+        n.depth = n.parent < 0 ? 0 : nodes[size_t(n.parent)].depth + 1;
+        nodes.push_back(n);
+        stack.push_back({int(nodes.size()) - 1, it.level});
+    }
+    return nodes;
+}
+
+namespace {
+
+const char* const kSplitNames[] = {
+    "BD_DetailCd", "BP_Cd",     "BD_PCd",       "BD_Class",    "BD_Kind",     "BD_SundryPos", "qz_Kind",
+    "qz_Level",    "BD_Name",   "BD_Size",      "BD_Unit",     "BD_Qty",      "qz_SumQty",    "qz_AvailableQty",
+    "qz_Qty",      "BD_TPrice", "qz_DspTPrice", "BD_SumTCost", "qz_SumTCost", "qz_DspTCost",  "BD_Memo",
+    "ID_Memo",     "ID_Remark", "qz_Ratio",     "ID_Qty",      "ID_TPrice",   "ID_SumTCost"};
+constexpr int kSplitCount = int(std::size(kSplitNames));
+
+struct SplitValues {
+    QString detailCd, bpCd, pCd, cls, kind, sundryPos, name, size, unit, memo;
+    int level = 0;
+    long double qty = 0, sumPQty = 0, tPrice = 0, tCost = 0, held = 0, sumTCost = 0;
+    bool own = false;
+    long double ownQty = 0, ownPrice = 0, ownCost = 0;
+    QString ownKind, ownRemark, ownMemo;
+};
+
+// Bill rows of the part with the sums of the subcontracts: `where` selects them.
+std::vector<SplitValues> QuerySplit(Tdm_Main& dm, const QString& bpCd, const QString& imCd, const QString& where,
+                                    const QString& order, qint64 code, bool sundryRows) {
+    Query q(dm.ADOConn);
+    const QString itemFilter = sundryRows ? QStringLiteral("x.ID_Kind = '6'") : QStringLiteral("x.ID_Class = 'S'");
+    q.SetSQL(QStringLiteral(
+                 "SELECT bd.BD_DetailCd, bd.BP_Cd, bd.BD_PCd, bd.BD_Class, bd.BD_Kind, bd.BD_SundryPos, bd.BD_Level, "
+                 "bd.BD_Name, bd.BD_Size, bd.BD_Unit, bd.BD_Qty, bd.BD_SumPQty, bd.BD_TPrice, bd.BD_TCost, bd.BD_Memo, "
+                 "(SELECT COALESCE(SUM(x.ID_Qty), 0) FROM Incidental_Detail x JOIN Incidental_Master m "
+                 " ON m.IM_Cd = x.IM_Cd WHERE m.BP_Cd = bd.BP_Cd AND x.BD_DetailCd = bd.BD_DetailCd AND %1), "
+                 "(SELECT COALESCE(SUM(x.ID_TCost), 0) FROM Incidental_Detail x JOIN Incidental_Master m "
+                 " ON m.IM_Cd = x.IM_Cd WHERE m.BP_Cd = bd.BP_Cd AND x.BD_DetailCd = bd.BD_DetailCd AND %1), "
+                 "o.BD_DetailCd IS NOT NULL, o.ID_Qty, o.ID_TPrice, o.ID_TCost, o.ID_Kind, o.ID_Remark, o.ID_Memo "
+                 "FROM Bid_Detail bd LEFT JOIN Incidental_Detail o ON o.IM_Cd = :p_IM_Cd "
+                 "AND o.BD_DetailCd = bd.BD_DetailCd WHERE bd.BP_Cd = :p_BP_Cd AND %2 ORDER BY %3")
+                 .arg(itemFilter, where, order));
+    q.SetParam(QStringLiteral("p_IM_Cd"), imCd.trimmed().toLongLong());
+    q.SetParam(QStringLiteral("p_BP_Cd"), bpCd.trimmed().toLongLong());
+    if (where.contains(QLatin1String(":p_Code"))) q.SetParam(QStringLiteral("p_Code"), code);
+    q.Open();
+    std::vector<SplitValues> rows;
+    for (int i = 0; i < q.RecordCount(); ++i, q.Next()) {
+        SplitValues v;
+        v.detailCd = q.FieldByIndex(0).AsString();
+        v.bpCd = q.FieldByIndex(1).AsString();
+        v.pCd = q.FieldByIndex(2).AsString();
+        v.cls = q.FieldByIndex(3).AsString();
+        v.kind = q.FieldByIndex(4).AsString();
+        v.sundryPos = q.FieldByIndex(5).AsString();
+        v.level = int(q.FieldByIndex(6).AsInteger());
+        v.name = q.FieldByIndex(7).AsString();
+        v.size = q.FieldByIndex(8).AsString();
+        v.unit = q.FieldByIndex(9).AsString();
+        v.qty = q.FieldByIndex(10).AsFloat();
+        v.sumPQty = q.FieldByIndex(11).AsFloat();
+        v.tPrice = q.FieldByIndex(12).AsCurrency();
+        v.tCost = q.FieldByIndex(13).AsCurrency();
+        v.memo = q.FieldByIndex(14).AsString();
+        v.held = q.FieldByIndex(15).AsFloat();
+        v.sumTCost = q.FieldByIndex(16).AsCurrency();
+        v.own = q.FieldByIndex(17).AsInteger() != 0;
+        v.ownQty = q.FieldByIndex(18).AsFloat();
+        v.ownPrice = q.FieldByIndex(19).AsFloat();
+        v.ownCost = q.FieldByIndex(20).AsCurrency();
+        v.ownKind = q.FieldByIndex(21).AsString();
+        v.ownRemark = q.FieldByIndex(22).AsString();
+        v.ownMemo = q.FieldByIndex(23).AsString();
+        rows.push_back(v);
+    }
+    return rows;
+}
+
+void FillSplitRow(GridModel& grid, int row, const SplitValues& v, bool sundryPage) {
+    const bool group = IsGroup(v.cls);
+    const bool sundry = sundryPage || v.kind == QLatin1String("6");
+    const long double whole = sundry ? 1 : v.qty * v.sumPQty;
+    const long double billSum = sundry ? v.tCost : v.tCost * v.sumPQty;
+    QString t[kSplitCount];
+    t[0] = v.detailCd;
+    t[1] = v.bpCd;
+    t[2] = v.pCd;
+    t[3] = v.cls;
+    t[4] = v.kind;
+    t[5] = v.sundryPos;
+    if (v.own && v.ownKind == QLatin1String("8"))
+        t[6] = v.ownKind;
+    else
+        t[6] = sundry ? QStringLiteral("6") : (v.own && !v.ownKind.isEmpty() ? v.ownKind : v.kind);
+    t[7] = group || sundryPage ? QString::number(v.level) : QString();
+    t[8] = Indented(v.name, v.level);
+    t[9] = v.size;
+    t[10] = v.unit;
+    t[11] = FormatQuantity(v.qty);
+    t[12] = sundry ? QStringLiteral("1") : FormatQuantity(whole);
+    t[13] = group ? FormatQuantity(v.qty) : sundry ? QStringLiteral("1") : FormatQuantity(whole - v.held);
+    t[14] = group ? QStringLiteral("1") : v.own ? FormatQuantity(v.ownQty) : QString();
+    t[15] = group ? QString() : FormatPrice(v.tPrice);
+    t[16] = group || !v.own ? QString() : FormatPrice(v.ownPrice);
+    t[17] = group ? QString() : FormatWon(billSum);
+    t[18] = group ? QString() : FormatWon(v.sumTCost);
+    t[19] = group || !v.own ? QString() : FormatWon(v.ownCost);
+    t[20] = v.memo;
+    t[21] = v.own ? v.ownMemo : QString();
+    t[22] = v.own ? v.ownRemark : QString();
+    if (!group && v.own) {
+        const long double divisor = billSum == 0 ? 1 : billSum;
+        const long double ratio = (sundry ? v.ownCost : v.tPrice * v.ownQty) * 100 / divisor;
+        t[23] = FormatFloatMask(ratio, 1, 12, false) + u'%';
+    }
+    t[24] = v.own ? FormatAmount(v.ownQty) : QString();
+    t[25] = v.own ? FormatAmount(v.ownPrice) : QString();
+    t[26] = v.own ? FormatAmount(v.ownCost) : QString();
+    int cols[kSplitCount];
+    for (int k = 0; k < kSplitCount; ++k) cols[k] = grid.columnIndex(S(kSplitNames[k]));
+    grid.setCells(row, cols, t, kSplitCount);
+}
+
+void RefreshSplitRow(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row) {
+    const bool sundryPage = grid.cell(QStringLiteral("BD_Kind"), row) == QLatin1String("6");
+    const auto rows =
+        QuerySplit(dm, bpCd, imCd, QStringLiteral("bd.BD_DetailCd = :p_Code"), QStringLiteral("bd.BD_DetailCd"),
+                   grid.cell(QStringLiteral("BD_DetailCd"), row).toLongLong(), sundryPage);
+    if (!rows.empty()) FillSplitRow(grid, row, rows.front(), sundryPage);
+}
+
+}  // namespace
+
+void SetupSplitGrid(GridModel& grid) {
+    grid.setColumns({
+        Hidden("BD_DetailCd"),
+        Hidden("BP_Cd"),
+        Hidden("BD_PCd"),
+        Hidden("BD_Class"),
+        Hidden("BD_Kind"),
+        Hidden("BD_SundryPos"),
+        Hidden("qz_Kind"),
+        ColumnSpec(S("qz_Level"), QStringLiteral("lv"), 24),
+        ColumnSpec(S("BD_Name"), QStringLiteral("명칭"), 180),
+        ColumnSpec(S("BD_Size"), QStringLiteral("규격"), 100),
+        ColumnSpec(S("BD_Unit"), QStringLiteral("단위"), 40),
+        ColumnSpec(S("BD_Qty"), QStringLiteral("수량"), 60, kRight),
+        ColumnSpec(S("qz_SumQty"), QString(), 70, kRight),
+        ColumnSpec(S("qz_AvailableQty"), QString(), 70, kRight),
+        ColumnSpec(S("qz_Qty"), QString(), 70, kRight, kCream, true, false, tv::grid::ColumnKind::Number),
+        ColumnSpec(S("BD_TPrice"), QStringLiteral("단가"), 80, kRight),
+        ColumnSpec(S("qz_DspTPrice"), QString(), 80, kRight, kCream, true, false, tv::grid::ColumnKind::Number),
+        ColumnSpec(S("BD_SumTCost"), QStringLiteral("합계"), 100, kRight),
+        ColumnSpec(S("qz_SumTCost"), QString(), 100, kRight),
+        ColumnSpec(S("qz_DspTCost"), QString(), 100, kRight),
+        ColumnSpec(S("BD_Memo"), QStringLiteral("메모"), 60),
+        ColumnSpec(S("ID_Memo"), QString(), 60),
+        ColumnSpec(S("ID_Remark"), QStringLiteral("비고"), 50),
+        Hidden("qz_Ratio"),
+        Hidden("ID_Qty"),
+        Hidden("ID_TPrice"),
+        Hidden("ID_SumTCost"),
+    });
+    grid.setRowCount(3);
+    grid.setFixedRows(3);
+    const std::pair<const char*, const char16_t*> second[] = {{"BD_Qty", u"원도급"},
+                                                              {"qz_SumQty", u"원도급 총수량"},
+                                                              {"qz_AvailableQty", u"하도급가능"},
+                                                              {"qz_Qty", u"하도급"},
+                                                              {"BD_TPrice", u"하도급할"},
+                                                              {"qz_DspTPrice", u"하도급"},
+                                                              {"BD_SumTCost", u"원도급합 금액"},
+                                                              {"qz_SumTCost", u"하도급합 금액"},
+                                                              {"qz_DspTCost", u"하도급 금액"},
+                                                              {"BD_Memo", u"원도급"},
+                                                              {"ID_Memo", u"하도급"}};
+    for (const auto& [name, text] : second) grid.setCell(S(name), 1, QString::fromUtf16(text));
+    for (const char* single : {"qz_Level", "BD_Name", "BD_Size", "BD_Unit", "ID_Remark"})
+        grid.mergeCells(grid.columnIndex(S(single)), 0, 1, 2);
+    grid.mergeCells(grid.columnIndex(S("BD_Qty")), 0, 4, 1);
+    grid.mergeCells(grid.columnIndex(S("BD_TPrice")), 0, 2, 1);
+    grid.mergeCells(grid.columnIndex(S("BD_SumTCost")), 0, 3, 1);
+    grid.mergeCells(grid.columnIndex(S("BD_Memo")), 0, 2, 1);
+}
+
+int LoadSplitGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, const QString& node) {
+    const bool sundryPage = node == kSundryNode;
+    std::vector<SplitValues> rows;
+    if (sundryPage) {
+        SplitValues heading;
+        heading.detailCd = QStringLiteral("0");
+        heading.cls = QStringLiteral("G");
+        heading.level = 1;
+        heading.name = QStringLiteral("제잡비");
+        rows.push_back(heading);
+        for (SplitValues& v :
+             QuerySplit(dm, bpCd, imCd, QStringLiteral("bd.BD_Kind = '6'"), QStringLiteral("bd.BD_DetailCd"), 0, true))
+            rows.push_back(std::move(v));
+    } else {
+        rows = QuerySplit(dm, bpCd, imCd,
+                          QStringLiteral("(bd.BD_DetailCd = :p_Code OR bd.BD_PCd = :p_Code) "
+                                         "AND COALESCE(bd.BD_Kind, '') <> '6'"),
+                          QStringLiteral("bd.BD_DetailCd <> :p_Code, bd.BD_DetailCd"), node.toLongLong(), false);
+    }
+    grid.beginUpdate();
+    grid.setRowCount(std::max<int>(4, int(rows.size()) + 2));
+    grid.clearRows(2, grid.rowCount() - 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (sundryPage && i == 0) {
+            grid.setCell(QStringLiteral("BD_DetailCd"), 2, QStringLiteral("0"));
+            grid.setCell(QStringLiteral("BD_Class"), 2, QStringLiteral("G"));
+            grid.setCell(QStringLiteral("qz_Level"), 2, QStringLiteral("1"));
+            grid.setCell(QStringLiteral("BD_Name"), 2, QStringLiteral("제잡비"));
+            grid.setCell(QStringLiteral("BD_Qty"), 2, QStringLiteral("0"));
+            continue;
+        }
+        FillSplitRow(grid, int(i) + 2, rows[i], sundryPage);
+    }
+    grid.endUpdate();
+    return std::max(0, int(rows.size()) - 1);
+}
+
+bool SplitCellEditable(const GridModel& grid, int col, int row) {
+    if (row < grid.fixedRows() || grid.cell(QStringLiteral("BD_DetailCd"), row).isEmpty()) return false;
+    if (IsGroup(grid.cell(QStringLiteral("BD_Class"), row))) return false;
+    const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
+    if (kind == QLatin1String("5") || kind == QLatin1String("7")) return false;
+    if (grid.cell(QStringLiteral("BD_Qty"), row).trimmed() == QLatin1String("0")) return false;
+    if (col == grid.columnIndex(QStringLiteral("qz_DspTPrice")))
+        return ToFloat(grid.cell(QStringLiteral("ID_Qty"), row)) > 0;
+    return true;
+}
+
+EntryOutcome EnterSplitQuantity(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row,
+                                const QString& text) {
+    try {
+        SetQuantity(dm, bpCd, imCd, grid.cell(QStringLiteral("BD_DetailCd"), row), text);
+        RefreshSplitRow(dm, grid, bpCd, imCd, row);
+        return {true, grid.cell(QStringLiteral("qz_Qty"), row), {}};
+    } catch (const IncidentalError& e) {
+        return {false, {}, e.Text()};
+    } catch (const std::exception& e) {
+        return {false, {}, QStringLiteral("Error : ") + QString::fromUtf8(e.what())};
+    }
+}
+
+EntryOutcome EnterSplitPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row,
+                             const QString& text) {
+    const QString detailCd = grid.cell(QStringLiteral("BD_DetailCd"), row);
+    const long double price = ToFloat(text);
+    try {
+        if (grid.cell(QStringLiteral("BD_Kind"), row) == QLatin1String("6") &&
+            !SundryAmountAllowed(dm, bpCd, imCd, detailCd, price))
+            return {false, {}, SundryRefusedText()};
+        SetPrice(dm, imCd, detailCd, price);
+        RefreshSplitRow(dm, grid, bpCd, imCd, row);
+        return {true, grid.cell(QStringLiteral("qz_DspTPrice"), row), {}};
+    } catch (const IncidentalError& e) {
+        return {false, {}, e.Text()};
+    } catch (const std::exception& e) {
+        return {false, {}, QStringLiteral("Error : ") + QString::fromUtf8(e.what())};
+    }
+}
+
+bool ToggleProvidedRow(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row) {
+    if (row < grid.fixedRows() || IsGroup(grid.cell(QStringLiteral("BD_Class"), row))) return false;
+    const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
+    if (!(kind == QLatin1String("0") || (kind.size() == 1 && kind.at(0) >= u'4' && kind.at(0) <= u'7'))) return false;
+    if (ToFloat(grid.cell(QStringLiteral("ID_Qty"), row)) <= 0) return false;
+    const bool provided = grid.cell(QStringLiteral("qz_Kind"), row) != QLatin1String("8");
+    SetProvided(dm, bpCd, imCd, grid.cell(QStringLiteral("BD_DetailCd"), row), provided);
+    RefreshSplitRow(dm, grid, bpCd, imCd, row);
+    return true;
+}
+
+}  // namespace tv::altinci

@@ -1,0 +1,62 @@
+#include "data/altinci/IncidentalReportData.h"
+
+#include "data/u_SysLib.h"
+#include "data/u_dm_Main.h"
+#include "platform/db/Query.h"
+
+#include <algorithm>
+
+namespace tv::altinci {
+
+using tv::db::Query;
+
+std::vector<InciListRow> LoadInciList(Tdm_Main& dm, const QString& bpCd) {
+    std::vector<InciListRow> rows;
+    Query q(dm.ADOConn);
+    q.SetSQL(QStringLiteral(
+        "SELECT COALESCE(SUM(d.ID_Qty * bd.BD_TPrice), 0) FROM Incidental_Detail d JOIN Bid_Detail bd "
+        "ON bd.BP_Cd = :p_BP_Cd AND bd.BD_DetailCd = d.BD_DetailCd WHERE d.IM_Cd = :p_IM_Cd AND d.ID_Class = 'S' "
+        "AND COALESCE(d.ID_Kind, '') <> '6'"));
+    for (const SubcontractRow& s : LoadSubcontracts(dm, bpCd)) {
+        InciListRow r;
+        r.master = s;
+        r.contract = s.contract;
+        r.provided = s.provided + s.exceptMoney;
+        q.SetParam(QStringLiteral("p_BP_Cd"), bpCd.trimmed().toLongLong());
+        q.SetParam(QStringLiteral("p_IM_Cd"), s.imCd.toLongLong());
+        q.Open();
+        r.mainValue = q.FieldByIndex(0).AsCurrency();
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+long double BidPrice(Tdm_Main& dm) {
+    Query q(dm.ADOConn);
+    q.SetSQL(
+        QStringLiteral("SELECT COALESCE(SUM(BD_TCOST), 0) AS BIDCOST FROM BID_DETAIL "
+                       "WHERE ( COALESCE(BD_KIND, '') NOT IN ( '2', '3' ) ) AND ( BD_LEVEL = 1 )"));
+    q.Open();
+    return q.FieldByIndex(0).AsCurrency();
+}
+
+std::vector<MasterValues> PromiseRows(Tdm_Main& dm) {
+    Query q(dm.ADOConn);
+    q.SetSQL(QStringLiteral("SELECT DISTINCT BP_Cd FROM Incidental_Master ORDER BY BP_Cd"));
+    q.Open();
+    QStringList parts;
+    for (int i = 0; i < q.RecordCount(); ++i, q.Next()) parts << q.FieldByIndex(0).AsString();
+    std::vector<MasterValues> rows;
+    for (const QString& p : parts)
+        for (const SubcontractRow& s : LoadSubcontracts(dm, p)) rows.push_back(s);
+    std::sort(rows.begin(), rows.end(),
+              [](const MasterValues& a, const MasterValues& b) { return a.imCd.toLongLong() < b.imCd.toLongLong(); });
+    return rows;
+}
+
+QString RatioText(long double num, long double den) {
+    if (den == 0) return {};
+    return FormatFloatMask(num / den * 100, 2, 2) + QStringLiteral(" %");
+}
+
+}  // namespace tv::altinci

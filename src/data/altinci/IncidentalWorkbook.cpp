@@ -1,0 +1,217 @@
+#include "data/altinci/IncidentalWorkbook.h"
+
+#include "data/altinci/IncidentalStore.h"
+#include "data/u_dm_Main.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/workbook/Reader.h"
+#include "platform/workbook/Writer.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <cmath>
+#include <vector>
+
+namespace tv::altinci {
+
+using tv::db::Query;
+namespace wb = tv::workbook;
+
+namespace {
+
+const char16_t* const kHeadings[] = {u"공종/내역구분", u"종류", u"잡비위치", u"Level", u"명칭", u"규격",
+                                     u"단위",          u"수량", u"합계단가", u"합계",  u"비고", u"Memo"};
+constexpr int kColumns = 12;
+enum Col { kClass, kKind, kSundryPos, kLevel, kName, kSize, kUnit, kQty, kTPrice, kTCost, kRemark, kMemo };
+
+void WriteLegend(wb::Sheet& sheet) {
+    for (int c = 0; c < kColumns; ++c) sheet.WriteText(0, c, QString::fromUtf16(kHeadings[c]));
+    sheet.WriteText(1, 0, QStringLiteral("G/S : 공종은 G, 내역은 S"));
+    sheet.WriteText(1, 1, QStringLiteral("아래값중 하나를 가져야함."));
+    const QStringList kinds = {QStringLiteral("0:일반공종,일반내역"),
+                               QStringLiteral("1:무대내역"),
+                               QStringLiteral("2:관급자재내역"),
+                               QStringLiteral("3:관급자재공종"),
+                               QStringLiteral("4:미확정 설계 공종(PS)"),
+                               QStringLiteral("5:제요율적용 제외 공종"),
+                               QStringLiteral("6:잡비"),
+                               QStringLiteral("8:사급자재")};
+    for (int i = 0; i < kinds.size(); ++i) sheet.WriteText(2 + i, 1, kinds[i]);
+    sheet.WriteText(1, 2, QStringLiteral("원가계산서에서 잡비항목이 나타날 위치"));
+    const QStringList places = {QStringLiteral("공백:잡비가 아닌 일반항목"),
+                                QStringLiteral("1:순공사비(재료비)에 위치"),
+                                QStringLiteral("2:순공사비(노무비)에 위치"),
+                                QStringLiteral("3:순공사비(산출경비)에 위치"),
+                                QStringLiteral("4:순공사비~PS공종 사이에 위치"),
+                                QStringLiteral("5:PS공종/제요율 적용제외 공종"),
+                                QStringLiteral("6:총합계 이후")};
+    for (int i = 0; i < places.size(); ++i) sheet.WriteText(2 + i, 2, places[i]);
+    sheet.WriteText(1, 3, QStringLiteral("유효숫자 : 1~7"));
+    for (int c = kQty; c <= kTCost; ++c) sheet.WriteText(1, c, QStringLiteral(",없이 숫자로만"));
+    sheet.FitColumnWidths(0, kColumns - 1);
+}
+
+qint64 Code(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (!ok) throw IncidentalError(QStringLiteral("선택된 하도급이 없습니다."));
+    return v;
+}
+
+// A number cell, or a text holding a plain number (thousands separators allowed); empty is 0.
+bool ReadNumber(const wb::Reader& r, int row, int col, double& value) {
+    if (r.Type(row, col) == wb::CellType::Number) {
+        value = r.Number(row, col);
+        return true;
+    }
+    QString t = r.Text(row, col).trimmed();
+    t.remove(u',');
+    if (t.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    bool ok = false;
+    value = t.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+struct CurrentRow {
+    qint64 detailCd;
+    QString cls, name;
+};
+
+}  // namespace
+
+bool IsIncidentalWorkbookName(const QString& path) { return QFileInfo(path).fileName().startsWith(kWorkbookPrefix); }
+
+QString WorkbookNameRefusedText() {
+    return QStringLiteral(
+        "Error : 부대입찰내역 파일 이름은  \"부대입찰내역_\" 으로 시작되어야합니다.\n"
+        "부대입찰내역 파일 이름을 다시넣어주십시요.");
+}
+
+bool ExportIncidental(Tdm_Main& dm, const QString& bidName, const QString& imCd, const QString& path, QString* error,
+                      const std::function<void()>& step) {
+    Query q(dm.ADOConn);
+    q.SetSQL(
+        QStringLiteral("SELECT ID_Class, ID_Kind, ID_SundryPos, ID_Level, ID_Name, ID_Size, ID_Unit, ID_Qty, "
+                       "ID_TPrice, ID_TCost, ID_Remark, ID_Memo FROM Incidental_Detail "
+                       "WHERE ( IM_Cd = :p_IM_Cd ) ORDER BY BD_DetailCd"));
+    q.SetParam(QStringLiteral("p_IM_Cd"), imCd.trimmed().toLongLong());
+    q.Open();
+    wb::Writer writer;
+    writer.RenameSheet(0, kWorkbookPrefix + bidName);
+    WriteLegend(writer.AddSheet(QStringLiteral("부대입찰내역 Format")));
+    wb::Sheet& sheet = writer.SheetAt(0);
+    for (int c = 0; c < kColumns; ++c) sheet.WriteText(0, c, QString::fromUtf16(kHeadings[c]));
+    const int n = q.RecordCount();
+    for (int r = 1; r <= n; ++r, q.Next()) {
+        for (int c = 0; c < kColumns; ++c) {
+            const tv::db::Field f = q.FieldByIndex(c);
+            if (c == kLevel || (c >= kQty && c <= kTCost)) {
+                if (!f.IsNull()) sheet.WriteNumber(r, c, c == kLevel ? double(f.AsInteger()) : f.AsFloat());
+            } else {
+                const QString text = f.AsString();
+                if (!text.isEmpty()) sheet.WriteText(r, c, text);
+            }
+        }
+        if (step) step();
+    }
+    sheet.FitColumnWidths(0, kColumns - 1);
+    return writer.Save(path, error);
+}
+
+void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, const QString& path) {
+    const qint64 im = Code(imCd);
+    const qint64 bp = Code(bpCd);
+    wb::Reader reader;
+    QString openError;
+    if (!reader.Open(path, &openError)) throw IncidentalError(openError);
+
+    Query q(dm.ADOConn);
+    q.SetSQL(
+        QStringLiteral("SELECT BD_DetailCd, ID_Class, ID_Name FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd "
+                       "ORDER BY BD_DetailCd"));
+    q.SetParam(QStringLiteral("p_IM_Cd"), im);
+    q.Open();
+    std::vector<CurrentRow> current;
+    for (int i = 0; i < q.RecordCount(); ++i, q.Next())
+        current.push_back({q.FieldByIndex(0).AsInteger(), q.FieldByIndex(1).AsString().toUpper(),
+                           q.FieldByIndex(2).AsString().trimmed()});
+
+    // Whole quantities of the part's bill rows and what the other subcontracts hold of them.
+    QHash<qint64, double> room;
+    q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BD_Qty * BD_SumPQty, BD_Kind FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd"));
+    q.SetParam(QStringLiteral("p_BP_Cd"), bp);
+    q.Open();
+    for (int i = 0; i < q.RecordCount(); ++i, q.Next())
+        room.insert(q.FieldByIndex(0).AsInteger(),
+                    q.FieldByIndex(2).AsString() == QLatin1String("6") ? 1.0 : q.FieldByIndex(1).AsFloat());
+    q.SetSQL(
+        QStringLiteral("SELECT d.BD_DetailCd, SUM(d.ID_Qty) FROM Incidental_Detail d JOIN Incidental_Master m "
+                       "ON m.IM_Cd = d.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND d.IM_Cd <> :p_IM_Cd "
+                       "AND d.ID_Class = 'S' AND COALESCE(d.ID_Kind, '') <> '6' GROUP BY d.BD_DetailCd"));
+    q.SetParam(QStringLiteral("p_BP_Cd"), bp);
+    q.SetParam(QStringLiteral("p_IM_Cd"), im);
+    q.Open();
+    for (int i = 0; i < q.RecordCount(); ++i, q.Next()) {
+        const qint64 code = q.FieldByIndex(0).AsInteger();
+        room[code] = room.value(code) - q.FieldByIndex(1).AsFloat();
+    }
+
+    const int first = reader.FirstRow();
+    const int last = reader.LastRow();
+    const int rows = first < 0 ? 0 : last - first;
+    if (rows != int(current.size()))
+        throw IncidentalError(QStringLiteral("부대입찰내역의 행 수(%1)가 하도급 내역의 행 수(%2)와 다릅니다.")
+                                  .arg(rows)
+                                  .arg(current.size()));
+
+    tv::db::Transaction t(dm.ADOConn);
+    Query up(dm.ADOConn);
+    up.SetSQL(QStringLiteral(
+        "UPDATE Incidental_Detail SET ID_Class = :p_ID_Class, ID_Kind = :p_ID_Kind, ID_SundryPos = :p_ID_SundryPos, "
+        "ID_Level = :p_ID_Level, ID_Name = :p_ID_Name, ID_Size = :p_ID_Size, ID_Unit = :p_ID_Unit, "
+        "ID_Qty = :p_ID_Qty, ID_TPrice = :p_ID_TPrice, ID_TCost = :p_ID_TCost, ID_Remark = :p_ID_Remark, "
+        "ID_Memo = :p_ID_Memo WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    for (int k = 0; k < rows; ++k) {
+        const int r = first + 1 + k;
+        const CurrentRow& cur = current[size_t(k)];
+        const QString where = QStringLiteral("%1번째 행").arg(r + 1);
+        const QString cls = reader.Text(r, kClass).trimmed().toUpper();
+        const QString name = reader.Text(r, kName).trimmed();
+        if (cls != cur.cls || name != cur.name)
+            throw IncidentalError(
+                QStringLiteral("%1 \"%2\"이(가) 하도급 내역의 \"%3\"과(와) 맞지 않습니다.").arg(where, name, cur.name));
+        double level = 0, qty = 0, price = 0, cost = 0;
+        if (!ReadNumber(reader, r, kLevel, level) || level != std::floor(level))
+            throw IncidentalError(
+                QStringLiteral("%1: Level \"%2\"은(는) 정수가 아닙니다.").arg(where, reader.Text(r, kLevel)));
+        const std::pair<int, double*> numbers[] = {{kQty, &qty}, {kTPrice, &price}, {kTCost, &cost}};
+        for (const auto& [col, out] : numbers)
+            if (!ReadNumber(reader, r, col, *out))
+                throw IncidentalError(QStringLiteral("%1: %2 \"%3\"은(는) 숫자가 아닙니다.")
+                                          .arg(where, QString::fromUtf16(kHeadings[col]), reader.Text(r, col)));
+        if (cls == QLatin1String("S") && qty - room.value(cur.detailCd) > 1e-9)
+            throw IncidentalError(QStringLiteral("%1 \"%2\": ").arg(where, name) + QuantityRefusedText());
+        up.SetParam(QStringLiteral("p_ID_Class"), cls);
+        up.SetParam(QStringLiteral("p_ID_Kind"), reader.Text(r, kKind).trimmed());
+        up.SetParam(QStringLiteral("p_ID_SundryPos"), reader.Text(r, kSundryPos).trimmed());
+        up.SetParam(QStringLiteral("p_ID_Level"), qint64(level));
+        up.SetParam(QStringLiteral("p_ID_Name"), reader.Text(r, kName));
+        up.SetParam(QStringLiteral("p_ID_Size"), reader.Text(r, kSize));
+        up.SetParam(QStringLiteral("p_ID_Unit"), reader.Text(r, kUnit));
+        up.SetParam(QStringLiteral("p_ID_Qty"), qty);
+        up.SetParam(QStringLiteral("p_ID_TPrice"), price);
+        up.SetParam(QStringLiteral("p_ID_TCost"), cost);
+        up.SetParam(QStringLiteral("p_ID_Remark"), reader.Text(r, kRemark));
+        up.SetParam(QStringLiteral("p_ID_Memo"), reader.Text(r, kMemo));
+        up.SetParam(QStringLiteral("p_IM_Cd"), im);
+        up.SetParam(QStringLiteral("p_BD_DetailCd"), cur.detailCd);
+        up.ExecSQL();
+    }
+    RecomputeGroupSums(dm, imCd);
+    t.Commit();
+}
+
+}  // namespace tv::altinci
