@@ -3,6 +3,7 @@
 #include "dialogs/WindowRegistry.h"
 #include "bill/RegisterBillWindows.h"
 #include "bill/u_frm_MergeBid.h"
+#include "costaccount/RegisterSummaryWindows.h"
 #include "dialogs/u_frm_ACode.h"
 #include "dialogs/u_frm_BidInfo.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     // The document windows of every family, by the class names the commands open.
     RegisterBillWindows();
+    RegisterSummaryWindows();
     RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
     RegisterModalForm<Tfrm_ACode>(QStringLiteral("Tfrm_ACode"));
     RegisterModalForm<Tfrm_MergeBid>(QStringLiteral("Tfrm_MergeBid"));

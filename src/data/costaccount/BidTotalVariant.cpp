@@ -1,0 +1,244 @@
+#include "data/costaccount/BidTotalVariant.h"
+
+#include "data/u_SysLib.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace tv::costaccount {
+
+using tv::grid::ColumnSpec;
+using tv::grid::GridModel;
+
+const std::vector<BidTotalVariant>& BidTotalVariants() {
+    // clang-format off
+    static const std::vector<BidTotalVariant> variants = {
+        {.className = QStringLiteral("Tfrm_BidTotal"), .serves = {.kind = BidKindRule::Plain},
+         .viewChoices = true, .overallClassColumns = true},
+        {.className = QStringLiteral("Tfrm_BidTotal_Est"), .serves = {.kind = BidKindRule::Assessed},
+         .qtyBeforeUnit = true, .gridReport = true},
+    };
+    // clang-format on
+    return variants;
+}
+
+const BidTotalVariant* BidTotalVariantNamed(const QString& className) {
+    for (const BidTotalVariant& v : BidTotalVariants())
+        if (v.className == className) return &v;
+    return nullptr;
+}
+
+namespace {
+
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+
+const char* const kAmountColumns[] = {"qz_MPrice", "qz_MCost", "qz_LPrice", "qz_LCost",
+                                      "qz_EPrice", "qz_ECost", "qz_TPrice", "qz_TCost"};
+
+void AddAmountColumns(std::vector<ColumnSpec>& cols) {
+    for (const char* name : kAmountColumns) cols.emplace_back(QLatin1String(name), QString(), 90, kRight);
+}
+
+}  // namespace
+
+std::vector<ColumnSpec> OverallColumns(const BidTotalVariant& v) {
+    std::vector<ColumnSpec> cols;
+    if (v.overallClassColumns) {
+        cols.emplace_back(QStringLiteral("qz_Class"), QStringLiteral("구분"), 70, kCentre);
+        cols.emplace_back(QStringLiteral("qz_PartName"), QStringLiteral("대공종"), 60, kCentre);
+    }
+    cols.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("품명"), 200, kLeft);
+    cols.emplace_back(QStringLiteral("qz_Size"), QStringLiteral("규격"), 100, kLeft);
+    cols.emplace_back(QStringLiteral("qz_Qty"), QStringLiteral("수량"), 50, kRight);
+    cols.emplace_back(QStringLiteral("qz_Unit"), QStringLiteral("단위"), 40, kCentre);
+    AddAmountColumns(cols);
+    cols.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 120, kLeft);
+    return cols;
+}
+
+std::vector<ColumnSpec> PartTotalColumns(const BidTotalVariant& v) {
+    std::vector<ColumnSpec> cols;
+    cols.emplace_back(QStringLiteral("qz_Level"), QStringLiteral("레벨"), 40, kCentre);
+    cols.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("품명"), 220, kLeft);
+    cols.emplace_back(QStringLiteral("qz_Size"), QStringLiteral("규격"), 120, kLeft);
+    ColumnSpec qty(QStringLiteral("qz_Qty"), QStringLiteral("수량"), 60, kRight);
+    ColumnSpec unit(QStringLiteral("qz_Unit"), QStringLiteral("단위"), 40, kCentre);
+    if (v.qtyBeforeUnit) {
+        cols.push_back(qty);
+        cols.push_back(unit);
+    } else {
+        cols.push_back(unit);
+        cols.push_back(qty);
+    }
+    AddAmountColumns(cols);
+    cols.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("메모"), 120, kLeft);
+    return cols;
+}
+
+std::vector<ColumnSpec> InciTotalColumns() {
+    return {
+        ColumnSpec(QStringLiteral("BD_Level"), QStringLiteral("레벨"), 40, kCentre),
+        ColumnSpec(QStringLiteral("qz_Name"), QStringLiteral("품명"), 220, kLeft),
+        ColumnSpec(QStringLiteral("BD_Size"), QStringLiteral("규격"), 120, kLeft),
+        ColumnSpec(QStringLiteral("BD_Unit"), QStringLiteral("단위"), 40, kCentre),
+        ColumnSpec(QStringLiteral("qz_Qty"), QStringLiteral("수량"), 60, kRight),
+        ColumnSpec(QStringLiteral("BD_TPrice"), QString(), 100, kRight),
+        ColumnSpec(QStringLiteral("BD_TCost"), QString(), 110, kRight),
+        ColumnSpec(QStringLiteral("qz_TPrice"), QString(), 100, kRight),
+        ColumnSpec(QStringLiteral("qz_TCost"), QString(), 110, kRight),
+    };
+}
+
+std::vector<ColumnSpec> PartListColumns() {
+    return {
+        ColumnSpec(QStringLiteral("qz_Cd"), QStringLiteral("코드"), 0),
+        ColumnSpec(QStringLiteral("qz_Class1"), QStringLiteral("분류"), 0),
+        ColumnSpec(QStringLiteral("qz_Class2"), QStringLiteral("구분"), 70, kCentre),
+        ColumnSpec(QStringLiteral("qz_PartName"), QStringLiteral("대공종"), 50, kCentre),
+        ColumnSpec(QStringLiteral("qz_Name"), QStringLiteral("대공종명칭"), 160, kLeft),
+        ColumnSpec(QStringLiteral("qz_MakerName"), QStringLiteral("내역입력자 이름"), 90, kLeft),
+        ColumnSpec(QStringLiteral("qz_MakerGrade"), QStringLiteral("내역입력자 직책"), 90, kLeft),
+        ColumnSpec(QStringLiteral("qz_ChgrName"), QStringLiteral("담당자 이름"), 80, kLeft),
+        ColumnSpec(QStringLiteral("qz_ChgrTel"), QStringLiteral("담당자 연락처"), 100, kLeft),
+        ColumnSpec(QStringLiteral("qz_Memo"), QStringLiteral("메모"), 150, kLeft),
+    };
+}
+
+void SetupTotalGridHeaders(GridModel& g) {
+    const bool inci = g.columnIndex(QStringLiteral("BD_TPrice")) >= 0;
+    const int headerRows = inci ? kInciHeaderRows : kTotalHeaderRows;
+    g.beginUpdate();
+    g.splitAllCells();
+    if (g.rowCount() < headerRows + 1) g.setRowCount(headerRows + 1);
+    g.setFixedRows(headerRows);
+    for (int r = 1; r < headerRows; ++r)
+        for (int c = 0; c < g.columnCount(); ++c) g.setCell(c, r, QString());
+    const auto put = [&](const QString& col, int row, int span, const QString& text) {
+        const int c = g.columnIndex(col);
+        if (c < 0) return;
+        g.setCell(c, row, text);
+        g.setCellAlignment(c, row, kCentre);
+        if (span > 1) g.mergeCells(c, row, span, 1);
+    };
+    if (inci) {
+        put(QStringLiteral("BD_TPrice"), 0, 2, QStringLiteral("도급"));
+        put(QStringLiteral("qz_TPrice"), 0, 2, QStringLiteral("하도급"));
+        for (const char* c : {"BD_TPrice", "qz_TPrice"}) put(QLatin1String(c), 1, 1, QStringLiteral("합단가"));
+        for (const char* c : {"BD_TCost", "qz_TCost"}) put(QLatin1String(c), 1, 1, QStringLiteral("합계금액"));
+    } else {
+        put(QStringLiteral("qz_MPrice"), 0, 8, QStringLiteral("도급금액"));
+        put(QStringLiteral("qz_MPrice"), 1, 2, QStringLiteral("재료비"));
+        put(QStringLiteral("qz_LPrice"), 1, 2, QStringLiteral("노무비"));
+        put(QStringLiteral("qz_EPrice"), 1, 2, QStringLiteral("경비"));
+        put(QStringLiteral("qz_TPrice"), 1, 2, QStringLiteral("합계"));
+        for (int i = 0; i < 8; ++i)
+            put(QLatin1String(kAmountColumns[i]), 2, 1, i % 2 == 0 ? QStringLiteral("단가") : QStringLiteral("금액"));
+    }
+    // Text columns span every header row.
+    for (int c = 0; c < g.columnCount(); ++c) {
+        const QString& name = g.column(c).name;
+        const bool money = name.endsWith(QLatin1String("Price")) || name.endsWith(QLatin1String("Cost"));
+        if (!money) g.mergeCells(c, 0, 1, headerRows);
+    }
+    g.endUpdate();
+}
+
+namespace {
+
+QString Indented(const QString& name, int level) { return QString(2 * std::max(0, level - 1), u' ') + name; }
+
+// Writes the cells of the columns the grid has; the others are left out.
+class RowWriter {
+public:
+    explicit RowWriter(GridModel& g) : g_(g) {}
+    void operator()(const QString& column, int row, const QString& text) {
+        auto it = index_.find(column);
+        if (it == index_.end()) it = index_.insert(column, g_.columnIndex(column));
+        if (*it >= 0) g_.setCell(*it, row, text);
+    }
+
+private:
+    GridModel& g_;
+    QHash<QString, int> index_;
+};
+
+}  // namespace
+
+void FillSummaryGrid(GridModel& g, const std::vector<SummaryRow>& rows, bool indent) {
+    const int first = g.fixedRows();
+    RowWriter put(g);
+    g.beginUpdate();
+    g.setRowCount(first + int(std::max<size_t>(rows.size(), 1)));
+    g.clearRows(first, g.rowCount() - 1);
+    const QStringList costCols = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"), QStringLiteral("qz_ECost"),
+                                  QStringLiteral("qz_TCost")};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SummaryRow& r = rows[i];
+        const int row = first + int(i);
+        const bool data = r.role == SummaryRole::Data;
+        put(QStringLiteral("qz_Class"), row, r.cls);
+        put(QStringLiteral("qz_PartName"), row, r.partName);
+        put(QStringLiteral("qz_Level"), row, data && indent ? QString::number(r.level) : QString());
+        put(QStringLiteral("qz_Name"), row, data && indent ? Indented(r.name, r.level) : r.name);
+        put(QStringLiteral("qz_Size"), row, r.size);
+        put(QStringLiteral("qz_Qty"), row, r.qty);
+        put(QStringLiteral("qz_Unit"), row, r.unit);
+        const QString zero = r.role == SummaryRole::Separator ? QString() : QStringLiteral("0");
+        for (const char* p : {"qz_MPrice", "qz_LPrice", "qz_EPrice", "qz_TPrice"})
+            put(QLatin1String(p), row, FormatAmountZeroAs(QString(), 0));
+        for (int k = 0; k < 4; ++k) put(costCols[k], row, FormatAmountZeroAs(zero, r.cost[k]));
+        put(QStringLiteral("qz_Memo"), row, r.memo);
+    }
+    g.endUpdate();
+}
+
+void FillInciGrid(GridModel& g, const std::vector<InciRow>& rows) {
+    const int first = g.fixedRows();
+    RowWriter put(g);
+    g.beginUpdate();
+    g.setRowCount(first + int(std::max<size_t>(rows.size(), 1)));
+    g.clearRows(first, g.rowCount() - 1);
+    const QStringList valueCols = {QStringLiteral("BD_TPrice"), QStringLiteral("BD_TCost"), QStringLiteral("qz_TPrice"),
+                                   QStringLiteral("qz_TCost")};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const InciRow& r = rows[i];
+        const int row = first + int(i);
+        const bool data = r.role == SummaryRole::Data;
+        put(QStringLiteral("BD_Level"), row, data ? QString::number(r.level) : QString());
+        put(QStringLiteral("qz_Name"), row, data ? Indented(r.name, r.level) : r.name);
+        put(QStringLiteral("BD_Size"), row, r.size);
+        put(QStringLiteral("BD_Unit"), row, r.unit);
+        put(QStringLiteral("qz_Qty"), row, r.qty);
+        for (int k = 0; k < 4; ++k) put(valueCols[k], row, FormatAmountZeroAs(QString(), r.value[k]));
+    }
+    g.endUpdate();
+}
+
+void FillPartList(GridModel& g, const std::vector<PartListRow>& rows) {
+    const int first = g.fixedRows();
+    RowWriter put(g);
+    g.beginUpdate();
+    g.setRowCount(first + int(std::max<size_t>(rows.size(), 1)));
+    g.clearRows(first, g.rowCount() - 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PartListRow& r = rows[i];
+        const int row = first + int(i);
+        put(QStringLiteral("qz_Cd"), row, r.cd);
+        put(QStringLiteral("qz_Class1"), row, QString::number(int(r.cls)));
+        put(QStringLiteral("qz_Class2"), row, r.classText);
+        put(QStringLiteral("qz_PartName"), row, r.partName);
+        put(QStringLiteral("qz_Name"), row, r.name);
+        put(QStringLiteral("qz_MakerName"), row, r.makerName);
+        put(QStringLiteral("qz_MakerGrade"), row, r.makerGrade);
+        put(QStringLiteral("qz_ChgrName"), row, r.chgrName);
+        put(QStringLiteral("qz_ChgrTel"), row, r.chgrTel);
+        put(QStringLiteral("qz_Memo"), row, r.memo);
+    }
+    g.endUpdate();
+}
+
+int LevelListValue(int depth) { return std::clamp(depth, 1, 10); }
+
+}  // namespace tv::costaccount
