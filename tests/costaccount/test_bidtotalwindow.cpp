@@ -2,6 +2,9 @@
 // list, the level list, the incidental view and the choice of the printout. The tables' sums are
 // tested on the statements (tests/data/costaccount).
 #include "SummaryWindowFixture.h"
+#include "app/u_frm_Main.h"
+#include "costaccount/u_frm_EstimateCost.h"
+#include "data/BidInfo.h"
 #include "costaccount/rpt_qrpt_BidTotal.h"
 #include "dialogs/u_frm_Preview.h"
 #include "support/MessageCapture.h"
@@ -28,6 +31,49 @@ tv::test::BidSpec WithIncidental(tv::test::BidSpec spec) {
 }
 
 }  // namespace
+
+// "집계표" and "공종별조사금액" of a real main window open the windows the bid selects.
+TEST(BidTotalWindow, MainWindowCommandsOpenTheWindowsOfTheBid) {
+    const struct {
+        const char* kind;
+        const char* fileVer;
+        const char* summary;
+        const char* survey;  // empty: the command is disabled
+    } cases[] = {{"0", "6.5", "Tfrm_BidTotal", ""},
+                 {"1", "4", "Tfrm_BidTotal_Est", "Tfrm_EstimateCost"},
+                 {"1", "6.5", "Tfrm_BidTotal_Est", "Tfrm_EstimateCost_Ver5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.summary + std::string(" ") + c.fileVer);
+        tv::test::BidSpec spec = tv::test::SummaryFixtureSpec(QString::fromLatin1(c.kind));
+        spec.FileVer(QString::fromLatin1(c.fileVer));
+        OpenedBid bid(spec);
+        RegisterSummaryWindows();
+        Tfrm_XQB_Bid_Main main;
+        main.show();
+        main.AdoptBid(std::move(bid.open));
+        main.ApplyBidMenuState(BidMenuStateOf(bid.info));
+        main.mmi_BidTotal->trigger();
+        ASSERT_EQ(main.ChildForms().size(), 1);
+        auto* w = dynamic_cast<BidTotalWindow*>(main.ChildForms().front());
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->Variant().className, QString::fromLatin1(c.summary));
+        EXPECT_EQ(w->metaObject()->className(), std::string(c.summary));
+        EXPECT_EQ(main.mmi_Excel->isEnabled(), *c.survey != 0);
+        if (*c.survey) {
+            QString opened;
+            QTimer::singleShot(0, [&] {
+                if (auto* d = qobject_cast<EstimateCostWindow*>(QApplication::activeModalWidget())) {
+                    opened = d->Variant().className;
+                    d->close();
+                }
+            });
+            main.mmi_Excel->trigger();
+            EXPECT_EQ(opened, QString::fromLatin1(c.survey));
+            EXPECT_EQ(main.ChildForms().size(), 1);  // the summary window stays open
+        }
+        main.CloseAllChildren();
+    }
+}
 
 TEST(BidTotalWindow, ActivationBuildsBothTablesOnThePartPage) {
     OpenedBid bid(tv::test::SummaryFixtureSpec());

@@ -149,19 +149,32 @@ namespace {
 
 QString Indented(const QString& name, int level) { return QString(2 * std::max(0, level - 1), u' ') + name; }
 
-// Writes the cells of the columns the grid has; the others are left out.
+// Collects the cells of one row and writes them at once; columns the grid lacks are left out.
 class RowWriter {
 public:
     explicit RowWriter(GridModel& g) : g_(g) {}
     void operator()(const QString& column, int row, const QString& text) {
+        if (row != row_) Flush();
+        row_ = row;
         auto it = index_.find(column);
         if (it == index_.end()) it = index_.insert(column, g_.columnIndex(column));
-        if (*it >= 0) g_.setCell(*it, row, text);
+        if (*it < 0) return;
+        cols_.push_back(*it);
+        texts_.push_back(text);
     }
+    void Flush() {
+        if (!cols_.empty()) g_.setCells(row_, cols_.data(), texts_.data(), int(cols_.size()));
+        cols_.clear();
+        texts_.clear();
+    }
+    ~RowWriter() { Flush(); }
 
 private:
     GridModel& g_;
     QHash<QString, int> index_;
+    int row_ = -1;
+    std::vector<int> cols_;
+    std::vector<QString> texts_;
 };
 
 }  // namespace
@@ -191,6 +204,7 @@ void FillSummaryGrid(GridModel& g, const std::vector<SummaryRow>& rows, bool ind
         for (int k = 0; k < 4; ++k) put(costCols[k], row, FormatAmountZeroAs(zero, r.cost[k]));
         put(QStringLiteral("qz_Memo"), row, r.memo);
     }
+    put.Flush();
     g.endUpdate();
 }
 
@@ -213,6 +227,7 @@ void FillInciGrid(GridModel& g, const std::vector<InciRow>& rows) {
         put(QStringLiteral("qz_Qty"), row, r.qty);
         for (int k = 0; k < 4; ++k) put(valueCols[k], row, FormatAmountZeroAs(QString(), r.value[k]));
     }
+    put.Flush();
     g.endUpdate();
 }
 
@@ -236,6 +251,7 @@ void FillPartList(GridModel& g, const std::vector<PartListRow>& rows) {
         put(QStringLiteral("qz_ChgrTel"), row, r.chgrTel);
         put(QStringLiteral("qz_Memo"), row, r.memo);
     }
+    put.Flush();
     g.endUpdate();
 }
 

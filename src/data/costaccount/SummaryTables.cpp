@@ -115,7 +115,10 @@ QString OverallSql(const QString& weighted, bool withParts, bool withItems, bool
     parts << kSeparatorsSql;
     parts << TrailingSql(QStringLiteral("4"), kPsRowName, QStringLiteral("SELECT * FROM w"), QStringLiteral("4"));
     parts << TrailingSql(QStringLiteral("5"), kExcludedRowName, QStringLiteral("SELECT * FROM w"), QStringLiteral("5"));
-    return QStringLiteral("WITH w AS (%1) %2 ORDER BY qz_Order, qz_Sort, qz_Name")
+    // The bill is read once: w holds the weighted sums per source, part or item, and kind.
+    return QStringLiteral(
+               "WITH w AS MATERIALIZED (SELECT src, cd, kind, TOTAL(m) AS m, TOTAL(l) AS l, TOTAL(e) AS e, "
+               "TOTAL(t) AS t, '' AS memo FROM (%1) GROUP BY src, cd, kind) %2 ORDER BY qz_Order, qz_Sort, qz_Name")
         .arg(weighted, parts.join(QStringLiteral(" UNION ALL ")));
 }
 
@@ -139,26 +142,41 @@ DetailTable DetailTableOf(PartClass cls) {
     return {QStringLiteral("Bid_Detail"), QStringLiteral("BP_Cd"), QStringLiteral("BD_"), QStringLiteral("BD_DetailCd")};
 }
 
+// Per part, the rows are read twice: once for the data rows, once for one row of every sum.
 QString PartTotalSql(PartClass cls) {
     const DetailTable t = DetailTableOf(cls);
     QString sql = QStringLiteral(
+        "WITH a AS MATERIALIZED (SELECT "
+        "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}MCost END) AS m2, "
+        "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}LCost END) AS l2, "
+        "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}ECost END) AS e2, "
+        "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}TCost END) AS t2, "
+        "{TRAIL4} {TRAIL5} "
+        "FROM {T} WHERE {K} = :p_Code) "
         "SELECT '1' AS qz_Order, {D} AS qz_Sort, '' AS qz_Class, '' AS qz_PartName, {P}Level AS qz_Level, "
         "{P}Name AS qz_Name, {P}Size AS qz_Size, {P}Qty AS qz_Qty, {P}Unit AS qz_Unit, {P}MCost AS qz_MCost, "
         "{P}LCost AS qz_LCost, {P}ECost AS qz_ECost, {P}TCost AS qz_TCost, {P}Memo AS qz_Memo "
         "FROM {T} WHERE {K} = :p_Code AND {P}Kind IN ('0', '7', '8') AND {P}Level <= :p_Level "
-        "UNION ALL "
-        "SELECT '2', 0, '', '', 0, '계', '', '', '', TOTAL({P}MCost), TOTAL({P}LCost), TOTAL({P}ECost), "
-        "TOTAL({P}TCost), '' FROM {T} WHERE {K} = :p_Code AND {P}Level = 1 AND {P}Kind IN ('0', '7', '8') "
+        "UNION ALL SELECT '2', 0, '', '', 0, '계', '', '', '', m2, l2, e2, t2, '' FROM a "
         "UNION ALL ");
     sql += kSeparatorsSql;
-    const QString weighted = QStringLiteral(
-        "SELECT {P}Kind AS kind, {P}MCost * IFNULL({P}SumPQty, 1) AS m, {P}LCost * IFNULL({P}SumPQty, 1) AS l, "
-        "{P}ECost * IFNULL({P}SumPQty, 1) AS e, {P}TCost * IFNULL({P}SumPQty, 1) AS t, {P}Memo AS memo "
-        "FROM {T} WHERE {K} = :p_Code AND {P}Class = 'S'");
-    sql += QStringLiteral(" UNION ALL ") + TrailingSql(QStringLiteral("4"), kPsRowName, weighted, QStringLiteral("4"));
-    sql += QStringLiteral(" UNION ALL ") +
-           TrailingSql(QStringLiteral("5"), kExcludedRowName, weighted, QStringLiteral("5"));
-    sql += QStringLiteral(" ORDER BY qz_Order, qz_Sort");
+    sql += QStringLiteral(
+        " UNION ALL SELECT '4', 0, '', '', 0, '미확정설계공종(PS)', '', '1', '식', m4, l4, e4, t4, memo4 FROM a WHERE n4 > 0"
+        " UNION ALL SELECT '5', 0, '', '', 0, '제요율적용제외공종', '', '1', '식', m5, l5, e5, t5, memo5 FROM a WHERE n5 > 0"
+        " ORDER BY qz_Order, qz_Sort");
+    // Weighted sums, count and largest memo of the class-"S" rows of kind 4 or 5.
+    const auto trailing = [](const QString& k) {
+        const QString when = QStringLiteral("{P}Class = 'S' AND {P}Kind = '%1'").arg(k);
+        QString out;
+        for (const char* c : {"M", "L", "E", "T"})
+            out += QStringLiteral("TOTAL(CASE WHEN %1 THEN {P}%2Cost * IFNULL({P}SumPQty, 1) END) AS %3%4, ")
+                       .arg(when, QLatin1String(c), QString(QLatin1Char(c[0])).toLower(), k);
+        out += QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END) AS n%2, MAX(CASE WHEN %1 THEN {P}Memo END) AS memo%2")
+                   .arg(when, k);
+        return out;
+    };
+    sql.replace(QLatin1String("{TRAIL4}"), trailing(QStringLiteral("4")) + QStringLiteral(","));
+    sql.replace(QLatin1String("{TRAIL5}"), trailing(QStringLiteral("5")));
     sql.replace(QLatin1String("{D}"), t.code);
     sql.replace(QLatin1String("{T}"), t.table);
     sql.replace(QLatin1String("{K}"), t.key);
@@ -167,7 +185,7 @@ QString PartTotalSql(PartClass cls) {
 }
 
 const QString kInciSql = QStringLiteral(
-    "WITH s AS ("
+    "WITH s AS MATERIALIZED ("
     " SELECT I.BD_DetailCd AS cd, TOTAL(I.ID_Qty) AS q, TOTAL(I.ID_TPrice) AS p, TOTAL(I.ID_TCost) AS c"
     " FROM Incidental_Detail I JOIN Incidental_Master M ON M.IM_Cd = I.IM_Cd"
     " WHERE M.BP_Cd = :p_Code GROUP BY I.BD_DetailCd),"
@@ -175,22 +193,28 @@ const QString kInciSql = QStringLiteral(
     " SELECT D.BD_DetailCd AS cd, D.BD_Level AS lvl, D.BD_Class AS cls, D.BD_Kind AS kind, D.BD_Name AS name,"
     " D.BD_Size AS size, D.BD_Unit AS unit, s.q AS q, D.BD_TPrice AS cp, D.BD_TPrice * IFNULL(s.q, 0) AS cc,"
     " s.p AS sp, s.c AS sc"
-    " FROM Bid_Detail D LEFT JOIN s ON s.cd = D.BD_DetailCd WHERE D.BP_Cd = :p_Code)"
+    " FROM Bid_Detail D LEFT JOIN s ON s.cd = D.BD_DetailCd WHERE D.BP_Cd = :p_Code),"
+    " a AS MATERIALIZED (SELECT"
+    " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN cp END) AS cp2,"
+    " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN cc END) AS cc2,"
+    " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN sp END) AS sp2,"
+    " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN sc END) AS sc2,"
+    " COUNT(CASE WHEN cls = 'S' AND kind = '4' THEN 1 END) AS n4,"
+    " TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN cp END) AS cp4, TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN cc END) AS cc4,"
+    " TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN sp END) AS sp4, TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN sc END) AS sc4,"
+    " COUNT(CASE WHEN cls = 'S' AND kind = '5' THEN 1 END) AS n5,"
+    " TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN cp END) AS cp5, TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN cc END) AS cc5,"
+    " TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN sp END) AS sp5, TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN sc END) AS sc5"
+    " FROM r)"
     " SELECT '1' AS qz_Order, cd AS qz_Sort, lvl AS BD_Level, name AS qz_Name, size AS BD_Size, unit AS BD_Unit,"
     " q AS qz_Qty, cp AS BD_TPrice, cc AS BD_TCost, sp AS qz_TPrice, sc AS qz_TCost"
     " FROM r WHERE kind IN ('0', '7', '8') AND lvl <= :p_Level"
-    " UNION ALL"
-    " SELECT '2', 0, 0, '계', '', '', NULL, TOTAL(cp), TOTAL(cc), TOTAL(sp), TOTAL(sc)"
-    " FROM r WHERE lvl = 1 AND kind IN ('0', '7', '8')"
+    " UNION ALL SELECT '2', 0, 0, '계', '', '', NULL, cp2, cc2, sp2, sc2 FROM a"
     " UNION ALL"
     " SELECT '3', QL_Num, 0, CASE WHEN QL_Num = 3 THEN '(별도계산항목)' ELSE '' END, '', '', NULL, 0, 0, 0, 0"
     " FROM QZ_Loop WHERE QL_Num < 4"
-    " UNION ALL"
-    " SELECT '4', 0, 0, '미확정설계공종(PS)', '', '식', '1', a, b, x, y FROM (SELECT COUNT(*) AS n, TOTAL(cp) AS a,"
-    " TOTAL(cc) AS b, TOTAL(sp) AS x, TOTAL(sc) AS y FROM r WHERE cls = 'S' AND kind = '4') WHERE n > 0"
-    " UNION ALL"
-    " SELECT '5', 0, 0, '제요율적용제외공종', '', '식', '1', a, b, x, y FROM (SELECT COUNT(*) AS n, TOTAL(cp) AS a,"
-    " TOTAL(cc) AS b, TOTAL(sp) AS x, TOTAL(sc) AS y FROM r WHERE cls = 'S' AND kind = '5') WHERE n > 0"
+    " UNION ALL SELECT '4', 0, 0, '미확정설계공종(PS)', '', '식', '1', cp4, cc4, sp4, sc4 FROM a WHERE n4 > 0"
+    " UNION ALL SELECT '5', 0, 0, '제요율적용제외공종', '', '식', '1', cp5, cc5, sp5, sc5 FROM a WHERE n5 > 0"
     " ORDER BY qz_Order, qz_Sort");
 
 }  // namespace
