@@ -99,8 +99,7 @@ void BM_IncidentalTables(benchmark::State& state) {
     if (!bid.ConnectAndLoad()) return state.SkipWithError("cannot open the bid");
     const std::vector<PartListRow> parts = LoadTotalParts(bid.dm.ADOConn);
     for (auto _ : state)
-        for (const PartListRow& p : parts)
-            benchmark::DoNotOptimize(LoadInciPartTotal(bid.dm.ADOConn, p.cd, p.cls, 10));
+        for (const PartListRow& p : parts) benchmark::DoNotOptimize(LoadInciPartTotal(bid.dm.ADOConn, p.cd, p.cls, 10));
 }
 
 void Check(int rc, sqlite3* db, benchmark::State& state) {

@@ -13,8 +13,8 @@ using tv::report::Font;
 
 namespace {
 
-constexpr double kRowHeight = 6;    // mm, a heading row and a detail row
-constexpr double kPad = 0.8;        // text inset from the cell's frame
+constexpr double kRowHeight = 6;  // mm, a heading row and a detail row
+constexpr double kPad = 0.8;      // text inset from the cell's frame
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
@@ -73,7 +73,8 @@ QString SummaryReport::Cell(const Column& column, int row) const {
 
 void SummaryReport::BuildColumns(const std::vector<Column>& columns, const QColor& fill, double headingTop) {
     columns_ = columns;
-    const bool twoRows = std::any_of(columns.begin(), columns.end(), [](const Column& c) { return !c.group.isEmpty(); });
+    const bool twoRows =
+        std::any_of(columns.begin(), columns.end(), [](const Column& c) { return !c.group.isEmpty(); });
     const double headingHeight = twoRows ? 2 * kRowHeight : kRowHeight;
     Band& head = report_.columnHeader;
     head.height = headingTop + headingHeight;
@@ -158,8 +159,8 @@ Tqrpt_PartTotal::Tqrpt_PartTotal(const tv::grid::GridModel& grid, const QString&
     report_.pageFooter.addLabel(QStringLiteral("qrl_Company"), QRectF(0, 2, BandWidth(), 5), company, Font(), kRight);
 }
 
-Tqrpt_PartTotalLME::Tqrpt_PartTotalLME(const tv::grid::GridModel& grid, const QString& title,
-                                       const QString& rightLine, const TBid_Info& bid)
+Tqrpt_PartTotalLME::Tqrpt_PartTotalLME(const tv::grid::GridModel& grid, const QString& title, const QString& rightLine,
+                                       const TBid_Info& bid)
     : SummaryReport(grid, true) {
     BuildPartHeader(report_, BandWidth(), title, rightLine);
     BuildColumns({{QStringLiteral("명  칭"), {}, QStringLiteral("qz_Name"), -1, 60, kLeft},
@@ -212,7 +213,8 @@ Tqrpt_PartTotal_Inci::Tqrpt_PartTotal_Inci(const tv::grid::GridModel& grid, cons
 
 int Tqrpt_PartTotal_Inci::TotalRow() const {
     for (int r = grid_.fixedRows(); r < grid_.rowCount(); ++r)
-        if (grid_.cell(QStringLiteral("BD_Level"), r).isEmpty() && grid_.cell(QStringLiteral("qz_Name"), r) == QStringLiteral("계"))
+        if (grid_.cell(QStringLiteral("BD_Level"), r).isEmpty() &&
+            grid_.cell(QStringLiteral("qz_Name"), r) == QStringLiteral("계"))
             return r;
     return -1;
 }

@@ -85,10 +85,11 @@ BidTotalWindow::~BidTotalWindow() = default;
 void BidTotalWindow::BuildToolStrip() {
     if (v_.viewChoices) {
         rg_Alternative = RadioGroup("rg_Alternative",
-                                    {QStringLiteral("원안(원안부분+대안부분)"), QStringLiteral("대안(원안부분+대안공종)"),
-                                     QStringLiteral("대안공종(대안공종)")},
+                                    {QStringLiteral("원안(원안부분+대안부분)"),
+                                     QStringLiteral("대안(원안부분+대안공종)"), QStringLiteral("대안공종(대안공종)")},
                                     alternativeButtons);
-        rg_Incidental = RadioGroup("rg_Incidental", {QStringLiteral("원입찰내역"), kIncidentalCaption}, incidentalButtons);
+        rg_Incidental =
+            RadioGroup("rg_Incidental", {QStringLiteral("원입찰내역"), kIncidentalCaption}, incidentalButtons);
         connect(alternativeButtons, &QButtonGroup::idClicked, this, &BidTotalWindow::rg_AlternativeClick);
         connect(incidentalButtons, &QButtonGroup::idClicked, this, &BidTotalWindow::rg_IncidentalClick);
         AddToolButton(rg_Alternative);
@@ -152,7 +153,9 @@ void BidTotalWindow::BuildPages() {
 
     for (GridView* g : {advcg_BidTotal_All, advcg_BidTotal_Part, advcg_InciBidTotal_Part}) {
         GridModel* model = &g->grid();
-        model->onRowChanging = [model](int oldRow, int newRow) { HighlightGridRow(*model, oldRow, newRow, kHighlight); };
+        model->onRowChanging = [model](int oldRow, int newRow) {
+            HighlightGridRow(*model, oldRow, newRow, kHighlight);
+        };
     }
     GridModel& list = advcg_BidPart->grid();
     list.onRowChanging = [this](int oldRow, int newRow) { advcg_BidPartRowChanging(oldRow, newRow); };
@@ -251,7 +254,8 @@ void BidTotalWindow::FormActivate() {
                 alternativeHiddenForGood_ = true;
                 rg_Alternative->hide();
                 advcg_BidPart->grid().hideColumn(advcg_BidPart->grid().columnIndex(QStringLiteral("qz_Class2")));
-                advcg_BidTotal_All->grid().hideColumn(advcg_BidTotal_All->grid().columnIndex(QStringLiteral("qz_Class")));
+                advcg_BidTotal_All->grid().hideColumn(
+                    advcg_BidTotal_All->grid().columnIndex(QStringLiteral("qz_Class")));
             }
             incidentalAllowed_ = bid_.IncidentYN != QLatin1String("N");
             if (!incidentalAllowed_) rg_Incidental->hide();
@@ -269,7 +273,7 @@ void BidTotalWindow::FormActivate() {
             auto handler = std::exchange(list.onRowChanging, nullptr);
             list.setCurrentRow(list.fixedRows());
             list.onRowChanging = std::move(handler);
-            HighlightGridRow(list, old, list.currentRow(), kHighlight);
+            HighlightGridRow(list, old == list.currentRow() ? -1 : old, list.currentRow(), kHighlight);
         }
         tv::costaccount::SetupTotalGridHeaders(advcg_BidTotal_Part->grid());
         EmptyInciGrid();
@@ -348,7 +352,9 @@ void BidTotalWindow::cb_SumLevelChange() {
 std::unique_ptr<SummaryReport> BidTotalWindow::MakePrintReport() {
     const GridModel& list = advcg_BidPart->grid();
     const int part = list.currentRow();
-    const auto partCell = [&](const char* column) { return part < 0 ? QString() : list.cell(QLatin1String(column), part); };
+    const auto partCell = [&](const char* column) {
+        return part < 0 ? QString() : list.cell(QLatin1String(column), part);
+    };
     if (v_.gridReport) {
         if (pgc_BidTotal->currentIndex() == kPartPage)
             return Trep_BidTotal_1::CreateForGrid(
@@ -357,9 +363,9 @@ std::unique_ptr<SummaryReport> BidTotalWindow::MakePrintReport() {
         return Trep_BidTotal_1::CreateForGrid(QStringLiteral("총 괄 집 계 표"), advcg_BidTotal_All->grid(), bid_);
     }
     if (pgc_BidTotal->currentIndex() == kOverallPage) {
-        const QString title = rg_Alternative->isVisibleTo(this)
-                                  ? alternativeButtons->checkedButton()->text() + QStringLiteral(" - ") + kOverallCaption
-                                  : kOverallCaption;
+        const QString title = rg_Alternative->isVisibleTo(this) ? alternativeButtons->checkedButton()->text() +
+                                                                      QStringLiteral(" - ") + kOverallCaption
+                                                                : kOverallCaption;
         return std::make_unique<Tqrpt_ProjTotal>(advcg_BidTotal_All->grid(), title, bid_);
     }
     const bool classShown = !list.isHiddenColumn(list.columnIndex(QStringLiteral("qz_Class2")));
@@ -371,9 +377,9 @@ std::unique_ptr<SummaryReport> BidTotalWindow::MakePrintReport() {
     if (bid_.InputType != QLatin1String("1"))
         return std::make_unique<Tqrpt_PartTotal>(advcg_BidTotal_Part->grid(), partTitle, QStringLiteral("직책/성명"),
                                                  bid_.CoName);
-    return std::make_unique<Tqrpt_PartTotalLME>(advcg_BidTotal_Part->grid(), partTitle,
-                                                partCell("qz_MakerGrade") + QStringLiteral("/") + partCell("qz_MakerName"),
-                                                bid_);
+    return std::make_unique<Tqrpt_PartTotalLME>(
+        advcg_BidTotal_Part->grid(), partTitle,
+        partCell("qz_MakerGrade") + QStringLiteral("/") + partCell("qz_MakerName"), bid_);
 }
 
 void BidTotalWindow::sbtn_PrintClick() {

@@ -61,16 +61,16 @@ public:
 
     // Components.
     QGroupBox* rg_Alternative = nullptr;  // "원안(원안부분+대안부분)", "대안(원안부분+대안공종)", "대안공종(대안공종)"
-    QGroupBox* rg_Incidental = nullptr;   // "원입찰내역", "부대입찰내역"
+    QGroupBox* rg_Incidental = nullptr;  // "원입찰내역", "부대입찰내역"
     QButtonGroup* alternativeButtons = nullptr;
     QButtonGroup* incidentalButtons = nullptr;
-    QToolButton* sbtn_Print = nullptr;    // "인쇄"
+    QToolButton* sbtn_Print = nullptr;  // "인쇄"
     QTabWidget* pgc_BidTotal = nullptr;
     tv::grid::GridView* advcg_BidTotal_All = nullptr;
     tv::grid::GridView* advcg_BidPart = nullptr;
     tv::grid::GridView* advcg_BidTotal_Part = nullptr;
     tv::grid::GridView* advcg_InciBidTotal_Part = nullptr;
-    QComboBox* cb_SumLevel = nullptr;     // "집계 레벨", "1" to "10"
+    QComboBox* cb_SumLevel = nullptr;  // "집계 레벨", "1" to "10"
 
 protected:
     void FormActivate() override;

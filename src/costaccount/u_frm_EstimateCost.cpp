@@ -121,8 +121,8 @@ void EstimateCostWindow::sbtn_ExportToTextClick() {
     QString error;
     bool written = false;
     try {
-        written = tv::costaccount::WriteSurveyWorkbook(tv::costaccount::LoadSurveyLines(bid_.dm.ADOConn, v_),
-                                                        bid_.info, path, &error);
+        written = tv::costaccount::WriteSurveyWorkbook(tv::costaccount::LoadSurveyLines(bid_.dm.ADOConn, v_), bid_.info,
+                                                       path, &error);
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
@@ -131,8 +131,10 @@ void EstimateCostWindow::sbtn_ExportToTextClick() {
         return;
     }
     const OpenFileFn& open = OpenHook();
-    if (open) open(path);
-    else tv::shell::OpenLocalFile(path);
+    if (open)
+        open(path);
+    else
+        tv::shell::OpenLocalFile(path);
 }
 
 Tfrm_EstimateCost::Tfrm_EstimateCost(QWidget* owner, OpenBid& bid)

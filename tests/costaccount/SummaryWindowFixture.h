@@ -8,10 +8,10 @@
 #include "platform/grid/GridView.h"
 #include "support/OpenedBid.h"
 
+#include <gtest/gtest.h>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace summarywin {
 

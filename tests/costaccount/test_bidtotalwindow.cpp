@@ -3,9 +3,9 @@
 // tested on the statements (tests/data/costaccount).
 #include "SummaryWindowFixture.h"
 #include "app/u_frm_Main.h"
+#include "costaccount/rpt_qrpt_BidTotal.h"
 #include "costaccount/u_frm_EstimateCost.h"
 #include "data/BidInfo.h"
-#include "costaccount/rpt_qrpt_BidTotal.h"
 #include "dialogs/u_frm_Preview.h"
 #include "support/MessageCapture.h"
 #include "support/SummaryBidBuilder.h"
@@ -86,6 +86,10 @@ TEST(BidTotalWindow, ActivationBuildsBothTablesOnThePartPage) {
     EXPECT_EQ(Column(w->advcg_BidPart->grid(), QStringLiteral("qz_Cd")),
               (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("900")}));
     EXPECT_EQ(w->advcg_BidPart->grid().currentRow(), 1);
+    const int name = w->advcg_BidPart->grid().columnIndex(QStringLiteral("qz_Name"));
+    EXPECT_EQ(w->advcg_BidPart->grid().cellStyle(name, 1).background, QColor(208, 237, 249));  // highlighted
+    EXPECT_EQ(w->advcg_BidPart->grid().cellStyle(name, 3).background, QColor(255, 239, 232));  // "대안부분"
+    EXPECT_EQ(w->advcg_BidPart->grid().cellStyle(name, 4).background, QColor(242, 254, 226));  // "대안공종"
     EXPECT_EQ(w->cb_SumLevel->currentText(), QString::number(bid.built.parts[0].level));
     EXPECT_EQ(Column(w->advcg_BidTotal_Part->grid(), QStringLiteral("qz_Name")).first(), QStringLiteral("공종1"));
     EXPECT_TRUE(w->rg_Alternative->isVisible());
@@ -176,7 +180,8 @@ TEST(BidTotalWindow, AssessedWindowNamesPartsByWorkFieldAndShowsItems) {
     EXPECT_EQ(Column(w->advcg_BidTotal_All->grid(), QStringLiteral("qz_Name")).first(2),
               (QStringList{QStringLiteral("건축"), QStringLiteral("토목")}));
     w->advcg_BidPart->grid().setCurrentRow(4);
-    EXPECT_EQ(Column(w->advcg_BidTotal_Part->grid(), QStringLiteral("qz_Name")).mid(2, 1), QStringList{QStringLiteral("계")});
+    EXPECT_EQ(Column(w->advcg_BidTotal_Part->grid(), QStringLiteral("qz_Name")).mid(2, 1),
+              QStringList{QStringLiteral("계")});
 }
 
 // ---- printing ----------------------------------------------------------------------------------

@@ -9,10 +9,10 @@
 #include "support/MessageCapture.h"
 #include "support/OpenedBid.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <gtest/gtest.h>
 #include <memory>
 
 using tv::shell::MsgAnswer;

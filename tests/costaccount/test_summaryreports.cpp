@@ -45,8 +45,8 @@ struct Grids {
 void FillGrids(OpenedBid& bid, const BidTotalVariant& v, Grids& g, int level = 2) {
     g.overall.setColumns(OverallColumns(v));
     SetupTotalGridHeaders(g.overall);
-    std::vector<SummaryRow> all = v.viewChoices ? LoadProjTotal(bid.dm.ADOConn, OverallView::Original)
-                                                : LoadProjTotalEst(bid.dm.ADOConn);
+    std::vector<SummaryRow> all =
+        v.viewChoices ? LoadProjTotal(bid.dm.ADOConn, OverallView::Original) : LoadProjTotalEst(bid.dm.ADOConn);
     DropLoneSeparators(all);
     FillSummaryGrid(g.overall, all, false);
     g.part.setColumns(PartTotalColumns(v));
@@ -139,7 +139,8 @@ TEST(SummaryReports, GridReportTakesThirteenCellsFromEitherGrid) {
     OpenedBid bid(tv::test::SummaryFixtureSpec(QStringLiteral("1")));
     Grids g;
     FillGrids(bid, Assessed(), g);
-    std::unique_ptr<Trep_BidTotal_1> overall = Trep_BidTotal_1::CreateForGrid(QStringLiteral("총 괄 집 계 표"), g.overall, bid.info);
+    std::unique_ptr<Trep_BidTotal_1> overall =
+        Trep_BidTotal_1::CreateForGrid(QStringLiteral("총 괄 집 계 표"), g.overall, bid.info);
     const QStringList a = PageLines(overall->Layout(), 0);
     EXPECT_EQ(a[0], QStringLiteral("Page : 1"));
     EXPECT_EQ(a[1], QStringLiteral("총 괄 집 계 표"));

@@ -136,7 +136,8 @@ inline BidSpec SummaryFixtureSpec(const QString& kind = QStringLiteral("0")) {
         G0 옹벽        |          | 식 | 2
           S0 콘크리트  |          | m3 | 3 | 1000 0 0
         S4 대안PS      |          | 식 | 1 | 0 0 50
-    )"), QStringLiteral("대안메모"));
+    )"),
+                       QStringLiteral("대안메모"));
     bid.FillCompany();
     return bid;
 }

@@ -14,10 +14,10 @@ namespace tv::costaccount {
 struct BidTotalVariant {
     QString className;  // "Tfrm_BidTotal"
     BidRule serves;
-    bool viewChoices = false;        // rg_Alternative and rg_Incidental on the tool bar
+    bool viewChoices = false;          // rg_Alternative and rg_Incidental on the tool bar
     bool overallClassColumns = false;  // qz_Class and qz_PartName in the overall grid
-    bool qtyBeforeUnit = false;      // per-part grid: qz_Qty before qz_Unit
-    bool gridReport = false;         // prints Trep_BidTotal_1, else the four plain reports
+    bool qtyBeforeUnit = false;        // per-part grid: qz_Qty before qz_Unit
+    bool gridReport = false;           // prints Trep_BidTotal_1, else the four plain reports
 };
 
 const std::vector<BidTotalVariant>& BidTotalVariants();
@@ -28,10 +28,10 @@ const BidTotalVariant* BidTotalVariantNamed(const QString& className);
 inline constexpr int kTotalHeaderRows = 3;  // overall and per-part grids
 inline constexpr int kInciHeaderRows = 2;   // incidental grid
 
-std::vector<tv::grid::ColumnSpec> OverallColumns(const BidTotalVariant& v);  // advcg_BidTotal_All
+std::vector<tv::grid::ColumnSpec> OverallColumns(const BidTotalVariant& v);    // advcg_BidTotal_All
 std::vector<tv::grid::ColumnSpec> PartTotalColumns(const BidTotalVariant& v);  // advcg_BidTotal_Part
-std::vector<tv::grid::ColumnSpec> InciTotalColumns();                       // advcg_InciBidTotal_Part
-std::vector<tv::grid::ColumnSpec> PartListColumns();                        // advcg_BidPart
+std::vector<tv::grid::ColumnSpec> InciTotalColumns();                          // advcg_InciBidTotal_Part
+std::vector<tv::grid::ColumnSpec> PartListColumns();                           // advcg_BidPart
 
 // The spanning header rows of a summary grid (three rows; two for the incidental grid, which is
 // told by its column BD_TPrice): every text column spans all header rows; in the three-row grids

@@ -27,8 +27,9 @@ const EstimateCostVariant* EstimateCostVariantNamed(const QString& className) {
 
 bool HasSurveyTable(tv::db::Connection& c) {
     tv::db::Query q(c);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Bid_EstimateInfo' "
-                            "COLLATE NOCASE"));
+    q.SetSQL(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Bid_EstimateInfo' "
+                       "COLLATE NOCASE"));
     q.Open();
     return q.FieldByIndex(0).AsInteger() > 0;
 }
@@ -63,10 +64,10 @@ void Add(std::array<long double, 4>& to, const std::array<long double, 4>& a) {
 
 std::vector<SurveyLine> LoadSurveyLines(tv::db::Connection& c, const EstimateCostVariant& v) {
     // A text range (so "100" falls inside) in the numeric order of the codes.
-    const std::vector<Survey> numbered = RunSurvey(
-        c, QStringLiteral("SELECT * FROM BID_ESTIMATEINFO\nWHERE\nBE_ESTIMATEGJ BETWEEN '%1' AND '99'\n"
-                          "ORDER BY CAST(BE_ESTIMATEGJ AS INTEGER), BE_ESTIMATEGJ")
-               .arg(v.workTypeZero ? QStringLiteral("0") : QStringLiteral("1")));
+    const std::vector<Survey> numbered =
+        RunSurvey(c, QStringLiteral("SELECT * FROM BID_ESTIMATEINFO\nWHERE\nBE_ESTIMATEGJ BETWEEN '%1' AND '99'\n"
+                                    "ORDER BY CAST(BE_ESTIMATEGJ AS INTEGER), BE_ESTIMATEGJ")
+                         .arg(v.workTypeZero ? QStringLiteral("0") : QStringLiteral("1")));
     std::vector<SurveyLine> lines;
     std::array<long double, 4> total{};
     int n = 0;
@@ -77,9 +78,9 @@ std::vector<SurveyLine> LoadSurveyLines(tv::db::Connection& c, const EstimateCos
     }
     if (v.indirectLines) {
         lines.push_back({SurveyLine::Kind::Subtotal, QStringLiteral("소계"), QString(), total});
-        const std::vector<Survey> indirect = RunSurvey(
-            c, QStringLiteral("SELECT * FROM BID_ESTIMATEINFO\nWHERE\nBE_ESTIMATEGJ BETWEEN 'B' AND 'D'\n"
-                              "ORDER BY BE_ESTIMATEGJ"));
+        const std::vector<Survey> indirect =
+            RunSurvey(c, QStringLiteral("SELECT * FROM BID_ESTIMATEINFO\nWHERE\nBE_ESTIMATEGJ BETWEEN 'B' AND 'D'\n"
+                                        "ORDER BY BE_ESTIMATEGJ"));
         for (const Survey& s : indirect) {
             const QString code = s.code.toUpper();
             const QString name = code == QLatin1String("B")   ? QStringLiteral("간접노무비")
@@ -146,7 +147,7 @@ bool WriteSurveyWorkbook(const std::vector<SurveyLine>& lines, const TBid_Info& 
     s.MergeCells(3, 0, 3, 5, QStringLiteral("□관리번호 : ") + bid.ConstCd, fPlain);
     s.MergeCells(4, 0, 4, 5, QStringLiteral("□공 사 명 : ") + bid.BidName, fPlain);
     const QString headings[] = {QStringLiteral("순  번"), QStringLiteral("심사공종"), QStringLiteral("재료비"),
-                                QStringLiteral("노무비"), QStringLiteral("경 비"), QStringLiteral("합 계")};
+                                QStringLiteral("노무비"), QStringLiteral("경 비"),    QStringLiteral("합 계")};
     for (int c = 0; c < 6; ++c) s.WriteText(6, c, headings[c], fTable);
 
     // Excel row numbers (from 1) of the lines the sums refer to.
@@ -157,30 +158,32 @@ bool WriteSurveyWorkbook(const std::vector<SurveyLine>& lines, const TBid_Info& 
         const int r = excelRow - 1;
         s.WriteText(r, 0, line.seq, fTable);
         switch (line.kind) {
-        case SurveyLine::Kind::WorkType:
-        case SurveyLine::Kind::Indirect:
-            s.WriteText(r, 1, line.workType, fTable);
-            for (int k = 0; k < 4; ++k) s.WriteNumber(r, 2 + k, double(line.amount[k]), fTable);
-            if (line.kind == SurveyLine::Kind::WorkType) lastWorkType = excelRow;
-            else lastIndirect = excelRow;
-            break;
-        case SurveyLine::Kind::Subtotal:
-        case SurveyLine::Kind::Total: {
-            s.WriteBlank(r, 1, fTable);
-            int from = kFirstLine, to = lastWorkType;
-            if (line.kind == SurveyLine::Kind::Subtotal) {
-                subtotalRow = excelRow;
-            } else if (subtotalRow > 0) {
-                from = subtotalRow;
-                to = lastIndirect > 0 ? lastIndirect : subtotalRow;
+            case SurveyLine::Kind::WorkType:
+            case SurveyLine::Kind::Indirect:
+                s.WriteText(r, 1, line.workType, fTable);
+                for (int k = 0; k < 4; ++k) s.WriteNumber(r, 2 + k, double(line.amount[k]), fTable);
+                if (line.kind == SurveyLine::Kind::WorkType)
+                    lastWorkType = excelRow;
+                else
+                    lastIndirect = excelRow;
+                break;
+            case SurveyLine::Kind::Subtotal:
+            case SurveyLine::Kind::Total: {
+                s.WriteBlank(r, 1, fTable);
+                int from = kFirstLine, to = lastWorkType;
+                if (line.kind == SurveyLine::Kind::Subtotal) {
+                    subtotalRow = excelRow;
+                } else if (subtotalRow > 0) {
+                    from = subtotalRow;
+                    to = lastIndirect > 0 ? lastIndirect : subtotalRow;
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const QChar col(u'C' + k);
+                    s.WriteFormula(r, 2 + k, QStringLiteral("SUM(%1%2:%1%3)").arg(col).arg(from).arg(to), fTable,
+                                   double(line.amount[k]));
+                }
+                break;
             }
-            for (int k = 0; k < 4; ++k) {
-                const QChar col(u'C' + k);
-                s.WriteFormula(r, 2 + k, QStringLiteral("SUM(%1%2:%1%3)").arg(col).arg(from).arg(to), fTable,
-                               double(line.amount[k]));
-            }
-            break;
-        }
         }
         ++excelRow;
     }

@@ -26,8 +26,8 @@ namespace tv::costaccount {
 struct EstimateCostVariant {
     QString className;
     BidRule serves;
-    bool workTypeZero = false;  // the numbered work types start at "0", not "1"
-    bool indirectLines = false; // "소계" and the indirect lines before "합계"
+    bool workTypeZero = false;   // the numbered work types start at "0", not "1"
+    bool indirectLines = false;  // "소계" and the indirect lines before "합계"
 };
 const std::vector<EstimateCostVariant>& EstimateCostVariants();
 const EstimateCostVariant* EstimateCostVariantNamed(const QString& className);
@@ -35,8 +35,8 @@ const EstimateCostVariant* EstimateCostVariantNamed(const QString& className);
 struct SurveyLine {
     enum class Kind { WorkType, Subtotal, Indirect, Total };
     Kind kind = Kind::WorkType;
-    QString seq;       // the counter, "소계" or "합계"
-    QString workType;  // "제3공종", "간접노무비", ... ; empty on the sum lines
+    QString seq;                          // the counter, "소계" or "합계"
+    QString workType;                     // "제3공종", "간접노무비", ... ; empty on the sum lines
     std::array<long double, 4> amount{};  // BE_MSCOST, BE_LSCOST, BE_ESCOST, BE_TSCOST
 };
 

@@ -99,8 +99,9 @@ QString OverallSql(const QString& weighted, bool withParts, bool withItems, bool
                      "FROM w JOIN Bid_Part P ON P.BP_Cd = w.cd "
                      "WHERE w.src = 0 AND w.kind IN ('0', '7', '8') GROUP BY P.BP_Cd")
                      .arg(sortByCode ? QStringLiteral("P.BP_Cd") : QStringLiteral("0"),
-                          classColumns ? QStringLiteral("CASE WHEN P.BP_AlterYN = 'N' THEN '원안부분' ELSE '대안부분' END")
-                                       : QStringLiteral("''"),
+                          classColumns
+                              ? QStringLiteral("CASE WHEN P.BP_AlterYN = 'N' THEN '원안부분' ELSE '대안부분' END")
+                              : QStringLiteral("''"),
                           classColumns ? FieldNameSql(QStringLiteral("P.BP_PartCd")) : QStringLiteral("''"),
                           classColumns ? QStringLiteral("P.BP_Name") : FieldNameSql(QStringLiteral("P.BP_PartCd")));
     if (withItems)
@@ -139,7 +140,8 @@ DetailTable DetailTableOf(PartClass cls) {
     if (cls == PartClass::Item)
         return {QStringLiteral("Alternative_Detail"), QStringLiteral("AM_Cd"), QStringLiteral("AD_"),
                 QStringLiteral("AD_DetailCd")};
-    return {QStringLiteral("Bid_Detail"), QStringLiteral("BP_Cd"), QStringLiteral("BD_"), QStringLiteral("BD_DetailCd")};
+    return {QStringLiteral("Bid_Detail"), QStringLiteral("BP_Cd"), QStringLiteral("BD_"),
+            QStringLiteral("BD_DetailCd")};
 }
 
 // Per part, the rows are read twice: once for the data rows, once for one row of every sum.
@@ -161,8 +163,10 @@ QString PartTotalSql(PartClass cls) {
         "UNION ALL ");
     sql += kSeparatorsSql;
     sql += QStringLiteral(
-        " UNION ALL SELECT '4', 0, '', '', 0, '미확정설계공종(PS)', '', '1', '식', m4, l4, e4, t4, memo4 FROM a WHERE n4 > 0"
-        " UNION ALL SELECT '5', 0, '', '', 0, '제요율적용제외공종', '', '1', '식', m5, l5, e5, t5, memo5 FROM a WHERE n5 > 0"
+        " UNION ALL SELECT '4', 0, '', '', 0, '미확정설계공종(PS)', '', '1', '식', m4, l4, e4, t4, memo4 FROM a WHERE "
+        "n4 > 0"
+        " UNION ALL SELECT '5', 0, '', '', 0, '제요율적용제외공종', '', '1', '식', m5, l5, e5, t5, memo5 FROM a WHERE "
+        "n5 > 0"
         " ORDER BY qz_Order, qz_Sort");
     // Weighted sums, count and largest memo of the class-"S" rows of kind 4 or 5.
     const auto trailing = [](const QString& k) {
@@ -200,11 +204,15 @@ const QString kInciSql = QStringLiteral(
     " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN sp END) AS sp2,"
     " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN sc END) AS sc2,"
     " COUNT(CASE WHEN cls = 'S' AND kind = '4' THEN 1 END) AS n4,"
-    " TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN cp END) AS cp4, TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN cc END) AS cc4,"
-    " TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN sp END) AS sp4, TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN sc END) AS sc4,"
+    " TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN cp END) AS cp4, TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN cc "
+    "END) AS cc4,"
+    " TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN sp END) AS sp4, TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN sc "
+    "END) AS sc4,"
     " COUNT(CASE WHEN cls = 'S' AND kind = '5' THEN 1 END) AS n5,"
-    " TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN cp END) AS cp5, TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN cc END) AS cc5,"
-    " TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN sp END) AS sp5, TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN sc END) AS sc5"
+    " TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN cp END) AS cp5, TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN cc "
+    "END) AS cc5,"
+    " TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN sp END) AS sp5, TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN sc "
+    "END) AS sc5"
     " FROM r)"
     " SELECT '1' AS qz_Order, cd AS qz_Sort, lvl AS BD_Level, name AS qz_Name, size AS BD_Size, unit AS BD_Unit,"
     " q AS qz_Qty, cp AS BD_TPrice, cc AS BD_TCost, sp AS qz_TPrice, sc AS qz_TCost"
@@ -232,13 +240,13 @@ QString WorkFieldName(const QString& partCd) {
 std::vector<SummaryRow> LoadProjTotal(tv::db::Connection& c, OverallView view) {
     const QString none = QStringLiteral("AND 0");
     switch (view) {
-    case OverallView::Original:
-        return RunSummary(c, OverallSql(WeightedRowsSql({}, none), true, false, true, true));
-    case OverallView::Alternative:
-        return RunSummary(c, OverallSql(WeightedRowsSql(QStringLiteral("AND P.BP_AlterYN = 'N'"), {}), true, true,
-                                        true, false));
-    case OverallView::ItemsOnly:
-        return RunSummary(c, OverallSql(WeightedRowsSql(none, {}), false, true, true, false));
+        case OverallView::Original:
+            return RunSummary(c, OverallSql(WeightedRowsSql({}, none), true, false, true, true));
+        case OverallView::Alternative:
+            return RunSummary(
+                c, OverallSql(WeightedRowsSql(QStringLiteral("AND P.BP_AlterYN = 'N'"), {}), true, true, true, false));
+        case OverallView::ItemsOnly:
+            return RunSummary(c, OverallSql(WeightedRowsSql(none, {}), false, true, true, false));
     }
     return {};
 }
@@ -289,7 +297,8 @@ int LoadMaxLevel(tv::db::Connection& c, const QString& code, PartClass cls) {
 }
 
 std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
-    return RunSummary(c, PartTotalSql(cls), {{QStringLiteral("p_Code"), CodeValue(code)}, {QStringLiteral("p_Level"), level}});
+    return RunSummary(c, PartTotalSql(cls),
+                      {{QStringLiteral("p_Code"), CodeValue(code)}, {QStringLiteral("p_Level"), level}});
 }
 
 std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {

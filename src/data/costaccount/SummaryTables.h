@@ -28,7 +28,7 @@ struct SummaryRow {
     QString partName;  // qz_PartName: work-field name (plain overall table)
     QString name;      // qz_Name as the statement returns it (per-part rows not yet indented)
     QString size, qty, unit, memo;
-    int level = 0;     // qz_Level of per-part data rows, 0 elsewhere
+    int level = 0;                      // qz_Level of per-part data rows, 0 elsewhere
     std::array<long double, 4> cost{};  // material, labour, expense, total
 };
 

@@ -5,8 +5,8 @@
 #include "support/ExternalTools.h"
 #include "support/OpenedBid.h"
 
-#include <QJsonArray>
 #include <gtest/gtest.h>
+#include <QJsonArray>
 
 using namespace tv::costaccount;
 using tv::test::OpenedBid;
@@ -18,9 +18,10 @@ tv::test::BidSpec SurveySpec(const QString& fileVer, bool indirect = true) {
     tv::test::BidSpec spec;
     spec.FileVer(fileVer).Kind(QStringLiteral("1"));
     spec.Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(QStringLiteral("S0 가 | | 식 | 1 | 100 0 0"));
-    std::vector<tv::test::EstimateRow> rows = {
-        {QStringLiteral("10"), 1000, 2000, 300, 3300}, {QStringLiteral("1"), 100, 200, 30, 330},
-        {QStringLiteral("2"), 0, 0, 0, 0},             {QStringLiteral("0"), 7, 7, 7, 21}};
+    std::vector<tv::test::EstimateRow> rows = {{QStringLiteral("10"), 1000, 2000, 300, 3300},
+                                               {QStringLiteral("1"), 100, 200, 30, 330},
+                                               {QStringLiteral("2"), 0, 0, 0, 0},
+                                               {QStringLiteral("0"), 7, 7, 7, 21}};
     if (indirect)
         rows.insert(rows.end(), {{QStringLiteral("C"), 0, 0, 50, 50},
                                  {QStringLiteral("B"), 0, 40, 0, 40},
@@ -139,9 +140,9 @@ TEST_P(SurveyWorkbook, ValuesMergesAndFormulas) {
     OpenedBid bid(SurveySpec(QString::fromLatin1(c.fileVer)));
     const QString path = bid.dir.filePath(kSurveyWorkbookName);
     QString error;
-    ASSERT_TRUE(WriteSurveyWorkbook(
-        LoadSurveyLines(bid.dm.ADOConn, *EstimateCostVariantNamed(QString::fromLatin1(c.window))), bid.info, path,
-        &error))
+    ASSERT_TRUE(
+        WriteSurveyWorkbook(LoadSurveyLines(bid.dm.ADOConn, *EstimateCostVariantNamed(QString::fromLatin1(c.window))),
+                            bid.info, path, &error))
         << error.toStdString();
     const QJsonObject out = tv::test::RunPython(kReadBack, {path});
     const QJsonObject cells = out.value(QStringLiteral("cells")).toObject();
@@ -162,44 +163,43 @@ TEST_P(SurveyWorkbook, ValuesMergesAndFormulas) {
     EXPECT_NEAR(widths[2].toDouble(), 17.71, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, SurveyWorkbook,
-    ::testing::Values(
-        WorkbookCase{"BelowFive",
-                     "4",
-                     "Tfrm_EstimateCost",
-                     {{"A2", QStringLiteral("공종별 발주기관 작성금액")},
-                      {"A4", QStringLiteral("□관리번호 : 2603417-00")},
-                      {"A5", QStringLiteral("□공 사 명 : 한별시 복합문화센터 신축공사")},
-                      {"A7", QStringLiteral("순  번")},
-                      {"E7", QStringLiteral("경 비")},
-                      {"F7", QStringLiteral("합 계")},
-                      {"A8", QStringLiteral("1")},
-                      {"B8", QStringLiteral("제1공종")},
-                      {"F8", 330},
-                      {"C9", 0},
-                      {"B10", QStringLiteral("제10공종")},
-                      {"A11", QStringLiteral("소계")},
-                      {"C11", QStringLiteral("=SUM(C8:C10)")},
-                      {"F11", QStringLiteral("=SUM(F8:F10)")},
-                      {"A12", QStringLiteral("4")},
-                      {"B12", QStringLiteral("간접노무비")},
-                      {"A15", QStringLiteral("합계")},
-                      {"D15", QStringLiteral("=SUM(D11:D14)")},
-                      {"A17", kSurveyRemark1},
-                      {"A18", kSurveyRemark2}},
-                     {"A17:F17", "A18:F18", "A2:F2", "A4:F4", "A5:F5"}},
-        WorkbookCase{"FromFive",
-                     "5",
-                     "Tfrm_EstimateCost_Ver5",
-                     {{"B8", QStringLiteral("제0공종")},
-                      {"F8", 21},
-                      {"B11", QStringLiteral("제10공종")},
-                      {"A12", QStringLiteral("합계")},
-                      {"C12", QStringLiteral("=SUM(C8:C11)")},
-                      {"A14", kSurveyRemark1}},
-                     {"A14:F14", "A15:F15", "A2:F2", "A4:F4", "A5:F5"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Windows, SurveyWorkbook,
+                         ::testing::Values(WorkbookCase{"BelowFive",
+                                                        "4",
+                                                        "Tfrm_EstimateCost",
+                                                        {{"A2", QStringLiteral("공종별 발주기관 작성금액")},
+                                                         {"A4", QStringLiteral("□관리번호 : 2603417-00")},
+                                                         {"A5",
+                                                          QStringLiteral("□공 사 명 : 한별시 복합문화센터 신축공사")},
+                                                         {"A7", QStringLiteral("순  번")},
+                                                         {"E7", QStringLiteral("경 비")},
+                                                         {"F7", QStringLiteral("합 계")},
+                                                         {"A8", QStringLiteral("1")},
+                                                         {"B8", QStringLiteral("제1공종")},
+                                                         {"F8", 330},
+                                                         {"C9", 0},
+                                                         {"B10", QStringLiteral("제10공종")},
+                                                         {"A11", QStringLiteral("소계")},
+                                                         {"C11", QStringLiteral("=SUM(C8:C10)")},
+                                                         {"F11", QStringLiteral("=SUM(F8:F10)")},
+                                                         {"A12", QStringLiteral("4")},
+                                                         {"B12", QStringLiteral("간접노무비")},
+                                                         {"A15", QStringLiteral("합계")},
+                                                         {"D15", QStringLiteral("=SUM(D11:D14)")},
+                                                         {"A17", kSurveyRemark1},
+                                                         {"A18", kSurveyRemark2}},
+                                                        {"A17:F17", "A18:F18", "A2:F2", "A4:F4", "A5:F5"}},
+                                           WorkbookCase{"FromFive",
+                                                        "5",
+                                                        "Tfrm_EstimateCost_Ver5",
+                                                        {{"B8", QStringLiteral("제0공종")},
+                                                         {"F8", 21},
+                                                         {"B11", QStringLiteral("제10공종")},
+                                                         {"A12", QStringLiteral("합계")},
+                                                         {"C12", QStringLiteral("=SUM(C8:C11)")},
+                                                         {"A14", kSurveyRemark1}},
+                                                        {"A14:F14", "A15:F15", "A2:F2", "A4:F4", "A5:F5"}}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SurveyWorkbookFile, NoWorkTypesGivesAnEmptyRange) {
     tv::test::BidSpec spec = SurveySpec(QStringLiteral("5"));

@@ -69,32 +69,37 @@ TEST_P(OverallTable, WeightedSumsPerPartAndItem) {
 // Part 3 has no summed rows and is missing; the item's group of quantity 2 doubles its 3,000.
 INSTANTIATE_TEST_SUITE_P(
     Views, OverallTable,
-    ::testing::Values(
-        OverallCase{"Original",
-                    OverallView::Original,
-                    {{R::Data, QStringLiteral("건축공사"), 7000, 1200, 100, 8300},
-                     {R::Data, QStringLiteral("토목공사"), 0, 1000, 0, 1000},
-                     {R::Total, QStringLiteral("계"), 7000, 2200, 100, 9300},
-                     kSep1, kSep1, kSep3,
-                     {R::Ps, QStringLiteral("미확정설계공종(PS)"), 5000, 0, 0, 5000},
-                     {R::Excluded, QStringLiteral("제요율적용제외공종"), 0, 0, 600, 600}},
-                    {QStringLiteral("원안부분"), QStringLiteral("대안부분")}},
-        OverallCase{"Alternative",
-                    OverallView::Alternative,
-                    {{R::Data, QStringLiteral("건축공사"), 7000, 1200, 100, 8300},
-                     {R::Data, QStringLiteral("대안 옹벽공"), 6000, 0, 0, 6000},
-                     {R::Total, QStringLiteral("계"), 13000, 1200, 100, 14300},
-                     kSep1, kSep1, kSep3,
-                     {R::Ps, QStringLiteral("미확정설계공종(PS)"), 5000, 0, 50, 5050},
-                     {R::Excluded, QStringLiteral("제요율적용제외공종"), 0, 0, 600, 600}},
-                    {QStringLiteral("원안부분"), QStringLiteral("대안공종")}},
-        OverallCase{"ItemsOnly",
-                    OverallView::ItemsOnly,
-                    {{R::Data, QStringLiteral("대안 옹벽공"), 6000, 0, 0, 6000},
-                     {R::Total, QStringLiteral("계"), 6000, 0, 0, 6000},
-                     kSep1, kSep1, kSep3,
-                     {R::Ps, QStringLiteral("미확정설계공종(PS)"), 0, 0, 50, 50}},
-                    {QStringLiteral("대안공종")}}),
+    ::testing::Values(OverallCase{"Original",
+                                  OverallView::Original,
+                                  {{R::Data, QStringLiteral("건축공사"), 7000, 1200, 100, 8300},
+                                   {R::Data, QStringLiteral("토목공사"), 0, 1000, 0, 1000},
+                                   {R::Total, QStringLiteral("계"), 7000, 2200, 100, 9300},
+                                   kSep1,
+                                   kSep1,
+                                   kSep3,
+                                   {R::Ps, QStringLiteral("미확정설계공종(PS)"), 5000, 0, 0, 5000},
+                                   {R::Excluded, QStringLiteral("제요율적용제외공종"), 0, 0, 600, 600}},
+                                  {QStringLiteral("원안부분"), QStringLiteral("대안부분")}},
+                      OverallCase{"Alternative",
+                                  OverallView::Alternative,
+                                  {{R::Data, QStringLiteral("건축공사"), 7000, 1200, 100, 8300},
+                                   {R::Data, QStringLiteral("대안 옹벽공"), 6000, 0, 0, 6000},
+                                   {R::Total, QStringLiteral("계"), 13000, 1200, 100, 14300},
+                                   kSep1,
+                                   kSep1,
+                                   kSep3,
+                                   {R::Ps, QStringLiteral("미확정설계공종(PS)"), 5000, 0, 50, 5050},
+                                   {R::Excluded, QStringLiteral("제요율적용제외공종"), 0, 0, 600, 600}},
+                                  {QStringLiteral("원안부분"), QStringLiteral("대안공종")}},
+                      OverallCase{"ItemsOnly",
+                                  OverallView::ItemsOnly,
+                                  {{R::Data, QStringLiteral("대안 옹벽공"), 6000, 0, 0, 6000},
+                                   {R::Total, QStringLiteral("계"), 6000, 0, 0, 6000},
+                                   kSep1,
+                                   kSep1,
+                                   kSep3,
+                                   {R::Ps, QStringLiteral("미확정설계공종(PS)"), 0, 0, 50, 50}},
+                                  {QStringLiteral("대안공종")}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(OverallTable, TwoEqualPartialSumsAreBothAdded) {
@@ -102,7 +107,8 @@ TEST(OverallTable, TwoEqualPartialSumsAreBothAdded) {
     tv::test::BidSpec spec;
     spec.InputType(QStringLiteral("1")).Mode(tv::test::PriceMode::Priced);
     spec.Part(1, QStringLiteral("A"), QStringLiteral("본공사")).Rows(QStringLiteral("S0 가 | | 식 | 1 | 1000 0 0"));
-    tv::test::AddAlternativeItem(spec, 5, QStringLiteral("A"), QStringLiteral("대안"), QStringLiteral("S0 가 | | 식 | 1 | 1000 0 0"));
+    tv::test::AddAlternativeItem(spec, 5, QStringLiteral("A"), QStringLiteral("대안"),
+                                 QStringLiteral("S0 가 | | 식 | 1 | 1000 0 0"));
     OpenedBid bid(spec);
     const std::vector<SummaryRow> rows = LoadProjTotal(bid.dm.ADOConn, OverallView::Alternative);
     ASSERT_EQ(rows.size(), 6u);  // two data rows, "계", three separators
@@ -138,15 +144,19 @@ TEST(OverallTableEst, OneRowPerPartNamedByWorkField) {
               (std::vector<Line>{{R::Data, QStringLiteral("건축"), 7000, 1200, 100, 8300},
                                  {R::Data, QStringLiteral("토목"), 0, 1000, 0, 1000},
                                  {R::Total, QStringLiteral("계"), 7000, 2200, 100, 9300},
-                                 kSep1, kSep1, kSep3,
+                                 kSep1,
+                                 kSep1,
+                                 kSep3,
                                  {R::Ps, QStringLiteral("미확정설계공종(PS)"), 5000, 0, 0, 5000},
                                  {R::Excluded, QStringLiteral("제요율적용제외공종"), 0, 0, 600, 600}}));
 }
 
 TEST(WorkField, NamesOfTheCodes) {
-    const std::pair<const char*, const char*> cases[] = {{"A", "건축"}, {"B", "토목"}, {"C", "설비"}, {"D", "전기"},
-                                                         {"E", "통신"}, {"F", "조경"}, {"G", "G"}, {"", ""}, {"AB", "AB"}};
-    for (const auto& [code, name] : cases) EXPECT_EQ(WorkFieldName(QString::fromUtf8(code)), QString::fromUtf8(name)) << code;
+    const std::pair<const char*, const char*> cases[] = {{"A", "건축"}, {"B", "토목"}, {"C", "설비"},
+                                                         {"D", "전기"}, {"E", "통신"}, {"F", "조경"},
+                                                         {"G", "G"},    {"", ""},      {"AB", "AB"}};
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(WorkFieldName(QString::fromUtf8(code)), QString::fromUtf8(name)) << code;
 }
 
 // ---- part list and depths ------------------------------------------------------------------
@@ -179,7 +189,7 @@ TEST(PartList, DepthOfPartsAndItems) {
     OpenedBid bid(tv::test::SummaryFixtureSpec());
     EXPECT_EQ(LoadMaxLevel(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Original), bid.built.parts[0].level);
     EXPECT_EQ(LoadMaxLevel(bid.dm.ADOConn, QStringLiteral("900"), PartClass::Item), 2);
-    EXPECT_EQ(LoadMaxLevel(bid.dm.ADOConn, QStringLiteral("901"), PartClass::Item), 1);  // no rows
+    EXPECT_EQ(LoadMaxLevel(bid.dm.ADOConn, QStringLiteral("901"), PartClass::Item), 1);     // no rows
     EXPECT_EQ(LoadMaxLevel(bid.dm.ADOConn, QStringLiteral("77"), PartClass::Original), 1);  // no part
     EXPECT_EQ(LevelListValue(0), 1);
     EXPECT_EQ(LevelListValue(12), 10);
@@ -196,7 +206,9 @@ TEST(PartTotal, OwnAmountsDownToTheLevelThenTotalsOfLevelOne) {
                                               {R::Data, QStringLiteral("세부"), 500, 0, 0, 500},
                                               {R::Data, QStringLiteral("관급"), 0, 0, 100, 100},
                                               {R::Total, QStringLiteral("계"), 7000, 1200, 100, 8300},
-                                              kSep1, kSep1, kSep3,
+                                              kSep1,
+                                              kSep1,
+                                              kSep3,
                                               {R::Ps, QStringLiteral("미확정설계공종(PS)"), 5000, 0, 0, 5000},
                                               {R::Excluded, QStringLiteral("제요율적용제외공종"), 0, 0, 600, 600}}));
     EXPECT_EQ(rows[1].level, 2);
@@ -225,7 +237,9 @@ TEST(PartTotal, AlternativeItemReadsItsOwnBill) {
               (std::vector<Line>{{R::Data, QStringLiteral("옹벽"), 6000, 0, 0, 6000},
                                  {R::Data, QStringLiteral("콘크리트"), 3000, 0, 0, 3000},
                                  {R::Total, QStringLiteral("계"), 6000, 0, 0, 6000},
-                                 kSep1, kSep1, kSep3,
+                                 kSep1,
+                                 kSep1,
+                                 kSep3,
                                  {R::Ps, QStringLiteral("미확정설계공종(PS)"), 0, 0, 50, 50}}));
 }
 
@@ -290,7 +304,8 @@ TEST(SummaryGrid, HeaderRowsSpanAndCellTextsFollowTheRole) {
     EXPECT_EQ(g.cell(name, 0), QStringLiteral("품명"));
     // Unit before quantity in the plain window, quantity first in the assessed one.
     EXPECT_LT(g.columnIndex(QStringLiteral("qz_Unit")), g.columnIndex(QStringLiteral("qz_Qty")));
-    const std::vector<tv::grid::ColumnSpec> est = PartTotalColumns(*BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal_Est")));
+    const std::vector<tv::grid::ColumnSpec> est =
+        PartTotalColumns(*BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal_Est")));
     EXPECT_EQ(est[3].name, QStringLiteral("qz_Qty"));
 
     EXPECT_EQ(g.rowCount(), 3 + 10);
@@ -298,7 +313,7 @@ TEST(SummaryGrid, HeaderRowsSpanAndCellTextsFollowTheRole) {
     EXPECT_EQ(g.cell(QStringLiteral("qz_Level"), 4), QStringLiteral("2"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_TCost"), 4), QStringLiteral("3,600"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_ECost"), 4), QStringLiteral("0"));  // a data row's zero
-    EXPECT_EQ(g.cell(QStringLiteral("qz_TPrice"), 4), QString());         // prices always empty
+    EXPECT_EQ(g.cell(QStringLiteral("qz_TPrice"), 4), QString());           // prices always empty
     EXPECT_EQ(g.cell(QStringLiteral("qz_TCost"), 7), QStringLiteral("8,300"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_Level"), 7), QString());
     EXPECT_EQ(g.cell(QStringLiteral("qz_TCost"), 8), QString());  // a separator's zero
