@@ -96,6 +96,18 @@ TEST(BidTotalWindow, ActivationBuildsBothTablesOnThePartPage) {
     EXPECT_FALSE(w->rg_Incidental->isVisible());
 }
 
+TEST(BidTotalWindow, AFailingStatementIsReportedAndTheWindowStays) {
+    OpenedBid bid(tv::test::SummaryFixtureSpec(),
+                  [](tv::db::Connection& c) { c.ExecScript(QStringLiteral("DROP TABLE QZ_Loop")); });
+    Host host;
+    tv::test::MessageCapture boxes;
+    BidTotalWindow* w = host.Open(QStringLiteral("Tfrm_BidTotal"), *bid);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Error : "))) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("QZ_Loop")));
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST(BidTotalWindow, SeparatorRowsGoWhenNothingFollowsThem) {
     tv::test::BidSpec spec;
     spec.InputType(QStringLiteral("1")).Mode(tv::test::PriceMode::Priced);
@@ -168,6 +180,13 @@ TEST(BidTotalWindow, IncidentalViewShowsTheSubcontractsAndAnotherPartLeavesIt) {
     EXPECT_EQ(w->incidentalButtons->checkedId(), 0);
     EXPECT_TRUE(w->advcg_BidTotal_Part->isVisible());
     EXPECT_EQ(w->advcg_InciBidTotal_Part->grid().cell(QStringLiteral("qz_Name"), 2), QString());
+
+    // Activation goes back to the first part, and with it to its own table.
+    w->incidentalButtons->button(1)->click();
+    host.Reactivate(w);
+    EXPECT_EQ(w->incidentalButtons->checkedId(), 0);
+    EXPECT_TRUE(w->advcg_BidTotal_Part->isVisible());
+    EXPECT_FALSE(w->advcg_InciBidTotal_Part->isVisible());
 }
 
 TEST(BidTotalWindow, AssessedWindowNamesPartsByWorkFieldAndShowsItems) {
