@@ -101,8 +101,10 @@ void SummaryReport::BuildColumns(const std::vector<Column>& columns, const QColo
     std::vector<Element*> cells;
     x = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
-        cells.push_back(&AddCell(detail, QStringLiteral("qrl_Cell%1").arg(i), x, 0, columns[i].width, kRowHeight,
-                                 QString(), columns[i].align));
+        const QString name = !columns[i].name.isEmpty()     ? columns[i].name
+                             : !columns[i].source.isEmpty() ? columns[i].source
+                                                            : QStringLiteral("qrl_Cell%1").arg(i);
+        cells.push_back(&AddCell(detail, name, x, 0, columns[i].width, kRowHeight, QString(), columns[i].align));
         x += columns[i].width;
     }
     detail.beforePrint = [this, cells](Band&) {
@@ -248,14 +250,18 @@ Trep_BidTotal_1::Trep_BidTotal_1(const QString& title, const tv::grid::GridModel
     const int first = grid.columnIndex(QStringLiteral("qz_Level")) >= 0 ? 1 : 0;
     const QString groups[] = {QStringLiteral("재료비"), QStringLiteral("노무비"), QStringLiteral("경  비"),
                               QStringLiteral("합  계")};
-    std::vector<Column> cols = {{QStringLiteral("명 칭"), {}, {}, first + 0, 45, kLeft},
-                                {QStringLiteral("규 격"), {}, {}, first + 1, 32, kLeft},
-                                {QStringLiteral("수량"), {}, {}, first + 2, 15, kRight},
-                                {QStringLiteral("단위"), {}, {}, first + 3, 10, kCentre}};
+    const char* const prices[] = {"qrl_MPrice", "qrl_LPrice", "qrl_EPrice", "qrl_TPrice"};
+    const char* const costs[] = {"qrl_MCost", "qrl_LCost", "qrl_ECost", "qrl_TCost"};
+    std::vector<Column> cols = {{QStringLiteral("명 칭"), {}, {}, first + 0, 45, kLeft, QStringLiteral("qrl_Des")},
+                                {QStringLiteral("규 격"), {}, {}, first + 1, 32, kLeft, QStringLiteral("qrl_Size")},
+                                {QStringLiteral("수량"), {}, {}, first + 2, 15, kRight, QStringLiteral("qrl_Qty")},
+                                {QStringLiteral("단위"), {}, {}, first + 3, 10, kCentre, QStringLiteral("qrl_Unit")}};
     for (int g = 0; g < 4; ++g) {
-        cols.push_back({QStringLiteral("단 가"), groups[g], {}, first + 4 + 2 * g, 17.5, kRight});
-        cols.push_back({QStringLiteral("금 액"), groups[g], {}, first + 5 + 2 * g, 17.5, kRight});
+        cols.push_back(
+            {QStringLiteral("단 가"), groups[g], {}, first + 4 + 2 * g, 17.5, kRight, QLatin1String(prices[g])});
+        cols.push_back(
+            {QStringLiteral("금 액"), groups[g], {}, first + 5 + 2 * g, 17.5, kRight, QLatin1String(costs[g])});
     }
-    cols.push_back({QStringLiteral("비 고"), {}, {}, first + 12, 25, kLeft});
+    cols.push_back({QStringLiteral("비 고"), {}, {}, first + 12, 25, kLeft, QStringLiteral("qrl_Bigo")});
     BuildColumns(cols, kGridHeading);
 }

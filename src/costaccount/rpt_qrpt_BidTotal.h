@@ -45,6 +45,7 @@ public:
         int sourceIndex = -1;
         double width = 20;  // mm
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+        QString name;  // of the detail cell; empty: the source column's name, else qrl_Cell<n>
     };
 
 protected:

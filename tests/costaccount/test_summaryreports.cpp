@@ -150,6 +150,8 @@ TEST(SummaryReports, GridReportTakesThirteenCellsFromEitherGrid) {
     EXPECT_EQ(a[5], QStringLiteral("건축|1|식|7,000|1,200|100|8,300"));
     std::unique_ptr<Trep_BidTotal_1> part =
         Trep_BidTotal_1::CreateForGrid(QStringLiteral("부 분 별 집 계 표(건축)"), g.part, bid.info);
+    for (const char* cell : {"qrl_Des", "qrl_Qty", "qrl_MPrice", "qrl_TCost", "qrl_Bigo"})
+        EXPECT_NE(part->Report().detail.find(QLatin1String(cell)), nullptr) << cell;
     const QStringList b = PageLines(part->Layout(), 0);
     // The level column is not printed; quantity stands before unit in this grid.
     EXPECT_EQ(b[5], QStringLiteral("공종1|2|식|7,000|1,200|0|8,200"));
