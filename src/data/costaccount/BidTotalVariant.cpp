@@ -2,8 +2,8 @@
 
 #include "data/u_SysLib.h"
 
-#include <QHash>
 #include <algorithm>
+#include <initializer_list>
 
 namespace tv::costaccount {
 
@@ -149,30 +149,27 @@ namespace {
 
 QString Indented(const QString& name, int level) { return QString(2 * std::max(0, level - 1), u' ') + name; }
 
-// Collects the cells of one row and writes them at once; columns the grid lacks are left out.
+// Writes rows of texts into columns named once; columns the grid lacks are left out.
 class RowWriter {
 public:
-    explicit RowWriter(GridModel& g) : g_(g) {}
-    void operator()(const QString& column, int row, const QString& text) {
-        if (row != row_) Flush();
-        row_ = row;
-        auto it = index_.find(column);
-        if (it == index_.end()) it = index_.insert(column, g_.columnIndex(column));
-        if (*it < 0) return;
-        cols_.push_back(*it);
-        texts_.push_back(text);
+    RowWriter(GridModel& g, std::initializer_list<const char*> columns) : g_(g) {
+        for (const char* c : columns) index_.push_back(g.columnIndex(QLatin1String(c)));
     }
-    void Flush() {
-        if (!cols_.empty()) g_.setCells(row_, cols_.data(), texts_.data(), int(cols_.size()));
+    // texts[k] goes to the k-th column.
+    void Write(int row, const QString* texts) {
         cols_.clear();
         texts_.clear();
+        for (size_t k = 0; k < index_.size(); ++k)
+            if (index_[k] >= 0) {
+                cols_.push_back(index_[k]);
+                texts_.push_back(texts[k]);
+            }
+        g_.setCells(row, cols_.data(), texts_.data(), int(cols_.size()));
     }
-    ~RowWriter() { Flush(); }
 
 private:
     GridModel& g_;
-    QHash<QString, int> index_;
-    int row_ = -1;
+    std::vector<int> index_;
     std::vector<int> cols_;
     std::vector<QString> texts_;
 };
@@ -181,77 +178,79 @@ private:
 
 void FillSummaryGrid(GridModel& g, const std::vector<SummaryRow>& rows, bool indent) {
     const int first = g.fixedRows();
-    RowWriter put(g);
     g.beginUpdate();
     g.setRowCount(first + int(std::max<size_t>(rows.size(), 1)));
     g.clearRows(first, g.rowCount() - 1);
-    const QStringList costCols = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"), QStringLiteral("qz_ECost"),
-                                  QStringLiteral("qz_TCost")};
+    RowWriter put(
+        g, {"qz_Class", "qz_PartName", "qz_Level", "qz_Name", "qz_Size", "qz_Qty", "qz_Unit", "qz_MPrice", "qz_MCost",
+            "qz_LPrice", "qz_LCost", "qz_EPrice", "qz_ECost", "qz_TPrice", "qz_TCost", "qz_Memo"});
+    const QString noPrice = FormatAmountZeroAs(QString(), 0);
+    const QString zeroAmount = QStringLiteral("0");
     for (size_t i = 0; i < rows.size(); ++i) {
         const SummaryRow& r = rows[i];
-        const int row = first + int(i);
         const bool data = r.role == SummaryRole::Data;
-        put(QStringLiteral("qz_Class"), row, r.cls);
-        put(QStringLiteral("qz_PartName"), row, r.partName);
-        put(QStringLiteral("qz_Level"), row, data && indent ? QString::number(r.level) : QString());
-        put(QStringLiteral("qz_Name"), row, data && indent ? Indented(r.name, r.level) : r.name);
-        put(QStringLiteral("qz_Size"), row, r.size);
-        put(QStringLiteral("qz_Qty"), row, r.qty);
-        put(QStringLiteral("qz_Unit"), row, r.unit);
-        const QString zero = r.role == SummaryRole::Separator ? QString() : QStringLiteral("0");
-        for (const char* p : {"qz_MPrice", "qz_LPrice", "qz_EPrice", "qz_TPrice"})
-            put(QLatin1String(p), row, FormatAmountZeroAs(QString(), 0));
-        for (int k = 0; k < 4; ++k) put(costCols[k], row, FormatAmountZeroAs(zero, r.cost[k]));
-        put(QStringLiteral("qz_Memo"), row, r.memo);
+        const QString& zero = r.role == SummaryRole::Separator ? noPrice : zeroAmount;
+        const QString texts[] = {r.cls,
+                                 r.partName,
+                                 data && indent ? QString::number(r.level) : QString(),
+                                 data && indent ? Indented(r.name, r.level) : r.name,
+                                 r.size,
+                                 r.qty,
+                                 r.unit,
+                                 noPrice,
+                                 FormatAmountZeroAs(zero, r.cost[0]),
+                                 noPrice,
+                                 FormatAmountZeroAs(zero, r.cost[1]),
+                                 noPrice,
+                                 FormatAmountZeroAs(zero, r.cost[2]),
+                                 noPrice,
+                                 FormatAmountZeroAs(zero, r.cost[3]),
+                                 r.memo};
+        put.Write(first + int(i), texts);
     }
-    put.Flush();
     g.endUpdate();
 }
 
 void FillInciGrid(GridModel& g, const std::vector<InciRow>& rows) {
     const int first = g.fixedRows();
-    RowWriter put(g);
     g.beginUpdate();
     g.setRowCount(first + int(std::max<size_t>(rows.size(), 1)));
     g.clearRows(first, g.rowCount() - 1);
-    const QStringList valueCols = {QStringLiteral("BD_TPrice"), QStringLiteral("BD_TCost"), QStringLiteral("qz_TPrice"),
-                                   QStringLiteral("qz_TCost")};
+    RowWriter put(
+        g, {"BD_Level", "qz_Name", "BD_Size", "BD_Unit", "qz_Qty", "BD_TPrice", "BD_TCost", "qz_TPrice", "qz_TCost"});
     for (size_t i = 0; i < rows.size(); ++i) {
         const InciRow& r = rows[i];
-        const int row = first + int(i);
         const bool data = r.role == SummaryRole::Data;
-        put(QStringLiteral("BD_Level"), row, data ? QString::number(r.level) : QString());
-        put(QStringLiteral("qz_Name"), row, data ? Indented(r.name, r.level) : r.name);
-        put(QStringLiteral("BD_Size"), row, r.size);
-        put(QStringLiteral("BD_Unit"), row, r.unit);
-        put(QStringLiteral("qz_Qty"), row, r.qty);
-        for (int k = 0; k < 4; ++k) put(valueCols[k], row, FormatAmountZeroAs(QString(), r.value[k]));
+        const QString texts[] = {data ? QString::number(r.level) : QString(),
+                                 data ? Indented(r.name, r.level) : r.name,
+                                 r.size,
+                                 r.unit,
+                                 r.qty,
+                                 FormatAmountZeroAs(QString(), r.value[0]),
+                                 FormatAmountZeroAs(QString(), r.value[1]),
+                                 FormatAmountZeroAs(QString(), r.value[2]),
+                                 FormatAmountZeroAs(QString(), r.value[3])};
+        put.Write(first + int(i), texts);
     }
-    put.Flush();
     g.endUpdate();
 }
 
 void FillPartList(GridModel& g, const std::vector<PartListRow>& rows) {
     const int first = g.fixedRows();
-    RowWriter put(g);
     g.beginUpdate();
     g.setRowCount(first + int(std::max<size_t>(rows.size(), 1)));
     g.clearRows(first, g.rowCount() - 1);
+    RowWriter put(g, {"qz_Cd", "qz_Class1", "qz_Class2", "qz_PartName", "qz_Name", "qz_MakerName", "qz_MakerGrade",
+                      "qz_ChgrName", "qz_ChgrTel", "qz_Memo"});
     for (size_t i = 0; i < rows.size(); ++i) {
         const PartListRow& r = rows[i];
-        const int row = first + int(i);
-        put(QStringLiteral("qz_Cd"), row, r.cd);
-        put(QStringLiteral("qz_Class1"), row, QString::number(int(r.cls)));
-        put(QStringLiteral("qz_Class2"), row, r.classText);
-        put(QStringLiteral("qz_PartName"), row, r.partName);
-        put(QStringLiteral("qz_Name"), row, r.name);
-        put(QStringLiteral("qz_MakerName"), row, r.makerName);
-        put(QStringLiteral("qz_MakerGrade"), row, r.makerGrade);
-        put(QStringLiteral("qz_ChgrName"), row, r.chgrName);
-        put(QStringLiteral("qz_ChgrTel"), row, r.chgrTel);
-        put(QStringLiteral("qz_Memo"), row, r.memo);
+        const QString texts[] = {r.cd,         QString::number(int(r.cls)),
+                                 r.classText,  r.partName,
+                                 r.name,       r.makerName,
+                                 r.makerGrade, r.chgrName,
+                                 r.chgrTel,    r.memo};
+        put.Write(first + int(i), texts);
     }
-    put.Flush();
     g.endUpdate();
 }
 
