@@ -144,21 +144,30 @@ DetailTable DetailTableOf(PartClass cls) {
             QStringLiteral("BD_DetailCd")};
 }
 
+// The rows of one part or item, read along the table's key (part, code) so that they come in code
+// order; the rows without a code follow.
+QString PartRowsSql(const QString& table, const QString& key, const QString& code) {
+    return QStringLiteral(
+               "SELECT * FROM %1 WHERE %2 = :p_Code AND %3 IS NOT NULL "
+               "UNION ALL SELECT * FROM %1 WHERE %2 = :p_Code AND %3 IS NULL")
+        .arg(table, key, code);
+}
+
 // Per part, the rows are read twice: once for the data rows, once for one row of every sum.
 QString PartTotalSql(PartClass cls) {
     const DetailTable t = DetailTableOf(cls);
     QString sql = QStringLiteral(
-        "WITH a AS MATERIALIZED (SELECT "
+        "WITH x AS ({ROWS}), a AS MATERIALIZED (SELECT "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}MCost END) AS m2, "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}LCost END) AS l2, "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}ECost END) AS e2, "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}TCost END) AS t2, "
         "{TRAIL4} {TRAIL5} "
-        "FROM {T} WHERE {K} = :p_Code) "
+        "FROM x) "
         "SELECT '1' AS qz_Order, {D} AS qz_Sort, '' AS qz_Class, '' AS qz_PartName, {P}Level AS qz_Level, "
         "{P}Name AS qz_Name, {P}Size AS qz_Size, {P}Qty AS qz_Qty, {P}Unit AS qz_Unit, {P}MCost AS qz_MCost, "
         "{P}LCost AS qz_LCost, {P}ECost AS qz_ECost, {P}TCost AS qz_TCost, {P}Memo AS qz_Memo "
-        "FROM {T} WHERE {K} = :p_Code AND {P}Kind IN ('0', '7', '8') AND {P}Level <= :p_Level "
+        "FROM x WHERE {P}Kind IN ('0', '7', '8') AND {P}Level <= :p_Level "
         "UNION ALL SELECT '2', 0, '', '', 0, '계', '', '', '', m2, l2, e2, t2, '' FROM a "
         "UNION ALL ");
     sql += kSeparatorsSql;
@@ -179,6 +188,8 @@ QString PartTotalSql(PartClass cls) {
                    .arg(when, k);
         return out;
     };
+    sql.replace(QLatin1String("{ROWS}"),
+                PartRowsSql(QStringLiteral("{T}"), QStringLiteral("{K}"), QStringLiteral("{D}")));
     sql.replace(QLatin1String("{TRAIL4}"), trailing(QStringLiteral("4")) + QStringLiteral(","));
     sql.replace(QLatin1String("{TRAIL5}"), trailing(QStringLiteral("5")));
     sql.replace(QLatin1String("{D}"), t.code);
@@ -197,7 +208,9 @@ const QString kInciSql = QStringLiteral(
     " SELECT D.BD_DetailCd AS cd, D.BD_Level AS lvl, D.BD_Class AS cls, D.BD_Kind AS kind, D.BD_Name AS name,"
     " D.BD_Size AS size, D.BD_Unit AS unit, s.q AS q, D.BD_TPrice AS cp, D.BD_TPrice * IFNULL(s.q, 0) AS cc,"
     " s.p AS sp, s.c AS sc"
-    " FROM Bid_Detail D LEFT JOIN s ON s.cd = D.BD_DetailCd WHERE D.BP_Cd = :p_Code),"
+    " FROM (SELECT * FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NOT NULL"
+    " UNION ALL SELECT * FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NULL) D"
+    " LEFT JOIN s ON s.cd = D.BD_DetailCd),"
     " a AS MATERIALIZED (SELECT"
     " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN cp END) AS cp2,"
     " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN cc END) AS cc2,"
