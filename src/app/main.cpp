@@ -7,6 +7,7 @@
 #include "reason/RegisterReasonWindows.h"
 #include "bill/u_frm_MergeBid.h"
 #include "costaccount/RegisterCostAccountWindows.h"
+#include "costaccount/RegisterSummaryWindows.h"
 #include "dialogs/u_frm_ACode.h"
 #include "dialogs/u_frm_BidInfo.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     RegisterAlterWindows();
     RegisterIncidentalWindows();
     RegisterCostAccountWindows();
+    RegisterSummaryWindows();
     RegisterReasonWindows();
     RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
     RegisterModalForm<Tfrm_ACode>(QStringLiteral("Tfrm_ACode"));

@@ -2,6 +2,8 @@
 
 #include "data/bill/BillVariant.h"
 #include "data/bill/BillMerge.h"
+#include "data/costaccount/BidTotalVariant.h"
+#include "data/costaccount/EstimateCost.h"
 #include "data/BidInfo.h"
 
 BidSelector BidSelectorOf(const TBid_Info& info) {
@@ -63,17 +65,17 @@ WindowTable CostAccountTable() {
 }
 
 WindowTable BidTotalTable() {
-    return {
-        {{.kind = Plain},    "Tfrm_BidTotal"},
-        {{.kind = Assessed}, "Tfrm_BidTotal_Est"},
-    };
+    WindowTable table;
+    for (const tv::costaccount::BidTotalVariant& v : tv::costaccount::BidTotalVariants())
+        table.push_back({v.serves, v.className});
+    return table;
 }
 
 WindowTable EstimateCostTable() {
-    return {
-        {{.fromVer = 5}, "Tfrm_EstimateCost_Ver5"},
-        {{},             "Tfrm_EstimateCost"},
-    };
+    WindowTable table;
+    for (const tv::costaccount::EstimateCostVariant& v : tv::costaccount::EstimateCostVariants())
+        table.push_back({v.serves, v.className});
+    return table;
 }
 // clang-format on
 
