@@ -1,15 +1,6 @@
 // The program: start-up decisions before any window, then the main routine.
 #include "app/Startup.h"
-#include "dialogs/WindowRegistry.h"
-#include "altinci/RegisterAlterWindows.h"
-#include "altinci/RegisterIncidentalWindows.h"
-#include "bill/RegisterBillWindows.h"
-#include "reason/RegisterReasonWindows.h"
-#include "bill/u_frm_MergeBid.h"
-#include "costaccount/RegisterCostAccountWindows.h"
-#include "costaccount/RegisterSummaryWindows.h"
-#include "dialogs/u_frm_ACode.h"
-#include "dialogs/u_frm_BidInfo.h"
+#include "app/ProgramWindows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -31,17 +22,6 @@ int main(int argc, char** argv) {
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    // The document windows of every family, by the class names the commands open.
-    RegisterBillWindows();
-    RegisterAlterWindows();
-    RegisterIncidentalWindows();
-    RegisterCostAccountWindows();
-    RegisterSummaryWindows();
-    RegisterReasonWindows();
-    RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
-    RegisterModalForm<Tfrm_ACode>(QStringLiteral("Tfrm_ACode"));
-    RegisterModalForm<Tfrm_MergeBid>(QStringLiteral("Tfrm_MergeBid"));
-    RegisterModalForm<Tfrm_MergeBid_Ver5>(QStringLiteral("Tfrm_MergeBid_Ver5"));
-    RegisterModalForm<Tfrm_MergeBid_Ver6>(QStringLiteral("Tfrm_MergeBid_Ver6"));
+    RegisterProgramWindows();
     return ProgramMain(app);
 }

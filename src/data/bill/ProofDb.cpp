@@ -157,7 +157,7 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
         bool ok = false;
         const int emCd = bid.EmCd.trimmed().toInt(&ok);
         if (!ok) throw tv::db::DbError("EmCd is no integer");
-        dm.ADOConn2.BeginTrans();
+        tv::db::Transaction transaction(dm.ADOConn2);
         Query& proof = dm.AdQry_Proof;
         proof.SetSQL(QStringLiteral(" Insert into Bid_BasicInfo (ConstCD, EmCd, CoRegNo) Values (:ConstCD, :EmCd, :CoRegNo) "));
         proof.SetParam(QStringLiteral("ConstCD"), bid.ConstCd);
@@ -166,13 +166,9 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
         proof.ExecSQL();
         CopyRows(dm.ADOQry_Main, proof, "Bid_ReasonPaper", kReasonPaperColumns);
         CopyRows(dm.ADOQry_Main, proof, "Bid_DanGa", kDanGaColumns);
-        dm.ADOConn2.CommitTrans();
+        transaction.Commit();
         return true;
     } catch (const std::exception&) {
-        try {
-            dm.ADOConn2.RollbackTrans();
-        } catch (const tv::db::DbError&) {
-        }
         CloseQuietly(dm.ADOConn2);
         RemoveDatabaseFile(path);
         return false;
