@@ -1,4 +1,5 @@
 #include "altinci/u_frm_AlterBid.h"
+#include "dialogs/ToolButtons.h"
 
 #include "altinci/u_frm_AlterMaster.h"
 #include "bill/rpt_qrpt_BidDetail.h"
@@ -39,16 +40,6 @@ namespace {
 const QColor kHighlight = tv::grid::ColorFromTColor(16379344);  // RGB(208, 237, 249)
 const QString kAddFailed = QStringLiteral("제잡비를 추가하는 도중에 문제가 발생하여 DB에 제잡비를 저장할 수 없습니다.");
 const QString kDeleteFailed = QStringLiteral("해당제잡비를 DB에서 지울수 없습니다.");
-
-QToolButton* ToolButton(const char* name, const QString& caption) {
-    auto* b = new QToolButton;
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumHeight(24);
-    return b;
-}
 
 QLabel* Strip(const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
@@ -139,7 +130,7 @@ void Tfrm_AlterBid::BuildToolStrip() {
         {&sbtn_FirstPagePrint, "sbtn_FirstPagePrint", "갑지인쇄", &Tfrm_AlterBid::sbtn_FirstPagePrintClick},
     };
     for (const auto& b : buttons) {
-        *b.button = ToolButton(b.name, QString::fromUtf8(b.caption));
+        *b.button = StripToolButton(b.name, QString::fromUtf8(b.caption));
         connect(*b.button, &QToolButton::clicked, this, b.click);
         AddToolButton(*b.button);
     }
@@ -229,8 +220,8 @@ void Tfrm_AlterBid::BuildPanes() {
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(Strip(QStringLiteral("제잡비"), pnl_SundryExpenses), 1);
-    sbtn_InsertSundryExpenses = ToolButton("sbtn_InsertSundryExpenses", QStringLiteral("항목추가"));
-    sbtn_DeleteSundryExpenses = ToolButton("sbtn_DeleteSundryExpenses", QStringLiteral("항목삭제"));
+    sbtn_InsertSundryExpenses = StripToolButton("sbtn_InsertSundryExpenses", QStringLiteral("항목추가"));
+    sbtn_DeleteSundryExpenses = StripToolButton("sbtn_DeleteSundryExpenses", QStringLiteral("항목삭제"));
     connect(sbtn_InsertSundryExpenses, &QToolButton::clicked, this, &Tfrm_AlterBid::sbtn_InsertSundryExpensesClick);
     connect(sbtn_DeleteSundryExpenses, &QToolButton::clicked, this, &Tfrm_AlterBid::sbtn_DeleteSundryExpensesClick);
     bar->addWidget(sbtn_InsertSundryExpenses);

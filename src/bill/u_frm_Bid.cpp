@@ -1,4 +1,5 @@
 #include "bill/u_frm_Bid.h"
+#include "dialogs/ToolButtons.h"
 #include "data/ErrorText.h"
 
 #include "bill/rpt_qrpt_BidDetail.h"
@@ -91,16 +92,6 @@ bool RowHasText(const GridModel& grid, int row) {
     return false;
 }
 
-QToolButton* ToolButton(const char* name, const QString& caption) {
-    auto* b = new QToolButton;
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumHeight(24);
-    return b;
-}
-
 QLabel* Strip(const QString& caption, int height, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setFixedHeight(height);
@@ -176,35 +167,35 @@ void BillWindow::BuildToolStrip() {
     direction->addWidget(rb_Vertical);
     AddToolButton(Panel1);
 
-    sbtn_Search = ToolButton("sbtn_Search", QStringLiteral("찾기"));
+    sbtn_Search = StripToolButton("sbtn_Search", QStringLiteral("찾기"));
     connect(sbtn_Search, &QToolButton::clicked, this, &BillWindow::sbtn_SearchClick);
     AddToolButton(sbtn_Search);
 
-    sbtn_ImportFromText = ToolButton("sbtn_ImportFromText", QStringLiteral("Excel 읽어오기"));
-    sbtn_ExportToText = ToolButton("sbtn_ExportToText", QStringLiteral("Excel 내보내기"));
+    sbtn_ImportFromText = StripToolButton("sbtn_ImportFromText", QStringLiteral("Excel 읽어오기"));
+    sbtn_ExportToText = StripToolButton("sbtn_ExportToText", QStringLiteral("Excel 내보내기"));
     connect(sbtn_ImportFromText, &QToolButton::clicked, this, &BillWindow::sbtn_ImportFromTextClick);
     connect(sbtn_ExportToText, &QToolButton::clicked, this, &BillWindow::sbtn_ExportToTextClick);
     AddToolButton(sbtn_ImportFromText);
     AddToolButton(sbtn_ExportToText);
 
-    sbtn_SpecPrint = ToolButton("sbtn_SpecPrint", QStringLiteral("내역서인쇄"));
+    sbtn_SpecPrint = StripToolButton("sbtn_SpecPrint", QStringLiteral("내역서인쇄"));
     connect(sbtn_SpecPrint, &QToolButton::clicked, this, &BillWindow::sbtn_SpecPrintClick);
     AddToolButton(sbtn_SpecPrint);
     if (v_.layout.splitCoverButtons) {
-        sbtn_FirstPagePrint_Total = ToolButton("sbtn_FirstPagePrint_Total", QStringLiteral("총괄갑지인쇄"));
-        sbtn_FirstPagePrint_Part = ToolButton("sbtn_FirstPagePrint_Part", QStringLiteral("대공종갑지인쇄"));
+        sbtn_FirstPagePrint_Total = StripToolButton("sbtn_FirstPagePrint_Total", QStringLiteral("총괄갑지인쇄"));
+        sbtn_FirstPagePrint_Part = StripToolButton("sbtn_FirstPagePrint_Part", QStringLiteral("대공종갑지인쇄"));
         connect(sbtn_FirstPagePrint_Total, &QToolButton::clicked, this, &BillWindow::sbtn_FirstPagePrint_TotalClick);
         connect(sbtn_FirstPagePrint_Part, &QToolButton::clicked, this, &BillWindow::sbtn_FirstPagePrint_PartClick);
         AddToolButton(sbtn_FirstPagePrint_Total);
         AddToolButton(sbtn_FirstPagePrint_Part);
     } else {
-        sbtn_FirstPagePrint = ToolButton("sbtn_FirstPagePrint", QStringLiteral("갑지인쇄"));
+        sbtn_FirstPagePrint = StripToolButton("sbtn_FirstPagePrint", QStringLiteral("갑지인쇄"));
         connect(sbtn_FirstPagePrint, &QToolButton::clicked, this, &BillWindow::sbtn_FirstPagePrintClick);
         AddToolButton(sbtn_FirstPagePrint);
     }
     if (v_.layout.reasonButton) {
         // Enabled on the assessment page only (ApplyButtons).
-        sbtn_ReasonInput = ToolButton("sbtn_ReasonInput", QStringLiteral("사유서 등록"));
+        sbtn_ReasonInput = StripToolButton("sbtn_ReasonInput", QStringLiteral("사유서 등록"));
         sbtn_ReasonInput->setEnabled(false);
         connect(sbtn_ReasonInput, &QToolButton::clicked, this, &BillWindow::sbtn_ReasonInputClick);
         AddToolButton(sbtn_ReasonInput);
