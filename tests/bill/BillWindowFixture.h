@@ -8,6 +8,7 @@
 #include "data/BidInfo.h"
 #include "data/u_dm_Main.h"
 #include "platform/grid/GridView.h"
+#include "support/MdiHost.h"
 #include "support/BidBuilder.h"
 
 #include <QApplication>
@@ -49,50 +50,11 @@ inline void ExpectStored(const Stored& actual, const Stored& expected, const std
     for (size_t k = 0; k < 8; ++k) EXPECT_NEAR(actual[k], expected[k], 1e-6) << what << " " << names[k];
 }
 
-// An MDI frame that hosts document windows as the main window does.
-class Host {
+// An MDI frame that hosts the bill windows as the main window does.
+class Host : public tv::test::MdiHost {
 public:
-    Host() {
-        RegisterBillWindows();
-        mdi_ = new QMdiArea;
-        main_.setCentralWidget(mdi_);
-        main_.resize(1600, 1000);
-        QObject::connect(mdi_, &QMdiArea::subWindowActivated, mdi_, [](QMdiSubWindow* w) {
-            if (auto* form = qobject_cast<Tfrm_ChildFrame*>(w)) form->ActivateForm();
-        });
-        main_.show();
-        main_.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main_)) ADD_FAILURE() << "host window not active";
-    }
-    ~Host() {
-        for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
-    }
-
-    // Creates the registered window on `bid`, shows it maximised and activates it.
-    BillWindow* Open(const QString& className, ::OpenBid& bid) {
-        const ChildFormFactory factory = ChildFormFactoryOf(className);
-        if (!factory) {
-            ADD_FAILURE() << "not registered: " << className.toStdString();
-            return nullptr;
-        }
-        Tfrm_ChildFrame* form = factory(bid);
-        auto* window = dynamic_cast<BillWindow*>(form);
-        if (!window) {
-            ADD_FAILURE() << "no bill window for " << className.toStdString();
-            delete form;
-            return nullptr;
-        }
-        mdi_->addSubWindow(window);
-        window->showMaximized();
-        mdi_->setActiveSubWindow(window);
-        return window;
-    }
-
-    QMdiArea* Mdi() const { return mdi_; }
-
-private:
-    QMainWindow main_;
-    QMdiArea* mdi_;
+    Host() { RegisterBillWindows(); }
+    BillWindow* Open(const QString& className, ::OpenBid& bid) { return MdiHost::Open<BillWindow>(className, bid); }
 };
 
 // ---- acting as a user -------------------------------------------------------------------------
