@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "dialogs/WindowRegistry.h"
@@ -244,24 +245,77 @@ TEST(ReasonEditor, CloseWithTextThatCannotBeStoredAsksForATitleFirst) {
     EXPECT_TRUE(bid.Mirrored());
 }
 
-// The bill window opens the editor by its class name and fills these.
+// The bill window opens the editor by its class name (one per generation) and fills these.
 TEST(ReasonEditor, IsRegisteredWithWhatTheBillWindowSets) {
     ReasonBid bid;
     RegisterReasonWindows();
-    const ModalFormFactory factory = ModalFormFactoryOf(QStringLiteral("Tfrm_ReasonPaper_Ver5"));
-    ASSERT_TRUE(factory);
-    std::unique_ptr<QDialog> editor(factory(nullptr, *bid.open));
-    ASSERT_TRUE(qobject_cast<Tfrm_ReasonPaper_Ver5*>(editor.get()));
-    for (const char* name : {"DetailCd", "PartCd", "EstimateGJ", "StatusText"})
-        EXPECT_GE(editor->metaObject()->indexOfProperty(name), 0) << name;
-    editor->setProperty("StatusText", QStringLiteral("[1공종]      [명칭] : 거푸집"));
-    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("stb_Main"))->text(),
-              QStringLiteral("[1공종]      [명칭] : 거푸집"));
-    for (const char* name :
-         {"lbl_EstimateGJ", "lbl_Name", "lbl_Size", "lbl_Unit", "lbl_Qty", "lbl_MPrice", "lbl_LPrice", "lbl_EPrice",
-          "lbl_TPrice", "lbl_MCost", "lbl_LCost", "lbl_ECost", "lbl_TCost"})
-        EXPECT_TRUE(editor->findChild<QLabel*>(QLatin1String(name))) << name;
-    UnregisterForm(QStringLiteral("Tfrm_ReasonPaper_Ver5"));
+    for (const char* className : {"Tfrm_ReasonPaper_Ver5", "Tfrm_ReasonPaper"}) {
+        SCOPED_TRACE(className);
+        const ModalFormFactory factory = ModalFormFactoryOf(QLatin1String(className));
+        ASSERT_TRUE(factory);
+        std::unique_ptr<QDialog> editor(factory(nullptr, *bid.open));
+        ASSERT_TRUE(qobject_cast<Tfrm_ReasonPaper_Ver5*>(editor.get()));
+        for (const char* name : {"DetailCd", "PartCd", "EstimateGJ", "StatusText"})
+            EXPECT_GE(editor->metaObject()->indexOfProperty(name), 0) << name;
+        editor->setProperty("StatusText", QStringLiteral("[1공종]      [명칭] : 거푸집"));
+        EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("stb_Main"))->text(),
+                  QStringLiteral("[1공종]      [명칭] : 거푸집"));
+        for (const char* name :
+             {"lbl_EstimateGJ", "lbl_Name", "lbl_Size", "lbl_Unit", "lbl_Qty", "lbl_MPrice", "lbl_LPrice", "lbl_EPrice",
+              "lbl_TPrice", "lbl_MCost", "lbl_LCost", "lbl_ECost", "lbl_TCost"})
+            EXPECT_TRUE(editor->findChild<QLabel*>(QLatin1String(name))) << name;
+        EXPECT_EQ(editor->objectName(), QLatin1String(className).mid(1));
+        UnregisterForm(QLatin1String(className));
+    }
 }
+
+// What the editor takes from its generation: the titles, the proof tab and what it lists for
+// a paper (proof 1 is paper 1's, proof 2 paper 2's).
+struct GenerationCase {
+    const char* name;
+    const tv::reason::ReasonGeneration& (*generation)();
+    int titles;
+    QString proofTab;
+    bool checkColumnAndRange;
+    QStringList proofsOfPaper1;
+};
+
+class EditorGeneration : public ::testing::TestWithParam<GenerationCase> {};
+
+TEST_P(EditorGeneration, ShowsItsTitlesAndTheProofsOfThePaper) {
+    const GenerationCase& c = GetParam();
+    const tv::reason::ReasonGeneration& g = c.generation();
+    ReasonBid bid(tv::test::ReasonBidSpec(), g.proofSchema);
+    bid.AddPaper(1, tv::test::kReasonRowA, QStringLiteral("장비조합의 변경에 의한 절감"));
+    bid.AddPaper(2, tv::test::kReasonRowA, QStringLiteral("가설재의 대체에 의한 절감"));
+    bid.AddProof(1, QStringLiteral("가"));
+    bid.AddProof(2, QStringLiteral("나"));
+    bid.Give(1, 1, g.pooledProofs);
+    bid.Give(2, 2, g.pooledProofs);
+    Editor e(bid, tv::test::kReasonRowA, g);
+    EXPECT_EQ(e.list().comboItems(2).size(), c.titles);
+    EXPECT_EQ(e->PageControl1->tabText(2), c.proofTab);
+    EXPECT_EQ(e.proofs().columnIndex(QStringLiteral("BP_Check")) >= 0, c.checkColumnAndRange);
+    EXPECT_EQ(e->chk_YN != nullptr, c.checkColumnAndRange);
+    QStringList listed;
+    for (int row = 1; row < e.proofs().rowCount(); ++row)
+        listed << e.proofs().cell(QStringLiteral("BP_ProofName"), row);
+    EXPECT_EQ(listed, c.proofsOfPaper1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, EditorGeneration,
+                         ::testing::Values(GenerationCase{"Ver5",
+                                                          &tv::reason::ReasonGenerationVer5,
+                                                          6,
+                                                          QStringLiteral("증빙자료관리(이미지파일)"),
+                                                          true,
+                                                          {"가", "나"}},
+                                           GenerationCase{"First",
+                                                          &tv::reason::ReasonGenerationFirst,
+                                                          7,
+                                                          QStringLiteral("증빙서류관리(이미지파일)"),
+                                                          false,
+                                                          {"가"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
