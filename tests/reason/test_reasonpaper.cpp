@@ -128,21 +128,44 @@ TEST(ReasonEditor, ReadOnlySectionNeverOverwritesTheStoredText) {
     EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 2), QStringList{kOld7 + QStringLiteral("|옛 사유|옛 설계||||")});
 }
 
-// Picking title 3 for a stored paper empties section 6 and writes all six texts.
-TEST(ReasonEditor, PickingATitleWritesTheSixTexts) {
-    ReasonBid bid;
+// Picking a title for a stored paper empties the sections it does not use and writes all six
+// texts: title 3 drops section 6; the first generation's title 5 uses sections 1 to 3 only.
+struct PickCase {
+    const char* name;
+    const tv::reason::ReasonGeneration& (*generation)();
+    int index;  // in the drop-down
+    QString title;
+    int firstUnused;
+    QString heading4;
+    QString texts;
+};
+
+class TitlePick : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(TitlePick, WritesTheSixTexts) {
+    const PickCase& c = GetParam();
+    ReasonBid bid(tv::test::ReasonBidSpec(), c.generation().proofSchema);
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1,
                  {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                   QStringLiteral("5"), QStringLiteral("6")});
-    Editor e(bid);
-    e.PickTitle(1, 2);
-    EXPECT_TRUE(e.memo(6)->isReadOnly());
-    EXPECT_EQ(e->pnl_Reason[3]->text(), QStringLiteral("대체 가설재선정사유"));
-    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|1|2|3|4|5|")});
+    Editor e(bid, tv::test::kReasonRowA, c.generation());
+    e.PickTitle(1, c.index);
+    EXPECT_TRUE(e.memo(c.firstUnused)->isReadOnly());
+    EXPECT_EQ(e->pnl_Reason[3]->text(), c.heading4);
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + c.texts});
     e.Focus(e.memo(1));  // leaving the list stores the title
-    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle3 + QStringLiteral("|1|2|3|4|5|")});
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{c.title + c.texts});
     EXPECT_TRUE(bid.Mirrored());
 }
+
+INSTANTIATE_TEST_SUITE_P(Generations, TitlePick,
+                         ::testing::Values(PickCase{"Ver5", &tv::reason::ReasonGenerationVer5, 2, kTitle3, 6,
+                                                    QStringLiteral("대체 가설재선정사유"),
+                                                    QStringLiteral("|1|2|3|4|5|")},
+                                           PickCase{"First", &tv::reason::ReasonGenerationFirst, 4,
+                                                    QStringLiteral("숙련공 투입에 의한 노무비 절감"), 4, QString(),
+                                                    QStringLiteral("|1|2|3|||")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReasonEditor, UntitledAddedRowIsDroppedWhenAnotherRowIsChosen) {
     ReasonBid bid;
