@@ -109,14 +109,23 @@ TEST(ReasonEditor, FocusTakenByAnotherWindowIsNoLeave) {
     EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|가|||||")});
 }
 
-// A paper whose title is not one of the six shows read-only sections; entering and leaving
-// them, or closing, keeps the stored texts.
-TEST(ReasonEditor, ReadOnlySectionNeverOverwritesTheStoredText) {
-    ReasonBid bid;
+// A paper whose title is not one of its generation's shows read-only sections; entering and
+// leaving them, or closing, keeps the stored texts.
+struct ForeignTitle {
+    const char* name;
+    const tv::reason::ReasonGeneration& (*generation)();
+    QString title;
+};
+
+class ReadOnlySection : public ::testing::TestWithParam<ForeignTitle> {};
+
+TEST_P(ReadOnlySection, NeverOverwritesTheStoredText) {
+    const ForeignTitle& c = GetParam();
+    ReasonBid bid(tv::test::ReasonBidSpec(), c.generation().proofSchema);
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1, {QStringLiteral("a")});
-    bid.AddPaper(2, tv::test::kReasonRowA, kOld7, {QStringLiteral("옛 사유"), QStringLiteral("옛 설계")});
+    bid.AddPaper(2, tv::test::kReasonRowA, c.title, {QStringLiteral("옛 사유"), QStringLiteral("옛 설계")});
     {
-        Editor e(bid);
+        Editor e(bid, tv::test::kReasonRowA, c.generation());
         e.list().setCurrentRow(2);
         EXPECT_TRUE(e.memo(1)->isReadOnly());
         EXPECT_TRUE(e.memo(1)->toPlainText().isEmpty());
@@ -125,8 +134,15 @@ TEST(ReasonEditor, ReadOnlySectionNeverOverwritesTheStoredText) {
         e.Focus(e.memo(2));
         e->sbtn_Close->click();
     }
-    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 2), QStringList{kOld7 + QStringLiteral("|옛 사유|옛 설계||||")});
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 2), QStringList{c.title + QStringLiteral("|옛 사유|옛 설계||||")});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Generations, ReadOnlySection,
+    ::testing::Values(ForeignTitle{"Ver5", &tv::reason::ReasonGenerationVer5, kOld7},
+                      ForeignTitle{"First", &tv::reason::ReasonGenerationFirst,
+                                   QStringLiteral("장비투입에 따른 노무량 변경에 의한 노무비 절감")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Picking a title for a stored paper empties the sections it does not use and writes all six
 // texts: title 3 drops section 6; the first generation's title 5 uses sections 1 to 3 only.
@@ -293,7 +309,7 @@ TEST(ReasonEditor, IsRegisteredWithWhatTheBillWindowSets) {
 }
 
 // What the editor takes from its generation: the titles, the proof tab and what it lists for
-// a paper (proof 1 is paper 1's, proof 2 paper 2's).
+// a paper (proof 1 is paper 1's, proof 2 paper 2's, paper 3 has none).
 struct GenerationCase {
     const char* name;
     const tv::reason::ReasonGeneration& (*generation)();
@@ -301,6 +317,7 @@ struct GenerationCase {
     QString proofTab;
     bool checkColumnAndRange;
     QStringList proofsOfPaper1;
+    QStringList proofsOfPaper3;
 };
 
 class EditorGeneration : public ::testing::TestWithParam<GenerationCase> {};
@@ -315,15 +332,22 @@ TEST_P(EditorGeneration, ShowsItsTitlesAndTheProofsOfThePaper) {
     bid.AddProof(2, QStringLiteral("나"));
     bid.Give(1, 1, g.pooledProofs);
     bid.Give(2, 2, g.pooledProofs);
+    bid.AddPaper(3, tv::test::kReasonRowA, QStringLiteral("가설재의 대체에 의한 절감"));
     Editor e(bid, tv::test::kReasonRowA, g);
+    auto listed = [&e] {
+        QStringList names;
+        for (int row = 1; row < e.proofs().rowCount(); ++row)
+            if (const QString name = e.proofs().cell(QStringLiteral("BP_ProofName"), row); !name.isEmpty())
+                names << name;
+        return names;
+    };
     EXPECT_EQ(e.list().comboItems(2).size(), c.titles);
     EXPECT_EQ(e->PageControl1->tabText(2), c.proofTab);
     EXPECT_EQ(e.proofs().columnIndex(QStringLiteral("BP_Check")) >= 0, c.checkColumnAndRange);
     EXPECT_EQ(e->chk_YN != nullptr, c.checkColumnAndRange);
-    QStringList listed;
-    for (int row = 1; row < e.proofs().rowCount(); ++row)
-        listed << e.proofs().cell(QStringLiteral("BP_ProofName"), row);
-    EXPECT_EQ(listed, c.proofsOfPaper1);
+    EXPECT_EQ(listed(), c.proofsOfPaper1);
+    e.list().setCurrentRow(3);  // the proofs of the paper before do not stay on the tab
+    EXPECT_EQ(listed(), c.proofsOfPaper3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, EditorGeneration,
@@ -332,13 +356,14 @@ INSTANTIATE_TEST_SUITE_P(Generations, EditorGeneration,
                                                           6,
                                                           QStringLiteral("증빙자료관리(이미지파일)"),
                                                           true,
+                                                          {"가", "나"},
                                                           {"가", "나"}},
                                            GenerationCase{"First",
                                                           &tv::reason::ReasonGenerationFirst,
                                                           7,
                                                           QStringLiteral("증빙서류관리(이미지파일)"),
                                                           false,
-                                                          {"가"}}),
+                                                          {"가"}, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
