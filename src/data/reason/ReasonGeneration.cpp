@@ -6,8 +6,9 @@ namespace tv::reason {
 
 namespace {
 
-// Sections 1 to 3 for every title; 4 to 6 for titles 1 to 4 as in both generations, and title 5
-// of format 5 (`title5Own`); the other titles use sections 1 to 3 only.
+// Headings of title n of a list of `count` titles: sections 1 to 3 for every title, 4 to 6 for
+// titles 1 to 4 (alike in both lists) and for title 5 when `title5Own` (the six-title list);
+// any other title uses sections 1 to 3 only.
 SectionHeadings CommonHeadings(int n, int count, bool title5Own) {
     SectionHeadings h;
     if (n < 1 || n > count) return h;
