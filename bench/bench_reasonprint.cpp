@@ -129,7 +129,7 @@ Fixture& Data() {
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         fx->conn.Open(path);
-        fx->papers = tv::reason::LoadReasonPapers(fx->conn, tv::reason::ReasonPrintGeneration::Ver5, 1, 10, Headings);
+        fx->papers = tv::reason::LoadReasonPapers(fx->conn, tv::reason::ReasonGenerationVer5(), 1, 10, Headings);
         for (const auto& p : fx->papers) {
             auto& l = fx->lines.emplace_back();
             for (int s = 0; s < 6; ++s) l[s] = tv::reason::MmPrintLines(p.sections[s].text);
@@ -170,7 +170,7 @@ void BM_PrintAllPapersToPdf(benchmark::State& state) {
     g_out = &out;
     const auto previous = tv::reason::ReasonOutput;
     tv::reason::ReasonOutput = &WriteToPdf;
-    const tv::reason::ReasonPrintInput in{.generation = tv::reason::ReasonPrintGeneration::Ver5,
+    const tv::reason::ReasonPrintInput in{.generation = &tv::reason::ReasonGenerationVer5(),
                                           .proof = &f.conn,
                                           .partCd = 1,
                                           .detailCd = 10,
@@ -180,7 +180,7 @@ void BM_PrintAllPapersToPdf(benchmark::State& state) {
     const tv::reason::ReasonOutputChoice choice{.danga = true, .proof = true, .preview = false};
     for (auto _ : state) {
         g_files = 0;
-        for (const auto& paper : tv::reason::LoadReasonPapers(f.conn, in.generation, 1, 10, Headings))
+        for (const auto& paper : tv::reason::LoadReasonPapers(f.conn, *in.generation, 1, 10, Headings))
             tv::reason::OutputPaper(in, paper, choice, nullptr);
     }
     tv::reason::ReasonOutput = previous;

@@ -1,4 +1,5 @@
 // The unit-price breakdown tab of the reason-paper editor.
+#include "data/OpenBid.h"
 #include "data/reason/DangaExcel.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Progress.h"
@@ -278,6 +279,7 @@ void Tfrm_ReasonPaper_Ver5::SpeedButton3Click() {
         return;
     }
     Tfrm_ProofSelect_Ver5 picker(this, store_);
+    picker.BidName = bid_.info.BidName;
     picker.ReasonNo = reasonNo_;
     if (picker.exec() != 1) return;
     GridModel& g = agrd_Danga->grid();

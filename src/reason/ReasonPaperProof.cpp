@@ -1,9 +1,11 @@
 // The proof tab of the reason-paper editor: the whole pool, the links of the paper shown.
+#include "data/OpenBid.h"
 #include "data/reason/ProofImageFile.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
+#include "reason/ClickablePicture.h"
 #include "reason/u_frm_ProofSave_Ver5.h"
 #include "reason/u_frm_ReasonPaper_Ver5.h"
 
@@ -28,19 +30,6 @@ namespace {
 
 const QString kNoPaper = QStringLiteral("사유서가 저장되지 않아 증빙서류를 추가할 수 없습니다.!");
 
-// A picture that opens the viewer when clicked.
-class ClickableLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        QLabel::mouseReleaseEvent(e);
-        if (e->button() == Qt::LeftButton && onClick) onClick();
-    }
-};
-
 }  // namespace
 
 QWidget* Tfrm_ReasonPaper_Ver5::BuildProofTab() {
@@ -48,7 +37,7 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildProofTab() {
     tab->setObjectName(QStringLiteral("tbs_Proof"));
     auto* root = new QHBoxLayout(tab);
     auto* left = new QVBoxLayout;
-    auto* picture = new ClickableLabel(tab);
+    auto* picture = new tv::reason::ClickablePicture(tab);
     picture->onClick = [this] { ShowImage(); };
     Img_Proof = picture;
     Img_Proof->setObjectName(QStringLiteral("Img_Proof"));
@@ -62,16 +51,20 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildProofTab() {
     agrd_Proof = new GridView(tab);
     agrd_Proof->setObjectName(QStringLiteral("agrd_Proof"));
     GridModel& g = agrd_Proof->grid();
-    g.setColumns(
-        {ColumnSpec(QString(), QString(), 15, Qt::AlignLeft, {}, false, true),
-         ColumnSpec(QStringLiteral("BP_Check"), QStringLiteral("사용유무"), 60, Qt::AlignCenter, {}, true, false,
-                    ColumnKind::Check),
-         ColumnSpec(QStringLiteral("BP_No"), QStringLiteral("일련번호"), 60, Qt::AlignRight | Qt::AlignVCenter),
-         ColumnSpec(QStringLiteral("BP_ProofName"), QStringLiteral("증빙자료명"), 250),
-         ColumnSpec(QStringLiteral("BP_Memo"), QStringLiteral("비 고"), 250)});
+    // Pooled proofs have a check column of the paper's links; owned proofs no editable cell.
+    std::vector<ColumnSpec> columns{ColumnSpec(QString(), QString(), 15, Qt::AlignLeft, {}, false, true)};
+    if (gen_.pooledProofs)
+        columns.push_back(ColumnSpec(QStringLiteral("BP_Check"), QStringLiteral("사용유무"), 60, Qt::AlignCenter, {},
+                                     true, false, ColumnKind::Check));
+    columns.push_back(ColumnSpec(QStringLiteral("BP_No"), QStringLiteral("일련번호"), gen_.pooledProofs ? 60 : 0,
+                                 Qt::AlignRight | Qt::AlignVCenter));
+    columns.push_back(ColumnSpec(QStringLiteral("BP_ProofName"), gen_.proofNameHeader, 250));
+    columns.push_back(ColumnSpec(QStringLiteral("BP_Memo"), QStringLiteral("비 고"), 250));
+    g.setColumns(columns);
     g.setFixedColumns(1);
     g.onCanEdit = [this](int col, int row) {
-        return col == 1 && reasonNo_ > 0 && agrd_Proof->grid().cell(QStringLiteral("BP_No"), row).toLongLong() > 0;
+        return gen_.pooledProofs && col == 1 && reasonNo_ > 0 &&
+               agrd_Proof->grid().cell(QStringLiteral("BP_No"), row).toLongLong() > 0;
     };
     g.onCheckBoxClick = [this](int, int row, bool checked) { agrd_ProofCheckBoxClick(row, checked); };
     g.onRowChanging = [this](int, int row) {
@@ -96,6 +89,19 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildProofTab() {
     buttons->addStretch();
     right->addLayout(buttons);
 
+    if (gen_.pooledProofs) BuildProofRange(tab, right);
+    root->addLayout(right, 1);
+
+    connect(sbtn_ProofDelete, &QToolButton::clicked, this, [this] { sbtn_ProofDeleteClick(); });
+    connect(sbtn_ProofAdd, &QToolButton::clicked, this, [this] { sbtn_ProofAddClick(); });
+    connect(sbtn_ProofAlter, &QToolButton::clicked, this, [this] { sbtn_ProofAlterClick(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    ClearProofGrid();
+    return tab;
+}
+
+// The line that links or unlinks a range of pool proofs.
+void Tfrm_ReasonPaper_Ver5::BuildProofRange(QWidget* tab, QVBoxLayout* right) {
     auto* range = new QHBoxLayout;
     range->addWidget(new QLabel(QStringLiteral("일련번호"), tab));
     edt_S = new QSpinBox(tab);
@@ -114,22 +120,14 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildProofTab() {
     range->addWidget(chk_YN);
     range->addStretch();
     right->addLayout(range);
-    root->addLayout(right, 1);
-
-    connect(sbtn_ProofDelete, &QToolButton::clicked, this, [this] { sbtn_ProofDeleteClick(); });
-    connect(sbtn_ProofAdd, &QToolButton::clicked, this, [this] { sbtn_ProofAddClick(); });
-    connect(sbtn_ProofAlter, &QToolButton::clicked, this, [this] { sbtn_ProofAlterClick(); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
     connect(chk_YN, &QCheckBox::clicked, this, [this](bool checked) { chk_YNClick(checked); });
-    ClearProofGrid();
-    return tab;
 }
 
 void Tfrm_ReasonPaper_Ver5::ClearProofGrid() {
     GridModel& g = agrd_Proof->grid();
     g.setRowCount(2);
     g.clearRows(1, 1);
-    g.removeCheckBox(1, 1);
+    if (gen_.pooledProofs) g.removeCheckBox(1, 1);
 }
 
 void Tfrm_ReasonPaper_Ver5::ClearProofImage() {
@@ -154,7 +152,7 @@ void Tfrm_ReasonPaper_Ver5::LoadProofGrid() {
         g.setCell(QStringLiteral("BP_No"), row, QString::number(pool[k].bpNo));
         g.setCell(QStringLiteral("BP_ProofName"), row, pool[k].name);
         g.setCell(QStringLiteral("BP_Memo"), row, pool[k].memo);
-        g.setCheckBox(1, row, pool[k].linked);
+        if (gen_.pooledProofs) g.setCheckBox(1, row, pool[k].linked);
     }
     g.endUpdate();
     proofBusy_ = true;  // the picture is read once, below
@@ -214,6 +212,7 @@ void Tfrm_ReasonPaper_Ver5::sbtn_ProofAddClick() {
         return;
     }
     Tfrm_ProofSave_Ver5 dialog(this, store_);
+    dialog.BidName = bid_.info.BidName;
     dialog.ProofNo = 0;
     dialog.ReasonNo = reasonNo_;
     if (!testFileAnswers.isEmpty()) dialog.testFileAnswer = testFileAnswers.takeFirst();
@@ -238,6 +237,7 @@ void Tfrm_ReasonPaper_Ver5::sbtn_ProofAlterClick() {
         return;
     }
     Tfrm_ProofSave_Ver5 dialog(this, store_);
+    dialog.BidName = bid_.info.BidName;
     dialog.ProofNo = no;
     dialog.ReasonNo = reasonNo_;
     dialog.SetPicture(proofImage_);

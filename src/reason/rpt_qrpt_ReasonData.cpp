@@ -35,9 +35,9 @@ void LoadDanga(tv::db::Connection& proof, ReasonPaperPrint& paper) {
     }
 }
 
-void LoadProofs(tv::db::Connection& proof, ReasonPrintGeneration generation, ReasonPaperPrint& paper) {
+void LoadProofs(tv::db::Connection& proof, const ReasonGeneration& generation, ReasonPaperPrint& paper) {
     tv::db::Query q(proof);
-    if (generation == ReasonPrintGeneration::Ver5)
+    if (generation.pooledProofs)
         q.SetSQL(
             QStringLiteral("SELECT p.BP_No, p.BP_ProofName, p.BP_Memo, "
                            "(SELECT COUNT(*) FROM Bid_ProofCon c WHERE c.BP_No = p.BP_No AND c.BR_No = :BR_No) "
@@ -57,7 +57,7 @@ void LoadProofs(tv::db::Connection& proof, ReasonPrintGeneration generation, Rea
     }
 }
 
-std::vector<ReasonPaperPrint> Load(tv::db::Connection& proof, ReasonPrintGeneration generation, const QString& where,
+std::vector<ReasonPaperPrint> Load(tv::db::Connection& proof, const ReasonGeneration& generation, const QString& where,
                                    const std::vector<std::pair<QString, qint64>>& params,
                                    const ReasonHeadingsFn& headings) {
     tv::db::Query q(proof);
@@ -81,13 +81,13 @@ std::vector<ReasonPaperPrint> Load(tv::db::Connection& proof, ReasonPrintGenerat
 
 }  // namespace
 
-std::vector<ReasonPaperPrint> LoadReasonPapers(tv::db::Connection& proof, ReasonPrintGeneration generation, qint64 partCd,
-                                               qint64 detailCd, const ReasonHeadingsFn& headings) {
+std::vector<ReasonPaperPrint> LoadReasonPapers(tv::db::Connection& proof, const ReasonGeneration& generation,
+                                               qint64 partCd, qint64 detailCd, const ReasonHeadingsFn& headings) {
     return Load(proof, generation, QStringLiteral("BP_Cd = :BP_Cd AND BD_DetailCd = :BD_DetailCd"),
                 {{QStringLiteral("BP_Cd"), partCd}, {QStringLiteral("BD_DetailCd"), detailCd}}, headings);
 }
 
-ReasonPaperPrint LoadReasonPaper(tv::db::Connection& proof, ReasonPrintGeneration generation, qint64 brNo,
+ReasonPaperPrint LoadReasonPaper(tv::db::Connection& proof, const ReasonGeneration& generation, qint64 brNo,
                                  const ReasonHeadingsFn& headings) {
     std::vector<ReasonPaperPrint> papers =
         Load(proof, generation, QStringLiteral("BR_No = :BR_No"), {{QStringLiteral("BR_No"), brNo}}, headings);

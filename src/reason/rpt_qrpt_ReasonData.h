@@ -2,6 +2,8 @@
 // What the reason-paper printouts print: the item labels of the editor, the paper with its six
 // sections, its breakdown lines and its proof rows, as plain records. The editor fills them from
 // what it shows; LoadReasonPapers reads the same from the proof database.
+#include "data/reason/ReasonGeneration.h"
+
 #include <QImage>
 #include <QString>
 #include <array>
@@ -13,10 +15,6 @@ class Connection;
 }
 
 namespace tv::reason {
-
-// The first generation serves the editor of format versions 3 and 4 (proofs owned by one paper),
-// Ver5 the editor of 5 and later (a pool of proofs linked to papers).
-enum class ReasonPrintGeneration { First, Ver5 };
 
 // The captions of the editor's item labels, as shown.
 struct ReasonItemLabels {
@@ -61,10 +59,10 @@ using ReasonHeadingsFn = std::function<std::array<QString, 6>(const QString& tit
 // sections, the breakdown rows ascending by BDG_No with amounts as displayed (separators, empty
 // for zero), and the proof rows ascending by BP_No (the paper's own for the first generation,
 // the whole pool with its links for Ver5). Throws tv::db::DbError.
-std::vector<ReasonPaperPrint> LoadReasonPapers(tv::db::Connection& proof, ReasonPrintGeneration generation, qint64 partCd,
-                                               qint64 detailCd, const ReasonHeadingsFn& headings);
+std::vector<ReasonPaperPrint> LoadReasonPapers(tv::db::Connection& proof, const ReasonGeneration& generation,
+                                               qint64 partCd, qint64 detailCd, const ReasonHeadingsFn& headings);
 // One paper by its number; BR_No stays 0 when there is none.
-ReasonPaperPrint LoadReasonPaper(tv::db::Connection& proof, ReasonPrintGeneration generation, qint64 brNo,
+ReasonPaperPrint LoadReasonPaper(tv::db::Connection& proof, const ReasonGeneration& generation, qint64 brNo,
                                  const ReasonHeadingsFn& headings);
 // The picture of a proof; a null image when the proof has none or its bytes are no picture.
 QImage LoadProofImage(tv::db::Connection& proof, qint64 bpNo);

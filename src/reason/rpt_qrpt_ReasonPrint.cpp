@@ -41,7 +41,7 @@ bool AskReasonOutput(QWidget* owner, ReasonOutputChoice* choice) {
 
 namespace {
 
-// The first generation shows the paper and its breakdown in the preview, nothing else.
+// Without the printer-set dialog: the paper and its breakdown in the preview, nothing else.
 ReasonOutputChoice FirstGenerationChoice() {
     return ReasonOutputChoice{.danga = true, .proof = false, .preview = true};
 }
@@ -51,7 +51,7 @@ void Commit(const ReasonPrintInput& in) {
 }
 
 void RequireProof(const ReasonPrintInput& in) {
-    if (!in.proof) throw std::invalid_argument("no proof database to print from");
+    if (!in.proof || !in.generation) throw std::invalid_argument("no proof database or generation to print from");
 }
 
 }  // namespace
@@ -59,22 +59,22 @@ void RequireProof(const ReasonPrintInput& in) {
 void OutputPaper(const ReasonPrintInput& in, const ReasonPaperPrint& paper, const ReasonOutputChoice& choice,
                  QWidget* owner) {
     {
-        Tfrm_rep_ReasonPaper report(in.generation);
+        Tfrm_rep_ReasonPaper report(*in.generation);
         report.Fill(in.labels, paper);
         ReasonOutput(report.Report(), Tfrm_rep_ReasonPaper::Caption(), choice, owner);
     }
     if (choice.danga) {
-        Tfrm_rep_Danga report(in.generation);
+        Tfrm_rep_Danga report(*in.generation);
         report.Fill(in.labels, paper);
         ReasonOutput(report.Report(), Tfrm_rep_Danga::Caption(), choice, owner);
     }
-    if (!choice.proof || in.generation != ReasonPrintGeneration::Ver5) return;
+    if (!choice.proof) return;
     for (const ReasonProofLine& p : paper.proofs) {
         if (p.BP_No == 0) break;  // the grid's empty row ends the walk
-        if (!p.Check) continue;
+        if (in.generation->checkedProofsOnly && !p.Check) continue;
         const QImage picture = in.proof ? LoadProofImage(*in.proof, p.BP_No) : QImage();
         const ReasonProofPage page = Tfrm_Rep_Image::PageOf(in.labels, in.bidName, paper.Title, p.ProofName, picture);
-        Tfrm_Rep_Image report(in.generation);
+        Tfrm_Rep_Image report(*in.generation);
         report.Fill(page);
         ReasonOutput(report.Report(), Tfrm_Rep_Image::Caption(), choice, owner);
     }
@@ -84,9 +84,9 @@ void PrintSelectedPaper(const ReasonPrintInput& in, qint64 brNo, QWidget* owner)
     if (brNo <= 0) return;
     RequireProof(in);
     ReasonOutputChoice choice = FirstGenerationChoice();
-    if (in.generation == ReasonPrintGeneration::Ver5 && !AskReasonOutput(owner, &choice)) return;
+    if (in.generation->printerSetDialog && !AskReasonOutput(owner, &choice)) return;
     Commit(in);
-    const ReasonPaperPrint paper = LoadReasonPaper(*in.proof, in.generation, brNo, in.headings);
+    const ReasonPaperPrint paper = LoadReasonPaper(*in.proof, *in.generation, brNo, in.headings);
     if (paper.BR_No == 0) return;
     OutputPaper(in, paper, choice, owner);
 }
@@ -94,10 +94,10 @@ void PrintSelectedPaper(const ReasonPrintInput& in, qint64 brNo, QWidget* owner)
 void PrintAllPapers(const ReasonPrintInput& in, QWidget* owner) {
     RequireProof(in);
     ReasonOutputChoice choice = FirstGenerationChoice();
-    if (in.generation == ReasonPrintGeneration::Ver5 && !AskReasonOutput(owner, &choice)) return;
+    if (in.generation->printerSetDialog && !AskReasonOutput(owner, &choice)) return;
     Commit(in);
     for (const ReasonPaperPrint& paper :
-         LoadReasonPapers(*in.proof, in.generation, in.partCd, in.detailCd, in.headings))
+         LoadReasonPapers(*in.proof, *in.generation, in.partCd, in.detailCd, in.headings))
         OutputPaper(in, paper, choice, owner);
 }
 
@@ -116,7 +116,7 @@ QMenu* MakeReasonPrintMenu(QWidget* owner, std::function<ReasonPrintInput()> inp
 }
 
 void PreviewProofPage(const ReasonProofPage& page, QWidget* owner) {
-    Tfrm_Rep_Image report(ReasonPrintGeneration::First);
+    Tfrm_Rep_Image report(ReasonGenerationFirst());
     report.Fill(page);
     ReasonOutput(report.Report(), Tfrm_Rep_Image::Caption(), ReasonOutputChoice{}, owner);
 }

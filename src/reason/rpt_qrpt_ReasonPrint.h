@@ -4,7 +4,7 @@
 //
 // The editor first stores what its focused control holds (commitPending), then the pages are made
 // from the proof database, so that what prints is what is stored and printing writes nothing:
-//   tv::reason::ReasonPrintInput in{.generation = ReasonPrintGeneration::Ver5, .proof = &dm.ADOConn2,
+//   tv::reason::ReasonPrintInput in{.generation = &ReasonGenerationVer5(), .proof = &dm.ADOConn2,
 //       .partCd = PartCd, .detailCd = DetailCd, .labels = ItemLabels(), .headings = Headings,
 //       .bidName = info.BidName, .commitPending = [this] { edt_Focus->setFocus(); }};
 //   tv::reason::PrintSelectedPaper(in, ReasonNo, this);   // MenuItem1Click
@@ -24,7 +24,7 @@ class Report;
 namespace tv::reason {
 
 struct ReasonPrintInput {
-    ReasonPrintGeneration generation = ReasonPrintGeneration::Ver5;
+    const ReasonGeneration* generation = &ReasonGenerationVer5();
     tv::db::Connection* proof = nullptr;  // the open proof database
     qint64 partCd = 0, detailCd = 0;      // the bill row the editor is open on
     ReasonItemLabels labels;              // the editor's item labels as shown
@@ -33,7 +33,7 @@ struct ReasonPrintInput {
     std::function<void()> commitPending;  // stores pending input of the editor; may be empty
 };
 
-// What the printer-set dialog chose (Ver5); the first generation previews the paper and the
+// What the printer-set dialog chose; a generation without the dialog previews the paper and the
 // breakdown page.
 struct ReasonOutputChoice {
     bool danga = true;      // chk_Danga
@@ -56,8 +56,8 @@ bool AskReasonOutput(QWidget* owner, ReasonOutputChoice* choice);
 
 // "선택사유서 인쇄": the paper numbered brNo (0, a paper not yet stored: nothing, no dialog).
 void PrintSelectedPaper(const ReasonPrintInput& in, qint64 brNo, QWidget* owner);
-// "세부공종사유서 전체 인쇄": every stored paper of the bill row, ascending by number (Ver5: one
-// dialog first, also when there is none).
+// "세부공종사유서 전체 인쇄": every stored paper of the bill row, ascending by number (with the
+// printer-set dialog first, also when there is none).
 void PrintAllPapers(const ReasonPrintInput& in, QWidget* owner);
 
 // The print button's pop-up menu Pm1, owned by `owner`: MenuItem1 "선택사유서 인쇄" prints the paper

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-using tv::reason::ReasonPrintGeneration;
+using tv::reason::ReasonGeneration;
 using tv::report::AllSides;
 using tv::report::Band;
 using tv::report::Element;
@@ -16,27 +16,11 @@ namespace tv::reason {
 
 namespace {
 
-const ReasonReportKind kKinds[] = {
-    {.generation = ReasonPrintGeneration::First,
-     .paperForm = "Tfrm_rep_ReasonPaper",
-     .dangaForm = "Tfrm_rep_Danga",
-     .imageForm = "Tfrm_Rep_Image"},
-    {.generation = ReasonPrintGeneration::Ver5,
-     .paperForm = "Tfrm_rep_ReasonPaper_Ver5",
-     .dangaForm = "Tfrm_rep_Danga_Ver5",
-     .imageForm = "Tfrm_Rep_Image_Ver5",
-     .checkedProofsOnly = true},
-};
-
 // Mm_Print: 683 pixels wide less its frame (2 on each side) and the edit margins (2 on each side).
 constexpr double kMmPrintTextPx = 683 - 4 - 4;
 constexpr int kMmPrintFontPx = 15;
 
 }  // namespace
-
-const ReasonReportKind& ReasonReportKindOf(ReasonPrintGeneration generation) {
-    return generation == ReasonPrintGeneration::Ver5 ? kKinds[1] : kKinds[0];
-}
 
 QString ReasonPaperTitle(const QString& title) {
     return QStringLiteral("\"") + title + QStringLiteral("\"에 대한 입찰금액 사유서");
@@ -196,8 +180,7 @@ void AddPageFooter(Band& band) {
 
 // ---- paper page ---------------------------------------------------------------------------------
 
-Tfrm_rep_ReasonPaper::Tfrm_rep_ReasonPaper(ReasonPrintGeneration generation)
-    : kind_(tv::reason::ReasonReportKindOf(generation)) {
+Tfrm_rep_ReasonPaper::Tfrm_rep_ReasonPaper(const ReasonGeneration& generation) : kind_(generation) {
     SetupPage(report_);
     AddTitleBand(report_.title);
     AddPageFooter(report_.pageFooter);
@@ -246,7 +229,7 @@ QStringList Tfrm_rep_ReasonPaper::RecordLines(int n) const {
 
 // ---- breakdown page -----------------------------------------------------------------------------
 
-Tfrm_rep_Danga::Tfrm_rep_Danga(ReasonPrintGeneration generation) : kind_(tv::reason::ReasonReportKindOf(generation)) {
+Tfrm_rep_Danga::Tfrm_rep_Danga(const ReasonGeneration& generation) : kind_(generation) {
     SetupPage(report_);
     AddTitleBand(report_.title);
     AddPageFooter(report_.pageFooter);
@@ -292,7 +275,7 @@ void Tfrm_rep_Danga::Fill(const tv::reason::ReasonItemLabels& labels, const tv::
 
 // ---- proof page ---------------------------------------------------------------------------------
 
-Tfrm_Rep_Image::Tfrm_Rep_Image(ReasonPrintGeneration generation) : kind_(tv::reason::ReasonReportKindOf(generation)) {
+Tfrm_Rep_Image::Tfrm_Rep_Image(const ReasonGeneration& generation) : kind_(generation) {
     SetupPage(report_);
     Band& band = report_.detail;
     constexpr double kLine = 7, kTop = 3;

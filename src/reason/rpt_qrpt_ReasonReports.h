@@ -3,8 +3,8 @@
 //   Tfrm_rep_ReasonPaper   the paper: item box, six sections and the proof list ("사유서출력")
 //   Tfrm_rep_Danga         the unit-price breakdown ("단가산출서 인쇄")
 //   Tfrm_Rep_Image         one proof picture with its captions ("증빙자료인쇄")
-// A report of one generation and its _Ver5 twin are one class; ReasonReportKind holds their
-// differences. Each report object serves one output.
+// A report of one generation and its _Ver5 twin are one class; the generation (ReasonGeneration) says
+// how they differ. Each report object serves one output.
 #include "platform/report/Report.h"
 #include "reason/rpt_qrpt_ReasonData.h"
 
@@ -13,15 +13,6 @@
 #include <QStringList>
 
 namespace tv::reason {
-
-struct ReasonReportKind {
-    ReasonPrintGeneration generation;
-    const char* paperForm;  // the window names of the three reports
-    const char* dangaForm;
-    const char* imageForm;
-    bool checkedProofsOnly;  // the paper's proof list: only linked proofs
-};
-const ReasonReportKind& ReasonReportKindOf(ReasonPrintGeneration generation);
 
 // "\"" + title + "\"에 대한 입찰금액 사유서" and "\"" + title + "\"에 대한 단가산출서".
 QString ReasonPaperTitle(const QString& title);
@@ -39,12 +30,12 @@ QStringList MmPrintLines(const QString& text);
 // The paper page: title band, seven detail records (six sections and "증빙서류"), page footer.
 class Tfrm_rep_ReasonPaper {
 public:
-    explicit Tfrm_rep_ReasonPaper(tv::reason::ReasonPrintGeneration generation);
+    explicit Tfrm_rep_ReasonPaper(const tv::reason::ReasonGeneration& generation);
     Tfrm_rep_ReasonPaper(const Tfrm_rep_ReasonPaper&) = delete;
     Tfrm_rep_ReasonPaper& operator=(const Tfrm_rep_ReasonPaper&) = delete;
 
     static QString Caption() { return QStringLiteral("사유서출력"); }
-    QString Name() const { return QString::fromLatin1(kind_.paperForm); }
+    QString Name() const { return QString::fromLatin1(kind_.paperReport); }
 
     // Fills the title band from the item labels and the paper's title; the records print the
     // paper's sections and proofs.
@@ -61,7 +52,7 @@ public:
     tv::report::Document Layout() { return report_.Layout(); }
 
 private:
-    const tv::reason::ReasonReportKind& kind_;
+    const tv::reason::ReasonGeneration& kind_;
     tv::report::Report report_;
     tv::reason::ReasonPaperPrint paper_;
     int counter_ = 0;
@@ -70,12 +61,12 @@ private:
 // The breakdown page: title band, column headers, one line per breakdown row, page footer.
 class Tfrm_rep_Danga {
 public:
-    explicit Tfrm_rep_Danga(tv::reason::ReasonPrintGeneration generation);
+    explicit Tfrm_rep_Danga(const tv::reason::ReasonGeneration& generation);
     Tfrm_rep_Danga(const Tfrm_rep_Danga&) = delete;
     Tfrm_rep_Danga& operator=(const Tfrm_rep_Danga&) = delete;
 
     static QString Caption() { return QStringLiteral("단가산출서 인쇄"); }
-    QString Name() const { return QString::fromLatin1(kind_.dangaForm); }
+    QString Name() const { return QString::fromLatin1(kind_.dangaReport); }
 
     void Fill(const tv::reason::ReasonItemLabels& labels, const tv::reason::ReasonPaperPrint& paper);
 
@@ -84,7 +75,7 @@ public:
     tv::report::Document Layout() { return report_.Layout(); }
 
 private:
-    const tv::reason::ReasonReportKind& kind_;
+    const tv::reason::ReasonGeneration& kind_;
     tv::report::Report report_;
     std::vector<tv::reason::ReasonDangaLine> lines_;
     int counter_ = 0;
@@ -103,12 +94,12 @@ struct ReasonProofPage {
 // frame of 169 x 237 mm with its proportions kept and centred.
 class Tfrm_Rep_Image {
 public:
-    explicit Tfrm_Rep_Image(tv::reason::ReasonPrintGeneration generation);
+    explicit Tfrm_Rep_Image(const tv::reason::ReasonGeneration& generation);
     Tfrm_Rep_Image(const Tfrm_Rep_Image&) = delete;
     Tfrm_Rep_Image& operator=(const Tfrm_Rep_Image&) = delete;
 
     static QString Caption() { return QStringLiteral("증빙자료인쇄"); }
-    QString Name() const { return QString::fromLatin1(kind_.imageForm); }
+    QString Name() const { return QString::fromLatin1(kind_.imageReport); }
 
     static constexpr double kFrameWidth = 169.0, kFrameHeight = 237.0;  // mm
     // The picture's rectangle inside a frame at the origin; a picture larger than 300 dpi at
@@ -126,6 +117,6 @@ public:
     tv::report::Document Layout() { return report_.Layout(); }
 
 private:
-    const tv::reason::ReasonReportKind& kind_;
+    const tv::reason::ReasonGeneration& kind_;
     tv::report::Report report_;
 };

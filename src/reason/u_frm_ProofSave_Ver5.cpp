@@ -2,6 +2,8 @@
 
 #include "data/reason/ProofImageFile.h"
 #include "platform/shell/Messages.h"
+#include "reason/ClickablePicture.h"
+#include "reason/u_frm_image.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -14,10 +16,12 @@
 
 Tfrm_ProofSave_Ver5::Tfrm_ProofSave_Ver5(QWidget* owner, tv::reason::ReasonStore& store)
     : QDialog(owner), store_(store) {
-    setObjectName(QStringLiteral("frm_ProofSave_Ver5"));
+    setObjectName(QLatin1String(store.Generation().proofSaveForm).mid(1));
     setWindowTitle(QStringLiteral("증빙서류(이미지파일) 등록"));
     auto* root = new QHBoxLayout(this);
-    Img_Proof = new QLabel(this);
+    auto* picture = new tv::reason::ClickablePicture(this);
+    picture->onClick = [this] { Img_ProofClick(); };
+    Img_Proof = picture;
     Img_Proof->setObjectName(QStringLiteral("Img_Proof"));
     Img_Proof->setMinimumSize(240, 240);
     Img_Proof->setAlignment(Qt::AlignCenter);
@@ -62,6 +66,7 @@ Tfrm_ProofSave_Ver5::Tfrm_ProofSave_Ver5(QWidget* owner, tv::reason::ReasonStore
 }
 
 void Tfrm_ProofSave_Ver5::SetPicture(const QImage& picture) {
+    picture_ = picture;
     Img_Proof->clear();
     if (!picture.isNull())
         Img_Proof->setPixmap(QPixmap::fromImage(picture).scaled(Img_Proof->minimumSize(), Qt::KeepAspectRatio,
@@ -113,4 +118,8 @@ void Tfrm_ProofSave_Ver5::sbtn_SaveClick() {
         return;
     }
     done(1);
+}
+
+void Tfrm_ProofSave_Ver5::Img_ProofClick() {
+    if (!picture_.isNull()) Tfrm_image::Open(this, {.BidName = BidName, .picture = picture_});
 }

@@ -21,7 +21,8 @@ public:
     // The picture shown before a file is opened (an edit).
     void SetPicture(const QImage& picture);
 
-    QLabel* Img_Proof = nullptr;
+    QString BidName;              // TBid_Info::BidName, shown by the viewer
+    QLabel* Img_Proof = nullptr;  // a click opens the picture in the viewer
     QToolButton* sbtn_ImageOpen = nullptr;
     QLineEdit* edt_ImgPath = nullptr;
     QLineEdit* edt_PTitle = nullptr;
@@ -37,7 +38,10 @@ private:
     void sbtn_ImageOpenClick();
     void sbtn_SaveClick();
 
+    void Img_ProofClick();
+
     tv::reason::ReasonStore& store_;
+    QImage picture_;                // the picture shown
     tv::reason::ProofImage image_;  // the opened file
     qint64 stored_ = 0;
 };

@@ -3,6 +3,8 @@
 #include "data/reason/ProofImageFile.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "reason/ClickablePicture.h"
+#include "reason/u_frm_image.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,10 +17,12 @@ using tv::grid::GridView;
 
 Tfrm_ProofSelect_Ver5::Tfrm_ProofSelect_Ver5(QWidget* owner, tv::reason::ReasonStore& store)
     : QDialog(owner), store_(store) {
-    setObjectName(QStringLiteral("frm_ProofSelect_Ver5"));
+    setObjectName(QLatin1String(store.Generation().proofSelectForm).mid(1));
     setWindowTitle(QStringLiteral("증빙서류 선택"));
     auto* root = new QHBoxLayout(this);
-    Img_Proof = new QLabel(this);
+    auto* picture = new tv::reason::ClickablePicture(this);
+    picture->onClick = [this] { Img_ProofClick(); };
+    Img_Proof = picture;
     Img_Proof->setObjectName(QStringLiteral("Img_Proof"));
     Img_Proof->setMinimumSize(240, 240);
     Img_Proof->setAlignment(Qt::AlignCenter);
@@ -72,13 +76,14 @@ void Tfrm_ProofSelect_Ver5::LoadProofChoices() {
 
 void Tfrm_ProofSelect_Ver5::ShowRow(int row) {
     Img_Proof->clear();
+    picture_ = QImage();
     const qint64 no = agrd_Proof->grid().cell(QStringLiteral("BP_No"), row).toLongLong();
     if (no <= 0) return;
     if (const auto image = store_.Image(no)) {
-        const QImage picture = tv::reason::DecodeProofImage(image->bytes, image->type);
-        if (!picture.isNull())
+        picture_ = tv::reason::DecodeProofImage(image->bytes, image->type);
+        if (!picture_.isNull())
             Img_Proof->setPixmap(
-                QPixmap::fromImage(picture).scaled(Img_Proof->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                QPixmap::fromImage(picture_).scaled(Img_Proof->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
 }
 
@@ -88,4 +93,8 @@ void Tfrm_ProofSelect_Ver5::Choose() {
     SelectedProofNo = g.cell(QStringLiteral("BP_No"), row);
     SelectedProofName = g.cell(QStringLiteral("BP_ProofName"), row);
     done(1);
+}
+
+void Tfrm_ProofSelect_Ver5::Img_ProofClick() {
+    if (!picture_.isNull()) Tfrm_image::Open(this, {.BidName = BidName, .picture = picture_});
 }

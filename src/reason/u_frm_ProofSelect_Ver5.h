@@ -5,6 +5,7 @@
 #include "data/reason/ReasonStore.h"
 
 #include <QDialog>
+#include <QImage>
 
 class QLabel;
 class QToolButton;
@@ -21,7 +22,8 @@ public:
     QString SelectedProofNo;
     QString SelectedProofName;
 
-    QLabel* Img_Proof = nullptr;
+    QString BidName;              // TBid_Info::BidName, shown by the viewer
+    QLabel* Img_Proof = nullptr;  // a click opens the picture in the viewer
     tv::grid::GridView* agrd_Proof = nullptr;
     QToolButton* sbtn_ProofAdd = nullptr;     // 선택
     QToolButton* sbtn_ProofDelete = nullptr;  // 취소
@@ -34,5 +36,8 @@ private:
     void ShowRow(int row);
     void Choose();
 
+    void Img_ProofClick();
+
     tv::reason::ReasonStore& store_;
+    QImage picture_;  // the picture shown
 };

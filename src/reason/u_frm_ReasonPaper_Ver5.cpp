@@ -6,6 +6,9 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
+#include "reason/rpt_qrpt_ReasonPrint.h"
+#include "reason/rpt_qrpt_ReasonReports.h"
+#include "reason/u_frm_image.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -48,8 +51,8 @@ QLabel* Caption(const QString& text, QWidget* parent) {
 
 Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid,
                                              const tv::reason::ReasonGeneration& generation)
-    : QDialog(owner), bid_(bid), gen_(generation), store_(bid.dm) {
-    setObjectName(QStringLiteral("frm_ReasonPaper_Ver5"));
+    : QDialog(owner), bid_(bid), gen_(generation), store_(bid.dm, generation) {
+    setObjectName(QLatin1String(generation.editorForm).mid(1));
     setWindowTitle(QStringLiteral("부적정사유서 및 단가산출서 등록"));
     setWindowState(windowState() | Qt::WindowMaximized);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -114,7 +117,7 @@ Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid,
     tbs_Proof = BuildProofTab();
     PageControl1->addTab(tbs_Reason, QStringLiteral("사유서 내용"));
     PageControl1->addTab(tbs_Danga, QStringLiteral("단가산출서"));
-    PageControl1->addTab(tbs_Proof, QStringLiteral("증빙자료관리(이미지파일)"));
+    PageControl1->addTab(tbs_Proof, gen_.proofTabCaption);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageControl1Change(index); });
     root->addWidget(PageControl1, 5);
 
@@ -564,19 +567,51 @@ void Tfrm_ReasonPaper_Ver5::PageControl1Change(int index) {
 
 // ---- printing and the viewer -------------------------------------------------------------------
 
+tv::reason::ReasonItemLabels Tfrm_ReasonPaper_Ver5::ItemLabels() const {
+    return {.EstimateGJ = lbl_EstimateGJ->text(),
+            .Name = lbl_Name->text(),
+            .Size = lbl_Size->text(),
+            .Unit = lbl_Unit->text(),
+            .Qty = lbl_Qty->text(),
+            .MPrice = lbl_MPrice->text(),
+            .LPrice = lbl_LPrice->text(),
+            .EPrice = lbl_EPrice->text(),
+            .TPrice = lbl_TPrice->text(),
+            .MCost = lbl_MCost->text(),
+            .LCost = lbl_LCost->text(),
+            .ECost = lbl_ECost->text(),
+            .TCost = lbl_TCost->text()};
+}
+
+tv::reason::ReasonPrintInput Tfrm_ReasonPaper_Ver5::PrintInput() {
+    return {.generation = &gen_,
+            .proof = &bid_.dm.ADOConn2,
+            .partCd = partCd_,
+            .detailCd = detailCd_,
+            .labels = ItemLabels(),
+            .headings = [this](const QString& title) { return tv::reason::HeadingsOf(gen_, title); },
+            .bidName = bid_.info.BidName,
+            .commitPending = [this] { CommitPending(); }};
+}
+
 void Tfrm_ReasonPaper_Ver5::PrintSelected() {
     if (!CommitPending()) return;
-    if (RowNo(agrd_Resonpaper->grid().currentRow()) == 0) return;
-    // The printout of the selected paper runs here.
+    const qint64 no = RowNo(agrd_Resonpaper->grid().currentRow());
+    if (no == 0) return;
+    Guarded([&] { tv::reason::PrintSelectedPaper(PrintInput(), no, this); });
 }
 
 void Tfrm_ReasonPaper_Ver5::PrintAll() {
     if (!CommitPending()) return;
-    // The printout of every paper of the row runs here.
+    Guarded([&] { tv::reason::PrintAllPapers(PrintInput(), this); });
 }
 
 void Tfrm_ReasonPaper_Ver5::ShowImage() {
     if (!CommitPending()) return;
-    if (agrd_Proof->grid().cell(QStringLiteral("BP_ProofName"), agrd_Proof->grid().currentRow()).isEmpty()) return;
-    // The proof-image viewer opens here on proofImage_.
+    const GridModel& g = agrd_Proof->grid();
+    const QString proofName = g.cell(QStringLiteral("BP_ProofName"), g.currentRow());
+    if (proofName.isEmpty()) return;
+    Tfrm_image::Open(
+        this, Tfrm_Rep_Image::PageOf(ItemLabels(), bid_.info.BidName, RowTitle(agrd_Resonpaper->grid().currentRow()),
+                                     proofName, proofImage_));
 }

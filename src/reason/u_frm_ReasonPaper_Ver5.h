@@ -1,6 +1,8 @@
 #pragma once
 // The reason-paper editor of one assessed bill row: the list of its papers, the six texts of
-// the paper shown, its unit-price breakdown and the proof pool with the paper's links.
+// the paper shown, its unit-price breakdown and its proofs (the pool with the paper's links, or
+// the paper's own proofs). One class serves every generation (Tfrm_ReasonPaper and
+// Tfrm_ReasonPaper_Ver5); ReasonGeneration holds their differences.
 //
 // Input is stored when it is left, as the user moves on: a text when another control of the
 // window takes the focus, a list row when another row is chosen or the list is left, the
@@ -17,6 +19,10 @@
 #include <functional>
 
 class OpenBid;
+namespace tv::reason {
+struct ReasonItemLabels;
+struct ReasonPrintInput;
+}  // namespace tv::reason
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -106,6 +112,7 @@ public:
     QToolButton* sbtn_ProofAdd = nullptr;
     QToolButton* sbtn_ProofAlter = nullptr;
     QToolButton* SpeedButton4 = nullptr;  // 다수선택 추가
+    // The range line, pooled proofs only.
     QSpinBox* edt_S = nullptr;
     QSpinBox* edt_E = nullptr;
     QCheckBox* chk_YN = nullptr;
@@ -123,6 +130,7 @@ private:
     QWidget* BuildReasonTab();
     QWidget* BuildDangaTab();
     QWidget* BuildProofTab();
+    void BuildProofRange(QWidget* tab, class QVBoxLayout* right);
 
     // Runs a command; an error is shown as `lead` followed by its text. False after an error.
     bool Guarded(const std::function<void()>& work, const QString& lead = QStringLiteral("Error : "));
@@ -148,7 +156,9 @@ private:
     qint64 RowNo(int row) const;
     QString RowTitle(int row) const;
 
-    // Printing and the viewer: joined with the printouts and the viewer.
+    // Printing and the viewer.
+    tv::reason::ReasonItemLabels ItemLabels() const;
+    tv::reason::ReasonPrintInput PrintInput();
     void PrintSelected();
     void PrintAll();
     void ShowImage();

@@ -24,8 +24,9 @@ inline void Type(QWidget* widget, const QString& text) {
 }
 
 struct Editor {
-    explicit Editor(ReasonBid& bid, qint64 detailCd = tv::test::kReasonRowA) {
-        w = std::make_unique<Tfrm_ReasonPaper_Ver5>(nullptr, *bid.open);
+    explicit Editor(ReasonBid& bid, qint64 detailCd = tv::test::kReasonRowA,
+                    const tv::reason::ReasonGeneration& generation = tv::reason::ReasonGenerationVer5()) {
+        w = std::make_unique<Tfrm_ReasonPaper_Ver5>(nullptr, *bid.open, generation);
         w->setProperty("DetailCd", detailCd);
         w->setProperty("PartCd", 1);
         w->setProperty("EstimateGJ", QStringLiteral("1"));

@@ -1,6 +1,7 @@
 // The print commands of the reason-paper editors: what each generation outputs, the printer-set
 // dialog of Ver5, the pending input stored first, nothing written, and the default output's
 // preview and direct print.
+#include "PrinterSetAnswer.h"
 #include "ReasonFixture.h"
 #include "dialogs/u_frm_Preview.h"
 #include "dialogs/u_frm_PrinterSet.h"
@@ -20,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
-using tv::reason::ReasonPrintGeneration;
+using tv::reason::ReasonGenerationFirst;
+using tv::reason::ReasonGenerationVer5;
 using tv::reason::ReasonPrintInput;
 using tv::test::AllTexts;
+using tv::test::AnswerPrinterSet;
+using tv::test::DialogAnswer;
 using tv::test::OutputCapture;
 using tv::test::ProofDb;
 
@@ -31,27 +35,6 @@ namespace {
 const QString kPaper = QStringLiteral("사유서출력");
 const QString kDanga = QStringLiteral("단가산출서 인쇄");
 const QString kImage = QStringLiteral("증빙자료인쇄");
-
-struct DialogAnswer {
-    bool confirm = true;
-    bool danga = true, proof = true, preview = false;
-};
-
-// Answers the next printer-set dialog; `shown` counts the dialogs answered.
-void AnswerPrinterSet(const DialogAnswer& a, int* shown) {
-    QTimer::singleShot(0, [a, shown] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<Tfrm_PrinterSet*>(w); d && d->isVisible()) {
-                ++*shown;
-                d->chk_Danga->setChecked(a.danga);
-                d->chk_Proof->setChecked(a.proof);
-                (a.preview ? d->rdb_View : d->rdb_Print)->setChecked(true);
-                QTest::mouseClick(a.confirm ? d->BitBtn2 : d->BitBtn3, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << "no printer-set dialog";
-    });
-}
 
 struct CommandFixture : ::testing::Test {
     ProofDb db;
@@ -74,8 +57,8 @@ struct CommandFixture : ::testing::Test {
         db.Link(paper1, c);
     }
 
-    ReasonPrintInput Input(ReasonPrintGeneration g) {
-        return {.generation = g,
+    ReasonPrintInput Input(const tv::reason::ReasonGeneration& g) {
+        return {.generation = &g,
                 .proof = &db.conn,
                 .partCd = 1,
                 .detailCd = 10,
@@ -88,7 +71,7 @@ struct CommandFixture : ::testing::Test {
 
 TEST_F(CommandFixture, FirstGenerationPreviewsThePaperAndItsBreakdown) {
     const qint64 before = db.TotalChanges();
-    tv::reason::PrintSelectedPaper(Input(ReasonPrintGeneration::First), paper2, nullptr);
+    tv::reason::PrintSelectedPaper(Input(ReasonGenerationFirst()), paper2, nullptr);
     EXPECT_EQ(captured.Captions(), QStringList({kPaper, kDanga}));
     for (const auto& o : captured.outputs) EXPECT_TRUE(o.choice.preview);
     EXPECT_TRUE(AllTexts(captured.outputs[0].doc).contains("둘째 사유"));
@@ -98,8 +81,8 @@ TEST_F(CommandFixture, FirstGenerationPreviewsThePaperAndItsBreakdown) {
 }
 
 TEST_F(CommandFixture, APaperNotYetStoredPrintsNothingAndAsksNothing) {
-    for (ReasonPrintGeneration g : {ReasonPrintGeneration::First, ReasonPrintGeneration::Ver5})
-        tv::reason::PrintSelectedPaper(Input(g), 0, nullptr);
+    for (const tv::reason::ReasonGeneration* g : {&ReasonGenerationFirst(), &ReasonGenerationVer5()})
+        tv::reason::PrintSelectedPaper(Input(*g), 0, nullptr);
     EXPECT_TRUE(captured.outputs.empty());
     EXPECT_EQ(commits, 0);
 }
@@ -120,7 +103,7 @@ TEST_F(CommandFixture, Ver5OutputsWhatThePrinterSetDialogChose) {
         captured.outputs.clear();
         int shown = 0;
         AnswerPrinterSet(c.answer, &shown);
-        tv::reason::PrintSelectedPaper(Input(ReasonPrintGeneration::Ver5), paper1, nullptr);
+        tv::reason::PrintSelectedPaper(Input(ReasonGenerationVer5()), paper1, nullptr);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(captured.Captions(), c.captions);
         for (const auto& o : captured.outputs) EXPECT_EQ(o.choice.preview, c.answer.preview);
@@ -129,7 +112,7 @@ TEST_F(CommandFixture, Ver5OutputsWhatThePrinterSetDialogChose) {
     ASSERT_EQ(captured.outputs.size(), 0u);
     int shown = 0;
     AnswerPrinterSet({}, &shown);
-    tv::reason::PrintSelectedPaper(Input(ReasonPrintGeneration::Ver5), paper1, nullptr);
+    tv::reason::PrintSelectedPaper(Input(ReasonGenerationVer5()), paper1, nullptr);
     ASSERT_EQ(captured.outputs.size(), 4u);
     const QStringList proof1 = AllTexts(captured.outputs[2].doc), proof2 = AllTexts(captured.outputs[3].doc);
     EXPECT_TRUE(proof1.contains("견적서"));
@@ -145,7 +128,7 @@ TEST_F(CommandFixture, Ver5OutputsWhatThePrinterSetDialogChose) {
 
 TEST_F(CommandFixture, PrintAllStoresPendingInputFirstAndPrintsEveryPaperOfTheRow) {
     // the editor stores the text still being typed when asked to
-    auto in = Input(ReasonPrintGeneration::First);
+    auto in = Input(ReasonGenerationFirst());
     in.commitPending = [this] {
         ++commits;
         db.Exec(QStringLiteral("UPDATE Bid_ReasonPaper SET BR_Reason1 = '방금 고친 사유' WHERE BR_No = :no"),
@@ -162,14 +145,14 @@ TEST_F(CommandFixture, PrintAllStoresPendingInputFirstAndPrintsEveryPaperOfTheRo
 }
 
 TEST_F(CommandFixture, PrintAllOfARowWithoutPapersStillAsksInVer5) {
-    auto in = Input(ReasonPrintGeneration::Ver5);
+    auto in = Input(ReasonGenerationVer5());
     in.detailCd = 99;
     int shown = 0;
     AnswerPrinterSet({}, &shown);
     tv::reason::PrintAllPapers(in, nullptr);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(captured.outputs.empty());
-    in.generation = ReasonPrintGeneration::First;
+    in.generation = &ReasonGenerationFirst();
     tv::reason::PrintAllPapers(in, nullptr);
     EXPECT_TRUE(captured.outputs.empty());
 }
@@ -178,10 +161,10 @@ TEST_F(CommandFixture, PrintAllOfARowWithoutPapersStillAsksInVer5) {
 // when checked rows follow.
 TEST_F(CommandFixture, ProofPagesStopAtTheFirstRowWithoutANumber) {
     tv::reason::ReasonPaperPrint paper =
-        tv::reason::LoadReasonPaper(db.conn, ReasonPrintGeneration::Ver5, paper1, tv::test::TestHeadings);
+        tv::reason::LoadReasonPaper(db.conn, ReasonGenerationVer5(), paper1, tv::test::TestHeadings);
     ASSERT_EQ(paper.proofs.size(), 3u);
     paper.proofs.insert(paper.proofs.begin() + 2, tv::reason::ReasonProofLine{.BP_No = 0, .Check = true});
-    tv::reason::OutputPaper(Input(ReasonPrintGeneration::Ver5), paper, {.danga = false, .proof = true}, nullptr);
+    tv::reason::OutputPaper(Input(ReasonGenerationVer5()), paper, {.danga = false, .proof = true}, nullptr);
     EXPECT_EQ(captured.Captions(), QStringList({kPaper, kImage}));
     EXPECT_TRUE(AllTexts(captured.outputs[1].doc).contains("견적서"));
 }
@@ -190,7 +173,7 @@ TEST_F(CommandFixture, PrintMenuItemsRunTheirCommands) {
     QWidget editor;
     qint64 current = paper2;
     QMenu* menu = tv::reason::MakeReasonPrintMenu(
-        &editor, [this] { return Input(ReasonPrintGeneration::First); }, [&current] { return current; });
+        &editor, [this] { return Input(ReasonGenerationFirst()); }, [&current] { return current; });
     const QList<QAction*> items = menu->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), "선택사유서 인쇄");
@@ -214,7 +197,7 @@ QString AskTestPdf(QWidget*, const QString&, const QString&) {
 }
 
 TEST(ReasonOutput, PreviewShowsThePagesAndDirectPrintGoesToTheChosenPrinter) {
-    Tfrm_Rep_Image report(ReasonPrintGeneration::Ver5);
+    Tfrm_Rep_Image report(ReasonGenerationVer5());
     report.Fill({.BidName = QStringLiteral("누리별 청사 신축공사"), .ProofName = QStringLiteral("견적서")});
 
     QString caption;

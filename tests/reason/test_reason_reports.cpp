@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 
 using tv::reason::MmPrintLines;
-using tv::reason::ReasonPrintGeneration;
+using tv::reason::ReasonGenerationFirst;
+using tv::reason::ReasonGenerationVer5;
 using tv::report::Document;
 using tv::report::Item;
 using tv::test::AllTexts;
@@ -113,13 +114,13 @@ struct PrintFixture : ::testing::Test {
         db.Link(paper1, proofC);
     }
 
-    tv::reason::ReasonPaperPrint Paper(ReasonPrintGeneration g, qint64 no) {
+    tv::reason::ReasonPaperPrint Paper(const tv::reason::ReasonGeneration& g, qint64 no) {
         return tv::reason::LoadReasonPaper(db.conn, g, no, tv::test::TestHeadings);
     }
 };
 
 TEST_F(PrintFixture, LoadsThePapersOfTheBillRowAsTheEditorShowsThem) {
-    const auto papers = tv::reason::LoadReasonPapers(db.conn, ReasonPrintGeneration::Ver5, 1, 10, tv::test::TestHeadings);
+    const auto papers = tv::reason::LoadReasonPapers(db.conn, ReasonGenerationVer5(), 1, 10, tv::test::TestHeadings);
     ASSERT_EQ(papers.size(), 2u);
     const tv::reason::ReasonPaperPrint& p = papers[0];
     EXPECT_EQ(p.BR_No, paper1);
@@ -137,17 +138,17 @@ TEST_F(PrintFixture, LoadsThePapersOfTheBillRowAsTheEditorShowsThem) {
 
 TEST_F(PrintFixture, ProofRowsAreThePaperOwnOrThePoolWithItsLinks) {
     struct Case {
-        ReasonPrintGeneration generation;
+        const tv::reason::ReasonGeneration& generation;
         std::vector<std::pair<qint64, bool>> rows;  // BP_No, BP_Check
     } cases[] = {
-        {ReasonPrintGeneration::First, {{1, true}, {2, true}}},
-        {ReasonPrintGeneration::Ver5, {{1, true}, {2, false}, {3, true}}},
+        {ReasonGenerationFirst(), {{1, true}, {2, true}}},
+        {ReasonGenerationVer5(), {{1, true}, {2, false}, {3, true}}},
     };
     for (const Case& c : cases) {
         const auto paper = Paper(c.generation, paper1);
         std::vector<std::pair<qint64, bool>> rows;
         for (const auto& r : paper.proofs) rows.emplace_back(r.BP_No, r.Check);
-        EXPECT_EQ(rows, c.rows) << int(c.generation);
+        EXPECT_EQ(rows, c.rows) << c.generation.editorForm;
     }
     EXPECT_EQ(tv::reason::LoadProofImage(db.conn, proofA).size(), QSize(40, 30));
     EXPECT_TRUE(tv::reason::LoadProofImage(db.conn, proofB).isNull());
@@ -158,12 +159,12 @@ TEST_F(PrintFixture, ProofRowsAreThePaperOwnOrThePoolWithItsLinks) {
 
 TEST_F(PrintFixture, PaperPagePrintsTitleBandSevenRecordsAndTheProofListOfItsGeneration) {
     struct Case {
-        ReasonPrintGeneration generation;
+        const tv::reason::ReasonGeneration& generation;
         const char* name;
         QStringList proofLines;
     } cases[] = {
-        {ReasonPrintGeneration::First, "Tfrm_rep_ReasonPaper", {"견적서(A사)", "", "거래명세서(B사)", ""}},
-        {ReasonPrintGeneration::Ver5, "Tfrm_rep_ReasonPaper_Ver5", {"견적서(A사)", "", "장비임대계약서(C사)", ""}},
+        {ReasonGenerationFirst(), "Tfrm_rep_ReasonPaper", {"견적서(A사)", "", "거래명세서(B사)", ""}},
+        {ReasonGenerationVer5(), "Tfrm_rep_ReasonPaper_Ver5", {"견적서(A사)", "", "장비임대계약서(C사)", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,11 +203,11 @@ TEST_F(PrintFixture, PaperPagePrintsTitleBandSevenRecordsAndTheProofListOfItsGen
 }
 
 TEST_F(PrintFixture, LongSectionPrintsTheMemoLinesAndManyProofsRunOverPages) {
-    tv::reason::ReasonPaperPrint paper = Paper(ReasonPrintGeneration::First, paper1);
+    tv::reason::ReasonPaperPrint paper = Paper(ReasonGenerationFirst(), paper1);
     paper.sections[0].text = LongSection() + QStringLiteral("\r\n\r\n둘째 문단");
     for (int i = 0; i < 120; ++i)
         paper.proofs.push_back({.BP_No = 100 + i, .ProofName = QStringLiteral("증빙 %1").arg(i), .Memo = "비고"});
-    Tfrm_rep_ReasonPaper report(ReasonPrintGeneration::First);
+    Tfrm_rep_ReasonPaper report(ReasonGenerationFirst());
     report.Fill(tv::test::TestLabels(), paper);
     const Document doc = report.Layout();
     const QStringList texts = AllTexts(doc);
@@ -225,8 +226,8 @@ TEST_F(PrintFixture, LongSectionPrintsTheMemoLinesAndManyProofsRunOverPages) {
 }
 
 TEST_F(PrintFixture, PaperWithoutProofsPrintsTheProofHeadingAlone) {
-    Tfrm_rep_ReasonPaper report(ReasonPrintGeneration::Ver5);
-    report.Fill(tv::test::TestLabels(), Paper(ReasonPrintGeneration::Ver5, other));
+    Tfrm_rep_ReasonPaper report(ReasonGenerationVer5());
+    report.Fill(tv::test::TestLabels(), Paper(ReasonGenerationVer5(), other));
     EXPECT_EQ(report.RecordHeading(7), "증빙서류");
     EXPECT_TRUE(report.RecordLines(7).isEmpty());
     EXPECT_EQ(report.RecordHeading(4), "");
@@ -236,8 +237,8 @@ TEST_F(PrintFixture, PaperWithoutProofsPrintsTheProofHeadingAlone) {
 // ---- breakdown page -----------------------------------------------------------------------------
 
 TEST_F(PrintFixture, BreakdownPagePrintsEveryRowUnderColumnHeadersOnEveryPage) {
-    tv::reason::ReasonPaperPrint paper = Paper(ReasonPrintGeneration::Ver5, paper1);
-    Tfrm_rep_Danga report(ReasonPrintGeneration::Ver5);
+    tv::reason::ReasonPaperPrint paper = Paper(ReasonGenerationVer5(), paper1);
+    Tfrm_rep_Danga report(ReasonGenerationVer5());
     EXPECT_EQ(report.Name(), "Tfrm_rep_Danga_Ver5");
     report.Fill(tv::test::TestLabels(), paper);
     EXPECT_EQ(report.Label("qrl_Title").text, "\"장비조합의 변경에 의한 절감\"에 대한 단가산출서");
@@ -249,7 +250,7 @@ TEST_F(PrintFixture, BreakdownPagePrintsEveryRowUnderColumnHeadersOnEveryPage) {
 
     // many rows: the headers again on the next page, the title band only on the first
     for (int i = 0; i < 80; ++i) paper.danga.push_back({QStringLiteral("추가 %1").arg(i), "1,000", "", "", "1,000"});
-    Tfrm_rep_Danga many(ReasonPrintGeneration::Ver5);
+    Tfrm_rep_Danga many(ReasonGenerationVer5());
     many.Fill(tv::test::TestLabels(), paper);
     doc = many.Layout();
     ASSERT_GE(doc.pageCount(), 2);
@@ -263,7 +264,7 @@ TEST_F(PrintFixture, BreakdownOfOnlyItsStartingRowPrintsOneEmptyLine) {
         tv::reason::ReasonPaperPrint paper;
         paper.Title = QStringLiteral("빈 산출");
         paper.danga = rows;
-        Tfrm_rep_Danga report(ReasonPrintGeneration::First);
+        Tfrm_rep_Danga report(ReasonGenerationFirst());
         report.Fill(tv::test::TestLabels(), paper);
         const Document doc = report.Layout();
         EXPECT_EQ(doc.pageCount(), 1);
@@ -298,7 +299,7 @@ TEST(ProofPage, PictureIsFittedIntoTheFrameKeepingItsProportionsCentred) {
 }
 
 TEST(ProofPage, FillsItsLabelsAndTheFittedPicture) {
-    Tfrm_Rep_Image report(ReasonPrintGeneration::Ver5);
+    Tfrm_Rep_Image report(ReasonGenerationVer5());
     EXPECT_EQ(report.Name(), "Tfrm_Rep_Image_Ver5");
     report.Fill({.BidName = QStringLiteral("누리별 청사 신축공사"),
                  .EstimateGJ = QStringLiteral("7"),
@@ -327,7 +328,7 @@ TEST(ProofPage, FillsItsLabelsAndTheFittedPicture) {
     EXPECT_LE(stored.width(), qCeil(169 / 25.4 * 300));
     EXPECT_NEAR(double(stored.width()) / stored.height(), 2.0, 0.01);
 
-    Tfrm_Rep_Image empty(ReasonPrintGeneration::First);
+    Tfrm_Rep_Image empty(ReasonGenerationFirst());
     empty.Fill({.BidName = QStringLiteral("누리별 청사 신축공사")});
     EXPECT_EQ(empty.Label("QRLabel2").text, "제  공종");
 }
@@ -336,12 +337,12 @@ TEST(ProofPage, FillsItsLabelsAndTheFittedPicture) {
 
 TEST_F(PrintFixture, PdfOfEachPageReadsBackAndTheProofPictureIsOnIt) {
     QTemporaryDir out;
-    const auto paper = Paper(ReasonPrintGeneration::Ver5, paper1);
-    Tfrm_rep_ReasonPaper paperReport(ReasonPrintGeneration::Ver5);
+    const auto paper = Paper(ReasonGenerationVer5(), paper1);
+    Tfrm_rep_ReasonPaper paperReport(ReasonGenerationVer5());
     paperReport.Fill(tv::test::TestLabels(), paper);
-    Tfrm_rep_Danga danga(ReasonPrintGeneration::Ver5);
+    Tfrm_rep_Danga danga(ReasonGenerationVer5());
     danga.Fill(tv::test::TestLabels(), paper);
-    Tfrm_Rep_Image image(ReasonPrintGeneration::Ver5);
+    Tfrm_Rep_Image image(ReasonGenerationVer5());
     image.Fill({.BidName = QStringLiteral("누리별 청사 신축공사"),
                 .EstimateGJ = QStringLiteral("3"),
                 .ProofName = QStringLiteral("견적서"),

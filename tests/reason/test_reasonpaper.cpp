@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "dialogs/WindowRegistry.h"
@@ -108,14 +109,23 @@ TEST(ReasonEditor, FocusTakenByAnotherWindowIsNoLeave) {
     EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|가|||||")});
 }
 
-// A paper whose title is not one of the six shows read-only sections; entering and leaving
-// them, or closing, keeps the stored texts.
-TEST(ReasonEditor, ReadOnlySectionNeverOverwritesTheStoredText) {
-    ReasonBid bid;
+// A paper whose title is not one of its generation's shows read-only sections; entering and
+// leaving them, or closing, keeps the stored texts.
+struct ForeignTitle {
+    const char* name;
+    const tv::reason::ReasonGeneration& (*generation)();
+    QString title;
+};
+
+class ReadOnlySection : public ::testing::TestWithParam<ForeignTitle> {};
+
+TEST_P(ReadOnlySection, NeverOverwritesTheStoredText) {
+    const ForeignTitle& c = GetParam();
+    ReasonBid bid(tv::test::ReasonBidSpec(), c.generation().proofSchema);
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1, {QStringLiteral("a")});
-    bid.AddPaper(2, tv::test::kReasonRowA, kOld7, {QStringLiteral("옛 사유"), QStringLiteral("옛 설계")});
+    bid.AddPaper(2, tv::test::kReasonRowA, c.title, {QStringLiteral("옛 사유"), QStringLiteral("옛 설계")});
     {
-        Editor e(bid);
+        Editor e(bid, tv::test::kReasonRowA, c.generation());
         e.list().setCurrentRow(2);
         EXPECT_TRUE(e.memo(1)->isReadOnly());
         EXPECT_TRUE(e.memo(1)->toPlainText().isEmpty());
@@ -124,24 +134,54 @@ TEST(ReasonEditor, ReadOnlySectionNeverOverwritesTheStoredText) {
         e.Focus(e.memo(2));
         e->sbtn_Close->click();
     }
-    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 2), QStringList{kOld7 + QStringLiteral("|옛 사유|옛 설계||||")});
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 2), QStringList{c.title + QStringLiteral("|옛 사유|옛 설계||||")});
 }
 
-// Picking title 3 for a stored paper empties section 6 and writes all six texts.
-TEST(ReasonEditor, PickingATitleWritesTheSixTexts) {
-    ReasonBid bid;
+INSTANTIATE_TEST_SUITE_P(
+    Generations, ReadOnlySection,
+    ::testing::Values(ForeignTitle{"Ver5", &tv::reason::ReasonGenerationVer5, kOld7},
+                      ForeignTitle{"First", &tv::reason::ReasonGenerationFirst,
+                                   QStringLiteral("장비투입에 따른 노무량 변경에 의한 노무비 절감")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Picking a title for a stored paper empties the sections it does not use and writes all six
+// texts: title 3 drops section 6; the first generation's title 5 uses sections 1 to 3 only.
+struct PickCase {
+    const char* name;
+    const tv::reason::ReasonGeneration& (*generation)();
+    int index;  // in the drop-down
+    QString title;
+    int firstUnused;
+    QString heading4;
+    QString texts;
+};
+
+class TitlePick : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(TitlePick, WritesTheSixTexts) {
+    const PickCase& c = GetParam();
+    ReasonBid bid(tv::test::ReasonBidSpec(), c.generation().proofSchema);
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1,
                  {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                   QStringLiteral("5"), QStringLiteral("6")});
-    Editor e(bid);
-    e.PickTitle(1, 2);
-    EXPECT_TRUE(e.memo(6)->isReadOnly());
-    EXPECT_EQ(e->pnl_Reason[3]->text(), QStringLiteral("대체 가설재선정사유"));
-    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|1|2|3|4|5|")});
+    Editor e(bid, tv::test::kReasonRowA, c.generation());
+    e.PickTitle(1, c.index);
+    EXPECT_TRUE(e.memo(c.firstUnused)->isReadOnly());
+    EXPECT_EQ(e->pnl_Reason[3]->text(), c.heading4);
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + c.texts});
     e.Focus(e.memo(1));  // leaving the list stores the title
-    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle3 + QStringLiteral("|1|2|3|4|5|")});
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{c.title + c.texts});
     EXPECT_TRUE(bid.Mirrored());
 }
+
+INSTANTIATE_TEST_SUITE_P(Generations, TitlePick,
+                         ::testing::Values(PickCase{"Ver5", &tv::reason::ReasonGenerationVer5, 2, kTitle3, 6,
+                                                    QStringLiteral("대체 가설재선정사유"),
+                                                    QStringLiteral("|1|2|3|4|5|")},
+                                           PickCase{"First", &tv::reason::ReasonGenerationFirst, 4,
+                                                    QStringLiteral("숙련공 투입에 의한 노무비 절감"), 4, QString(),
+                                                    QStringLiteral("|1|2|3|||")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReasonEditor, UntitledAddedRowIsDroppedWhenAnotherRowIsChosen) {
     ReasonBid bid;
@@ -244,24 +284,86 @@ TEST(ReasonEditor, CloseWithTextThatCannotBeStoredAsksForATitleFirst) {
     EXPECT_TRUE(bid.Mirrored());
 }
 
-// The bill window opens the editor by its class name and fills these.
+// The bill window opens the editor by its class name (one per generation) and fills these.
 TEST(ReasonEditor, IsRegisteredWithWhatTheBillWindowSets) {
     ReasonBid bid;
     RegisterReasonWindows();
-    const ModalFormFactory factory = ModalFormFactoryOf(QStringLiteral("Tfrm_ReasonPaper_Ver5"));
-    ASSERT_TRUE(factory);
-    std::unique_ptr<QDialog> editor(factory(nullptr, *bid.open));
-    ASSERT_TRUE(qobject_cast<Tfrm_ReasonPaper_Ver5*>(editor.get()));
-    for (const char* name : {"DetailCd", "PartCd", "EstimateGJ", "StatusText"})
-        EXPECT_GE(editor->metaObject()->indexOfProperty(name), 0) << name;
-    editor->setProperty("StatusText", QStringLiteral("[1공종]      [명칭] : 거푸집"));
-    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("stb_Main"))->text(),
-              QStringLiteral("[1공종]      [명칭] : 거푸집"));
-    for (const char* name :
-         {"lbl_EstimateGJ", "lbl_Name", "lbl_Size", "lbl_Unit", "lbl_Qty", "lbl_MPrice", "lbl_LPrice", "lbl_EPrice",
-          "lbl_TPrice", "lbl_MCost", "lbl_LCost", "lbl_ECost", "lbl_TCost"})
-        EXPECT_TRUE(editor->findChild<QLabel*>(QLatin1String(name))) << name;
-    UnregisterForm(QStringLiteral("Tfrm_ReasonPaper_Ver5"));
+    for (const char* className : {"Tfrm_ReasonPaper_Ver5", "Tfrm_ReasonPaper"}) {
+        SCOPED_TRACE(className);
+        const ModalFormFactory factory = ModalFormFactoryOf(QLatin1String(className));
+        ASSERT_TRUE(factory);
+        std::unique_ptr<QDialog> editor(factory(nullptr, *bid.open));
+        ASSERT_TRUE(qobject_cast<Tfrm_ReasonPaper_Ver5*>(editor.get()));
+        for (const char* name : {"DetailCd", "PartCd", "EstimateGJ", "StatusText"})
+            EXPECT_GE(editor->metaObject()->indexOfProperty(name), 0) << name;
+        editor->setProperty("StatusText", QStringLiteral("[1공종]      [명칭] : 거푸집"));
+        EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("stb_Main"))->text(),
+                  QStringLiteral("[1공종]      [명칭] : 거푸집"));
+        for (const char* name :
+             {"lbl_EstimateGJ", "lbl_Name", "lbl_Size", "lbl_Unit", "lbl_Qty", "lbl_MPrice", "lbl_LPrice", "lbl_EPrice",
+              "lbl_TPrice", "lbl_MCost", "lbl_LCost", "lbl_ECost", "lbl_TCost"})
+            EXPECT_TRUE(editor->findChild<QLabel*>(QLatin1String(name))) << name;
+        EXPECT_EQ(editor->objectName(), QLatin1String(className).mid(1));
+        UnregisterForm(QLatin1String(className));
+    }
 }
+
+// What the editor takes from its generation: the titles, the proof tab and what it lists for
+// a paper (proof 1 is paper 1's, proof 2 paper 2's, paper 3 has none).
+struct GenerationCase {
+    const char* name;
+    const tv::reason::ReasonGeneration& (*generation)();
+    int titles;
+    QString proofTab;
+    bool checkColumnAndRange;
+    QStringList proofsOfPaper1;
+    QStringList proofsOfPaper3;
+};
+
+class EditorGeneration : public ::testing::TestWithParam<GenerationCase> {};
+
+TEST_P(EditorGeneration, ShowsItsTitlesAndTheProofsOfThePaper) {
+    const GenerationCase& c = GetParam();
+    const tv::reason::ReasonGeneration& g = c.generation();
+    ReasonBid bid(tv::test::ReasonBidSpec(), g.proofSchema);
+    bid.AddPaper(1, tv::test::kReasonRowA, QStringLiteral("장비조합의 변경에 의한 절감"));
+    bid.AddPaper(2, tv::test::kReasonRowA, QStringLiteral("가설재의 대체에 의한 절감"));
+    bid.AddProof(1, QStringLiteral("가"));
+    bid.AddProof(2, QStringLiteral("나"));
+    bid.Give(1, 1, g.pooledProofs);
+    bid.Give(2, 2, g.pooledProofs);
+    bid.AddPaper(3, tv::test::kReasonRowA, QStringLiteral("가설재의 대체에 의한 절감"));
+    Editor e(bid, tv::test::kReasonRowA, g);
+    auto listed = [&e] {
+        QStringList names;
+        for (int row = 1; row < e.proofs().rowCount(); ++row)
+            if (const QString name = e.proofs().cell(QStringLiteral("BP_ProofName"), row); !name.isEmpty())
+                names << name;
+        return names;
+    };
+    EXPECT_EQ(e.list().comboItems(2).size(), c.titles);
+    EXPECT_EQ(e->PageControl1->tabText(2), c.proofTab);
+    EXPECT_EQ(e.proofs().columnIndex(QStringLiteral("BP_Check")) >= 0, c.checkColumnAndRange);
+    EXPECT_EQ(e->chk_YN != nullptr, c.checkColumnAndRange);
+    EXPECT_EQ(listed(), c.proofsOfPaper1);
+    e.list().setCurrentRow(3);  // the proofs of the paper before do not stay on the tab
+    EXPECT_EQ(listed(), c.proofsOfPaper3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, EditorGeneration,
+                         ::testing::Values(GenerationCase{"Ver5",
+                                                          &tv::reason::ReasonGenerationVer5,
+                                                          6,
+                                                          QStringLiteral("증빙자료관리(이미지파일)"),
+                                                          true,
+                                                          {"가", "나"},
+                                                          {"가", "나"}},
+                                           GenerationCase{"First",
+                                                          &tv::reason::ReasonGenerationFirst,
+                                                          7,
+                                                          QStringLiteral("증빙서류관리(이미지파일)"),
+                                                          false,
+                                                          {"가"}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,7 +19,9 @@ namespace {
 const QString kTitle1 = QStringLiteral("장비조합의 변경에 의한 절감");
 
 struct DangaEditor : Editor {
-    explicit DangaEditor(ReasonBid& bid) : Editor(bid) {
+    explicit DangaEditor(ReasonBid& bid,
+                         const tv::reason::ReasonGeneration& generation = tv::reason::ReasonGenerationVer5())
+        : Editor(bid, tv::test::kReasonRowA, generation) {
         w->PageControl1->setCurrentIndex(1);
         QApplication::processEvents();
     }
@@ -128,14 +130,18 @@ TEST(BreakdownTab, RowsInsertedAboveKeepTheirPlaceWhenStored) {
               (QStringList{"10|a", "20|new", "30|b"}));
 }
 
-// The picker lists the paper's linked proofs; the choice goes into the row and is stored.
-TEST(BreakdownTab, ProofPickerFillsTheRow) {
-    ReasonBid bid;
+// The picker lists the proofs given to the paper (linked, or owned); the choice goes into the
+// row and is stored.
+class ProofPicker : public ::testing::TestWithParam<const tv::reason::ReasonGeneration& (*)()> {};
+
+TEST_P(ProofPicker, FillsTheRow) {
+    const tv::reason::ReasonGeneration& g = GetParam()();
+    ReasonBid bid(tv::test::ReasonBidSpec(), g.proofSchema);
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
     bid.AddProof(1, QStringLiteral("견적서"));
     bid.AddProof(2, QStringLiteral("사진"));
-    bid.Link(1, 2);
-    DangaEditor e(bid);
+    bid.Give(1, 2, g.pooledProofs);
+    DangaEditor e(bid, g);
     EXPECT_EQ(e.danga().comboItems(7), (QStringList{" ", "사진"}));
     QTimer::singleShot(0, [] {
         auto* picker = qobject_cast<Tfrm_ProofSelect_Ver5*>(QApplication::activeModalWidget());
@@ -149,6 +155,10 @@ TEST(BreakdownTab, ProofPickerFillsTheRow) {
     e.Leave();
     EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BDG_BPNo FROM Bid_DanGa")), QStringList{"2"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Generations, ProofPicker,
+                         ::testing::Values(&tv::reason::ReasonGenerationVer5, &tv::reason::ReasonGenerationFirst),
+                         [](const auto& info) { return std::string(info.param().editorForm); });
 
 // Export writes what the grid shows (pending edits are stored first); read back with openpyxl.
 TEST(BreakdownTab, ExportWritesWhatTheGridShows) {

@@ -27,7 +27,9 @@ QString WriteFile(ReasonBid& bid, const QString& name, const QByteArray& bytes) 
 }
 
 struct ProofEditor : Editor {
-    explicit ProofEditor(ReasonBid& bid) : Editor(bid) {
+    explicit ProofEditor(ReasonBid& bid,
+                         const tv::reason::ReasonGeneration& generation = tv::reason::ReasonGenerationVer5())
+        : Editor(bid, tv::test::kReasonRowA, generation) {
         w->PageControl1->setCurrentIndex(2);
         QApplication::processEvents();
     }
@@ -35,13 +37,26 @@ struct ProofEditor : Editor {
 
 QStringList Links(ReasonBid& bid) { return bid.ProofRows(ReasonBid::kLinks); }
 
-// Two files stored as pool proofs linked to the paper; the others counted as cancelled, a
-// broken picture with its own message.
-TEST(ProofTab, MultipleAddStoresJpegAndGifAndCountsTheRest) {
-    ReasonBid bid;
+// Which paper has which proof ("BR_No|BP_No"): the links of a pool, the owners otherwise.
+QStringList Given(ReasonBid& bid, const tv::reason::ReasonGeneration& g) {
+    return g.pooledProofs ? Links(bid)
+                          : bid.ProofRows(QStringLiteral(
+                                "SELECT BR_No, BP_No FROM Bid_Proof WHERE BR_No <> 0 ORDER BY BR_No, BP_No"));
+}
+
+// The proof tab's commands in each generation.
+class ProofCommands : public ::testing::TestWithParam<const tv::reason::ReasonGeneration& (*)()> {
+protected:
+    const tv::reason::ReasonGeneration& g = GetParam()();
+    ReasonBid bid{tv::test::ReasonBidSpec(), g.proofSchema};
+};
+
+// Two files stored as proofs given to the paper; the others counted as cancelled, a broken
+// picture with its own message.
+TEST_P(ProofCommands, MultipleAddStoresJpegAndGifAndCountsTheRest) {
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
     tv::test::MessageCapture boxes;
-    ProofEditor e(bid);
+    ProofEditor e(bid, g);
     e->testFileAnswers = {WriteFile(bid, QStringLiteral("a.jpg"), tv::test::JpegBytes()),
                           WriteFile(bid, QStringLiteral("b.gif"), tv::test::GifBytes()),
                           WriteFile(bid, QStringLiteral("c.png"), tv::test::JpegBytes()),
@@ -53,9 +68,9 @@ TEST(ProofTab, MultipleAddStoresJpegAndGifAndCountsTheRest) {
                            QStringLiteral("2 개의 파일을 등록 하였고 \n3 개의 파일이 취소(또는 실패) 되었습니다.")}));
     EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BP_No, BP_ProofName, BP_ImageType FROM Bid_Proof ORDER BY BP_No")),
               (QStringList{"1|a|JPG", "2|b|GIF"}));
-    EXPECT_EQ(Links(bid), (QStringList{"1|1", "1|2"}));
+    EXPECT_EQ(Given(bid, g), (QStringList{"1|1", "1|2"}));
     EXPECT_EQ(e.proofs().rowCount(), 3);
-    EXPECT_TRUE(e.proofs().isChecked(1, 2));
+    if (g.pooledProofs) EXPECT_TRUE(e.proofs().isChecked(1, 2));
     EXPECT_EQ(e.proofs().currentRow(), 2);
     EXPECT_FALSE(e->Img_Proof->pixmap().isNull());
 }
@@ -100,11 +115,10 @@ TEST(ProofTab, RangeLinksExistingProofsAndARefusedRangeChangesNothing) {
 }
 
 // Add through the dialog, edit the name without a new file, delete with the question.
-TEST(ProofTab, AddEditAndDeleteThroughTheDialogs) {
-    ReasonBid bid;
+TEST_P(ProofCommands, AddEditAndDeleteThroughTheDialogs) {
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
     tv::test::MessageCapture boxes;
-    ProofEditor e(bid);
+    ProofEditor e(bid, g);
     e->testFileAnswers = {WriteFile(bid, QStringLiteral("견적.gif"), tv::test::GifBytes())};
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<Tfrm_ProofSave_Ver5*>(QApplication::activeModalWidget());
@@ -119,7 +133,7 @@ TEST(ProofTab, AddEditAndDeleteThroughTheDialogs) {
     EXPECT_EQ(
         bid.ProofRows(QStringLiteral("SELECT BP_No, BP_ProofName, BP_ImageType, length(BP_Image) FROM Bid_Proof")),
         QStringList{QStringLiteral("1|견적서|GIF|%1").arg(tv::test::GifBytes().size())});
-    EXPECT_EQ(Links(bid), QStringList{"1|1"});
+    EXPECT_EQ(Given(bid, g), QStringList{"1|1"});
     EXPECT_EQ(e.proofs().cell(QStringLiteral("BP_ProofName"), 1), QStringLiteral("견적서"));
 
     QTimer::singleShot(0, [] {
@@ -137,9 +151,13 @@ TEST(ProofTab, AddEditAndDeleteThroughTheDialogs) {
     e->sbtn_ProofDelete->click();  // Yes
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("선택한 증빙서류를 정말로 삭제하시겠습니까?")});
     EXPECT_TRUE(bid.ProofRows(QStringLiteral("SELECT BP_No FROM Bid_Proof")).isEmpty());
-    EXPECT_TRUE(Links(bid).isEmpty());
+    EXPECT_TRUE(Given(bid, g).isEmpty());
     EXPECT_EQ(e.proofs().rowCount(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Generations, ProofCommands,
+                         ::testing::Values(&tv::reason::ReasonGenerationVer5, &tv::reason::ReasonGenerationFirst),
+                         [](const auto& info) { return std::string(info.param().editorForm); });
 
 TEST(ProofTab, AddingNeedsAStoredPaper) {
     ReasonBid bid;

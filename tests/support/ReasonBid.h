@@ -52,13 +52,14 @@ inline QByteArray GifBytes() {
 
 class ReasonBid : public OpenedBid {
 public:
-    explicit ReasonBid(const BidSpec& spec = ReasonBidSpec())
+    explicit ReasonBid(const BidSpec& spec = ReasonBidSpec(),
+                       tv::data::ProofGeneration schema = tv::data::ProofGeneration::Ver5)
         : OpenedBid(spec), proofPath(dir.filePath(QStringLiteral("공사.pbd"))) {
         tv::db::CreateDatabaseFile(proofPath);
         {
             tv::db::Connection c;
             c.Open(proofPath);
-            c.ExecScript(tv::data::ProofSchemaScript(tv::data::ProofGeneration::Ver5));
+            c.ExecScript(tv::data::ProofSchemaScript(schema));
             c.Close();
         }
         if (!dm.OpenProofDatabase(proofPath)) ADD_FAILURE() << "proof database does not open";
@@ -111,6 +112,15 @@ public:
         q.SetParam(QStringLiteral("n"), name);
         q.SetParam(QStringLiteral("i"), bytes.isNull() ? QVariant() : QVariant(bytes));
         q.SetParam(QStringLiteral("t"), type);
+        q.ExecSQL();
+    }
+    // Gives proof bpNo to paper brNo: a link in a pool, the owner otherwise.
+    void Give(qint64 brNo, qint64 bpNo, bool pooled) {
+        if (pooled) return Link(brNo, bpNo);
+        tv::db::Query q(dm.ADOConn2);
+        q.SetSQL(QStringLiteral("UPDATE Bid_Proof SET BR_No = :br WHERE BP_No = :bp"));
+        q.SetParam(QStringLiteral("br"), brNo);
+        q.SetParam(QStringLiteral("bp"), bpNo);
         q.ExecSQL();
     }
     void Link(qint64 brNo, qint64 bpNo) {

@@ -80,18 +80,22 @@ std::optional<Paper> ReasonStore::ReadPaper(qint64 brNo) const {
     return p;
 }
 
+void ReasonStore::RequireLinks() const {
+    if (!gen_.pooledProofs) throw ReasonError(QStringLiteral("proofs of this generation have no links"));
+}
+
 qint64 ReasonStore::NextPaperNo() const {
     qint64 m = 0;
     for (const char* sql : {"SELECT MAX(BR_No) FROM Bid_ReasonPaper", "SELECT MAX(BR_No) FROM Bid_DanGa"})
         m = std::max({m, MaxOf(dm_.ADOConn2, QLatin1String(sql)), MaxOf(dm_.ADOConn, QLatin1String(sql))});
     m = std::max(m, MaxOf(dm_.ADOConn2, QStringLiteral("SELECT MAX(BR_No) FROM Bid_Proof")));
-    m = std::max(m, MaxOf(dm_.ADOConn2, QStringLiteral("SELECT MAX(BR_No) FROM Bid_ProofCon")));
+    if (gen_.pooledProofs) m = std::max(m, MaxOf(dm_.ADOConn2, QStringLiteral("SELECT MAX(BR_No) FROM Bid_ProofCon")));
     return m + 1;
 }
 
 qint64 ReasonStore::NextProofNo() const {
     qint64 m = MaxOf(dm_.ADOConn2, QStringLiteral("SELECT MAX(BP_No) FROM Bid_Proof"));
-    m = std::max(m, MaxOf(dm_.ADOConn2, QStringLiteral("SELECT MAX(BP_No) FROM Bid_ProofCon")));
+    if (gen_.pooledProofs) m = std::max(m, MaxOf(dm_.ADOConn2, QStringLiteral("SELECT MAX(BP_No) FROM Bid_ProofCon")));
     m = std::max(m, MaxOf(dm_.ADOConn2, QStringLiteral("SELECT MAX(BDG_BPNo) FROM Bid_DanGa")));
     m = std::max(m, MaxOf(dm_.ADOConn, QStringLiteral("SELECT MAX(BDG_BPNo) FROM Bid_DanGa")));
     return m + 1;
@@ -161,17 +165,21 @@ void ReasonStore::DeletePaper(qint64 brNo) {
             Exec(*c, QStringLiteral("DELETE FROM Bid_DanGa WHERE BR_No = :BR_No"), p);
         }
         Exec(dm_.ADOConn2, QStringLiteral("DELETE FROM Bid_Proof WHERE BR_No = :BR_No"), p);
-        Exec(dm_.ADOConn2, QStringLiteral("DELETE FROM Bid_ProofCon WHERE BR_No = :BR_No"), p);
+        if (gen_.pooledProofs) Exec(dm_.ADOConn2, QStringLiteral("DELETE FROM Bid_ProofCon WHERE BR_No = :BR_No"), p);
     });
 }
 
 std::vector<StoredDangaRow> ReasonStore::Breakdown(qint64 brNo) const {
     tv::db::Query q(dm_.ADOConn2);
-    q.SetSQL(QStringLiteral(
-        "SELECT D.BDG_No, D.BDG_Detail, D.BDG_MCost, D.BDG_LCost, D.BDG_ECost, D.BDG_TCost, D.BDG_BPNo, "
-        "(SELECT P.BP_ProofName FROM Bid_Proof P WHERE P.BP_No = D.BDG_BPNo AND EXISTS "
-        "(SELECT 1 FROM Bid_ProofCon C WHERE C.BR_No = D.BR_No AND C.BP_No = D.BDG_BPNo)) AS BP_ProofName "
-        "FROM Bid_DanGa D WHERE D.BR_No = :BR_No ORDER BY D.BDG_No, D.BDG_Cd"));
+    // The name of a cited proof only while the paper may cite it.
+    const QString citable = gen_.pooledProofs ? QStringLiteral(
+                                                    "EXISTS (SELECT 1 FROM Bid_ProofCon C WHERE C.BR_No = D.BR_No "
+                                                    "AND C.BP_No = D.BDG_BPNo)")
+                                              : QStringLiteral("P.BR_No = D.BR_No");
+    q.SetSQL(QStringLiteral("SELECT D.BDG_No, D.BDG_Detail, D.BDG_MCost, D.BDG_LCost, D.BDG_ECost, D.BDG_TCost, "
+                            "D.BDG_BPNo, (SELECT P.BP_ProofName FROM Bid_Proof P WHERE P.BP_No = D.BDG_BPNo AND %1) "
+                            "AS BP_ProofName FROM Bid_DanGa D WHERE D.BR_No = :BR_No ORDER BY D.BDG_No, D.BDG_Cd")
+                 .arg(citable));
     q.SetParam(QStringLiteral("BR_No"), brNo);
     q.Open();
     std::vector<StoredDangaRow> out;
@@ -219,9 +227,11 @@ void ReasonStore::ReplaceBreakdown(qint64 brNo, const std::vector<DangaRow>& row
 
 std::vector<ProofChoice> ReasonStore::LinkedProofs(qint64 brNo) const {
     tv::db::Query q(dm_.ADOConn2);
-    q.SetSQL(
-        QStringLiteral("SELECT BP_No, BP_ProofName, BP_Memo FROM Bid_Proof "
-                       "WHERE BP_No IN (SELECT BP_No FROM Bid_ProofCon WHERE BR_No = :BR_No) ORDER BY BP_No"));
+    q.SetSQL(gen_.pooledProofs
+                 ? QStringLiteral("SELECT BP_No, BP_ProofName, BP_Memo FROM Bid_Proof "
+                                  "WHERE BP_No IN (SELECT BP_No FROM Bid_ProofCon WHERE BR_No = :BR_No) ORDER BY BP_No")
+                 : QStringLiteral("SELECT BP_No, BP_ProofName, BP_Memo FROM Bid_Proof WHERE BR_No = :BR_No "
+                                  "ORDER BY BP_No"));
     q.SetParam(QStringLiteral("BR_No"), brNo);
     q.Open();
     std::vector<ProofChoice> out;
@@ -232,10 +242,13 @@ std::vector<ProofChoice> ReasonStore::LinkedProofs(qint64 brNo) const {
 
 std::vector<PoolProof> ReasonStore::Pool(qint64 brNo) const {
     tv::db::Query q(dm_.ADOConn2);
-    q.SetSQL(
-        QStringLiteral("SELECT A.BP_No, A.BP_ProofName, A.BP_Memo, "
+    q.SetSQL(gen_.pooledProofs
+                 ? QStringLiteral(
+                       "SELECT A.BP_No, A.BP_ProofName, A.BP_Memo, "
                        "(SELECT COUNT(*) FROM Bid_ProofCon C WHERE C.BP_No = A.BP_No AND C.BR_No = :BR_No) AS BP_Check "
-                       "FROM Bid_Proof A ORDER BY A.BP_No"));
+                       "FROM Bid_Proof A ORDER BY A.BP_No")
+                 : QStringLiteral("SELECT BP_No, BP_ProofName, BP_Memo, 0 FROM Bid_Proof WHERE BR_No = :BR_No "
+                                  "ORDER BY BP_No"));
     q.SetParam(QStringLiteral("BR_No"), brNo);
     q.Open();
     std::vector<PoolProof> out;
@@ -275,14 +288,16 @@ qint64 ReasonStore::AddProof(qint64 brNo, const QString& name, const QString& me
         no = NextProofNo();
         Exec(dm_.ADOConn2,
              QStringLiteral("INSERT INTO Bid_Proof (BP_No, BR_No, BP_ProofName, BP_Image, BP_ImageType, BP_Memo) "
-                            "VALUES (:BP_No, 0, :BP_ProofName, :BP_Image, :BP_ImageType, :BP_Memo)"),
+                            "VALUES (:BP_No, :BR_No, :BP_ProofName, :BP_Image, :BP_ImageType, :BP_Memo)"),
              {{"BP_No", no},
+              {"BR_No", gen_.pooledProofs ? 0 : brNo},
               {"BP_ProofName", name},
               {"BP_Image", image.bytes},
               {"BP_ImageType", image.type},
               {"BP_Memo", memo}});
-        Exec(dm_.ADOConn2, QStringLiteral("INSERT INTO Bid_ProofCon (BR_No, BP_No) VALUES (:BR_No, :BP_No)"),
-             {{"BR_No", brNo}, {"BP_No", no}});
+        if (gen_.pooledProofs)
+            Exec(dm_.ADOConn2, QStringLiteral("INSERT INTO Bid_ProofCon (BR_No, BP_No) VALUES (:BR_No, :BP_No)"),
+                 {{"BR_No", brNo}, {"BP_No", no}});
     });
     return no;
 }
@@ -309,12 +324,14 @@ void ReasonStore::UpdateProof(qint64 bpNo, const QString& name, const QString& m
 
 void ReasonStore::DeleteProof(qint64 bpNo) {
     MirrorWrite(dm_, [&] {
-        Exec(dm_.ADOConn2, QStringLiteral("DELETE FROM Bid_ProofCon WHERE BP_No = :BP_No"), {{"BP_No", bpNo}});
+        if (gen_.pooledProofs)
+            Exec(dm_.ADOConn2, QStringLiteral("DELETE FROM Bid_ProofCon WHERE BP_No = :BP_No"), {{"BP_No", bpNo}});
         Exec(dm_.ADOConn2, QStringLiteral("DELETE FROM Bid_Proof WHERE BP_No = :BP_No"), {{"BP_No", bpNo}});
     });
 }
 
 void ReasonStore::SetLink(qint64 brNo, qint64 bpNo, bool linked) {
+    RequireLinks();
     MirrorWrite(dm_, [&] {
         const Params p = {{"BR_No", brNo}, {"BP_No", bpNo}};
         Exec(dm_.ADOConn2, QStringLiteral("DELETE FROM Bid_ProofCon WHERE BR_No = :BR_No AND BP_No = :BP_No"), p);
@@ -324,6 +341,7 @@ void ReasonStore::SetLink(qint64 brNo, qint64 bpNo, bool linked) {
 }
 
 void ReasonStore::SetLinkRange(qint64 brNo, qint64 first, qint64 last, bool linked) {
+    RequireLinks();
     if (brNo <= 0) throw ReasonError(QStringLiteral("사유서가 저장되지 않았습니다.!"));
     if (last < first) throw ReasonError(QStringLiteral("사용유무를 첵크 할 일련번호의 시작번호가 끝번호보다 큽니다."));
     MirrorWrite(dm_, [&] {

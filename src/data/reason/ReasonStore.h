@@ -81,7 +81,9 @@ void MirrorWrite(Tdm_Main& dm, const std::function<void()>& work);
 
 class ReasonStore {
 public:
-    explicit ReasonStore(Tdm_Main& dm) : dm_(dm) {}
+    explicit ReasonStore(Tdm_Main& dm, const ReasonGeneration& generation = ReasonGenerationVer5())
+        : dm_(dm), gen_(generation) {}
+    const ReasonGeneration& Generation() const { return gen_; }
 
     // Papers of one bill row, by BR_No.
     std::vector<PaperHeader> Papers(qint64 partCd, qint64 detailCd) const;
@@ -92,7 +94,8 @@ public:
     // `section` 1 to 6.
     void WriteText(qint64 brNo, int section, const QString& text);
     void WriteTexts(qint64 brNo, const ReasonTexts& texts);
-    // The paper, its breakdown, the proofs it owns and its links; pool proofs stay.
+    // The paper, its breakdown, the proofs it owns (their pictures too) and its links; pool
+    // proofs stay.
     void DeletePaper(qint64 brNo);
 
     // The breakdown by BDG_No.
@@ -101,20 +104,22 @@ public:
     // (10 for a save of the grid, 100 for an import).
     void ReplaceBreakdown(qint64 brNo, const std::vector<DangaRow>& rows, double step);
 
-    // The proofs linked to the paper, by BP_No.
+    // The proofs the paper may cite (linked to it, or owned by it), by BP_No.
     std::vector<ProofChoice> LinkedProofs(qint64 brNo) const;
     // The pictures lie before the memo in a proof's row, so listing the pool from the table
     // walks every picture; this index holds what the list shows, so that it never does.
     void PreparePoolIndex();
-    // The whole pool without pictures, by BP_No, with the links of `brNo`.
+    // The proof tab's list without pictures, by BP_No: the whole pool with the links of `brNo`,
+    // or the proofs `brNo` owns.
     std::vector<PoolProof> Pool(qint64 brNo) const;
     std::optional<ProofImage> Image(qint64 bpNo) const;
-    // Adds a pool proof linked to `brNo`; answers its number.
+    // Adds a pool proof linked to `brNo`, or a proof owned by `brNo`; answers its number.
     qint64 AddProof(qint64 brNo, const QString& name, const QString& memo, const ProofImage& image);
     // Name and memo, and the picture when `image` is given.
     void UpdateProof(qint64 bpNo, const QString& name, const QString& memo, const ProofImage* image);
     // Deletes the proof with all its links. Breakdown rows keep citing its number.
     void DeleteProof(qint64 bpNo);
+    // Pooled proofs only; ReasonError otherwise.
     void SetLink(qint64 brNo, qint64 bpNo, bool linked);
     // Links (or unlinks) every pool proof numbered first..last. ReasonError when last < first.
     void SetLinkRange(qint64 brNo, qint64 first, qint64 last, bool linked);
@@ -123,7 +128,10 @@ public:
     qint64 NextProofNo() const;
 
 private:
+    void RequireLinks() const;
+
     Tdm_Main& dm_;
+    const ReasonGeneration& gen_;
 };
 
 }  // namespace tv::reason

@@ -281,3 +281,75 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// ---- the proof model of each generation --------------------------------------------------------
+
+// Papers 1 and 2 of one row; proofs 1 and 2 added for paper 1, proof 3 for paper 2; paper 2's
+// breakdown cites proofs 1 and 3. Then proof 3 is deleted, then paper 1, and a proof is added.
+struct ProofModelCase {
+    const char* name;
+    const tv::reason::ReasonGeneration& (*generation)();
+    QStringList owners;      // BP_No|BR_No after the adds
+    QStringList listOf2;     // BP_No|linked of the proof tab's list for paper 2
+    QStringList citable2;    // what paper 2's breakdown may cite
+    QStringList citedNames;  // what paper 2's rows show for proofs 1 and 3
+    QStringList afterPaperDelete;
+    qint64 nextProof;  // the number the next proof of paper 2 gets
+};
+
+class ProofModel : public ::testing::TestWithParam<ProofModelCase> {};
+
+TEST_P(ProofModel, FollowsTheGeneration) {
+    const ProofModelCase& c = GetParam();
+    const tv::reason::ReasonGeneration& g = c.generation();
+    ReasonBid bid(tv::test::ReasonBidSpec(), g.proofSchema);
+    bid.AddPaper(1, tv::test::kReasonRowA, QStringLiteral("a"));
+    bid.AddPaper(2, tv::test::kReasonRowA, QStringLiteral("b"));
+    ReasonStore store(bid.dm, g);
+    const tv::reason::ProofImage jpg{tv::test::JpegBytes(), QStringLiteral("JPG")};
+    EXPECT_EQ(store.AddProof(1, QStringLiteral("가"), {}, jpg), 1);
+    EXPECT_EQ(store.AddProof(1, QStringLiteral("나"), {}, jpg), 2);
+    EXPECT_EQ(store.AddProof(2, QStringLiteral("다"), {}, jpg), 3);
+    EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BP_No, BR_No FROM Bid_Proof ORDER BY BP_No")), c.owners);
+    QStringList list, citable;
+    for (const auto& p : store.Pool(2)) list << QStringLiteral("%1|%2").arg(p.bpNo).arg(int(p.linked));
+    for (const auto& p : store.LinkedProofs(2)) citable << QString::number(p.bpNo);
+    EXPECT_EQ(list, c.listOf2);
+    EXPECT_EQ(citable, c.citable2);
+    store.ReplaceBreakdown(2, {{QStringLiteral("r"), 1, 0, 0, 1, 1}, {QStringLiteral("s"), 1, 0, 0, 1, 3}}, 10);
+    QStringList names;
+    for (const auto& r : store.Breakdown(2)) names << r.proofName;
+    EXPECT_EQ(names, c.citedNames);
+
+    store.DeleteProof(3);
+    store.DeletePaper(1);
+    EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BP_No FROM Bid_Proof ORDER BY BP_No")), c.afterPaperDelete);
+    EXPECT_EQ(store.AddProof(2, QStringLiteral("라"), {}, jpg), c.nextProof);
+    EXPECT_TRUE(bid.Mirrored());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generations, ProofModel,
+    ::testing::Values(
+        // a pool: every proof listed with the paper's links, a deleted paper's proofs stay
+        ProofModelCase{"Ver5",
+                       &tv::reason::ReasonGenerationVer5,
+                       {"1|0", "2|0", "3|0"},
+                       {"1|0", "2|0", "3|1"},
+                       {"3"},
+                       {"", "다"},
+                       {"1", "2"},
+                       4},
+        // owned proofs: only the paper's own listed and citable, deleted with their paper; the
+        // number cited by paper 2's breakdown is not given again
+        ProofModelCase{
+            "First", &tv::reason::ReasonGenerationFirst, {"1|1", "2|1", "3|2"}, {"3|0"}, {"3"}, {"", "다"}, {}, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProofModel, OwnedProofsHaveNoLinks) {
+    ReasonBid bid(tv::test::ReasonBidSpec(), tv::data::ProofGeneration::Ver3);
+    bid.AddPaper(1, tv::test::kReasonRowA, QStringLiteral("a"));
+    ReasonStore store(bid.dm, tv::reason::ReasonGenerationFirst());
+    EXPECT_THROW(store.SetLink(1, 1, true), ReasonError);
+    EXPECT_THROW(store.SetLinkRange(1, 1, 2, true), ReasonError);
+}
