@@ -71,8 +71,9 @@ TEST(MmPrintLines, BreaksALongHangulSectionBetweenWordsAtTheMemoWidth) {
     for (int i = 0; i < lines.size(); ++i) {
         EXPECT_LE(MemoWidth(lines[i]), 675.0) << i;
         next += int(lines[i].split(QLatin1Char(' ')).size());
-        if (i + 1 < lines.size())  // the next word did not fit any more
+        if (i + 1 < lines.size()) {  // the next word did not fit any more
             EXPECT_GT(MemoWidth(lines[i] + QLatin1Char(' ') + words[next]), 675.0) << i;
+        }
     }
 }
 
@@ -216,7 +217,9 @@ TEST_F(PrintFixture, LongSectionPrintsTheMemoLinesAndManyProofsRunOverPages) {
     const int first = int(texts.indexOf(lines[0]));
     ASSERT_GE(first, 0);
     for (int i = 0; i < lines.size(); ++i)
-        if (!lines[i].isEmpty()) EXPECT_TRUE(texts.contains(lines[i])) << i;
+        if (!lines[i].isEmpty()) {
+            EXPECT_TRUE(texts.contains(lines[i])) << i;
+        }
     EXPECT_TRUE(texts.contains("둘째 문단"));
     EXPECT_GE(doc.pageCount(), 3);  // 122 proof lines with a blank line after each
     EXPECT_TRUE(texts.contains("증빙 119(비고)"));
