@@ -6,7 +6,8 @@ namespace tv::costaccount {
 
 namespace {
 const QString kFloorRuleLine1 = QStringLiteral("※ 적용 방식 : 1.적용산식 * 최하요율 또는 ");
-const QString kFloorRuleLine2 = QStringLiteral("2.합계금액(재료비+직접노무비+산출경비) * 합계액대비율 중 높은 금액 적용");
+const QString kFloorRuleLine2 =
+    QStringLiteral("2.합계금액(재료비+직접노무비+산출경비) * 합계액대비율 중 높은 금액 적용");
 }  // namespace
 
 const std::vector<CostAccountVariant>& CostAccountVariants() {
@@ -23,13 +24,15 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
          .ruleLine2 = kFloorRuleLine2},
         {.className = QStringLiteral("Tfrm_CostAccount_Est"),
          .policy = AssessedEstPolicy(),
-         .loader = [](auto& db, auto& context, auto& rows, auto& sums) { LoadEstStatement(db, context, rows, sums, true); },
+         .loader = [](auto& db, auto& context, auto& rows,
+                      auto& sums) { LoadEstStatement(db, context, rows, sums, true); },
          .printLayout = CostReportLayout::Ori2,
          .ruleLine1 = QStringLiteral("※ 법정경비 적용 방식 : 1.적용산식 * 최하요율 또는 "),
          .ruleLine2 = kFloorRuleLine2},
         {.className = QStringLiteral("Tfrm_CostAccount_Est2"),
          .policy = AssessedEst2Policy(),
-         .loader = [](auto& db, auto& context, auto& rows, auto& sums) { LoadEstStatement(db, context, rows, sums, false); },
+         .loader = [](auto& db, auto& context, auto& rows,
+                      auto& sums) { LoadEstStatement(db, context, rows, sums, false); },
          .printLayout = CostReportLayout::Ori,
          .ruleLine1 = QString(),
          .ruleLine2 = QString()},

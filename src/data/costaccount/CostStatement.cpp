@@ -416,9 +416,9 @@ void CostStatement::Load(bool write) {
             if (r.kind == QLatin1String("4")) r.net -= sums_.PsTax;
             if (r.kind == QLatin1String("5")) r.net -= sums_.ExceptTax;
         }
-        r.height = FormulaTextOf(r).isEmpty()  ? 21
-                   : policy_.formulaHeight ? policy_.formulaHeight(r.baseCode)
-                                           : FormulaRowHeight(r.baseCode);
+        r.height = FormulaTextOf(r).isEmpty() ? 21
+                   : policy_.formulaHeight    ? policy_.formulaHeight(r.baseCode)
+                                              : FormulaRowHeight(r.baseCode);
         if (!(r.hasBaseCode && HasMemo(r.baseCode))) r.memo.clear();
         if (policy_.exceptRate && r.cls == QLatin1String("6") && policy_.exceptedMemo) {
             r.height = 35;
@@ -506,7 +506,9 @@ QString CostStatement::RecalcSundryRates(bool all) {
     const long double exceptedMinimum = ExceptedWorkMinimum();
     QString list;
     std::vector<std::pair<size_t, long double>> changes;
-    const auto line = [&](const StatementRow& r, const QString& suffix) { list += QStringLiteral("\r\r") + r.name + suffix; };
+    const auto line = [&](const StatementRow& r, const QString& suffix) {
+        list += QStringLiteral("\r\r") + r.name + suffix;
+    };
     for (size_t i = 1; i < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
         if (policy_.exceptRate && r.cls == QLatin1String("6")) {
@@ -521,8 +523,8 @@ QString CostStatement::RecalcSundryRates(bool all) {
         }
         if (!r.hasBaseCode || !IsComputed(r.baseCode) || !r.writePart) continue;
         if (mode != PassMode::CheckOnly && (!all || policy_.netInAllPass)) SetNet(r);
-        const RateAmount v = ComputedRateAmount(r.baseCode, r.ratio, r.dRate,
-                                                Inputs(policy_.passOnLoadedSums ? loadedLabour : labour));
+        const RateAmount v =
+            ComputedRateAmount(r.baseCode, r.ratio, r.dRate, Inputs(policy_.passOnLoadedSums ? loadedLabour : labour));
         const QString suffix = policy_.changedLine ? policy_.changedLine(r.baseCode, all) : policy_.changedLineSuffix;
         if (mode == PassMode::CheckOnly) {
             if (v.amount * policy_.checkAllowanceNum > r.amount * policy_.checkAllowanceDen) line(r, suffix);
@@ -548,8 +550,7 @@ QString CostStatement::RecalcSundryRates(bool all) {
                 r.memo = SafetyRuleMemo(v);
                 keptMemos_[QString::number(r.writePart) + QLatin1Char('/') + r.detailCd] = r.memo;
             }
-        } else if (HasMemo(r.baseCode) &&
-                   (r.baseCode == 1 || r.baseCode == 2 || r.baseCode == 3 || r.baseCode == 8)) {
+        } else if (HasMemo(r.baseCode) && (r.baseCode == 1 || r.baseCode == 2 || r.baseCode == 3 || r.baseCode == 8)) {
             r.height = r.baseCode == 3 ? 105 : 35;
             r.memo = RateMemo(v, r.baseCode == 3);
             UpdateSundryMemo(r);
@@ -711,8 +712,7 @@ QString CostStatement::CommitAmount(int row, long double amount) {
     UpdateSundryAmount(r);
     QString message;
     warning_.clear();
-    const bool shortPath =
-        !policy_.fullEditPath || (policy_.shortPathWithoutFormula && FormulaTextOf(r).isEmpty());
+    const bool shortPath = !policy_.fullEditPath || (policy_.shortPathWithoutFormula && FormulaTextOf(r).isEmpty());
     if (!shortPath && policy_.reloadAfterEdit) {
         Load();
         message = RecalcSundryRates();
@@ -795,7 +795,9 @@ void CostStatement::WriteGrid(GridModel& g) const {
         const QString suffix = floor ? policy_.floorRateSuffix : QStringLiteral("%");
         g.setCell(QStringLiteral("qz_Ratio2"), row, ratio.isEmpty() ? QString() : ratio + suffix);
         g.setCell(QStringLiteral("qz_DRate2"), row,
-                  dRate.isEmpty() ? QString() : dRate + (policy_.floorRateSuffix.isEmpty() ? QStringLiteral("%") : policy_.floorRateSuffix));
+                  dRate.isEmpty()
+                      ? QString()
+                      : dRate + (policy_.floorRateSuffix.isEmpty() ? QStringLiteral("%") : policy_.floorRateSuffix));
         g.setCell(QStringLiteral("qz_TargetID"), row, r.TargetIdText());
         g.setCell(QStringLiteral("qz_Class"), row, r.cls);
         g.setCell(QStringLiteral("qz_Memo"), row, ForDisplay(r.memo));

@@ -115,7 +115,7 @@ struct CostAccountPolicy {
     QString vatSentence = QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.");
 
     // ---- the windows of assessed bids (CostAccountAssessed.cpp) -----------------------------
-    std::vector<int> passCodes{1, 2, 3, 4, 8, 9, 10};      // the codes the passes compute
+    std::vector<int> passCodes{1, 2, 3, 4, 8, 9, 10};              // the codes the passes compute
     std::vector<int> formulaCodes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};  // the codes with a formula text
     // The text after a changed row's name; empty: changedLineSuffix for every code.
     std::function<QString(int baseCode, bool all)> changedLine;
@@ -140,8 +140,8 @@ struct CostAccountPolicy {
     bool reloadAfterEdit = true;
     // The excluded work (제요율적용제외공종) and its least share BI_ExceptRate of the direct cost.
     bool exceptRate = false;
-    QString exceptedLowSuffix;          // the warning of a pass that finds it below the minimum
-    bool exceptedListedByCheck = false; // a check-only pass lists it, with the allowance
+    QString exceptedLowSuffix;           // the warning of a pass that finds it below the minimum
+    bool exceptedListedByCheck = false;  // a check-only pass lists it, with the allowance
     std::function<QString(const QString& rate, const QString& minimum)> exceptedMemo;
     QString ratioHeader = QStringLiteral("법정요율"), dRateHeader = QStringLiteral("직공비요율");
     QString floorRateSuffix;  // after a rate other than codes 5 and 6 ("% 이상"); empty: "%"

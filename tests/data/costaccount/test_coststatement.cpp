@@ -1,8 +1,8 @@
 // The cost statement on built bids: the amounts one activation computes and stores, worked out
 // by hand; the statement's rows; the VAT hold; typed amounts; refused input and failed writes.
-#include "data/costaccount/CostStatement.h"
-#include "data/costaccount/CostAccountAssessed.h"
 #include "data/BidInfo.h"
+#include "data/costaccount/CostAccountAssessed.h"
+#include "data/costaccount/CostStatement.h"
 #include "data/u_SysLib.h"
 #include "support/CostAccountBid.h"
 #include "support/OpenedBid.h"
@@ -507,8 +507,8 @@ using tv::costaccount::AssessedEstPolicy;
 using tv::costaccount::AssessedVer5Policy;
 using tv::costaccount::AssessedVer6Policy;
 
-const QString kRaised =
-    QStringLiteral("가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r그 이상의 금액일 경우 직접 입력하십시오.");
+const QString kRaised = QStringLiteral(
+    "가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r그 이상의 금액일 경우 직접 입력하십시오.");
 const QString kThreePerMille = QStringLiteral("이(가) 적용비율로 계산된 금액보다 3/1000 이상 낮습니다.");
 
 BidSpec AssessedBid(const char* fileVer) {
@@ -544,8 +544,10 @@ TEST(AssessedFloors, RaiseOnlyKeepsHigherAmountsAndTheButtonReplacesThem) {
     EXPECT_TRUE(message.contains(QStringLiteral("\r\r산재보험료") + kRaised));
     EXPECT_TRUE(message.contains(QStringLiteral("\r\r공사이행보증서발급수수료가 지정요율로 자동계산 되었습니다.")));
     EXPECT_FALSE(message.contains(QStringLiteral("기타경비")));
-    EXPECT_TRUE(s.FormulaTextOf(s.Row(RowOf(s, "공사이행보증서발급수수료"))).endsWith(QStringLiteral(" + 660만원)*공사기간{년}")));
-    EXPECT_EQ(StoredMemo(bid, "산재보험료"), QStringLiteral("1.기본산식적용 : 12,881,250 \r\n2.합계금액적용 :        0 "));
+    EXPECT_TRUE(s.FormulaTextOf(s.Row(RowOf(s, "공사이행보증서발급수수료")))
+                    .endsWith(QStringLiteral(" + 660만원)*공사기간{년}")));
+    EXPECT_EQ(StoredMemo(bid, "산재보험료"),
+              QStringLiteral("1.기본산식적용 : 12,881,250 \r\n2.합계금액적용 :        0 "));
 
     const QString all = s.Activate(true);
     EXPECT_EQ(Stored(bid, "기타경비"), 42400000);
@@ -589,7 +591,8 @@ TEST(AssessedFloors, ExcludedWorkMinimum) {
         {"Ver5AtMinimum", false, false, 80000000, "", false},
         {"Ver5Recompute", false, true, 79999999, "제요율적용제외공종이 지정요율로 계산된 금액보다 낮습니다.", false},
         {"Ver6Within3PerMille", true, false, 79840000, "", false},
-        {"Ver6RecomputeWithout", true, true, 79840000, "제요율적용제외공종이 적용비율로 계산된 금액보다 낮습니다.", false},
+        {"Ver6RecomputeWithout", true, true, 79840000, "제요율적용제외공종이 적용비율로 계산된 금액보다 낮습니다.",
+         false},
         {"Ver6Beyond3PerMille", true, false, 79680000, "", true},
     };
     for (const Case& c : cases) {
@@ -627,7 +630,8 @@ TEST(AssessedAppliedRates, ThreePerMilleCheckChangesNoAmount) {
         EXPECT_EQ(Stored(bid, "품질관리비"), c.stored);
         EXPECT_EQ(message.isEmpty(), !c.listed) << c.stored << message.toStdString();
         if (c.listed) {
-            EXPECT_EQ(message, QStringLiteral("※ 적용비율금액 보다 3/1000 이상 낮은 항목 ※\r\r\r\r품질관리비") + kThreePerMille);
+            EXPECT_EQ(message,
+                      QStringLiteral("※ 적용비율금액 보다 3/1000 이상 낮은 항목 ※\r\r\r\r품질관리비") + kThreePerMille);
         }
         EXPECT_EQ(StoredMemo(bid, "품질관리비"), QStringLiteral("1.기본산식적용 : 1,000,000 "));
     }
@@ -642,7 +646,8 @@ TEST(AssessedAppliedRates, RecomputeReplacesEveryDifferingAmount) {
     EXPECT_TRUE(first.contains(QStringLiteral("\r\r일반관리비") + kThreePerMille));
     const QString all = s.Activate(true);
     for (const auto& [name, amount] : kPlainAmounts) EXPECT_EQ(Shown(s, name), amount) << name.toStdString();
-    EXPECT_TRUE(all.startsWith(QStringLiteral("※ 적용비율로 재계산된 항목 ※\r\r\r간접노무비가 적용비율로 자동계산 되었습니다.")));
+    EXPECT_TRUE(all.startsWith(
+        QStringLiteral("※ 적용비율로 재계산된 항목 ※\r\r\r간접노무비가 적용비율로 자동계산 되었습니다.")));
     EXPECT_TRUE(all.endsWith(QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.")));
     // Every typed amount is accepted; the check then names the row.
     EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("1000")).result,
@@ -657,8 +662,10 @@ TEST(AssessedAppliedRates, GuaranteeFeeByClosingDate) {
         const char* constCd;
         qint64 fee;
     } cases[] = {
-        {"2010-03-11T23:59:59", "2603417-00", 6600000}, {"2010-03-12T00:00:00", "2603417-00", 4300000},
-        {"2009-05-01T10:00:00", "1000322-00", 4300000}, {"2009-05-01T10:00:00", "1000321-00", 4300000},
+        {"2010-03-11T23:59:59", "2603417-00", 6600000},
+        {"2010-03-12T00:00:00", "2603417-00", 4300000},
+        {"2009-05-01T10:00:00", "1000322-00", 4300000},
+        {"2009-05-01T10:00:00", "1000321-00", 4300000},
         {"", "2603417-00", 6600000},
     };
     for (const Case& c : cases) {
@@ -685,9 +692,9 @@ TEST(AssessedOlderFormats, PassOnTheSumsOfTheLastLoad) {
         CostStatement s = EstStatement(bid, secondRate);
         s.Activate();
         const std::map<QString, qint64> first = {
-            {"간접노무비", 43500000}, {"산재보험료", 11250000}, {"산업안전보건관리비", 13020000},
+            {"간접노무비", 43500000}, {"산재보험료", 11250000},        {"산업안전보건관리비", 13020000},
             {"기타경비", 42400000},   {"공사이행보증서발급수수료", 0}, {"일반관리비", 0},
-            {"[총합계]", 910170000},  {"부가가치세", 91017000},  {"[도급비계]", 1001187000}};
+            {"[총합계]", 910170000},  {"부가가치세", 91017000},        {"[도급비계]", 1001187000}};
         for (const auto& [name, amount] : first) EXPECT_EQ(Shown(s, name), amount) << name.toStdString();
         EXPECT_EQ(s.FormulaTextOf(s.Row(RowOf(s, "공사이행보증서발급수수료"))), QString());
         // A refused labour amount leaves the floors of the other rows as they were.
@@ -702,7 +709,8 @@ TEST(AssessedOlderFormats, PassOnTheSumsOfTheLastLoad) {
         // Memos: stored in format 4; in format 3 only code 3 shows one, kept with the statement.
         const QString safety = s.Row(RowOf(s, "산업안전보건관리비")).memo;
         if (secondRate) {
-            EXPECT_EQ(StoredMemo(bid, "산재보험료"), QStringLiteral("1.기본산식적용 : 12,881,250 \r\n2.합계금액적용 :        0 "));
+            EXPECT_EQ(StoredMemo(bid, "산재보험료"),
+                      QStringLiteral("1.기본산식적용 : 12,881,250 \r\n2.합계금액적용 :        0 "));
         } else {
             EXPECT_EQ(StoredMemo(bid, "산업안전보건관리비"), QString());
             EXPECT_EQ(s.Row(RowOf(s, "산재보험료")).memo, QString());
