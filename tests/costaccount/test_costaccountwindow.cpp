@@ -7,11 +7,11 @@
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_frm_Preview.h"
 #include "dialogs/u_frm_Revision.h"
-#include "platform/report/Printing.h"
-#include "support/ExternalTools.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/GridView.h"
+#include "platform/report/Printing.h"
 #include "support/CostAccountBid.h"
+#include "support/ExternalTools.h"
 #include "support/MessageCapture.h"
 #include "support/OpenedBid.h"
 
@@ -282,9 +282,9 @@ struct WindowCase {
     const char* fileVer;
     const char* className;
     const char* ratioHeader;
-    const char* firstTotal;   // [도급비계] after the first activation
-    const char* firstLabour;  // 간접노무비 as stored then
-    const char* vatCorrected; // the VAT stored after the correction's "+1"
+    const char* firstTotal;    // [도급비계] after the first activation
+    const char* firstLabour;   // 간접노무비 as stored then
+    const char* vatCorrected;  // the VAT stored after the correction's "+1"
     const char* editRow;
     const char* refused;
     const char* refusal;

@@ -17,7 +17,9 @@ const QString kComputedLine = QStringLiteral("가 지정요율로 자동계산 �
 const QString kComputedEnterLine =
     QStringLiteral("가 지정요율로 자동계산 되었습니다.\r그 이상의 금액일 경우 직접 입력하십시오.");
 
-bool In(int code, std::initializer_list<int> codes) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+bool In(int code, std::initializer_list<int> codes) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
 
 CostAccountPolicy FloorPolicy() {
     CostAccountPolicy p;
@@ -174,8 +176,7 @@ void CostStatement::ReadExceptRate() {
     tv::db::Query q(db_);
     q.SetSQL(QStringLiteral("SELECT BI_ExceptRate FROM Bid_Info"));
     q.Open();
-    if (!q.Eof() && !q.FieldByIndex(0).IsNull())
-        exceptRate_ = tv::db::RoundCurrency(q.FieldByIndex(0).AsFloat());
+    if (!q.Eof() && !q.FieldByIndex(0).IsNull()) exceptRate_ = tv::db::RoundCurrency(q.FieldByIndex(0).AsFloat());
 }
 
 void CostStatement::SetKeptMemos() {
@@ -193,9 +194,9 @@ QString CostStatement::FormulaTextOf(const StatementRow& r) const {
         return {};
     QString text = FormulaText(r.baseCode);
     if (r.baseCode == 10)
-        text.replace(QStringLiteral(" + 430만원"),
-                     QStringLiteral(" + ") + QString::number(qint64(GuaranteeFixedFee())).left(3) +
-                         QStringLiteral("만원"));
+        text.replace(
+            QStringLiteral(" + 430만원"),
+            QStringLiteral(" + ") + QString::number(qint64(GuaranteeFixedFee())).left(3) + QStringLiteral("만원"));
     return text;
 }
 
