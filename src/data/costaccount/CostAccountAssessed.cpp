@@ -81,6 +81,7 @@ const CostAccountPolicy& AssessedVer6Policy() {
             return QStringLiteral("합계액 대비 ") + rate + QStringLiteral("\r(") + minimum + QStringLiteral("원)");
         };
         p.ratioHeader = QStringLiteral("적용비율");
+        p.netOfWinningFormula = true;
         return p;
     }();
     return policy;
@@ -186,6 +187,76 @@ void CostStatement::SetKeptMemos() {
         const auto kept = keptMemos_.find(QString::number(r.writePart) + QLatin1Char('/') + r.detailCd);
         r.memo = kept == keptMemos_.end() ? QString() : kept->second;
     }
+}
+
+void CostStatement::FillETCostOfWinningFormula() {
+    const StatementSums& s = sums_;
+    const RateInputs gross = Inputs(s.LabourSubtotal);
+    const long double S = gross.S();
+    const long double netS = S - s.MaterialTax - s.LabourTax - s.ExpenseTax;
+    const long double netDL = s.DirectLabour - s.LabourTax;
+    const auto tw = [](long double base, long double rate) { return TruncWon(base * rate / 100); };
+    for (size_t i = 1; i < rows_.size(); ++i) {
+        StatementRow& r = rows_[i];
+        if (!r.hasBaseCode || !r.writePart) continue;
+        const long double rr = r.ratio, d = r.dRate;
+        const RateAmount g = ComputedRateAmount(r.baseCode, rr, d, gross);
+        const bool secondWins = tw(S, d) >= g.w;
+        switch (r.baseCode) {
+            case 1:
+                r.net = secondWins ? tw(netS, d) : tw(netLabour_, rr);
+                break;
+            case 2:
+                r.net = secondWins ? tw(netS, d) : tw(netDL, rr);
+                if (r.pos == QLatin1String("2")) netLabour_ = netDL + r.net;
+                break;
+            case 3:
+                if (secondWins) {
+                    r.net = tw(netS, d);
+                } else {
+                    const long double a = tw(s.MaterialSubtotal + s.DirectLabour - s.MaterialTax - s.LabourTax, rr);
+                    const long double b = TruncWon(a * 1.2L);
+                    const long double c =
+                        tw(s.MaterialSubtotal + s.DirectLabour + s.GovSuppliedTotal - s.MaterialTax - s.LabourTax, rr);
+                    r.net = std::min(b, c);
+                }
+                break;
+            case 4:
+                r.net = tw(netS, rr);
+                break;
+            case 7:
+                r.net = s.DirectLabour == 0 ? 0 : TruncWon(r.amount * netDL / s.DirectLabour);
+                break;
+            case 8:
+                r.net = secondWins ? tw(netS, d) : tw(s.MaterialSubtotal + netLabour_ - s.MaterialTax, rr);
+                break;
+            case 9:
+                r.net = tw(SumETCostNet(), rr);
+                break;
+            case 10:
+                // The fixed part enters in the share of the net direct cost; none without a direct cost.
+                r.net = S == 0 ? 0 : TruncWon((netS * rr / 100 + GuaranteeFixedFee() * netS / S) * info_.ConDay / 365);
+                break;
+            default:
+                break;
+        }
+    }
+    long double amounts = 0, nets = 0;
+    StatementRow* share = nullptr;
+    for (size_t i = 1; i + 1 < rows_.size(); ++i) {
+        StatementRow& r = rows_[i];
+        const QString kind = r.kind.trimmed();
+        if ((r.pos == QLatin1String("2") || r.pos == QLatin1String("3")) && !r.IsSubtotal()) {
+            amounts += r.amount;
+            nets += r.net;
+        } else if (kind == QLatin1String("D")) {
+            amounts += r.amount;
+            nets += r.net;
+        } else if (kind == QLatin1String("F")) {
+            share = &r;
+        }
+    }
+    if (share) share->net = amounts == 0 ? 0 : TruncWon(share->amount * nets / amounts);
 }
 
 QString CostStatement::FormulaTextOf(const StatementRow& r) const {

@@ -445,6 +445,7 @@ void CostStatement::SetNet(StatementRow& r) {
 
 void CostStatement::FillETCost() {
     netLabour_ = sums_.LabourSubtotal - sums_.LabourTax;
+    if (policy_.netOfWinningFormula) return FillETCostOfWinningFormula();
     for (size_t i = 1; i < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
         if (r.hasBaseCode && IsComputed(r.baseCode) && r.writePart) SetNet(r);

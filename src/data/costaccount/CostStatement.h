@@ -145,6 +145,9 @@ struct CostAccountPolicy {
     std::function<QString(const QString& rate, const QString& minimum)> exceptedMemo;
     QString ratioHeader = QStringLiteral("법정요율"), dRateHeader = QStringLiteral("직공비요율");
     QString floorRateSuffix;  // after a rate other than codes 5 and 6 ("% 이상"); empty: "%"
+    // The net column shows the net amount of the formula that wins on the gross amounts, and
+    // the "F" row the share of the "D" rows' net in their amounts.
+    bool netOfWinningFormula = false;
 };
 bool CanEditPlain(const StatementRow& row);
 const CostAccountPolicy& PlainPolicy();  // Tfrm_CostAccount_2012
@@ -258,6 +261,7 @@ private:
     bool IsComputed(int code) const;
     void ReadExceptRate();
     void SetKeptMemos();
+    void FillETCostOfWinningFormula();
 };
 
 }  // namespace tv::costaccount

@@ -732,3 +732,41 @@ TEST(AssessedOlderFormats, ContractStatementIsOnlyShown) {
     EXPECT_EQ(Stored(bid, "부가가치세"), 80000000);
     for (int row = 1; row < s.RowCount(); ++row) EXPECT_FALSE(s.CanEdit(row)) << s.Row(row).name.toStdString();
 }
+
+// Format 6 and later: the net column (without purchase tax) of the formula that wins on the gross
+// amounts. 수입자재 carries 50,000,000 of purchase tax: S' = 750,000,000.
+TEST(AssessedAppliedRates, NetColumnOfTheWinningFormula) {
+    BidSpec b = AssessedBid("6");
+    b.PartByCd(1).rows[2].buyTax = 1;
+    b.SundryRows("안전관리비 | | 0 | | 4 | fixed=1000000 | est=F");
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info, AssessedVer6Policy());
+    s.Activate(true);
+    const std::map<QString, qint64> nets = {
+        {"간접노무비", 43500000},
+        {"산재보험료", 12881250},
+        // ⓐ' = 650,000,000 x 1.86 %; ⓒ' the same (no 관급).
+        {"산업안전보건관리비", 12090000},
+        {"기타경비", 39750000},
+        // (750,000 + 4,300,000 x 750 / 800) x 730 / 365.
+        {"공사이행보증서발급수수료", 9562500},
+        // 6 % of the net sum before the rates after [계]: 867,783,750.
+        {"일반관리비", 52067025},
+        // 1,000,000 x 517,783,750 / 522,001,250 (net over gross of the labour and expense rows).
+        {"안전관리비", 991920},
+    };
+    for (const auto& [name, net] : nets) EXPECT_EQ(qint64(s.Row(RowOf(s, name)).net), net) << name.toStdString();
+    EXPECT_EQ(Shown(s, "공사이행보증서발급수수료"), 10200000);
+}
+
+TEST(AssessedAppliedRates, NetColumnWithoutDirectCostOrLabour) {
+    BidSpec b = AssessedBid("6");
+    for (auto& p : b.parts) p.rows.clear();
+    SetSundry(b, "공사손해보험료", [](auto& s) { s.fixedAmount = 500000; });
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info, AssessedVer6Policy());
+    s.Activate(true);
+    EXPECT_EQ(qint64(s.Row(RowOf(s, "공사이행보증서발급수수료")).net), 0);
+    EXPECT_EQ(qint64(s.Row(RowOf(s, "공사손해보험료")).net), 0);
+    EXPECT_EQ(Shown(s, "공사이행보증서발급수수료"), 8600000);
+}
