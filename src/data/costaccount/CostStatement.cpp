@@ -720,9 +720,11 @@ QString CostStatement::CommitAmount(int row, long double amount) {
         Load();
     } else {
         AddChangeToSubtotals(r, change);
+        if (shortPath && FormulaTextOf(r).isEmpty()) r.net = amount;  // no purchase tax in a typed amount
         if (r.PosNumber() >= 1 && r.PosNumber() <= 3) sums_.NetCostTotal += change;
         // A typed labour rate row moves the labour base of the pass that follows.
         if (!shortPath && r.pos == QLatin1String("2") && r.IsRate()) sums_.LabourSubtotal += change;
+        if (policy_.netOfWinningFormula) FillETCost();
         RecalcRowsAfterTotal();
         if (!shortPath) message = RecalcSundryRates();
     }

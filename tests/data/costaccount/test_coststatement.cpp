@@ -770,3 +770,19 @@ TEST(AssessedAppliedRates, NetColumnWithoutDirectCostOrLabour) {
     EXPECT_EQ(qint64(s.Row(RowOf(s, "공사손해보험료")).net), 0);
     EXPECT_EQ(Shown(s, "공사이행보증서발급수수료"), 8600000);
 }
+
+// A typed amount without a formula text in purchase-tax mode: the VAT follows the net sum at once,
+// and in format 6 and later the net column is filled again (일반관리비's net moves by 6 %).
+TEST(AssessedFloors, ShortPathCarriesTheTypedAmountIntoTheNetVat) {
+    for (bool ver6 : {false, true}) {
+        BidSpec b = AssessedBid(ver6 ? "6" : "5");
+        b.PartByCd(1).rows[2].buyTax = 1;
+        b.SundryRows("매입세 | 10 | 6 | | 6 | mark=J");
+        OpenedBid bid(b);
+        CostStatement s(bid.dm.ADOConn, bid.info, ver6 ? AssessedVer6Policy() : AssessedVer5Policy());
+        s.Activate(true);
+        const qint64 vat = Stored(bid, "부가가치세");
+        EXPECT_EQ(s.CommitAmount(RowOf(s, "작업부산물"), 1000000), QString());
+        EXPECT_EQ(Stored(bid, "부가가치세") - vat, ver6 ? 106000 : 100000) << ver6;
+    }
+}
