@@ -46,7 +46,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
       bid_(bid),
       statement_(std::make_unique<CostStatement>(bid.dm.ADOConn, bid.info, variant.policy, variant.loader)) {
     setObjectName(variant.className);
-    resize(1027, 619);
+    resize(variant.size);
 
     sbtn_Print = FlatButton("sbtn_Print", QStringLiteral("인쇄"), pnl_CoolMenu);
     sbtn_Revision = FlatButton("sbtn_Revision", QStringLiteral("부가가치세 금액보정"), pnl_CoolMenu);
@@ -94,7 +94,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     tv::grid::GridModel& g = advcg_CostAccount_Tot->grid();
     g.setColumns(CostStatement::Columns());
     g.setHeaderAlignment(Qt::AlignCenter);
-    if (variant.policy.dRateHeader.isEmpty()) g.setColumnWidth(g.columnIndex(QStringLiteral("qz_DRate2")), 0);
+    for (const auto& [column, width] : variant.widths) g.setColumnWidth(g.columnIndex(column), width);
     advcg_CostAccount_Tot->setDefaultRowHeight(21);
     const int amountCol = g.columnIndex(QStringLiteral("qz_TCost"));
     const int memoCol = g.columnIndex(QStringLiteral("qz_Memo"));

@@ -28,14 +28,19 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
                       auto& sums) { LoadEstStatement(db, context, rows, sums, true); },
          .printLayout = CostReportLayout::Ori2,
          .ruleLine1 = QStringLiteral("※ 법정경비 적용 방식 : 1.적용산식 * 최하요율 또는 "),
-         .ruleLine2 = kFloorRuleLine2},
+         .ruleLine2 = kFloorRuleLine2,
+         .size = {1029, 619},
+         .widths = {{"qz_TargetID2", 262}, {"qz_Ratio2", 70}, {"qz_DRate2", 80}, {"qz_Memo", 215}}},
         {.className = QStringLiteral("Tfrm_CostAccount_Est2"),
          .policy = AssessedEst2Policy(),
          .loader = [](auto& db, auto& context, auto& rows,
                       auto& sums) { LoadEstStatement(db, context, rows, sums, false); },
          .printLayout = CostReportLayout::Ori,
          .ruleLine1 = QString(),
-         .ruleLine2 = QString()},
+         .ruleLine2 = QString(),
+         .size = {1036, 619},
+         .widths = {{"qz_Name", 180}, {"qz_TargetID2", 262}, {"qz_Ratio2", 70}, {"qz_DRate2", 0},
+                    {"qz_TCost", 120}, {"qz_Memo", 158}}},
     };
     return variants;
 }
