@@ -568,9 +568,12 @@ TEST(AssessedFloors, TypedAmountsAndTheEditingRule) {
               tv::costaccount::AmountCheck::Refused);
     EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("42400000")).result,
               tv::costaccount::AmountCheck::Accepted);
-    // A row without a formula text takes the short path: no pass, the totals follow at once.
+    // A row without a formula text takes the short path: no pass, the totals follow at once, and
+    // a one-won correction made before is dropped with the VAT by rate.
+    s.ApplyVatCorrection(98219733, 1080417058);
     const QString message = s.CommitAmount(RowOf(s, "작업부산물"), 1000000);
     EXPECT_EQ(message, QString());
+    EXPECT_EQ(s.VatCorrection(), 0);
     EXPECT_EQ(Shown(s, "[계]"), 927601250);
     EXPECT_EQ(Shown(s, "일반관리비"), 55596075);
     EXPECT_EQ(Shown(s, "[총합계]"), 983197325);
