@@ -1,9 +1,10 @@
 // The cost statement of a bid of 100,000 bill rows with the sample's sundry rows: one activation
-// (one scan of the bill, load, pass, load, VAT hold, in one transaction) and one typed amount
+// of each cost-account window (one scan of the bill, load, pass, load, VAT hold, in one transaction) and one typed amount
 // (write, scan, load, pass, load), beside a baseline: one plain SQLite query computing the
 // statement's group sums.
 #include "BenchSupport.h"
 #include "data/OpenBid.h"
+#include "data/costaccount/CostAccountVariant.h"
 #include "data/costaccount/CostStatement.h"
 
 #include <sqlite3.h>
@@ -18,7 +19,10 @@ void BM_Activate(benchmark::State& state) {
         state.SkipWithError("cannot open the bid");
         return;
     }
-    tv::costaccount::CostStatement statement(bid.dm.ADOConn, bid.info);
+    // The second argument picks the window: its policy and loader.
+    const tv::costaccount::CostAccountVariant& v = tv::costaccount::CostAccountVariants().at(size_t(state.range(1)));
+    state.SetLabel(v.className.toStdString());
+    tv::costaccount::CostStatement statement(bid.dm.ADOConn, bid.info, v.policy, v.loader);
     for (auto _ : state) benchmark::DoNotOptimize(statement.Activate());
     bid.dm.ADOConn.Close();
 }
@@ -79,7 +83,9 @@ void BM_Baseline_GroupSums(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Baseline_GroupSums)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Activate)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Activate)
+    ->ArgsProduct({{100000}, benchmark::CreateDenseRange(0, int(tv::costaccount::CostAccountVariants().size()) - 1, 1)})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedAmount)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,7 +46,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
       bid_(bid),
       statement_(std::make_unique<CostStatement>(bid.dm.ADOConn, bid.info, variant.policy, variant.loader)) {
     setObjectName(variant.className);
-    resize(1027, 619);
+    resize(variant.size);
 
     sbtn_Print = FlatButton("sbtn_Print", QStringLiteral("인쇄"), pnl_CoolMenu);
     sbtn_Revision = FlatButton("sbtn_Revision", QStringLiteral("부가가치세 금액보정"), pnl_CoolMenu);
@@ -72,6 +72,10 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     ruleLayout->setColumnMinimumWidth(0, 96);
     ruleLayout->addWidget(Label2, 1, 1);
     AddToolButton(rule);
+    rule->setVisible(!variant.ruleLine1.isEmpty());
+    // A statement that is only shown offers no correction and no recompute.
+    sbtn_Revision->setVisible(!statement_->ReadOnly());
+    SpeedButton1->setVisible(!statement_->ReadOnly());
 
     pgc_CostAccount = new QTabWidget(ClientArea());
     pgc_CostAccount->setObjectName(QStringLiteral("pgc_CostAccount"));
@@ -90,6 +94,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     tv::grid::GridModel& g = advcg_CostAccount_Tot->grid();
     g.setColumns(CostStatement::Columns());
     g.setHeaderAlignment(Qt::AlignCenter);
+    for (const auto& [column, width] : variant.widths) g.setColumnWidth(g.columnIndex(column), width);
     advcg_CostAccount_Tot->setDefaultRowHeight(21);
     const int amountCol = g.columnIndex(QStringLiteral("qz_TCost"));
     const int memoCol = g.columnIndex(QStringLiteral("qz_Memo"));
@@ -126,7 +131,14 @@ void CostAccountWindow::RunCycle(bool recalcAll) {
         return;
     }
     ShowStatement();
+    ShowPassMessages(message);
+}
+
+void CostAccountWindow::ShowPassMessages(const QString& message) {
+    // Copied first: a box may let another activation run.
+    const QString warning = statement_->PassWarning();
     if (!message.isEmpty()) tv::shell::ShowInfo(message, this);
+    if (!warning.isEmpty()) tv::shell::ShowInfo(warning, this);
 }
 
 void CostAccountWindow::ShowFailure(const QString& text) {
@@ -172,7 +184,7 @@ void CostAccountWindow::CommitTypedAmount(int row, long double amount) {
         return;
     }
     ShowStatement();
-    if (!message.isEmpty()) tv::shell::ShowInfo(message, this);
+    ShowPassMessages(message);
 }
 
 void CostAccountWindow::sbtn_RevisionClick() {

@@ -54,6 +54,7 @@ private:
     // A failed operation: its writes are rolled back; show the error and what the database holds.
     void ShowFailure(const QString& text);
     void ShowStatement();
+    void ShowPassMessages(const QString& message);
     void CommitTypedAmount(int row, long double amount);
     void PrintStatement();
     bool ValidateCell(int col, int row, QString& text);

@@ -3,14 +3,15 @@
 // with the statement itself.
 #include "costaccount/RegisterCostAccountWindows.h"
 #include "costaccount/u_frm_CostAccount_2012.h"
+#include "data/WindowDispatch.h"
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_frm_Preview.h"
 #include "dialogs/u_frm_Revision.h"
-#include "platform/report/Printing.h"
-#include "support/ExternalTools.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/GridView.h"
+#include "platform/report/Printing.h"
 #include "support/CostAccountBid.h"
+#include "support/ExternalTools.h"
 #include "support/MessageCapture.h"
 #include "support/OpenedBid.h"
 
@@ -49,8 +50,13 @@ public:
     ~Host() {
         for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
     }
-    CostAccountWindow* Open(::OpenBid& bid) {
-        Tfrm_ChildFrame* form = ChildFormFactoryOf(QStringLiteral("Tfrm_CostAccount_2012"))(bid);
+    CostAccountWindow* Open(::OpenBid& bid, const QString& className = QStringLiteral("Tfrm_CostAccount_2012")) {
+        const ChildFormFactory factory = ChildFormFactoryOf(className);
+        if (!factory) {
+            ADD_FAILURE() << "no window " << className.toStdString();
+            return nullptr;
+        }
+        Tfrm_ChildFrame* form = factory(bid);
         auto* window = dynamic_cast<CostAccountWindow*>(form);
         if (!window) {
             ADD_FAILURE() << "no cost-account window";
@@ -261,6 +267,146 @@ TEST(CostAccountWindow, PrintShowsTheStatementOfTheGrid) {
     const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
     for (const QString& want : {QStringLiteral("공사원가계산서"), QStringLiteral("(입찰자용)"), Shown(*w, "[도급비계]")})
         EXPECT_TRUE(text.contains(tv::test::Squeeze(want))) << want.toStdString() << "\n" << text.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Every cost-account window on the small bid of its kind and format, as the main window's
+// dispatch chooses it: the first activation, a refused and an accepted amount, the VAT
+// correction and the printout. Worked by hand from the bid of CostAccountBid.h.
+struct WindowCase {
+    const char* name;
+    const char* kind;
+    const char* fileVer;
+    const char* className;
+    const char* ratioHeader;
+    const char* firstTotal;    // [도급비계] after the first activation
+    const char* firstLabour;   // 간접노무비 as stored then
+    const char* vatCorrected;  // the VAT stored after the correction's "+1"
+    const char* editRow;
+    const char* refused;
+    const char* refusal;
+    const char* accepted;
+    const char* acceptedTotal;  // [도급비계] after the accepted amount
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kNoNumber = "금액은 숫자로 입력하십시오.";
+const char* const kBelowFloor = "지정하는 요율보다 적은 금액입니다\n지정요율 이상의 금액으로 직접 입력하십시오";
+
+const WindowCase kWindowCases[] = {
+    {"Plain2012", "0", "6.5", "Tfrm_CostAccount_2012", "법정요율", "1,075,053,457", "43500000", "97732133",
+     "작업부산물", "12a", kNoNumber, "1000000", "1,076,219,457"},
+    // Guarantee fee (800,000 + 6,600,000) x 2; 기타경비 50,000,000 raises [계] to 934,201,250.
+    {"AssessedVer5", "1", "5", "Tfrm_CostAccount_Est_Ver5", "최하요율", "1,080,417,057", "43500000", "98219733",
+     "기타경비", "42399999", kBelowFloor, "50000000", "1,089,278,657"},
+    // Activations write no rate row: [총합계] 800,000,000 and its VAT only.
+    {"AssessedVer6", "1", "6", "Tfrm_CostAccount_Est_Ver6", "적용비율", "880,000,000", "", "80000001", "기타경비",
+     "12a", kNoNumber, "40000000", "924,000,000"},
+    // Codes 1 to 4 on the loaded sums: 산재보험료 11,250,000 first; after the typed 50,000,000
+    // the pass raises it to 12,881,250: [총합계] 919,401,250, VAT 91,940,125.
+    {"AssessedFormat4", "1", "4", "Tfrm_CostAccount_Est", "최하요율", "1,001,187,000", "43500000", "91017001",
+     "기타경비", "42399999", kBelowFloor, "50000000", "1,011,341,375"},
+    {"AssessedFormat3", "1", "3", "Tfrm_CostAccount_Est2", "최하요율", "1,001,187,000", "43500000", "91017001",
+     "기타경비", "42399999", kBelowFloor, "50000000", "1,011,341,375"},
+};
+
+class EveryCostAccountWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(EveryCostAccountWindow, ActivationEditsCorrectionAndPrint) {
+    const WindowCase& c = GetParam();
+    Host host;
+    BidSpec spec = tv::test::PlainCostBid();
+    spec.Kind(QString::fromUtf8(c.kind)).FileVer(QString::fromUtf8(c.fileVer));
+    OpenedBid bid(spec);
+    const QString className = CostAccountWindowClass(BidSelectorOf(bid.info));
+    ASSERT_EQ(className, QString::fromUtf8(c.className));
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, className);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->advcg_CostAccount_Tot->grid().cell(QStringLiteral("qz_Ratio2"), 0), QString::fromUtf8(c.ratioHeader));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QString::fromUtf8(c.firstTotal));
+    EXPECT_EQ(Stored(bid, "간접노무비"), QString::fromUtf8(c.firstLabour));
+
+    w->runRevisionDialog = [](Tfrm_Revision& d) {
+        d.sbtn_Plus->click();
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
+    EXPECT_EQ(Stored(bid, "부가가치세"), QString::fromUtf8(c.vatCorrected));
+
+    const QString row = QString::fromUtf8(c.editRow);
+    const QString before = Stored(bid, row);
+    const QString shownBefore = Shown(*w, row);
+    boxes.shown.clear();
+    EXPECT_FALSE(TypeAmount(*w, row, QString::fromUtf8(c.refused)));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(c.refusal));
+    EXPECT_EQ(Stored(bid, row), before);
+    EXPECT_EQ(Shown(*w, row), shownBefore);
+    EXPECT_EQ(Stored(bid, "부가가치세"), QString::fromUtf8(c.vatCorrected));
+
+    EXPECT_TRUE(TypeAmount(*w, row, QString::fromUtf8(c.accepted)));
+    EXPECT_EQ(Stored(bid, row), QString::fromUtf8(c.accepted));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QString::fromUtf8(c.acceptedTotal));
+    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+
+    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("%1.pdf").arg(c.name));
+    QString error;
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
+                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
+                p->close();
+            }
+    });
+    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
+    ASSERT_TRUE(previewed) << error.toStdString();
+    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    for (const QString& want : {QStringLiteral("(입찰자용)"), QString::fromUtf8(c.acceptedTotal)})
+        EXPECT_TRUE(text.contains(tv::test::Squeeze(want))) << want.toStdString() << "\n" << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CostAccountWindow, EveryCostAccountWindow, ::testing::ValuesIn(kWindowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CostAccountWindow, ExcludedWorkWarningFollowsTheList) {
+    Host host;
+    BidSpec spec = tv::test::PlainCostBid();
+    spec.Kind(QStringLiteral("1")).FileVer(QStringLiteral("5"));
+    spec.info.exceptRate = 10;
+    spec.Rows(QStringLiteral("S5 폐기물처리 | | 식 | 1 | | cost=0 0 0 79999999"));
+    OpenedBid bid(spec);
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount_Est_Ver5"));
+    ASSERT_TRUE(w);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("제잡비 적용요율 조정 \n")));
+    EXPECT_EQ(boxes.shown[1].text, QStringLiteral("제요율적용제외공종이 지정요율로 계산된 금액보다 낮습니다."));
+    EXPECT_EQ(w->advcg_CostAccount_Tot->grid().cell(QStringLiteral("qz_Memo"), RowOf(*w, "제요율적용제외공종")),
+              QStringLiteral("합계액 대비 10% 이상\n(80,000,000원 이상)"));
+}
+
+TEST(CostAccountWindow, ContractStatementOffersNoCorrectionRecomputeOrTyping) {
+    Host host;
+    BidSpec spec = tv::test::PlainCostBid();
+    spec.Kind(QStringLiteral("A1")).FileVer(QStringLiteral("3"));
+    OpenedBid bid(spec);
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount_Est2"));
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->sbtn_Revision->isVisible());
+    EXPECT_FALSE(w->SpeedButton1->isVisible());
+    EXPECT_TRUE(w->sbtn_Print->isVisible());
+    EXPECT_FALSE(w->Label1->isVisible());
+    tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
+    EXPECT_FALSE(g.canEdit(g.columnIndex(QStringLiteral("qz_TCost")), RowOf(*w, "기타경비")));
+    EXPECT_EQ(Stored(bid, "부가가치세"), QStringLiteral("80000000"));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace

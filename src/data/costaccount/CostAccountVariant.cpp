@@ -1,10 +1,46 @@
 #include "data/costaccount/CostAccountVariant.h"
 
+#include "data/costaccount/CostAccountAssessed.h"
+
 namespace tv::costaccount {
+
+namespace {
+const QString kFloorRuleLine1 = QStringLiteral("※ 적용 방식 : 1.적용산식 * 최하요율 또는 ");
+const QString kFloorRuleLine2 =
+    QStringLiteral("2.합계금액(재료비+직접노무비+산출경비) * 합계액대비율 중 높은 금액 적용");
+}  // namespace
 
 const std::vector<CostAccountVariant>& CostAccountVariants() {
     static const std::vector<CostAccountVariant> variants = {
         {.className = QStringLiteral("Tfrm_CostAccount_2012"), .policy = PlainPolicy()},
+        {.className = QStringLiteral("Tfrm_CostAccount_Est_Ver5"),
+         .policy = AssessedVer5Policy(),
+         .ruleLine1 = kFloorRuleLine1,
+         .ruleLine2 = kFloorRuleLine2},
+        {.className = QStringLiteral("Tfrm_CostAccount_Est_Ver6"),
+         .policy = AssessedVer6Policy(),
+         .recalcCaption = QStringLiteral("적용비율로 재계산"),
+         .ruleLine1 = kFloorRuleLine1,
+         .ruleLine2 = kFloorRuleLine2},
+        {.className = QStringLiteral("Tfrm_CostAccount_Est"),
+         .policy = AssessedEstPolicy(),
+         .loader = [](auto& db, auto& context, auto& rows,
+                      auto& sums) { LoadEstStatement(db, context, rows, sums, true); },
+         .printLayout = CostReportLayout::Ori2,
+         .ruleLine1 = QStringLiteral("※ 법정경비 적용 방식 : 1.적용산식 * 최하요율 또는 "),
+         .ruleLine2 = kFloorRuleLine2,
+         .size = {1029, 619},
+         .widths = {{"qz_TargetID2", 262}, {"qz_Ratio2", 70}, {"qz_DRate2", 80}, {"qz_Memo", 215}}},
+        {.className = QStringLiteral("Tfrm_CostAccount_Est2"),
+         .policy = AssessedEst2Policy(),
+         .loader = [](auto& db, auto& context, auto& rows,
+                      auto& sums) { LoadEstStatement(db, context, rows, sums, false); },
+         .printLayout = CostReportLayout::Ori,
+         .ruleLine1 = QString(),
+         .ruleLine2 = QString(),
+         .size = {1036, 619},
+         .widths = {{"qz_Name", 180}, {"qz_TargetID2", 262}, {"qz_Ratio2", 70}, {"qz_DRate2", 0},
+                    {"qz_TCost", 120}, {"qz_Memo", 158}}},
     };
     return variants;
 }

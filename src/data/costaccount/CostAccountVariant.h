@@ -5,7 +5,9 @@
 #include "data/costaccount/CostReportLayout.h"
 #include "data/costaccount/CostStatement.h"
 
+#include <QSize>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace tv::costaccount {
@@ -20,6 +22,8 @@ struct CostAccountVariant {
     QString recalcCaption = QStringLiteral("법정경비 적용으로 재계산");
     QString ruleLine1 = QStringLiteral("※ 적용 방식 : 1.적용산식 * 법정요율 또는 ");
     QString ruleLine2 = QStringLiteral("2.직접공사비 * 직공비요율 중 높은 금액 적용");
+    QSize size{1027, 619};                            // the window's first size
+    std::vector<std::pair<QString, int>> widths;  // grid columns whose width differs, by name
 };
 
 // Every cost-account window built on the statement, in the order of the dispatch table.

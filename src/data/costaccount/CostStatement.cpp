@@ -1,6 +1,7 @@
 #include "data/costaccount/CostStatement.h"
 
 #include "data/BidInfo.h"
+#include "data/costaccount/CostAccountAssessed.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -48,8 +49,6 @@ QString ForDisplay(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
-
-bool IsPassCode(int code) { return (code >= 1 && code <= 4) || (code >= 8 && code <= 10); }
 
 const QString kStatementRowsSql = QStringLiteral(R"(
 n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4)
@@ -371,7 +370,7 @@ int CostStatement::ContractTotalRow() const {
 bool CostStatement::CanEdit(int row) const {
     if (row < 1 || row >= RowCount()) return false;
     const StatementRow& r = Row(row);
-    if (r.writePart == 0) return false;
+    if (r.writePart == 0 || ReadOnly()) return false;
     return policy_.canEdit ? policy_.canEdit(r) : CanEditPlain(r);
 }
 
@@ -388,7 +387,7 @@ RateInputs CostStatement::Inputs(long double labour) const {
     in.G = sums_.GovSuppliedTotal;
     in.netCostTotal = sums_.NetCostTotal;
     in.conDay = info_.ConDay;
-    in.fixedFee = policy_.guaranteeFixedFee;
+    in.fixedFee = GuaranteeFixedFee();
     return in;
 }
 
@@ -417,9 +416,17 @@ void CostStatement::Load(bool write) {
             if (r.kind == QLatin1String("4")) r.net -= sums_.PsTax;
             if (r.kind == QLatin1String("5")) r.net -= sums_.ExceptTax;
         }
-        r.height = r.hasBaseCode ? FormulaRowHeight(r.baseCode) : 21;
+        r.height = FormulaTextOf(r).isEmpty() ? 21
+                   : policy_.formulaHeight    ? policy_.formulaHeight(r.baseCode)
+                                              : FormulaRowHeight(r.baseCode);
         if (!(r.hasBaseCode && HasMemo(r.baseCode))) r.memo.clear();
+        if (policy_.exceptRate && r.cls == QLatin1String("6") && policy_.exceptedMemo) {
+            r.height = 35;
+            r.memo = policy_.exceptedMemo(RateText(exceptRate_).isEmpty() ? QStringLiteral("0") : RateText(exceptRate_),
+                                          FormatAmount(ExceptedWorkMinimum()));
+        }
     }
+    SetKeptMemos();
     const int vat = VatRow();
     vatAtLoad_ = vat > 0 ? Row(vat).amount : 0;
     FillETCost();
@@ -438,9 +445,10 @@ void CostStatement::SetNet(StatementRow& r) {
 
 void CostStatement::FillETCost() {
     netLabour_ = sums_.LabourSubtotal - sums_.LabourTax;
+    if (policy_.netOfWinningFormula) return FillETCostOfWinningFormula();
     for (size_t i = 1; i < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
-        if (r.hasBaseCode && IsPassCode(r.baseCode) && r.writePart) SetNet(r);
+        if (r.hasBaseCode && IsComputed(r.baseCode) && r.writePart) SetNet(r);
     }
 }
 
@@ -492,20 +500,39 @@ void CostStatement::UpdateSundryMemo(const StatementRow& r) {
 
 QString CostStatement::RecalcSundryRates(bool all) {
     const PassMode mode = all ? policy_.allPass : policy_.normalPass;
+    warning_.clear();
     netLabour_ = sums_.LabourSubtotal - sums_.LabourTax;
+    const long double loadedLabour = sums_.LabourSubtotal;
     long double labour = sums_.LabourSubtotal;
+    const long double exceptedMinimum = ExceptedWorkMinimum();
     QString list;
     std::vector<std::pair<size_t, long double>> changes;
+    const auto line = [&](const StatementRow& r, const QString& suffix) {
+        list += QStringLiteral("\r\r") + r.name + suffix;
+    };
     for (size_t i = 1; i < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
-        if (!r.hasBaseCode || !IsPassCode(r.baseCode) || !r.writePart) continue;
-        SetNet(r);
-        const RateAmount v = ComputedRateAmount(r.baseCode, r.ratio, r.dRate, Inputs(labour));
-        if (v.amount != r.amount) {
-            const bool apply = mode == PassMode::Replace || (mode == PassMode::RaiseOnly && v.amount > r.amount);
-            if (apply || mode == PassMode::CheckOnly)
-                list += QStringLiteral("\r\r") + r.name + policy_.changedLineSuffix;
+        if (policy_.exceptRate && r.cls == QLatin1String("6")) {
+            // Whole won on both sides: amount × den < minimum × num is exact.
+            if (mode == PassMode::CheckOnly && policy_.exceptedListedByCheck) {
+                if (r.amount * policy_.checkAllowanceDen < exceptedMinimum * policy_.checkAllowanceNum)
+                    line(r, policy_.changedLine ? policy_.changedLine(0, all) : policy_.changedLineSuffix);
+            } else if (r.amount < exceptedMinimum) {
+                warning_ = r.name + policy_.exceptedLowSuffix;
+            }
+            continue;
+        }
+        if (!r.hasBaseCode || !IsComputed(r.baseCode) || !r.writePart) continue;
+        if (mode != PassMode::CheckOnly && (!all || policy_.netInAllPass)) SetNet(r);
+        const RateAmount v =
+            ComputedRateAmount(r.baseCode, r.ratio, r.dRate, Inputs(policy_.passOnLoadedSums ? loadedLabour : labour));
+        const QString suffix = policy_.changedLine ? policy_.changedLine(r.baseCode, all) : policy_.changedLineSuffix;
+        if (mode == PassMode::CheckOnly) {
+            if (v.amount * policy_.checkAllowanceNum > r.amount * policy_.checkAllowanceDen) line(r, suffix);
+        } else if (v.amount != r.amount) {
+            const bool apply = mode == PassMode::Replace || v.amount > r.amount;
             if (apply) {
+                line(r, suffix);
                 const long double change = v.amount - r.amount;
                 const int pos = r.PosNumber();
                 if (pos >= 1 && pos <= 3) sums_.NetCostTotal += change;
@@ -513,22 +540,33 @@ QString CostStatement::RecalcSundryRates(bool all) {
                 r.SetAmount(v.amount);
                 UpdateSundryAmount(r);
                 // The labour base moves by the change, other labour rows stay in it.
-                if (r.baseCode == 2 && r.pos == QLatin1String("2")) {
+                if (r.baseCode == 2 && r.pos == QLatin1String("2") && !policy_.passOnLoadedSums) {
                     labour += change;
                     sums_.LabourSubtotal = labour;
                 }
             }
         }
-        if (HasMemo(r.baseCode) && (r.baseCode == 1 || r.baseCode == 2 || r.baseCode == 3 || r.baseCode == 8)) {
+        if (policy_.keptSafetyMemo) {
+            if (r.baseCode == 3) {
+                r.memo = SafetyRuleMemo(v);
+                keptMemos_[QString::number(r.writePart) + QLatin1Char('/') + r.detailCd] = r.memo;
+            }
+        } else if (HasMemo(r.baseCode) && (r.baseCode == 1 || r.baseCode == 2 || r.baseCode == 3 || r.baseCode == 8)) {
             r.height = r.baseCode == 3 ? 105 : 35;
             r.memo = RateMemo(v, r.baseCode == 3);
+            UpdateSundryMemo(r);
+        } else if (std::find(policy_.oneLineMemoCodes.begin(), policy_.oneLineMemoCodes.end(), r.baseCode) !=
+                   policy_.oneLineMemoCodes.end()) {
+            r.memo = QStringLiteral("1.기본산식적용 : ") + FormatAmount(v.amount) + QLatin1Char(' ');
             UpdateSundryMemo(r);
         }
     }
     if (list.isEmpty()) return {};
+    if (mode == PassMode::CheckOnly) return policy_.changedListHeader + list;
     for (const auto& [i, change] : changes) AddChangeToSubtotals(rows_[i], change);
     if (RecalcRowsAfterTotal() != -1) list += QStringLiteral("\r\r") + policy_.vatSentence;
-    return policy_.changedListHeader + QStringLiteral("\r") + list;
+    const QString& header = all && !policy_.allListHeader.isEmpty() ? policy_.allListHeader : policy_.changedListHeader;
+    return header + QStringLiteral("\r") + list;
 }
 
 void CostStatement::AddChangeToSubtotals(const StatementRow& changed, long double change) {
@@ -609,10 +647,15 @@ QString CostStatement::Activate(bool recalcAll) {
     OperationScope operation(*this);
     sums_ = {};
     vatCorrection_ = 0;
+    warning_.clear();
+    ReadExceptRate();
     Load();
     const long double held = vatAtLoad_;
-    const QString message = RecalcSundryRates(recalcAll);
-    Load();
+    QString message;
+    if (!ReadOnly()) {
+        message = RecalcSundryRates(recalcAll);
+        Load();
+    }
     const int vat = VatRow();
     if (vat > 0) {
         const long double stored = Row(vat).amount;
@@ -647,9 +690,9 @@ AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) 
     }
     if (row >= 1 && row < RowCount()) {
         const StatementRow& r = Row(row);
-        if (r.hasBaseCode && IsPassCode(r.baseCode)) {
+        if (policy_.leastAmount && r.hasBaseCode && IsComputed(r.baseCode)) {
             const RateAmount least = ComputedRateAmount(r.baseCode, r.ratio, r.dRate, Inputs(sums_.LabourSubtotal));
-            if (value < least.amount) {
+            if (value < (policy_.code3LeastIsA && r.baseCode == 3 ? least.a : least.amount)) {
                 check.result = AmountCheck::Refused;
                 check.message += (check.message.isEmpty() ? QString() : QStringLiteral("\r")) + kBelowRateMessage;
                 return check;
@@ -669,14 +712,21 @@ QString CostStatement::CommitAmount(int row, long double amount) {
     r.SetAmount(amount);
     UpdateSundryAmount(r);
     QString message;
-    if (policy_.fullEditPath) {
+    warning_.clear();
+    const bool shortPath = !policy_.fullEditPath || (policy_.shortPathWithoutFormula && FormulaTextOf(r).isEmpty());
+    if (!shortPath && policy_.reloadAfterEdit) {
         Load();
         message = RecalcSundryRates();
         Load();
     } else {
         AddChangeToSubtotals(r, change);
+        if (shortPath && FormulaTextOf(r).isEmpty()) r.net = amount;  // no purchase tax in a typed amount
         if (r.PosNumber() >= 1 && r.PosNumber() <= 3) sums_.NetCostTotal += change;
+        // A typed labour rate row moves the labour base of the pass that follows.
+        if (!shortPath && r.pos == QLatin1String("2") && r.IsRate()) sums_.LabourSubtotal += change;
+        if (policy_.netOfWinningFormula) FillETCost();
         RecalcRowsAfterTotal();
+        if (!shortPath) message = RecalcSundryRates();
     }
     vatCorrection_ = 0;
     tx.Commit();
@@ -730,6 +780,8 @@ void CostStatement::WriteGrid(GridModel& g) const {
     g.setRowCount(RowCount());
     g.clearRows(1, RowCount() - 1);
     g.mergeCells(0, 0, 3, 1);
+    g.setCell(QStringLiteral("qz_Ratio2"), 0, policy_.ratioHeader);
+    g.setCell(QStringLiteral("qz_DRate2"), 0, policy_.dRateHeader);
     for (int row = 1; row < RowCount(); ++row) {
         const StatementRow& r = Row(row);
         g.setCell(QStringLiteral("qz_Name"), row, r.name);
@@ -737,13 +789,18 @@ void CostStatement::WriteGrid(GridModel& g) const {
         g.setCell(QStringLiteral("qz_TCost"), row, r.amountText);
         g.setCell(QStringLiteral("qz_Pos"), row, r.pos);
         g.setCell(QStringLiteral("qz_DetailCd"), row, r.detailCd);
-        g.setCell(QStringLiteral("qz_TargetID2"), row, ForDisplay(r.hasBaseCode ? FormulaText(r.baseCode) : QString()));
+        g.setCell(QStringLiteral("qz_TargetID2"), row, ForDisplay(FormulaTextOf(r)));
         g.setCell(QStringLiteral("qz_Ratio"), row, RateText(r.ratio));
         g.setCell(QStringLiteral("qz_DRate"), row, RateText(r.dRate));
         g.setCell(QStringLiteral("qz_Kind"), row, r.kind);
         const QString ratio = RateText(r.ratio), dRate = RateText(r.dRate);
-        g.setCell(QStringLiteral("qz_Ratio2"), row, ratio.isEmpty() ? QString() : ratio + QLatin1Char('%'));
-        g.setCell(QStringLiteral("qz_DRate2"), row, dRate.isEmpty() ? QString() : dRate + QLatin1Char('%'));
+        const bool floor = !policy_.floorRateSuffix.isEmpty() && !(r.baseCode == 5 || r.baseCode == 6);
+        const QString suffix = floor ? policy_.floorRateSuffix : QStringLiteral("%");
+        g.setCell(QStringLiteral("qz_Ratio2"), row, ratio.isEmpty() ? QString() : ratio + suffix);
+        g.setCell(QStringLiteral("qz_DRate2"), row,
+                  dRate.isEmpty()
+                      ? QString()
+                      : dRate + (policy_.floorRateSuffix.isEmpty() ? QStringLiteral("%") : policy_.floorRateSuffix));
         g.setCell(QStringLiteral("qz_TargetID"), row, r.TargetIdText());
         g.setCell(QStringLiteral("qz_Class"), row, r.cls);
         g.setCell(QStringLiteral("qz_Memo"), row, ForDisplay(r.memo));

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -112,6 +113,41 @@ struct CostAccountPolicy {
     QString changedListHeader = QStringLiteral("제잡비 적용요율 조정 ");
     QString changedLineSuffix = QStringLiteral("가 지정요율로 자동계산 되었습니다.");
     QString vatSentence = QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.");
+
+    // ---- the windows of assessed bids (CostAccountAssessed.cpp) -----------------------------
+    std::vector<int> passCodes{1, 2, 3, 4, 8, 9, 10};              // the codes the passes compute
+    std::vector<int> formulaCodes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};  // the codes with a formula text
+    // The text after a changed row's name; empty: changedLineSuffix for every code.
+    std::function<QString(int baseCode, bool all)> changedLine;
+    QString allListHeader;  // the header of the recompute-all list; empty: changedListHeader
+    // A check-only pass lists a row when computed × num / den lies above the stored amount.
+    long double checkAllowanceNum = 1, checkAllowanceDen = 1;
+    std::vector<int> oneLineMemoCodes;  // codes whose pass memo is "1.기본산식적용 : " and the amount
+    bool netInAllPass = true;           // the recompute-all pass sets the net amounts
+    bool passOnLoadedSums = false;      // a raised labour row leaves the labour base of the pass
+    bool leastAmount = true;            // a computed code refuses a typed amount below it
+    bool code3LeastIsA = false;         // the least amount of code 3 is ⓐ
+    bool keptSafetyMemo = false;        // code 3 shows a memo the pass builds and nobody stores
+    std::function<int(int baseCode)> formulaHeight;  // the load's row heights; empty: FormulaRowHeight
+    // The fixed part of the guarantee fee by bid; empty: guaranteeFixedFee.
+    std::function<long double(const TBid_Info&)> fixedFeeOf;
+    // Bids whose statement is only shown: no pass, no typing, no correction.
+    std::function<bool(const TBid_Info&)> readOnlyFor;
+    // Typed amounts of rows without a formula text take the short path (subtotals and the rows
+    // after [총합계] only); with reloadAfterEdit false other rows are not reloaded either: the
+    // pass runs on the sums at hand.
+    bool shortPathWithoutFormula = false;
+    bool reloadAfterEdit = true;
+    // The excluded work (제요율적용제외공종) and its least share BI_ExceptRate of the direct cost.
+    bool exceptRate = false;
+    QString exceptedLowSuffix;           // the warning of a pass that finds it below the minimum
+    bool exceptedListedByCheck = false;  // a check-only pass lists it, with the allowance
+    std::function<QString(const QString& rate, const QString& minimum)> exceptedMemo;
+    QString ratioHeader = QStringLiteral("법정요율"), dRateHeader = QStringLiteral("직공비요율");
+    QString floorRateSuffix;  // after a rate other than codes 5 and 6 ("% 이상"); empty: "%"
+    // The net column shows the net amount of the formula that wins on the gross amounts, and
+    // the "F" row the share of the "D" rows' net in their amounts.
+    bool netOfWinningFormula = false;
 };
 bool CanEditPlain(const StatementRow& row);
 const CostAccountPolicy& PlainPolicy();  // Tfrm_CostAccount_2012
@@ -150,6 +186,14 @@ public:
     const StatementSums& Sums() const { return sums_; }
     long double NetLabourSubtotal() const { return netLabour_; }
     long double VatCorrection() const { return vatCorrection_; }
+    // The warning of the last pass about the excluded work ("" when none), shown after its list.
+    const QString& PassWarning() const { return warning_; }
+    long double ExceptRate() const { return exceptRate_; }
+    long double ExceptedWorkMinimum() const;
+    long double GuaranteeFixedFee() const;
+    bool ReadOnly() const;
+    const CostAccountPolicy& Policy() const { return policy_; }
+    QString FormulaTextOf(const StatementRow& row) const;
     int VatRow() const;            // the VAT row (main part, position 7, code 5, lowest code); -1
     int ContractTotalRow() const;  // [도급비계]; -1
     int FindRow(const QString& pos, const QString& detailCd) const;  // -1
@@ -211,6 +255,13 @@ private:
     long double netLabour_ = 0;
     long double vatCorrection_ = 0;
     long double vatAtLoad_ = 0;  // the VAT row's stored amount, read before the load writes
+    QString warning_;
+    long double exceptRate_ = 0;
+    std::map<QString, QString> keptMemos_;  // by part and row code: memos that are not stored
+    bool IsComputed(int code) const;
+    void ReadExceptRate();
+    void SetKeptMemos();
+    void FillETCostOfWinningFormula();
 };
 
 }  // namespace tv::costaccount

@@ -1,5 +1,7 @@
 // The cost statement on built bids: the amounts one activation computes and stores, worked out
 // by hand; the statement's rows; the VAT hold; typed amounts; refused input and failed writes.
+#include "data/BidInfo.h"
+#include "data/costaccount/CostAccountAssessed.h"
 #include "data/costaccount/CostStatement.h"
 #include "data/u_SysLib.h"
 #include "support/CostAccountBid.h"
@@ -495,3 +497,295 @@ TEST(Failures, AWriteThatTouchesNoRowRollsTheActivationBack) {
 }
 
 }  // namespace
+
+// ---- the statements of assessed bids -------------------------------------------------------
+
+namespace {
+
+using tv::costaccount::AssessedEst2Policy;
+using tv::costaccount::AssessedEstPolicy;
+using tv::costaccount::AssessedVer5Policy;
+using tv::costaccount::AssessedVer6Policy;
+
+const QString kRaised = QStringLiteral(
+    "가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r그 이상의 금액일 경우 직접 입력하십시오.");
+const QString kThreePerMille = QStringLiteral("이(가) 적용비율로 계산된 금액보다 3/1000 이상 낮습니다.");
+
+BidSpec AssessedBid(const char* fileVer) {
+    BidSpec b = tv::test::PlainCostBid();
+    b.Kind(QStringLiteral("1")).FileVer(QString::fromLatin1(fileVer));
+    return b;
+}
+
+CostStatement EstStatement(OpenedBid& bid, bool secondRate) {
+    return CostStatement(bid.dm.ADOConn, bid.info, secondRate ? AssessedEstPolicy() : AssessedEst2Policy(),
+                         [secondRate](auto& db, auto& context, auto& rows, auto& sums) {
+                             tv::costaccount::LoadEstStatement(db, context, rows, sums, secondRate);
+                         });
+}
+
+}  // namespace
+
+// Format 5: the rates are floors. Worked by hand on the plain bid: 공사이행보증서발급수수료
+// (800,000 + 6,600,000) x 730 / 365 = 14,800,000; [계] 926,601,250; 일반관리비 55,596,075.
+TEST(AssessedFloors, RaiseOnlyKeepsHigherAmountsAndTheButtonReplacesThem) {
+    BidSpec b = AssessedBid("5");
+    SetSundry(b, "산재보험료", [](auto& s) { s.fixedAmount = 12881249; });
+    SetSundry(b, "기타경비", [](auto& s) { s.fixedAmount = 50000000; });
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info, AssessedVer5Policy());
+    const QString message = s.Activate();
+    EXPECT_EQ(Stored(bid, "산재보험료"), 12881250);
+    EXPECT_EQ(Stored(bid, "기타경비"), 50000000);
+    EXPECT_EQ(Stored(bid, "공사이행보증서발급수수료"), 14800000);
+    // [계] 934,201,250 with the higher 기타경비: 일반관리비 56,052,075.
+    EXPECT_EQ(Shown(s, "[계]"), 934201250);
+    EXPECT_EQ(Shown(s, "일반관리비"), 56052075);
+    EXPECT_TRUE(message.contains(QStringLiteral("\r\r산재보험료") + kRaised));
+    EXPECT_TRUE(message.contains(QStringLiteral("\r\r공사이행보증서발급수수료가 지정요율로 자동계산 되었습니다.")));
+    EXPECT_FALSE(message.contains(QStringLiteral("기타경비")));
+    EXPECT_TRUE(s.FormulaTextOf(s.Row(RowOf(s, "공사이행보증서발급수수료")))
+                    .endsWith(QStringLiteral(" + 660만원)*공사기간{년}")));
+    EXPECT_EQ(StoredMemo(bid, "산재보험료"),
+              QStringLiteral("1.기본산식적용 : 12,881,250 \r\n2.합계금액적용 :        0 "));
+
+    const QString all = s.Activate(true);
+    EXPECT_EQ(Stored(bid, "기타경비"), 42400000);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 1080417057);
+    EXPECT_TRUE(all.contains(QStringLiteral("\r\r기타경비가 지정요율로 자동계산 되었습니다.")));
+    EXPECT_TRUE(all.startsWith(QStringLiteral("제잡비 적용요율 조정 \r")));
+}
+
+TEST(AssessedFloors, TypedAmountsAndTheEditingRule) {
+    OpenedBid bid(AssessedBid("5"));
+    CostStatement s(bid.dm.ADOConn, bid.info, AssessedVer5Policy());
+    s.Activate();
+    for (const char* locked : {"직접재료비", "[소 계]", "공사손해보험료", "부가가치세"})
+        EXPECT_FALSE(s.CanEdit(RowOf(s, locked))) << locked;
+    for (const char* open : {"간접노무비", "기타경비", "일반관리비", "작업부산물"})
+        EXPECT_TRUE(s.CanEdit(RowOf(s, open))) << open;
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("42399999")).result,
+              tv::costaccount::AmountCheck::Refused);
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("42400000")).result,
+              tv::costaccount::AmountCheck::Accepted);
+    // A row without a formula text takes the short path: no pass, the totals follow at once, and
+    // a one-won correction made before is dropped with the VAT by rate.
+    s.ApplyVatCorrection(98219733, 1080417058);
+    const QString message = s.CommitAmount(RowOf(s, "작업부산물"), 1000000);
+    EXPECT_EQ(message, QString());
+    EXPECT_EQ(s.VatCorrection(), 0);
+    EXPECT_EQ(Shown(s, "[계]"), 927601250);
+    EXPECT_EQ(Shown(s, "일반관리비"), 55596075);
+    EXPECT_EQ(Shown(s, "[총합계]"), 983197325);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 98319732);
+}
+
+// ExceptRate 10 on a direct cost of 800,000,000: the excluded work must reach 80,000,000.
+TEST(AssessedFloors, ExcludedWorkMinimum) {
+    struct Case {
+        const char* name;
+        bool ver6;
+        bool all;
+        qint64 excluded;
+        const char* warning;
+        bool listed;
+    } cases[] = {
+        {"Ver5Below", false, false, 79999999, "제요율적용제외공종이 지정요율로 계산된 금액보다 낮습니다.", false},
+        {"Ver5AtMinimum", false, false, 80000000, "", false},
+        {"Ver5Recompute", false, true, 79999999, "제요율적용제외공종이 지정요율로 계산된 금액보다 낮습니다.", false},
+        {"Ver6Within3PerMille", true, false, 79840000, "", false},
+        {"Ver6RecomputeWithout", true, true, 79840000, "제요율적용제외공종이 적용비율로 계산된 금액보다 낮습니다.",
+         false},
+        {"Ver6Beyond3PerMille", true, false, 79680000, "", true},
+    };
+    for (const Case& c : cases) {
+        BidSpec b = AssessedBid(c.ver6 ? "6" : "5");
+        b.info.exceptRate = 10;
+        b.Rows(QStringLiteral("S5 폐기물처리 | | 식 | 1 | | cost=0 0 0 %1").arg(c.excluded));
+        OpenedBid bid(b);
+        CostStatement s(bid.dm.ADOConn, bid.info, c.ver6 ? AssessedVer6Policy() : AssessedVer5Policy());
+        const QString message = s.Activate(c.all);
+        EXPECT_EQ(s.PassWarning(), QString::fromUtf8(c.warning)) << c.name;
+        EXPECT_EQ(message.contains(QStringLiteral("제요율적용제외공종") + kThreePerMille), c.listed) << c.name;
+        EXPECT_EQ(Shown(s, "제요율적용제외공종"), c.excluded) << c.name;
+        const tv::costaccount::StatementRow& row = s.Row(RowOf(s, "제요율적용제외공종"));
+        EXPECT_EQ(row.memo, c.ver6 ? QStringLiteral("합계액 대비 10\r(80,000,000원)")
+                                   : QStringLiteral("합계액 대비 10% 이상\r(80,000,000원 이상)"))
+            << c.name;
+        EXPECT_EQ(row.height, 35) << c.name;
+    }
+}
+
+// Format 6 and later: activations only list rows more than 3/1000 below their computed amounts.
+TEST(AssessedAppliedRates, ThreePerMilleCheckChangesNoAmount) {
+    struct Case {
+        qint64 stored;
+        bool listed;
+    } cases[] = {{997000, false}, {996999, true}, {1200000, false}};
+    for (const Case& c : cases) {
+        // 800,000,000 x 0.125 % = 1,000,000, after [계] so that no other row depends on it.
+        BidSpec b = SettledBid(97732132 + 99700);
+        b.Kind(QStringLiteral("1")).FileVer(QStringLiteral("6"));
+        b.SundryRows(QStringLiteral("품질관리비 | 0.125 | 4 | | 4 | fixed=%1").arg(c.stored));
+        OpenedBid bid(b);
+        CostStatement s(bid.dm.ADOConn, bid.info, AssessedVer6Policy());
+        const QString message = s.Activate();
+        EXPECT_EQ(Stored(bid, "품질관리비"), c.stored);
+        EXPECT_EQ(message.isEmpty(), !c.listed) << c.stored << message.toStdString();
+        if (c.listed) {
+            EXPECT_EQ(message,
+                      QStringLiteral("※ 적용비율금액 보다 3/1000 이상 낮은 항목 ※\r\r\r\r품질관리비") + kThreePerMille);
+        }
+        EXPECT_EQ(StoredMemo(bid, "품질관리비"), QStringLiteral("1.기본산식적용 : 1,000,000 "));
+    }
+}
+
+TEST(AssessedAppliedRates, RecomputeReplacesEveryDifferingAmount) {
+    OpenedBid bid(AssessedBid("6"));
+    CostStatement s(bid.dm.ADOConn, bid.info, AssessedVer6Policy());
+    const QString first = s.Activate();
+    EXPECT_EQ(Stored(bid, "간접노무비"), 0);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 880000000);
+    EXPECT_TRUE(first.contains(QStringLiteral("\r\r일반관리비") + kThreePerMille));
+    const QString all = s.Activate(true);
+    for (const auto& [name, amount] : kPlainAmounts) EXPECT_EQ(Shown(s, name), amount) << name.toStdString();
+    EXPECT_TRUE(all.startsWith(
+        QStringLiteral("※ 적용비율로 재계산된 항목 ※\r\r\r간접노무비가 적용비율로 자동계산 되었습니다.")));
+    EXPECT_TRUE(all.endsWith(QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.")));
+    // Every typed amount is accepted; the check then names the row.
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("1000")).result,
+              tv::costaccount::AmountCheck::Accepted);
+    EXPECT_TRUE(s.CommitAmount(RowOf(s, "기타경비"), 38160000).contains(QStringLiteral("기타경비") + kThreePerMille));
+    EXPECT_EQ(Stored(bid, "기타경비"), 38160000);
+}
+
+TEST(AssessedAppliedRates, GuaranteeFeeByClosingDate) {
+    struct Case {
+        const char* closes;
+        const char* constCd;
+        qint64 fee;
+    } cases[] = {
+        {"2010-03-11T23:59:59", "2603417-00", 6600000},
+        {"2010-03-12T00:00:00", "2603417-00", 4300000},
+        {"2009-05-01T10:00:00", "1000322-00", 4300000},
+        {"2009-05-01T10:00:00", "1000321-00", 4300000},
+        {"", "2603417-00", 6600000},
+    };
+    for (const Case& c : cases) {
+        TBid_Info info;
+        info.BidCloseDate = *c.closes ? QDateTime::fromString(QString::fromLatin1(c.closes), Qt::ISODate) : DayZero();
+        info.ConstCd = QString::fromLatin1(c.constCd);
+        EXPECT_EQ(qint64(tv::costaccount::GuaranteeFeeByCloseDate(info)), c.fee) << c.closes << " " << c.constCd;
+    }
+    BidSpec b = AssessedBid("6");
+    b.info.bidCloseDate = QStringLiteral("2010-03-11 10:00:00");
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info, AssessedVer6Policy());
+    s.Activate(true);
+    EXPECT_EQ(Stored(bid, "공사이행보증서발급수수료"), 14800000);
+    EXPECT_TRUE(s.FormulaTextOf(s.Row(RowOf(s, "공사이행보증서발급수수료"))).contains(QStringLiteral(" + 660만원)")));
+}
+
+// Formats 4 and below compute codes 1 to 4 on the sums of the last load: the first activation
+// computes 산재보험료 on the direct labour alone (300,000,000 x 3.75 %), the next one on the
+// labour subtotal with 간접노무비.
+TEST(AssessedOlderFormats, PassOnTheSumsOfTheLastLoad) {
+    for (bool secondRate : {true, false}) {
+        OpenedBid bid(AssessedBid(secondRate ? "4" : "3"));
+        CostStatement s = EstStatement(bid, secondRate);
+        s.Activate();
+        const std::map<QString, qint64> first = {
+            {"간접노무비", 43500000}, {"산재보험료", 11250000},        {"산업안전보건관리비", 13020000},
+            {"기타경비", 42400000},   {"공사이행보증서발급수수료", 0}, {"일반관리비", 0},
+            {"[총합계]", 910170000},  {"부가가치세", 91017000},        {"[도급비계]", 1001187000}};
+        for (const auto& [name, amount] : first) EXPECT_EQ(Shown(s, name), amount) << name.toStdString();
+        EXPECT_EQ(s.FormulaTextOf(s.Row(RowOf(s, "공사이행보증서발급수수료"))), QString());
+        // A refused labour amount leaves the floors of the other rows as they were.
+        EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("1")).result,
+                  tv::costaccount::AmountCheck::Refused);
+        EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881249")).result,
+                  tv::costaccount::AmountCheck::Refused);
+        const QString second = s.Activate();
+        EXPECT_EQ(Stored(bid, "산재보험료"), 12881250);
+        EXPECT_EQ(second, QStringLiteral("제잡비 적용요율 조정 \r\r\r산재보험료") + kRaised +
+                              QStringLiteral("\r\r비율에 맞게 부가가치세가 재조정 되었습니다."));
+        // Memos: stored in format 4; in format 3 only code 3 shows one, kept with the statement.
+        const QString safety = s.Row(RowOf(s, "산업안전보건관리비")).memo;
+        if (secondRate) {
+            EXPECT_EQ(StoredMemo(bid, "산재보험료"),
+                      QStringLiteral("1.기본산식적용 : 12,881,250 \r\n2.합계금액적용 :        0 "));
+        } else {
+            EXPECT_EQ(StoredMemo(bid, "산업안전보건관리비"), QString());
+            EXPECT_EQ(s.Row(RowOf(s, "산재보험료")).memo, QString());
+            EXPECT_EQ(safety, QStringLiteral("※각 적용산식에 대한 금액\r\n ────────────\r\nⓐ 항목 : 13,020,000  \r\n"
+                                             "ⓑ 항목 : 15,624,000  \r\nⓒ 항목 : 13,020,000  "));
+            EXPECT_EQ(s.Row(RowOf(s, "산업안전보건관리비")).height, 66);
+        }
+    }
+}
+
+TEST(AssessedOlderFormats, ContractStatementIsOnlyShown) {
+    BidSpec b = AssessedBid("3");
+    b.Kind(QStringLiteral("A1"));
+    OpenedBid bid(b);
+    CostStatement s = EstStatement(bid, false);
+    EXPECT_TRUE(s.ReadOnly());
+    EXPECT_EQ(s.Activate(), QString());
+    EXPECT_EQ(Stored(bid, "간접노무비"), 0);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 80000000);
+    for (int row = 1; row < s.RowCount(); ++row) EXPECT_FALSE(s.CanEdit(row)) << s.Row(row).name.toStdString();
+}
+
+// Format 6 and later: the net column (without purchase tax) of the formula that wins on the gross
+// amounts. 수입자재 carries 50,000,000 of purchase tax: S' = 750,000,000.
+TEST(AssessedAppliedRates, NetColumnOfTheWinningFormula) {
+    BidSpec b = AssessedBid("6");
+    b.PartByCd(1).rows[2].buyTax = 1;
+    b.SundryRows("안전관리비 | | 0 | | 4 | fixed=1000000 | est=F");
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info, AssessedVer6Policy());
+    s.Activate(true);
+    const std::map<QString, qint64> nets = {
+        {"간접노무비", 43500000},
+        {"산재보험료", 12881250},
+        // ⓐ' = 650,000,000 x 1.86 %; ⓒ' the same (no 관급).
+        {"산업안전보건관리비", 12090000},
+        {"기타경비", 39750000},
+        // (750,000 + 4,300,000 x 750 / 800) x 730 / 365.
+        {"공사이행보증서발급수수료", 9562500},
+        // 6 % of the net sum before the rates after [계]: 867,783,750.
+        {"일반관리비", 52067025},
+        // 1,000,000 x 517,783,750 / 522,001,250 (net over gross of the labour and expense rows).
+        {"안전관리비", 991920},
+    };
+    for (const auto& [name, net] : nets) EXPECT_EQ(qint64(s.Row(RowOf(s, name)).net), net) << name.toStdString();
+    EXPECT_EQ(Shown(s, "공사이행보증서발급수수료"), 10200000);
+}
+
+TEST(AssessedAppliedRates, NetColumnWithoutDirectCostOrLabour) {
+    BidSpec b = AssessedBid("6");
+    for (auto& p : b.parts) p.rows.clear();
+    SetSundry(b, "공사손해보험료", [](auto& s) { s.fixedAmount = 500000; });
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info, AssessedVer6Policy());
+    s.Activate(true);
+    EXPECT_EQ(qint64(s.Row(RowOf(s, "공사이행보증서발급수수료")).net), 0);
+    EXPECT_EQ(qint64(s.Row(RowOf(s, "공사손해보험료")).net), 0);
+    EXPECT_EQ(Shown(s, "공사이행보증서발급수수료"), 8600000);
+}
+
+// A typed amount without a formula text in purchase-tax mode: the VAT follows the net sum at once,
+// and in format 6 and later the net column is filled again (일반관리비's net moves by 6 %).
+TEST(AssessedFloors, ShortPathCarriesTheTypedAmountIntoTheNetVat) {
+    for (bool ver6 : {false, true}) {
+        BidSpec b = AssessedBid(ver6 ? "6" : "5");
+        b.PartByCd(1).rows[2].buyTax = 1;
+        b.SundryRows("매입세 | 10 | 6 | | 6 | mark=J");
+        OpenedBid bid(b);
+        CostStatement s(bid.dm.ADOConn, bid.info, ver6 ? AssessedVer6Policy() : AssessedVer5Policy());
+        s.Activate(true);
+        const qint64 vat = Stored(bid, "부가가치세");
+        EXPECT_EQ(s.CommitAmount(RowOf(s, "작업부산물"), 1000000), QString());
+        EXPECT_EQ(Stored(bid, "부가가치세") - vat, ver6 ? 106000 : 100000) << ver6;
+    }
+}
