@@ -54,6 +54,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     AddToolButton(sbtn_Print);
     AddToolButton(sbtn_Revision);
     AddToolButton(SpeedButton1);
+    SpeedButton1->setVisible(!variant.recalcCaption.isEmpty());
 
     auto* rule = new QWidget(pnl_CoolMenu);
     auto* ruleLayout = new QGridLayout(rule);
@@ -72,6 +73,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     ruleLayout->setColumnMinimumWidth(0, 96);
     ruleLayout->addWidget(Label2, 1, 1);
     AddToolButton(rule);
+    rule->setVisible(!variant.ruleLine1.isEmpty() || !variant.ruleLine2.isEmpty());
 
     pgc_CostAccount = new QTabWidget(ClientArea());
     pgc_CostAccount->setObjectName(QStringLiteral("pgc_CostAccount"));
@@ -88,7 +90,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     clientLayout->addWidget(pgc_CostAccount);
 
     tv::grid::GridModel& g = advcg_CostAccount_Tot->grid();
-    g.setColumns(CostStatement::Columns());
+    g.setColumns(variant.columns());
     g.setHeaderAlignment(Qt::AlignCenter);
     advcg_CostAccount_Tot->setDefaultRowHeight(21);
     const int amountCol = g.columnIndex(QStringLiteral("qz_TCost"));
@@ -139,7 +141,7 @@ void CostAccountWindow::ShowFailure(const QString& text) {
 }
 
 void CostAccountWindow::ShowStatement() {
-    statement_->WriteGrid(advcg_CostAccount_Tot->grid());
+    v_.writeGrid(*statement_, advcg_CostAccount_Tot->grid());
     for (int row = 1; row < statement_->RowCount(); ++row)
         advcg_CostAccount_Tot->setRowHeight(row, statement_->Row(row).height);
 }
@@ -198,7 +200,13 @@ void CostAccountWindow::sbtn_PrintClick() { PrintStatement(); }
 
 void CostAccountWindow::PrintStatement() {
     try {
-        Tqrpt_CostAccount::Preview(v_.printLayout, advcg_CostAccount_Tot->grid(), bid_.info, v_.printCaption, this);
+        Tqrpt_CostAccount report(v_.printLayout, advcg_CostAccount_Tot->grid(), bid_.info);
+        if (v_.printPartName)
+            report.SetPartName(v_.printCaption);
+        else
+            report.SwitchOffPartName();
+        if (!v_.printTitleSuffix.isEmpty()) report.ExtendTitle(v_.printTitleSuffix);
+        report.PreviewModal(this);
     } catch (const std::exception& e) {
         tv::shell::ShowError(tv::data::FailureText(e), this);
     }

@@ -3,6 +3,7 @@
 // with the statement itself.
 #include "costaccount/RegisterCostAccountWindows.h"
 #include "costaccount/u_frm_CostAccount_2012.h"
+#include "data/WindowDispatch.h"
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_frm_Preview.h"
 #include "dialogs/u_frm_Revision.h"
@@ -49,8 +50,8 @@ public:
     ~Host() {
         for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
     }
-    CostAccountWindow* Open(::OpenBid& bid) {
-        Tfrm_ChildFrame* form = ChildFormFactoryOf(QStringLiteral("Tfrm_CostAccount_2012"))(bid);
+    CostAccountWindow* Open(::OpenBid& bid, const QString& className = QStringLiteral("Tfrm_CostAccount_2012")) {
+        Tfrm_ChildFrame* form = ChildFormFactoryOf(className)(bid);
         auto* window = dynamic_cast<CostAccountWindow*>(form);
         if (!window) {
             ADD_FAILURE() << "no cost-account window";
@@ -262,5 +263,112 @@ TEST(CostAccountWindow, PrintShowsTheStatementOfTheGrid) {
     for (const QString& want : {QStringLiteral("공사원가계산서"), QStringLiteral("(입찰자용)"), Shown(*w, "[도급비계]")})
         EXPECT_TRUE(text.contains(tv::test::Squeeze(want))) << want.toStdString() << "\n" << text.toStdString();
 }
+
+}  // namespace
+
+// ---- every cost-account window over one table ---------------------------------------------
+
+namespace {
+
+struct WindowCase {
+    const char* name;
+    const char* className;
+    std::function<BidSpec()> bid;
+    bool recalcButton;
+    // First activation: the stored VAT and the shown [도급비계].
+    const char* vat;
+    const char* total;
+    // An accepted amount and the [도급비계] after it; a refused amount.
+    const char* editRow;
+    const char* accepted;
+    const char* totalAfterEdit;
+    const char* refusedRow;
+    const char* refused;
+    // The VAT corrected by one won up, and [도급비계] with it.
+    const char* correctedVat;
+    const char* correctedTotal;
+    const char* printed;  // beside the title
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+BidSpec OlderPlainCostBid() {
+    BidSpec b = tv::test::PlainCostBid();
+    b.FileVer(QStringLiteral("6"));
+    b.info.costAccountType = QStringLiteral("2");
+    return b;
+}
+
+const WindowCase kWindowCases[] = {
+    // 작업부산물 1,000,000: [총합계] 978,381,325, VAT 97,838,132.
+    {"Plain2012", "Tfrm_CostAccount_2012", tv::test::PlainCostBid, true, "97732132", "1,075,053,457", "작업부산물",
+     "1000000", "1,076,219,457", "작업부산물", "12a", "97732133", "1,075,053,458", "공사원가계산서(입찰자용)"},
+    // Activation writes only the VAT of [총합계] 800,000,000. 간접노무비 43,500,000 raises 산재보험료
+    // 12,881,250, 산업안전보건관리비 13,020,000 and 기타경비 42,400,000: [총합계] 911,801,250, VAT
+    // 91,180,125. 43,499,999 is below 300,000,000 x 14.5 %.
+    {"PlainOlderTotal", "Tfrm_CostAccount_Total", OlderPlainCostBid, false, "80000000", "880,000,000", "간접노무비",
+     "43500000", "1,002,981,375", "간접노무비", "43499999", "80000001", "880,000,001", "공사원가계산서(총괄)"},
+};
+
+class Window : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(Window, ActivationEditsCorrectionAndPrint) {
+    const WindowCase& c = GetParam();
+    Host host;
+    OpenedBid bid(c.bid());
+    MessageCapture boxes;
+    EXPECT_EQ(CostAccountWindowClass(BidSelectorOf(bid.info)), QLatin1String(c.className));
+    CostAccountWindow* w = host.Open(*bid, QLatin1String(c.className));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->SpeedButton1->isVisibleTo(w), c.recalcButton);
+    EXPECT_EQ(Stored(bid, "부가가치세"), QLatin1String(c.vat));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QLatin1String(c.total));
+
+    // A refused amount leaves the row as it was, shown and stored.
+    const QString shownBefore = Shown(*w, c.refusedRow), storedBefore = Stored(bid, c.refusedRow);
+    boxes.shown.clear();
+    EXPECT_FALSE(TypeAmount(*w, c.refusedRow, QLatin1String(c.refused)));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Error);
+    EXPECT_EQ(Shown(*w, c.refusedRow), shownBefore);
+    EXPECT_EQ(Stored(bid, c.refusedRow), storedBefore);
+
+    EXPECT_TRUE(TypeAmount(*w, c.editRow, QLatin1String(c.accepted)));
+    EXPECT_EQ(Stored(bid, c.editRow), QLatin1String(c.accepted));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QLatin1String(c.totalAfterEdit));
+    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+
+    // The correction on the statement as first activated.
+    delete w;
+    bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = NULL WHERE BD_Kind = '6'"));
+    w = host.Open(*bid, QLatin1String(c.className));
+    ASSERT_TRUE(w);
+    w->runRevisionDialog = [](Tfrm_Revision& d) {
+        d.sbtn_Plus->click();
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
+    EXPECT_EQ(Stored(bid, "부가가치세"), QLatin1String(c.correctedVat));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QLatin1String(c.correctedTotal));
+
+    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("window.pdf"));
+    bool previewed = false;
+    QString error;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
+                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
+                p->close();
+            }
+    });
+    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
+    ASSERT_TRUE(previewed) << error.toStdString();
+    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    for (const QString& want : {QString::fromUtf8(c.printed), tv::test::Squeeze(Shown(*w, "[도급비계]"))})
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CostAccount, Window, ::testing::ValuesIn(kWindowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "data/costaccount/CostStatement.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace tv::costaccount {
@@ -20,6 +21,12 @@ struct CostAccountVariant {
     QString recalcCaption = QStringLiteral("법정경비 적용으로 재계산");
     QString ruleLine1 = QStringLiteral("※ 적용 방식 : 1.적용산식 * 법정요율 또는 ");
     QString ruleLine2 = QStringLiteral("2.직접공사비 * 직공비요율 중 높은 금액 적용");
+    // An empty caption hides the recompute button, empty rule lines hide the rule.
+    // The statement grid's columns and how the statement fills them.
+    std::function<std::vector<tv::grid::ColumnSpec>()> columns = &CostStatement::Columns;
+    std::function<void(const CostStatement&, tv::grid::GridModel&)> writeGrid = &CostStatement::WriteGrid;
+    bool printPartName = true;  // false: the printout has no qrl_partname
+    QString printTitleSuffix;   // appended to the printed title
 };
 
 // Every cost-account window built on the statement, in the order of the dispatch table.

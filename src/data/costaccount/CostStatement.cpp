@@ -49,8 +49,6 @@ QString ForDisplay(QString text) {
     return text;
 }
 
-bool IsPassCode(int code) { return (code >= 1 && code <= 4) || (code >= 8 && code <= 10); }
-
 const QString kStatementRowsSql = QStringLiteral(R"(
 n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4)
 SELECT * FROM (
@@ -372,6 +370,7 @@ bool CostStatement::CanEdit(int row) const {
     if (row < 1 || row >= RowCount()) return false;
     const StatementRow& r = Row(row);
     if (r.writePart == 0) return false;
+    if (policy_.lockAssessedKind && info_.BidKind.trimmed().startsWith(QLatin1Char('A'))) return false;
     return policy_.canEdit ? policy_.canEdit(r) : CanEditPlain(r);
 }
 
@@ -390,6 +389,10 @@ RateInputs CostStatement::Inputs(long double labour) const {
     in.conDay = info_.ConDay;
     in.fixedFee = policy_.guaranteeFixedFee;
     return in;
+}
+
+RateAmount CostStatement::Rate(int code, long double r, long double d, const RateInputs& in) const {
+    return policy_.rateAmount ? policy_.rateAmount(code, r, d, in) : ComputedRateAmount(code, r, d, in);
 }
 
 void CostStatement::Load(bool write) {
@@ -432,7 +435,7 @@ void CostStatement::SetNet(StatementRow& r) {
     in.DL -= sums_.LabourTax;
     in.CE -= sums_.ExpenseTax;
     if (r.baseCode == 9) in.netCostTotal = SumETCostNet();
-    r.net = ComputedRateAmount(r.baseCode, r.ratio, r.dRate, in).amount;
+    r.net = Rate(r.baseCode, r.ratio, r.dRate, in).amount;
     if (r.baseCode == 2 && r.pos == QLatin1String("2")) netLabour_ = sums_.DirectLabour - sums_.LabourTax + r.net;
 }
 
@@ -440,7 +443,7 @@ void CostStatement::FillETCost() {
     netLabour_ = sums_.LabourSubtotal - sums_.LabourTax;
     for (size_t i = 1; i < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
-        if (r.hasBaseCode && IsPassCode(r.baseCode) && r.writePart) SetNet(r);
+        if (r.hasBaseCode && IsPass(r.baseCode) && r.writePart) SetNet(r);
     }
 }
 
@@ -498,9 +501,9 @@ QString CostStatement::RecalcSundryRates(bool all) {
     std::vector<std::pair<size_t, long double>> changes;
     for (size_t i = 1; i < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
-        if (!r.hasBaseCode || !IsPassCode(r.baseCode) || !r.writePart) continue;
+        if (!r.hasBaseCode || !IsPass(r.baseCode) || !r.writePart) continue;
         SetNet(r);
-        const RateAmount v = ComputedRateAmount(r.baseCode, r.ratio, r.dRate, Inputs(labour));
+        const RateAmount v = Rate(r.baseCode, r.ratio, r.dRate, Inputs(labour));
         if (v.amount != r.amount) {
             const bool apply = mode == PassMode::Replace || (mode == PassMode::RaiseOnly && v.amount > r.amount);
             if (apply || mode == PassMode::CheckOnly)
@@ -527,7 +530,8 @@ QString CostStatement::RecalcSundryRates(bool all) {
     }
     if (list.isEmpty()) return {};
     for (const auto& [i, change] : changes) AddChangeToSubtotals(rows_[i], change);
-    if (RecalcRowsAfterTotal() != -1) list += QStringLiteral("\r\r") + policy_.vatSentence;
+    if (RecalcRowsAfterTotal() != -1 && !policy_.vatSentence.isEmpty())
+        list += QStringLiteral("\r\r") + policy_.vatSentence;
     return policy_.changedListHeader + QStringLiteral("\r") + list;
 }
 
@@ -611,8 +615,11 @@ QString CostStatement::Activate(bool recalcAll) {
     vatCorrection_ = 0;
     Load();
     const long double held = vatAtLoad_;
-    const QString message = RecalcSundryRates(recalcAll);
-    Load();
+    QString message;
+    if (policy_.activationPass || recalcAll) {
+        message = RecalcSundryRates(recalcAll);
+        Load();
+    }
     const int vat = VatRow();
     if (vat > 0) {
         const long double stored = Row(vat).amount;
@@ -647,8 +654,8 @@ AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) 
     }
     if (row >= 1 && row < RowCount()) {
         const StatementRow& r = Row(row);
-        if (r.hasBaseCode && IsPassCode(r.baseCode)) {
-            const RateAmount least = ComputedRateAmount(r.baseCode, r.ratio, r.dRate, Inputs(sums_.LabourSubtotal));
+        if (r.hasBaseCode && IsPass(r.baseCode)) {
+            const RateAmount least = Rate(r.baseCode, r.ratio, r.dRate, Inputs(sums_.LabourSubtotal));
             if (value < least.amount) {
                 check.result = AmountCheck::Refused;
                 check.message += (check.message.isEmpty() ? QString() : QStringLiteral("\r")) + kBelowRateMessage;
@@ -725,7 +732,7 @@ std::vector<ColumnSpec> CostStatement::Columns() {
 
 void CostStatement::WriteGrid(GridModel& g) const {
     g.beginUpdate();
-    if (g.columnCount() != int(Columns().size())) g.setColumns(Columns());
+    if (g.columnCount() == 0) g.setColumns(Columns());
     g.splitAllCells();
     g.setRowCount(RowCount());
     g.clearRows(1, RowCount() - 1);

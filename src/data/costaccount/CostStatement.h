@@ -111,7 +111,14 @@ struct CostAccountPolicy {
     bool fullEditPath = true;
     QString changedListHeader = QStringLiteral("제잡비 적용요율 조정 ");
     QString changedLineSuffix = QStringLiteral("가 지정요율로 자동계산 되었습니다.");
-    QString vatSentence = QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.");
+    QString vatSentence = QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.");  // empty: none
+    // The computed amount of a rate row; empty: ComputedRateAmount. A code it leaves uncomputed
+    // takes no pass and no least-amount check.
+    std::function<RateAmount(int code, long double r, long double d, const RateInputs& in)> rateAmount;
+    // Activation runs the rate pass (true) or only recomputes the rows after [총합계] (false).
+    bool activationPass = true;
+    // Nothing is editable in a bid whose BidKind starts with "A".
+    bool lockAssessedKind = false;
 };
 bool CanEditPlain(const StatementRow& row);
 const CostAccountPolicy& PlainPolicy();  // Tfrm_CostAccount_2012
@@ -193,6 +200,8 @@ private:
         CostStatement& s_;
     };
     RateInputs Inputs(long double labour) const;
+    RateAmount Rate(int code, long double r, long double d, const RateInputs& in) const;
+    bool IsPass(int code) const { return Rate(code, 0, 0, {}).computed; }
     bool HasMemo(int code) const;
     void SetNet(StatementRow& r);
     void UpdateSundryAmount(const StatementRow& r);

@@ -1,6 +1,7 @@
 // The cost statement on built bids: the amounts one activation computes and stores, worked out
 // by hand; the statement's rows; the VAT hold; typed amounts; refused input and failed writes.
 #include "data/costaccount/CostStatement.h"
+#include "data/costaccount/SingleRateStatement.h"
 #include "data/u_SysLib.h"
 #include "support/CostAccountBid.h"
 #include "support/OpenedBid.h"
@@ -492,6 +493,145 @@ TEST(Failures, AWriteThatTouchesNoRowRollsTheActivationBack) {
     EXPECT_EQ(Stored(bid, "간접노무비"), 0);
     EXPECT_EQ(Stored(bid, "부가가치세"), 0);
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+}
+
+// ---- the single-rate statement of older plain bids ------------------------------------------
+
+// The plain bid as an older format with rate rows in the main part; 기타경비 stored above its
+// least amount, every other rate row empty.
+BidSpec OlderPlainBid() {
+    BidSpec b = tv::test::PlainCostBid();
+    b.FileVer(QStringLiteral("6"));
+    b.info.costAccountType = QStringLiteral("2");
+    SetSundry(b, "기타경비", [](tv::test::SundryRow& r) { r.fixedAmount = 50000000; });
+    return b;
+}
+
+TEST(SingleRate, FormulaOfCodesOneToFour) {
+    tv::costaccount::RateInputs in;
+    in.M = 400000000;
+    in.L = 343500000;
+    in.DL = 300000000;
+    in.CE = 100000000;
+    in.G = 200000000;
+    in.netCostTotal = 922001250;
+    in.conDay = 730;
+    struct Row {
+        int code;
+        double r, d;
+        bool computed;
+        qint64 amount;
+    } rows[] = {
+        {1, 3.75, 0, true, 12881250},
+        {2, 1, 2, true, 3000000},     // no second rate
+        {3, 1.86, 0, true, 16740000},  // (M + DL + G) x r, no 1.2 cap
+        {4, 5.3, 0, true, 42400000},
+        {8, 5.3, 0, false, 0},
+        {9, 6, 0, false, 0},
+        {10, 0.1, 0, false, 0},
+        {5, 10, 0, false, 0},
+    };
+    for (const Row& r : rows) {
+        const auto v = tv::costaccount::SingleRateAmount(r.code, r.r, r.d, in);
+        EXPECT_EQ(v.computed, r.computed) << r.code;
+        EXPECT_EQ(qint64(v.amount), r.amount) << r.code;
+    }
+}
+
+TEST(SingleRate, RateColumnText) {
+    tv::costaccount::StatementRow r;
+    r.detailCd = QStringLiteral("10");
+    r.hasBaseCode = true;
+    struct Case {
+        const char* pos;
+        int code;
+        double rate;
+        const char* text;
+    } cases[] = {
+        {"7", 5, 10, "10%"}, {"7", 6, 0.5, "0.5%"}, {"3", 1, 3.75, "3.75% 이상"},
+        {"3", 1, 0, ""},  // no "% 이상" alone
+        {"3", 7, 10, ""}, {"4", 9, 6, ""}, {"3", 0, 5, ""},
+    };
+    for (const Case& c : cases) {
+        r.pos = QLatin1String(c.pos);
+        r.baseCode = c.code;
+        r.ratio = c.rate;
+        EXPECT_EQ(tv::costaccount::SingleRateText(r), QString::fromUtf8(c.text)) << c.pos << " " << c.code;
+    }
+}
+
+TEST(SingleRate, ActivationOnlyRecomputesTheRowsAfterTheTotal) {
+    OpenedBid bid(OlderPlainBid());
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
+    EXPECT_EQ(s.Activate(), QString());
+    // [총합계] 800,000,000 + 50,000,000; VAT 10 %.
+    EXPECT_EQ(Stored(bid, "간접노무비"), 0);
+    EXPECT_EQ(Stored(bid, "기타경비"), 50000000);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 85000000);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 935000000);
+    EXPECT_EQ(s.Row(RowOf(s, "산재보험료")).memo, QString());
+}
+
+TEST(SingleRate, StoredVatOneWonOffIsHeldTwoWonOffRewritten) {
+    for (const auto& [stored, expected] : {std::pair{85000001, 85000001}, {84999999, 84999999}, {85000002, 85000000}}) {
+        BidSpec b = OlderPlainBid();
+        SetSundry(b, "부가가치세", [&](tv::test::SundryRow& r) { r.fixedAmount = stored; });
+        OpenedBid bid(b);
+        CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
+        s.Activate();
+        EXPECT_EQ(Stored(bid, "부가가치세"), expected) << stored;
+    }
+}
+
+TEST(SingleRate, AcceptedEditRaisesLowerRowsAndNeverLowers) {
+    OpenedBid bid(OlderPlainBid());
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
+    s.Activate();
+    const QString message = s.CommitAmount(RowOf(s, "간접노무비"), 43500000);
+    // L 343,500,000: 산재보험료 12,881,250; 700,000,000 x 1.86 %; 기타경비 stays above 42,400,000.
+    EXPECT_EQ(Stored(bid, "산재보험료"), 12881250);
+    EXPECT_EQ(Stored(bid, "산업안전보건관리비"), 13020000);
+    EXPECT_EQ(Stored(bid, "기타경비"), 50000000);
+    EXPECT_EQ(Stored(bid, "공사이행보증서발급수수료"), 0);
+    // [총합계] 919,401,250, its VAT by rate without a hold.
+    EXPECT_EQ(Stored(bid, "부가가치세"), 91940125);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 1011341375);
+    EXPECT_EQ(message, QStringLiteral("제잡비 적용요율 조정 \r"
+                                      "\r\r산재보험료가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
+                                      "그 이상의 금액일 경우 직접 입력하십시오."
+                                      "\r\r산업안전보건관리비가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
+                                      "그 이상의 금액일 경우 직접 입력하십시오."));
+}
+
+TEST(SingleRate, RefusedLabourEditLeavesTheLabourBase) {
+    OpenedBid bid(OlderPlainBid());
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
+    s.Activate();
+    s.CommitAmount(RowOf(s, "간접노무비"), 43500000);
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("1")).result,
+              tv::costaccount::AmountCheck::Refused);
+    // Still checked against L = 343,500,000, not 300,000,001.
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881249")).result,
+              tv::costaccount::AmountCheck::Refused);
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881250")).result,
+              tv::costaccount::AmountCheck::Accepted);
+    EXPECT_EQ(Stored(bid, "간접노무비"), 43500000);
+}
+
+TEST(SingleRate, EditingRuleAndTheContractStatement) {
+    for (const char* kind : {"0", "A0"}) {
+        BidSpec b = OlderPlainBid();
+        b.Kind(QLatin1String(kind));
+        OpenedBid bid(b);
+        CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
+        s.Activate();
+        const bool open = QLatin1String(kind) == QLatin1String("0");
+        for (const char* name : {"간접노무비", "산재보험료", "작업부산물", "일반관리비"})
+            EXPECT_EQ(s.CanEdit(RowOf(s, name)), open) << kind << " " << name;
+        for (const char* name : {"[소 계]", "공사손해보험료", "부가가치세", "[도급비계]"})
+            EXPECT_FALSE(s.CanEdit(RowOf(s, name))) << kind << " " << name;
+        EXPECT_EQ(Stored(bid, "부가가치세"), 85000000) << kind;
+    }
 }
 
 }  // namespace
