@@ -395,13 +395,21 @@ RateAmount CostStatement::Rate(int code, long double r, long double d, const Rat
     return policy_.rateAmount ? policy_.rateAmount(code, r, d, in) : ComputedRateAmount(code, r, d, in);
 }
 
+void CostStatement::SetScope(qint64 code, bool item) {
+    scope_ = code;
+    itemScope_ = code != 0 && item;
+}
+
 void CostStatement::Load(bool write) {
-    bool ok = false;
-    const qint64 part = info_.MainBP_Cd.trimmed().toLongLong(&ok);
+    bool ok = scope_ != 0;
+    const qint64 part = ok ? scope_ : info_.MainBP_Cd.trimmed().toLongLong(&ok);
     if (!ok) throw CostAccountError("BI_MainBP_Cd is no whole number: " + info_.MainBP_Cd.toStdString());
     mainPart_ = part;
     sums_ = {};
-    if (!inOperation_ || context_.mainPart != part) context_ = LoadContext{part, {}};
+    if (!inOperation_ || context_.mainPart != part || context_.item != itemScope_) {
+        context_ = LoadContext{part, {}};
+        context_.item = itemScope_;
+    }
     loader_(db_, context_, rows_, sums_);
     for (StatementRow& r : rows_) {
         if (r.pos == QLatin1String("1") && r.IsSubtotal()) sums_.MaterialSubtotal = r.amount;
@@ -463,9 +471,10 @@ long double CostStatement::SumETCostTotal() const {
 
 void CostStatement::UpdateSundryAmount(const StatementRow& r) {
     tv::db::Query q(db_);
-    q.SetSQL(
-        QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
-                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetSQL(itemScope_ ? QStringLiteral("UPDATE Alternative_Detail SET AD_TCost = :p_TCost "
+                                         "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = '6'")
+                        : QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
+                                         "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
     q.SetParam(QStringLiteral("p_TCost"), tv::db::RoundCurrency(double(r.amount)));
     q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
@@ -479,9 +488,10 @@ void CostStatement::UpdateSundryAmount(const StatementRow& r) {
 
 void CostStatement::UpdateSundryMemo(const StatementRow& r) {
     tv::db::Query q(db_);
-    q.SetSQL(
-        QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
-                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetSQL(itemScope_ ? QStringLiteral("UPDATE Alternative_Detail SET AD_Memo = :p_Memo "
+                                         "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = '6'")
+                        : QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
+                                         "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
     q.SetParam(QStringLiteral("p_Memo"), r.memo);
     q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());

@@ -130,6 +130,7 @@ struct LoadContext {
     qint64 mainPart = 0;
     std::vector<double> itemSums;  // empty: scan the bill (and keep the results here)
     QString rateRows;              // the row ids of the rate rows, a JSON array
+    bool item = false;             // mainPart is an alternative item (Alternative_Detail)
 };
 // Reads the statement rows of a bid (the loader of a window family): fills `rows` (no heading
 // row) and `sums` from the database; the hidden purchase-tax rows only set the tax sums.
@@ -161,6 +162,9 @@ public:
     int ContractTotalRow() const;  // [도급비계]; -1
     int FindRow(const QString& pos, const QString& detailCd) const;  // -1
     bool CanEdit(int row) const;
+
+    // The part or alternative item the next loads read and write; 0: the main part.
+    void SetScope(qint64 code, bool item = false);
 
     // ---- the steps -------------------------------------------------------------------------
     // LoadCostAccountTot: reads the statement, FillETCost, RecalcRowsAfterTotal (which writes).
@@ -215,6 +219,8 @@ private:
     qint64 mainPart_ = 0;
     LoadContext context_;
     bool inOperation_ = false;  // the loads of one operation share the item sums
+    qint64 scope_ = 0;
+    bool itemScope_ = false;
     std::vector<StatementRow> rows_;
     StatementSums sums_;
     long double netLabour_ = 0;

@@ -45,8 +45,9 @@ const CostAccountPolicy& SingleRatePolicy() {
         p.vatSentence.clear();
         p.activationPass = false;
         p.lockAssessedKind = true;
-        p.changedLineSuffix = QStringLiteral("가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
-                                             "그 이상의 금액일 경우 직접 입력하십시오.");
+        p.changedLineSuffix = QStringLiteral(
+            "가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
+            "그 이상의 금액일 경우 직접 입력하십시오.");
         return p;
     }();
     return policy;

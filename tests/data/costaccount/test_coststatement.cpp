@@ -2,9 +2,11 @@
 // by hand; the statement's rows; the VAT hold; typed amounts; refused input and failed writes.
 #include "data/costaccount/CostStatement.h"
 #include "data/costaccount/SingleRateStatement.h"
+#include "data/costaccount/CostStatementLoaders.h"
 #include "data/u_SysLib.h"
 #include "support/CostAccountBid.h"
 #include "support/OpenedBid.h"
+#include "support/PartCostBid.h"
 #include "support/SampleBid.h"
 
 #include <gtest/gtest.h>
@@ -632,6 +634,68 @@ TEST(SingleRate, EditingRuleAndTheContractStatement) {
             EXPECT_FALSE(s.CanEdit(RowOf(s, name))) << kind << " " << name;
         EXPECT_EQ(Stored(bid, "부가가치세"), 85000000) << kind;
     }
+}
+
+// ---- statements of one part or alternative item --------------------------------------------
+
+qint64 StoredItem(OpenedBid& bid, const QString& name) {
+    return bid.Value(QStringLiteral("SELECT AD_TCost FROM Alternative_Detail WHERE AM_Cd = 7 AND AD_Name = '%1'")
+                         .arg(name))
+        .toLongLong();
+}
+
+TEST(ScopeStatement, PartLoadWritesItsVatAndAnEditRaisesItsRates) {
+    OpenedBid bid(tv::test::PartCostBid());
+    tv::test::AddAlternativeItem(bid);
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                    tv::costaccount::LoadScopeStatement);
+    s.SetScope(1);
+    EXPECT_EQ(s.Activate(), QString());
+    // Part 1 alone: 300,000,000 + 200,000,000 + 100,000,000; VAT 10 %.
+    EXPECT_EQ(Shown(s, "[총합계]"), 600000000);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 60000000);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 660000000);
+    EXPECT_EQ(Shown(s, "[도급자설치 관급자재대(부가가치세별도)]"), 0);
+    s.CommitAmount(RowOf(s, "간접노무비"), 29000000);
+    // L 229,000,000: 8,587,500; (300,000,000 + 200,000,000) x 1.86 %; 600,000,000 x 5.3 %.
+    EXPECT_EQ(Stored(bid, "산재보험료"), 8587500);
+    EXPECT_EQ(Stored(bid, "산업안전보건관리비"), 9300000);
+    EXPECT_EQ(Stored(bid, "기타경비"), 31800000);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 67868750);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 746556250);
+
+    // Part 2 has no rate rows: its statement writes nothing.
+    s.SetScope(2);
+    s.Activate();
+    EXPECT_EQ(Shown(s, "[총합계]"), 200000000);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 200000000);
+    EXPECT_EQ(s.VatRow(), -1);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 67868750);
+}
+
+TEST(ScopeStatement, AlternativeItemIsWeightedAndWrittenToItsOwnRows) {
+    OpenedBid bid(tv::test::PartCostBid());
+    tv::test::AddAlternativeItem(bid);
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                    tv::costaccount::LoadScopeStatement);
+    s.SetScope(7, true);
+    s.Activate();
+    // 30,000,000 x 3 of items, VAT 10 %; no last row.
+    EXPECT_EQ(Shown(s, "직접노무비"), 60000000);
+    EXPECT_EQ(Shown(s, "[총합계]"), 90000000);
+    EXPECT_EQ(StoredItem(bid, "부가가치세"), 9000000);
+    EXPECT_EQ(RowOf(s, "[도급자설치 관급자재대(부가가치세별도)]"), -1);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 0);  // the part's row is untouched
+
+    // 간접노무비 at least 60,000,000 x 10 %.
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("5999999")).result,
+              tv::costaccount::AmountCheck::Refused);
+    // The edit raises 간접노무비 to 6,000,000: [총합계] 101,000,000.
+    s.CommitAmount(RowOf(s, "기타경비"), 5000000);
+    EXPECT_EQ(StoredItem(bid, "기타경비"), 5000000);
+    EXPECT_EQ(StoredItem(bid, "간접노무비"), 6000000);
+    EXPECT_EQ(StoredItem(bid, "부가가치세"), 10100000);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 111100000);
 }
 
 }  // namespace
