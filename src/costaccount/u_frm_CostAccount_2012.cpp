@@ -1,4 +1,5 @@
 #include "costaccount/u_frm_CostAccount_2012.h"
+#include "costaccount/CostAccountPartPanel.h"
 #include "costaccount/rpt_qrpt_CostAccount.h"
 #include "data/ErrorText.h"
 
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -84,7 +86,22 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     advcg_CostAccount_Tot->setObjectName(QStringLiteral("advcg_CostAccount_Tot"));
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(advcg_CostAccount_Tot);
+    if (variant.partList) {
+        auto* splitter = new QSplitter(Qt::Horizontal, page);
+        partPanel = new CostAccountPartPanel(splitter);
+        auto* right = new QWidget(splitter);
+        auto* rightLayout = new QVBoxLayout(right);
+        rightLayout->setContentsMargins(0, 0, 0, 0);
+        rightLayout->addWidget(new QLabel(QStringLiteral("  원가 계산"), right));
+        advcg_CostAccount_Tot->setParent(right);
+        rightLayout->addWidget(advcg_CostAccount_Tot);
+        splitter->addWidget(partPanel);
+        splitter->addWidget(right);
+        pageLayout->addWidget(splitter);
+        partPanel->onChosen = [this](int row) { ChoosePart(row); };
+    } else {
+        pageLayout->addWidget(advcg_CostAccount_Tot);
+    }
     auto* clientLayout = new QVBoxLayout(ClientArea());
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->addWidget(pgc_CostAccount);
@@ -114,7 +131,24 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
 
 CostAccountWindow::~CostAccountWindow() = default;
 
-void CostAccountWindow::FormActivate() { RunCycle(false); }
+void CostAccountWindow::FormActivate() {
+    if (!partPanel) {
+        RunCycle(false);
+        return;
+    }
+    // A part list loads its first part once; later loads follow the user's choice.
+    if (partPanel->Filled()) return;
+    try {
+        partPanel->Fill(bid_.dm.ADOConn);
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
+    }
+}
+
+void CostAccountWindow::ChoosePart(int row) {
+    statement_->SetScope(partPanel->Code(row), partPanel->IsItem(row));
+    RunCycle(false);
+}
 
 void CostAccountWindow::SpeedButton1Click() { RunCycle(true); }
 
@@ -206,6 +240,8 @@ void CostAccountWindow::PrintStatement() {
         else
             report.SwitchOffPartName();
         if (!v_.printTitleSuffix.isEmpty()) report.ExtendTitle(v_.printTitleSuffix);
+        if (partPanel)
+            report.ExtendTitle(QStringLiteral("( ") + partPanel->Name(partPanel->CurrentRow()) + QStringLiteral(" )"));
         report.PreviewModal(this);
     } catch (const std::exception& e) {
         tv::shell::ShowError(tv::data::FailureText(e), this);

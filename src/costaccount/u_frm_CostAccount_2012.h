@@ -17,6 +17,7 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 class Tfrm_Revision;
+class CostAccountPartPanel;
 namespace tv::grid {
 class GridView;
 }
@@ -39,6 +40,7 @@ public:
     QLabel* Label2 = nullptr;
     QTabWidget* pgc_CostAccount = nullptr;
     tv::grid::GridView* advcg_CostAccount_Tot = nullptr;
+    CostAccountPartPanel* partPanel = nullptr;  // when the variant has a part list
 
 public slots:
     void sbtn_PrintClick();
@@ -57,6 +59,7 @@ private:
     void CommitTypedAmount(int row, long double amount);
     void PrintStatement();
     bool ValidateCell(int col, int row, QString& text);
+    void ChoosePart(int row);
 
     const tv::costaccount::CostAccountVariant& v_;
     OpenBid& bid_;

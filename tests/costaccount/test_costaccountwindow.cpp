@@ -12,6 +12,8 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/GridView.h"
 #include "support/CostAccountBid.h"
+#include "support/PartCostBid.h"
+#include "costaccount/CostAccountPartPanel.h"
 #include "support/MessageCapture.h"
 #include "support/OpenedBid.h"
 
@@ -308,6 +310,10 @@ const WindowCase kWindowCases[] = {
     // 91,180,125. 43,499,999 is below 300,000,000 x 14.5 %.
     {"PlainOlderTotal", "Tfrm_CostAccount_Total", OlderPlainCostBid, false, "80000000", "880,000,000", "간접노무비",
      "43500000", "1,002,981,375", "간접노무비", "43499999", "80000001", "880,000,001", "공사원가계산서(총괄)"},
+    // The first part alone: [총합계] 600,000,000. 간접노무비 29,000,000 raises 산재보험료 8,587,500,
+    // 산업안전보건관리비 9,300,000 and 기타경비 31,800,000: [총합계] 678,687,500, VAT 67,868,750.
+    {"PlainOlderByPart", "Tfrm_CostAccount", tv::test::PartCostBid, false, "60000000", "660,000,000", "간접노무비",
+     "29000000", "746,556,250", "간접노무비", "28999999", "60000001", "660,000,001", "공사원가계산서(건축공사)"},
 };
 
 class Window : public ::testing::TestWithParam<WindowCase> {};
@@ -370,5 +376,33 @@ TEST_P(Window, ActivationEditsCorrectionAndPrint) {
 
 INSTANTIATE_TEST_SUITE_P(CostAccount, Window, ::testing::ValuesIn(kWindowCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(CostAccountWindow, PartListChoosesThePartOrItemShown) {
+    Host host;
+    OpenedBid bid(tv::test::PartCostBid());
+    tv::test::AddAlternativeItem(bid);
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->partPanel);
+    tv::grid::GridModel& list = w->partPanel->advcg_BidPart->grid();
+    ASSERT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(list.cell(QStringLiteral("qz_Class2"), 3), QStringLiteral("대안공종"));
+    EXPECT_EQ(list.columnWidth(list.columnIndex(QStringLiteral("qz_Class2"))), 0);  // no part open to an alternative
+    EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("600,000,000"));
+    list.setCurrentRow(3);
+    // The item: 30,000,000 x 3, its VAT stored in its own row.
+    EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("90,000,000"));
+    EXPECT_EQ(bid.Value(QStringLiteral(
+                  "SELECT CAST(AD_TCost AS INTEGER) FROM Alternative_Detail WHERE AM_Cd = 7 AND AD_Name = '부가가치세'")),
+              QStringLiteral("9000000"));
+    list.setCurrentRow(2);
+    EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("200,000,000"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
 
 }  // namespace

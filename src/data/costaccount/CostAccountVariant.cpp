@@ -1,4 +1,5 @@
 #include "data/costaccount/CostAccountVariant.h"
+#include "data/costaccount/CostStatementLoaders.h"
 #include "data/costaccount/SingleRateStatement.h"
 
 namespace tv::costaccount {
@@ -16,6 +17,18 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
          .writeGrid = WriteSingleRateGrid,
          .printPartName = false,
          .printTitleSuffix = QStringLiteral("( 총 괄 )")},
+        {.className = QStringLiteral("Tfrm_CostAccount"),
+         .policy = SingleRatePolicy(),
+         .loader = LoadScopeStatement,
+         .pageCaption = QStringLiteral("부분별 원가계산"),
+         .printLayout = CostReportLayout::Ori,
+         .recalcCaption = QString(),
+         .ruleLine1 = QString(),
+         .ruleLine2 = QString(),
+         .columns = PartStatementColumns,
+         .writeGrid = WriteSingleRateGrid,
+         .printPartName = false,
+         .partList = true},
     };
     return variants;
 }

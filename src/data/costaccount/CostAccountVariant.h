@@ -27,6 +27,9 @@ struct CostAccountVariant {
     std::function<void(const CostStatement&, tv::grid::GridModel&)> writeGrid = &CostStatement::WriteGrid;
     bool printPartName = true;  // false: the printout has no qrl_partname
     QString printTitleSuffix;   // appended to the printed title
+    // A part list beside the statement: the statement is that of the chosen part or alternative
+    // item, the printed title ends in "( " + its name + " )".
+    bool partList = false;
 };
 
 // Every cost-account window built on the statement, in the order of the dispatch table.

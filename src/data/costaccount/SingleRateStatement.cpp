@@ -69,6 +69,23 @@ std::vector<ColumnSpec> SingleRateColumns() {
     return c;
 }
 
+std::vector<ColumnSpec> PartStatementColumns() {
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<ColumnSpec> c;
+    c.emplace_back(QString(), QStringLiteral("비목"), 39);
+    c.emplace_back(QString(), QStringLiteral("비목 2/3"), 55);
+    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 180);
+    c.emplace_back(QStringLiteral("qz_TargetID2"), QStringLiteral("적용산식"), 130);
+    c.emplace_back(QStringLiteral("qz_Ratio2"), QStringLiteral("최하요율"), 55);
+    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("금액"), 140, right, QColor(), true);
+    c.emplace_back(QString(), QStringLiteral("도급금액"), 0);
+    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 55);
+    for (const char* hidden : {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_Class", "qz_Ratio", "qz_DRate", "qz_DRate2",
+                               "qz_Kind", "qz_ETCost"})
+        c.emplace_back(QLatin1String(hidden), QString(), 0);
+    return c;
+}
+
 QString SingleRateText(const StatementRow& row) {
     if (!row.hasBaseCode || row.baseCode == 0 || row.pos == QLatin1String("4")) return {};
     const QString rate = RateText(row.ratio);

@@ -10,7 +10,8 @@ namespace tv::costaccount {
 
 RateAmount SingleRateAmount(int code, long double r, long double d, const RateInputs& in);
 const CostAccountPolicy& SingleRatePolicy();
-std::vector<tv::grid::ColumnSpec> SingleRateColumns();
+std::vector<tv::grid::ColumnSpec> SingleRateColumns();     // the whole bid's statement
+std::vector<tv::grid::ColumnSpec> PartStatementColumns();  // the statement of one part or item
 // The rate column's text of a row.
 QString SingleRateText(const StatementRow& row);
 void WriteSingleRateGrid(const CostStatement& statement, tv::grid::GridModel& grid);
