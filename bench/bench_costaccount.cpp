@@ -4,6 +4,7 @@
 // statement's group sums.
 #include "BenchSupport.h"
 #include "data/OpenBid.h"
+#include "data/costaccount/CostAccountVariant.h"
 #include "data/costaccount/CostStatement.h"
 
 #include <sqlite3.h>
@@ -46,6 +47,25 @@ void BM_TypedAmount(benchmark::State& state) {
     bid.dm.ADOConn.Close();
 }
 
+// One activation of each window family built on the statement: the window's policy and loader,
+// a part-by-part window on the main part.
+const char* const kWindowClasses[] = {"Tfrm_CostAccount_2012", "Tfrm_CostAccount_Total", "Tfrm_CostAccount"};
+
+void BM_ActivateWindow(benchmark::State& state) {
+    const QString className = QLatin1String(kWindowClasses[state.range(1)]);
+    const tv::costaccount::CostAccountVariant* v = tv::costaccount::CostAccountVariantOf(className);
+    OpenBid bid(QString(), BidDatabase(int(state.range(0))));
+    if (!v || !bid.ConnectAndLoad()) {
+        state.SkipWithError("cannot open the bid");
+        return;
+    }
+    state.SetLabel(className.toStdString());
+    tv::costaccount::CostStatement statement(bid.dm.ADOConn, bid.info, v->policy, v->loader);
+    if (v->partList) statement.SetScope(bid.info.MainBP_Cd.toLongLong());
+    for (auto _ : state) benchmark::DoNotOptimize(statement.Activate());
+    bid.dm.ADOConn.Close();
+}
+
 void BM_Baseline_GroupSums(benchmark::State& state) {
     const QString path = BidDatabase(int(state.range(0)));
     sqlite3* db = nullptr;
@@ -81,6 +101,7 @@ void BM_Baseline_GroupSums(benchmark::State& state) {
 BENCHMARK(BM_Baseline_GroupSums)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Activate)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedAmount)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivateWindow)->ArgsProduct({{100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
