@@ -3,6 +3,7 @@
 #include "data/costaccount/CostStatement.h"
 #include "data/costaccount/SingleRateStatement.h"
 #include "data/costaccount/CostStatementLoaders.h"
+#include "data/costaccount/OverallStatement.h"
 #include "data/u_SysLib.h"
 #include "support/CostAccountBid.h"
 #include "support/OpenedBid.h"
@@ -696,6 +697,49 @@ TEST(ScopeStatement, AlternativeItemIsWeightedAndWrittenToItsOwnRows) {
     EXPECT_EQ(StoredItem(bid, "간접노무비"), 6000000);
     EXPECT_EQ(StoredItem(bid, "부가가치세"), 10100000);
     EXPECT_EQ(Shown(s, "[도급비계]"), 111100000);
+}
+
+// ---- the overall statement of the parts and items ----------------------------------------
+
+TEST(OverallStatement, ViewsSumTheirPartsAndItemsAfterTheirVat) {
+    using tv::costaccount::OverallView;
+    OpenedBid bid(tv::test::PartCostBid());
+    tv::test::AddAlternativeItem(bid);
+    // Part 1's VAT 60,000,000 of 600,000,000; part 2 has none; the item's 9,000,000 of 90,000,000.
+    struct Case {
+        OverallView view;
+        qint64 total, vat, contract;
+        bool lastRow;
+    } cases[] = {
+        {OverallView::Original, 800000000, 60000000, 860000000, true},
+        {OverallView::Alternative, 890000000, 69000000, 959000000, true},
+        {OverallView::ItemsOnly, 90000000, 9000000, 99000000, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, c.view));
+        CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                        tv::costaccount::OverallLoader(c.view));
+        s.SetScope(-1);
+        s.Load(false);
+        const int view = int(c.view);
+        EXPECT_EQ(Shown(s, "[총합계]"), c.total) << view;
+        EXPECT_EQ(Shown(s, "부가가치세"), c.vat) << view;
+        EXPECT_EQ(Shown(s, "[도급비계]"), c.contract) << view;
+        EXPECT_EQ(RowOf(s, "[도급자설치 관급자재대(부가가치세별도)]") > 0, c.lastRow) << view;
+        int same = 0;
+        for (int row = 1; row < s.RowCount(); ++row) {
+            same += s.Row(row).name == QStringLiteral("간접노무비");
+            EXPECT_FALSE(s.CanEdit(row)) << view;
+        }
+        EXPECT_EQ(same, 1) << view;  // part 1's and the item's rows merged by name
+    }
+    EXPECT_EQ(Stored(bid, "부가가치세"), 60000000);
+}
+
+TEST(OverallStatement, ItemsViewWithoutItemsComputesNothing) {
+    OpenedBid bid(tv::test::PartCostBid());
+    EXPECT_FALSE(tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, tv::costaccount::OverallView::ItemsOnly));
+    EXPECT_EQ(Stored(bid, "부가가치세"), 0);
 }
 
 }  // namespace
