@@ -2,6 +2,8 @@
 #include "costaccount/CostAccountPartPanel.h"
 #include "costaccount/rpt_qrpt_CostAccount.h"
 #include "data/ErrorText.h"
+#include "data/costaccount/OverallStatement.h"
+#include "data/costaccount/SingleRateStatement.h"
 
 #include "data/OpenBid.h"
 #include "data/u_SysLib.h"
@@ -16,6 +18,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -122,6 +127,35 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     // Paste is refused.
     advcg_CostAccount_Tot->onKeyPress = [](QKeyEvent* e) { return e->matches(QKeySequence::Paste); };
 
+    if (variant.overallPage) {
+        auto* overallPage = new QWidget;
+        overallPage->setObjectName(QStringLiteral("TabSheet2"));
+        advcg_CostAccountTot_Ori = new tv::grid::GridView(overallPage);
+        advcg_CostAccountTot_Ori->setObjectName(QStringLiteral("advcg_CostAccountTot_Ori"));
+        advcg_CostAccountTot_Ori->grid().setColumns(tv::costaccount::OverallStatementColumns());
+        advcg_CostAccountTot_Ori->grid().setHeaderAlignment(Qt::AlignCenter);
+        auto* overallLayout = new QVBoxLayout(overallPage);
+        overallLayout->setContentsMargins(0, 0, 0, 0);
+        overallLayout->addWidget(advcg_CostAccountTot_Ori);
+        pgc_CostAccount->addTab(overallPage, QStringLiteral("총괄 원가계산"));
+        rg_Alternative = new QWidget(pnl_CoolMenu);
+        rg_Alternative->setObjectName(QStringLiteral("rg_Alternative"));
+        auto* radios = new QHBoxLayout(rg_Alternative);
+        rg_AlternativeButtons = new QButtonGroup(rg_Alternative);
+        const QString items[] = {QStringLiteral("원안(원안부분+대안부분)"), QStringLiteral("대안(원안부분+대안공종)"),
+                                 QStringLiteral("대안공종(대안공종)")};
+        for (int i = 0; i < 3; ++i) {
+            auto* b = new QRadioButton(items[i], rg_Alternative);
+            rg_AlternativeButtons->addButton(b, i);
+            radios->addWidget(b);
+        }
+        rg_AlternativeButtons->button(0)->setChecked(true);
+        AddToolButton(rg_Alternative);
+        rg_Alternative->hide();
+        connect(pgc_CostAccount, &QTabWidget::currentChanged, this, &CostAccountWindow::pgc_CostAccountChange);
+        connect(rg_AlternativeButtons, &QButtonGroup::idClicked, this, [this] { LoadCostAccountOverall(); });
+    }
+
     connect(sbtn_Print, &QToolButton::clicked, this, &CostAccountWindow::sbtn_PrintClick);
     connect(sbtn_Revision, &QToolButton::clicked, this, &CostAccountWindow::sbtn_RevisionClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &CostAccountWindow::SpeedButton1Click);
@@ -143,6 +177,52 @@ void CostAccountWindow::FormActivate() {
     } catch (const std::exception& e) {
         tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
     }
+}
+
+void CostAccountWindow::pgc_CostAccountChange(int page) {
+    if (page == 1) {
+        try {
+            rg_Alternative->setVisible(tv::costaccount::CountAlternativeParts(bid_.dm.ADOConn) > 0);
+        } catch (const std::exception& e) {
+            tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
+        }
+        sbtn_Revision->setEnabled(false);
+        LoadCostAccountOverall();
+        return;
+    }
+    rg_Alternative->hide();
+    sbtn_Revision->setEnabled(true);
+    if (!partPanel) return;
+    try {
+        partPanel->Fill(bid_.dm.ADOConn);
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
+    }
+}
+
+int CostAccountWindow::OverallViewChosen() const {
+    return rg_Alternative->isVisibleTo(this) ? std::max(0, rg_AlternativeButtons->checkedId()) : 0;
+}
+
+void CostAccountWindow::LoadCostAccountOverall() {
+    using tv::costaccount::OverallView;
+    const auto view = static_cast<OverallView>(OverallViewChosen());
+    try {
+        WaitCursor wait;
+        if (!tv::costaccount::RecalcVat(bid_.dm.ADOConn, bid_.info, view)) {
+            tv::shell::ShowError(tv::costaccount::NoScopeMessage(), this);
+            return;
+        }
+        auto overall = std::make_unique<CostStatement>(bid_.dm.ADOConn, bid_.info, tv::costaccount::SingleRatePolicy(),
+                                                       tv::costaccount::OverallLoader(view));
+        overall->SetScope(-1);  // reads every part and item of the view, writes nothing
+        overall->Load(false);
+        overall_ = std::move(overall);
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
+        return;
+    }
+    overall_->WriteGrid(advcg_CostAccountTot_Ori->grid());
 }
 
 void CostAccountWindow::ChoosePart(int row) {
@@ -234,6 +314,17 @@ void CostAccountWindow::sbtn_PrintClick() { PrintStatement(); }
 
 void CostAccountWindow::PrintStatement() {
     try {
+        if (advcg_CostAccountTot_Ori && pgc_CostAccount->currentIndex() == 1) {
+            Tqrpt_CostAccount report(v_.printLayout, advcg_CostAccountTot_Ori->grid(), bid_.info);
+            report.ExtendTitle(QStringLiteral("( 총 괄 )"));
+            if (rg_Alternative->isVisibleTo(this))
+                report.SetPartName(
+                    tv::costaccount::OverallPrintCaption(static_cast<tv::costaccount::OverallView>(OverallViewChosen())));
+            else
+                report.SwitchOffPartName();
+            report.PreviewModal(this);
+            return;
+        }
         Tqrpt_CostAccount report(v_.printLayout, advcg_CostAccount_Tot->grid(), bid_.info);
         if (v_.printPartName)
             report.SetPartName(v_.printCaption);

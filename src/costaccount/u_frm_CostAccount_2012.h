@@ -18,6 +18,7 @@ class QToolButton;
 class QWidget;
 class Tfrm_Revision;
 class CostAccountPartPanel;
+class QButtonGroup;
 namespace tv::grid {
 class GridView;
 }
@@ -41,6 +42,10 @@ public:
     QTabWidget* pgc_CostAccount = nullptr;
     tv::grid::GridView* advcg_CostAccount_Tot = nullptr;
     CostAccountPartPanel* partPanel = nullptr;  // when the variant has a part list
+    // When the variant has the overall page: its grid and the choice of its view.
+    tv::grid::GridView* advcg_CostAccountTot_Ori = nullptr;
+    QWidget* rg_Alternative = nullptr;
+    QButtonGroup* rg_AlternativeButtons = nullptr;
 
 public slots:
     void sbtn_PrintClick();
@@ -60,9 +65,13 @@ private:
     void PrintStatement();
     bool ValidateCell(int col, int row, QString& text);
     void ChoosePart(int row);
+    void pgc_CostAccountChange(int page);
+    void LoadCostAccountOverall();
+    int OverallViewChosen() const;
 
     const tv::costaccount::CostAccountVariant& v_;
     OpenBid& bid_;
     std::unique_ptr<tv::costaccount::CostStatement> statement_;
+    std::unique_ptr<tv::costaccount::CostStatement> overall_;
     bool validating_ = false;
 };

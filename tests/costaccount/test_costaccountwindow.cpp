@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QAbstractButton>
 #include <QDir>
 #include <QTimer>
 #include <QLabel>
@@ -403,6 +405,70 @@ TEST(CostAccountWindow, PartListChoosesThePartOrItemShown) {
     list.setCurrentRow(2);
     EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("200,000,000"));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(CostAccountWindow, OverallPageShowsTheChosenViewAndPrintsIt) {
+    Host host;
+    OpenedBid bid(tv::test::PartCostBid());
+    tv::test::AddAlternativeItem(bid);
+    bid.Exec(QStringLiteral("UPDATE Bid_Part SET BP_AlterYN = 'Y' WHERE BP_Cd = 2"));
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->advcg_CostAccountTot_Ori);
+    const auto overall = [&] {
+        const tv::grid::GridModel& g = w->advcg_CostAccountTot_Ori->grid();
+        for (int r = 1; r < g.rowCount(); ++r)
+            if (g.cell(QStringLiteral("qz_Name"), r) == QStringLiteral("[도급비계]"))
+                return g.cell(QStringLiteral("qz_TCost"), r);
+        return QString();
+    };
+    w->pgc_CostAccount->setCurrentIndex(1);
+    EXPECT_TRUE(w->rg_Alternative->isVisibleTo(w));
+    EXPECT_FALSE(w->sbtn_Revision->isEnabled());
+    // Every part: 800,000,000 and part 1's VAT.
+    EXPECT_EQ(overall(), QStringLiteral("860,000,000"));
+    // Part 1 and the item: 690,000,000 and the VAT of both.
+    w->rg_AlternativeButtons->button(1)->click();
+    EXPECT_EQ(overall(), QStringLiteral("759,000,000"));
+
+    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("overall.pdf"));
+    bool previewed = false;
+    QString error;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
+                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
+                p->close();
+            }
+    });
+    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
+    ASSERT_TRUE(previewed) << error.toStdString();
+    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    for (const QString& want :
+         {QStringLiteral("공사원가계산서(총괄)"), QStringLiteral("대안입찰(원안부분+대안공종)"), QStringLiteral("759,000,000")})
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+
+    w->pgc_CostAccount->setCurrentIndex(0);
+    EXPECT_FALSE(w->rg_Alternative->isVisibleTo(w));
+    EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("600,000,000"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(CostAccountWindow, ItemsViewWithoutItemsIsRefusedAndThePageKept) {
+    Host host;
+    OpenedBid bid(tv::test::PartCostBid());
+    bid.Exec(QStringLiteral("UPDATE Bid_Part SET BP_AlterYN = 'Y' WHERE BP_Cd = 2"));
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
+    ASSERT_TRUE(w);
+    w->pgc_CostAccount->setCurrentIndex(1);
+    const int rows = w->advcg_CostAccountTot_Ori->grid().rowCount();
+    w->rg_AlternativeButtons->button(2)->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              QStringLiteral("Error : 부가가치세 계산을 하는 도중 문제가 발생하였습니다.\n대공종이 없습니다."));
+    EXPECT_EQ(w->advcg_CostAccountTot_Ori->grid().rowCount(), rows);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
          .columns = PartStatementColumns,
          .writeGrid = WriteSingleRateGrid,
          .printPartName = false,
-         .partList = true},
+         .partList = true,
+         .overallPage = true},
     };
     return variants;
 }

@@ -30,6 +30,8 @@ struct CostAccountVariant {
     // A part list beside the statement: the statement is that of the chosen part or alternative
     // item, the printed title ends in "( " + its name + " )".
     bool partList = false;
+    // A second page with the overall statement of the parts and items in three views.
+    bool overallPage = false;
 };
 
 // Every cost-account window built on the statement, in the order of the dispatch table.
