@@ -4,6 +4,7 @@
 #include "data/costaccount/SingleRateStatement.h"
 #include "data/costaccount/CostStatementLoaders.h"
 #include "data/costaccount/OverallStatement.h"
+#include "data/costaccount/IncidentalStatement.h"
 #include "data/u_SysLib.h"
 #include "support/CostAccountBid.h"
 #include "support/OpenedBid.h"
@@ -740,6 +741,42 @@ TEST(OverallStatement, ItemsViewWithoutItemsComputesNothing) {
     OpenedBid bid(tv::test::PartCostBid());
     EXPECT_FALSE(tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, tv::costaccount::OverallView::ItemsOnly));
     EXPECT_EQ(Stored(bid, "부가가치세"), 0);
+}
+
+// ---- the incidental view of a part -----------------------------------------------------------
+
+TEST(IncidentalStatement, ContractBesideSubcontractPerLine) {
+    BidSpec b = tv::test::PartCostBid();
+    SetSundry(b, "산재보험료", [](tv::test::SundryRow& r) {
+        r.code = 5000;
+        r.fixedAmount = 12000000;
+    });
+    b.incMasters.push_back({.imCd = 1, .bpCd = 1, .coName = QStringLiteral("하도급사")});
+    // The 철근콘크리트 item (code 200) given away for 400,000,000, and 1,000,000 of 산재보험료.
+    b.incDetails.push_back({.detailCd = 200, .imCd = 1, .level = 2, .name = QStringLiteral("철근콘크리트"), .tCost = 400000000});
+    b.incDetails.push_back({.detailCd = 5000,
+                            .imCd = 1,
+                            .kind = QStringLiteral("6"),
+                            .sundryPos = QStringLiteral("3"),
+                            .name = QStringLiteral("산재보험료"),
+                            .tCost = 1000000});
+    OpenedBid bid(b);
+    std::map<QString, std::pair<qint64, qint64>> got;
+    for (const auto& r : tv::costaccount::LoadPartIncidental(bid.dm.ADOConn, 1))
+        got[r.pos + QLatin1Char('/') + r.name] = {qint64(r.contract), qint64(r.subcontract)};
+    // The top row 골조공사 holds 300,000,000 / 200,000,000 / 100,000,000 (600,000,000).
+    const std::map<QString, std::pair<qint64, qint64>> want = {
+        {"1/직접재료비", {300000000, 0}},        {"1/[소 계]", {300000000, 0}},
+        {"2/직접노무비", {200000000, 0}},        {"2/간접노무비", {0, 0}},
+        {"3/산출경비", {100000000, 0}},          {"3/산재보험료", {12000000, 1000000}},
+        {"3/[소 계]", {112000000, 1000000}},      {"3/[계]", {612000000, 401000000}},
+        {"6/[총합계]", {612000000, 401000000}}, {"7/[도급비계]", {612000000, 401000000}},
+        {"7/부가가치세", {0, 0}},               {"4/일반관리비", {0, 0}},
+    };
+    for (const auto& [key, amounts] : want) {
+        ASSERT_TRUE(got.count(key)) << key.toStdString();
+        EXPECT_EQ(got[key], amounts) << key.toStdString();
+    }
 }
 
 }  // namespace
