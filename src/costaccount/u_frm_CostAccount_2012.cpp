@@ -2,6 +2,7 @@
 #include "costaccount/CostAccountPartPanel.h"
 #include "costaccount/rpt_qrpt_CostAccount.h"
 #include "data/ErrorText.h"
+#include "data/costaccount/IncidentalStatement.h"
 #include "data/costaccount/OverallStatement.h"
 #include "data/costaccount/SingleRateStatement.h"
 
@@ -100,6 +101,26 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
         rightLayout->addWidget(new QLabel(QStringLiteral("  원가 계산"), right));
         advcg_CostAccount_Tot->setParent(right);
         rightLayout->addWidget(advcg_CostAccount_Tot);
+        advcg_CostAccount_InciPart = new tv::grid::GridView(right);
+        advcg_CostAccount_InciPart->setObjectName(QStringLiteral("advcg_CostAccount_InciPart"));
+        advcg_CostAccount_InciPart->grid().setColumns(tv::costaccount::InciStatementColumns());
+        advcg_CostAccount_InciPart->grid().setHeaderAlignment(Qt::AlignCenter);
+        advcg_CostAccount_InciPart->hide();
+        rightLayout->addWidget(advcg_CostAccount_InciPart);
+        rg_Incidental = new QWidget(pnl_CoolMenu);
+        rg_Incidental->setObjectName(QStringLiteral("rg_Incidental"));
+        auto* inciRadios = new QHBoxLayout(rg_Incidental);
+        rg_IncidentalButtons = new QButtonGroup(rg_Incidental);
+        const QString inciItems[] = {QStringLiteral("원입찰내역"), QStringLiteral("부대입찰내역")};
+        for (int i = 0; i < 2; ++i) {
+            auto* b = new QRadioButton(inciItems[i], rg_Incidental);
+            rg_IncidentalButtons->addButton(b, i);
+            inciRadios->addWidget(b);
+        }
+        rg_IncidentalButtons->button(0)->setChecked(true);
+        AddToolButton(rg_Incidental);
+        rg_Incidental->setVisible(bid.info.IncidentYN.trimmed().toUpper() != QLatin1String("N"));
+        connect(rg_IncidentalButtons, &QButtonGroup::idClicked, this, [this](int id) { ShowIncidentalView(id == 1); });
         splitter->addWidget(partPanel);
         splitter->addWidget(right);
         pageLayout->addWidget(splitter);
@@ -187,11 +208,13 @@ void CostAccountWindow::pgc_CostAccountChange(int page) {
             tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
         }
         sbtn_Revision->setEnabled(false);
+        if (rg_Incidental) rg_Incidental->hide();
         LoadCostAccountOverall();
         return;
     }
     rg_Alternative->hide();
     sbtn_Revision->setEnabled(true);
+    if (rg_Incidental) rg_Incidental->setVisible(bid_.info.IncidentYN.trimmed().toUpper() != QLatin1String("N"));
     if (!partPanel) return;
     try {
         partPanel->Fill(bid_.dm.ADOConn);
@@ -225,7 +248,32 @@ void CostAccountWindow::LoadCostAccountOverall() {
     overall_->WriteGrid(advcg_CostAccountTot_Ori->grid());
 }
 
+bool CostAccountWindow::IncidentalChoice() const {
+    return rg_IncidentalButtons && rg_IncidentalButtons->checkedId() == 1;
+}
+
+void CostAccountWindow::ShowIncidentalView(bool incidental) {
+    advcg_CostAccount_Tot->setVisible(!incidental);
+    advcg_CostAccount_InciPart->setVisible(incidental);
+    if (!incidental) return;
+    const int row = partPanel->CurrentRow();
+    std::vector<tv::costaccount::InciStatementRow> rows;
+    try {
+        // Subcontracts are given from parts of the bill only.
+        if (!partPanel->IsItem(row)) rows = tv::costaccount::LoadPartIncidental(bid_.dm.ADOConn, partPanel->Code(row));
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
+        return;
+    }
+    tv::costaccount::WriteInciGrid(advcg_CostAccount_InciPart->grid(), rows);
+}
+
 void CostAccountWindow::ChoosePart(int row) {
+    // A new choice shows its statement.
+    if (rg_IncidentalButtons && IncidentalChoice()) {
+        rg_IncidentalButtons->button(0)->setChecked(true);
+        ShowIncidentalView(false);
+    }
     statement_->SetScope(partPanel->Code(row), partPanel->IsItem(row));
     RunCycle(false);
 }
@@ -322,6 +370,13 @@ void CostAccountWindow::PrintStatement() {
                     tv::costaccount::OverallPrintCaption(static_cast<tv::costaccount::OverallView>(OverallViewChosen())));
             else
                 report.SwitchOffPartName();
+            report.PreviewModal(this);
+            return;
+        }
+        if (IncidentalChoice()) {
+            Tqrpt_CostAccount report(tv::costaccount::CostReportLayout::Inci, advcg_CostAccount_InciPart->grid(),
+                                     bid_.info);
+            report.SwitchOffPartName();
             report.PreviewModal(this);
             return;
         }

@@ -46,6 +46,10 @@ public:
     tv::grid::GridView* advcg_CostAccountTot_Ori = nullptr;
     QWidget* rg_Alternative = nullptr;
     QButtonGroup* rg_AlternativeButtons = nullptr;
+    // With a part list: the incidental view of the chosen part in place of its statement.
+    tv::grid::GridView* advcg_CostAccount_InciPart = nullptr;
+    QWidget* rg_Incidental = nullptr;
+    QButtonGroup* rg_IncidentalButtons = nullptr;
 
 public slots:
     void sbtn_PrintClick();
@@ -68,6 +72,8 @@ private:
     void pgc_CostAccountChange(int page);
     void LoadCostAccountOverall();
     int OverallViewChosen() const;
+    void ShowIncidentalView(bool incidental);
+    bool IncidentalChoice() const;
 
     const tv::costaccount::CostAccountVariant& v_;
     OpenBid& bid_;

@@ -471,4 +471,48 @@ TEST(CostAccountWindow, ItemsViewWithoutItemsIsRefusedAndThePageKept) {
     EXPECT_EQ(w->advcg_CostAccountTot_Ori->grid().rowCount(), rows);
 }
 
+TEST(CostAccountWindow, IncidentalViewOfThePartAndBackOnANewChoice) {
+    Host host;
+    BidSpec b = tv::test::PartCostBid();
+    b.info.incidentYN = QStringLiteral("A");
+    b.incMasters.push_back({.imCd = 1, .bpCd = 1, .coName = QStringLiteral("하도급사")});
+    b.incDetails.push_back({.detailCd = 200, .imCd = 1, .level = 2, .name = QStringLiteral("철근콘크리트"), .tCost = 400000000});
+    OpenedBid bid(b);
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->rg_Incidental->isVisibleTo(w));
+    w->rg_IncidentalButtons->button(1)->click();
+    EXPECT_TRUE(w->advcg_CostAccount_InciPart->isVisibleTo(w));
+    EXPECT_FALSE(w->advcg_CostAccount_Tot->isVisibleTo(w));
+    const tv::grid::GridModel& inci = w->advcg_CostAccount_InciPart->grid();
+    const int last = inci.rowCount() - 1;
+    EXPECT_EQ(inci.cell(QStringLiteral("qz_Name"), last), QStringLiteral("[도급비계]"));
+    // Part 1 with its VAT of 60,000,000; the item given away for 400,000,000.
+    EXPECT_EQ(inci.cell(QStringLiteral("qz_OriTCost"), last), QStringLiteral("660,000,000"));
+    EXPECT_EQ(inci.cell(QStringLiteral("qz_TCost"), last), QStringLiteral("400,000,000"));
+
+    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("inci.pdf"));
+    bool previewed = false;
+    QString error;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
+                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
+                p->close();
+            }
+    });
+    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
+    ASSERT_TRUE(previewed) << error.toStdString();
+    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    for (const QString& want : {QStringLiteral("660,000,000"), QStringLiteral("400,000,000")})
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+
+    w->partPanel->advcg_BidPart->grid().setCurrentRow(2);
+    EXPECT_TRUE(w->advcg_CostAccount_Tot->isVisibleTo(w));
+    EXPECT_FALSE(w->advcg_CostAccount_InciPart->isVisibleTo(w));
+    EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("200,000,000"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 }  // namespace
