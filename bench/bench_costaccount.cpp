@@ -6,6 +6,7 @@
 #include "data/OpenBid.h"
 #include "data/costaccount/CostAccountVariant.h"
 #include "data/costaccount/CostStatement.h"
+#include "data/costaccount/OverallStatement.h"
 
 #include <sqlite3.h>
 
@@ -50,6 +51,47 @@ void BM_TypedAmount(benchmark::State& state) {
     bid.dm.ADOConn.Close();
 }
 
+// One activation of each window family built on the statement: the window's policy and loader,
+// a part-by-part window on the main part.
+const char* const kWindowClasses[] = {"Tfrm_CostAccount_2012", "Tfrm_CostAccount_Total", "Tfrm_CostAccount"};
+
+void BM_ActivateWindow(benchmark::State& state) {
+    const QString className = QLatin1String(kWindowClasses[state.range(1)]);
+    const tv::costaccount::CostAccountVariant* v = tv::costaccount::CostAccountVariantOf(className);
+    OpenBid bid(QString(), BidDatabase(int(state.range(0))));
+    if (!v || !bid.ConnectAndLoad()) {
+        state.SkipWithError("cannot open the bid");
+        return;
+    }
+    state.SetLabel(className.toStdString());
+    tv::costaccount::CostStatement statement(bid.dm.ADOConn, bid.info, v->policy, v->loader);
+    if (v->partList) statement.SetScope(bid.info.MainBP_Cd.toLongLong());
+    for (auto _ : state) benchmark::DoNotOptimize(statement.Activate());
+    bid.dm.ADOConn.Close();
+}
+
+// The overall page of the part-by-part window: every part's VAT brought up to date (RecalcVat),
+// the statement of all parts read; arg 1: 0 both, 1 RecalcVat alone, 2 the read alone.
+void BM_OverallPage(benchmark::State& state) {
+    OpenBid bid(QString(), BidDatabase(int(state.range(0))));
+    if (!bid.ConnectAndLoad()) {
+        state.SkipWithError("cannot open the bid");
+        return;
+    }
+    using tv::costaccount::OverallView;
+    const int part = int(state.range(1));
+    for (auto _ : state) {
+        if (part != 2) tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, OverallView::Original);
+        if (part == 1) continue;
+        tv::costaccount::CostStatement overall(bid.dm.ADOConn, bid.info, tv::costaccount::PlainPolicy(),
+                                               tv::costaccount::OverallLoader(OverallView::Original));
+        overall.SetScope(-1);
+        overall.Load(false);
+        benchmark::DoNotOptimize(overall.RowCount());
+    }
+    bid.dm.ADOConn.Close();
+}
+
 void BM_Baseline_GroupSums(benchmark::State& state) {
     const QString path = BidDatabase(int(state.range(0)));
     sqlite3* db = nullptr;
@@ -87,6 +129,8 @@ BENCHMARK(BM_Activate)
     ->ArgsProduct({{100000}, benchmark::CreateDenseRange(0, int(tv::costaccount::CostAccountVariants().size()) - 1, 1)})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedAmount)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverallPage)->ArgsProduct({{100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivateWindow)->ArgsProduct({{100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,10 @@
 #include "costaccount/u_frm_CostAccount_2012.h"
+#include "costaccount/CostAccountPartPanel.h"
 #include "costaccount/rpt_qrpt_CostAccount.h"
 #include "data/ErrorText.h"
+#include "data/costaccount/IncidentalStatement.h"
+#include "data/costaccount/OverallStatement.h"
+#include "data/costaccount/SingleRateStatement.h"
 
 #include "data/OpenBid.h"
 #include "data/u_SysLib.h"
@@ -15,6 +19,10 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -54,6 +62,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     AddToolButton(sbtn_Print);
     AddToolButton(sbtn_Revision);
     AddToolButton(SpeedButton1);
+    SpeedButton1->setVisible(!variant.recalcCaption.isEmpty());
 
     auto* rule = new QWidget(pnl_CoolMenu);
     auto* ruleLayout = new QGridLayout(rule);
@@ -72,10 +81,10 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     ruleLayout->setColumnMinimumWidth(0, 96);
     ruleLayout->addWidget(Label2, 1, 1);
     AddToolButton(rule);
-    rule->setVisible(!variant.ruleLine1.isEmpty());
+    rule->setVisible(!variant.ruleLine1.isEmpty() || !variant.ruleLine2.isEmpty());
     // A statement that is only shown offers no correction and no recompute.
     sbtn_Revision->setVisible(!statement_->ReadOnly());
-    SpeedButton1->setVisible(!statement_->ReadOnly());
+    SpeedButton1->setVisible(!statement_->ReadOnly() && !variant.recalcCaption.isEmpty());
 
     pgc_CostAccount = new QTabWidget(ClientArea());
     pgc_CostAccount->setObjectName(QStringLiteral("pgc_CostAccount"));
@@ -86,13 +95,48 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     advcg_CostAccount_Tot->setObjectName(QStringLiteral("advcg_CostAccount_Tot"));
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(advcg_CostAccount_Tot);
+    if (variant.partList) {
+        auto* splitter = new QSplitter(Qt::Horizontal, page);
+        partPanel = new CostAccountPartPanel(splitter);
+        auto* right = new QWidget(splitter);
+        auto* rightLayout = new QVBoxLayout(right);
+        rightLayout->setContentsMargins(0, 0, 0, 0);
+        rightLayout->addWidget(new QLabel(QStringLiteral("  원가 계산"), right));
+        advcg_CostAccount_Tot->setParent(right);
+        rightLayout->addWidget(advcg_CostAccount_Tot);
+        advcg_CostAccount_InciPart = new tv::grid::GridView(right);
+        advcg_CostAccount_InciPart->setObjectName(QStringLiteral("advcg_CostAccount_InciPart"));
+        advcg_CostAccount_InciPart->grid().setColumns(tv::costaccount::InciStatementColumns());
+        advcg_CostAccount_InciPart->grid().setHeaderAlignment(Qt::AlignCenter);
+        advcg_CostAccount_InciPart->hide();
+        rightLayout->addWidget(advcg_CostAccount_InciPart);
+        rg_Incidental = new QWidget(pnl_CoolMenu);
+        rg_Incidental->setObjectName(QStringLiteral("rg_Incidental"));
+        auto* inciRadios = new QHBoxLayout(rg_Incidental);
+        rg_IncidentalButtons = new QButtonGroup(rg_Incidental);
+        const QString inciItems[] = {QStringLiteral("원입찰내역"), QStringLiteral("부대입찰내역")};
+        for (int i = 0; i < 2; ++i) {
+            auto* b = new QRadioButton(inciItems[i], rg_Incidental);
+            rg_IncidentalButtons->addButton(b, i);
+            inciRadios->addWidget(b);
+        }
+        rg_IncidentalButtons->button(0)->setChecked(true);
+        AddToolButton(rg_Incidental);
+        rg_Incidental->setVisible(bid.info.IncidentYN.trimmed().toUpper() != QLatin1String("N"));
+        connect(rg_IncidentalButtons, &QButtonGroup::idClicked, this, [this](int id) { ShowIncidentalView(id == 1); });
+        splitter->addWidget(partPanel);
+        splitter->addWidget(right);
+        pageLayout->addWidget(splitter);
+        partPanel->onChosen = [this](int row) { ChoosePart(row); };
+    } else {
+        pageLayout->addWidget(advcg_CostAccount_Tot);
+    }
     auto* clientLayout = new QVBoxLayout(ClientArea());
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->addWidget(pgc_CostAccount);
 
     tv::grid::GridModel& g = advcg_CostAccount_Tot->grid();
-    g.setColumns(CostStatement::Columns());
+    g.setColumns(variant.columns());
     g.setHeaderAlignment(Qt::AlignCenter);
     for (const auto& [column, width] : variant.widths) g.setColumnWidth(g.columnIndex(column), width);
     advcg_CostAccount_Tot->setDefaultRowHeight(21);
@@ -108,6 +152,35 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     // Paste is refused.
     advcg_CostAccount_Tot->onKeyPress = [](QKeyEvent* e) { return e->matches(QKeySequence::Paste); };
 
+    if (variant.overallPage) {
+        auto* overallPage = new QWidget;
+        overallPage->setObjectName(QStringLiteral("TabSheet2"));
+        advcg_CostAccountTot_Ori = new tv::grid::GridView(overallPage);
+        advcg_CostAccountTot_Ori->setObjectName(QStringLiteral("advcg_CostAccountTot_Ori"));
+        advcg_CostAccountTot_Ori->grid().setColumns(tv::costaccount::OverallStatementColumns());
+        advcg_CostAccountTot_Ori->grid().setHeaderAlignment(Qt::AlignCenter);
+        auto* overallLayout = new QVBoxLayout(overallPage);
+        overallLayout->setContentsMargins(0, 0, 0, 0);
+        overallLayout->addWidget(advcg_CostAccountTot_Ori);
+        pgc_CostAccount->addTab(overallPage, QStringLiteral("총괄 원가계산"));
+        rg_Alternative = new QWidget(pnl_CoolMenu);
+        rg_Alternative->setObjectName(QStringLiteral("rg_Alternative"));
+        auto* radios = new QHBoxLayout(rg_Alternative);
+        rg_AlternativeButtons = new QButtonGroup(rg_Alternative);
+        const QString items[] = {QStringLiteral("원안(원안부분+대안부분)"), QStringLiteral("대안(원안부분+대안공종)"),
+                                 QStringLiteral("대안공종(대안공종)")};
+        for (int i = 0; i < 3; ++i) {
+            auto* b = new QRadioButton(items[i], rg_Alternative);
+            rg_AlternativeButtons->addButton(b, i);
+            radios->addWidget(b);
+        }
+        rg_AlternativeButtons->button(0)->setChecked(true);
+        AddToolButton(rg_Alternative);
+        rg_Alternative->hide();
+        connect(pgc_CostAccount, &QTabWidget::currentChanged, this, &CostAccountWindow::pgc_CostAccountChange);
+        connect(rg_AlternativeButtons, &QButtonGroup::idClicked, this, [this] { LoadCostAccountOverall(); });
+    }
+
     connect(sbtn_Print, &QToolButton::clicked, this, &CostAccountWindow::sbtn_PrintClick);
     connect(sbtn_Revision, &QToolButton::clicked, this, &CostAccountWindow::sbtn_RevisionClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &CostAccountWindow::SpeedButton1Click);
@@ -117,7 +190,97 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
 
 CostAccountWindow::~CostAccountWindow() = default;
 
-void CostAccountWindow::FormActivate() { RunCycle(false); }
+void CostAccountWindow::FormActivate() {
+    if (!partPanel) {
+        RunCycle(false);
+        return;
+    }
+    // A part list loads its first part once; later loads follow the user's choice.
+    if (partPanel->Filled()) return;
+    try {
+        partPanel->Fill(bid_.dm.ADOConn);
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
+    }
+}
+
+void CostAccountWindow::pgc_CostAccountChange(int page) {
+    if (page == 1) {
+        try {
+            rg_Alternative->setVisible(tv::costaccount::CountAlternativeParts(bid_.dm.ADOConn) > 0);
+        } catch (const std::exception& e) {
+            tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
+        }
+        sbtn_Revision->setEnabled(false);
+        if (rg_Incidental) rg_Incidental->hide();
+        LoadCostAccountOverall();
+        return;
+    }
+    rg_Alternative->hide();
+    sbtn_Revision->setEnabled(true);
+    if (rg_Incidental) rg_Incidental->setVisible(bid_.info.IncidentYN.trimmed().toUpper() != QLatin1String("N"));
+    if (!partPanel) return;
+    try {
+        partPanel->Fill(bid_.dm.ADOConn);
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
+    }
+}
+
+int CostAccountWindow::OverallViewChosen() const {
+    return rg_Alternative->isVisibleTo(this) ? std::max(0, rg_AlternativeButtons->checkedId()) : 0;
+}
+
+void CostAccountWindow::LoadCostAccountOverall() {
+    using tv::costaccount::OverallView;
+    const auto view = static_cast<OverallView>(OverallViewChosen());
+    try {
+        WaitCursor wait;
+        if (!tv::costaccount::RecalcVat(bid_.dm.ADOConn, bid_.info, view)) {
+            tv::shell::ShowError(tv::costaccount::NoScopeMessage(), this);
+            return;
+        }
+        auto overall = std::make_unique<CostStatement>(bid_.dm.ADOConn, bid_.info, tv::costaccount::SingleRatePolicy(),
+                                                       tv::costaccount::OverallLoader(view));
+        overall->SetScope(-1);  // reads every part and item of the view, writes nothing
+        overall->Load(false);
+        overall_ = std::move(overall);
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
+        return;
+    }
+    overall_->WriteGrid(advcg_CostAccountTot_Ori->grid());
+}
+
+bool CostAccountWindow::IncidentalChoice() const {
+    return rg_IncidentalButtons && rg_IncidentalButtons->checkedId() == 1;
+}
+
+void CostAccountWindow::ShowIncidentalView(bool incidental) {
+    advcg_CostAccount_Tot->setVisible(!incidental);
+    advcg_CostAccount_InciPart->setVisible(incidental);
+    if (!incidental) return;
+    const int row = partPanel->CurrentRow();
+    std::vector<tv::costaccount::InciStatementRow> rows;
+    try {
+        // Subcontracts are given from parts of the bill only.
+        if (!partPanel->IsItem(row)) rows = tv::costaccount::LoadPartIncidental(bid_.dm.ADOConn, partPanel->Code(row));
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
+        return;
+    }
+    tv::costaccount::WriteInciGrid(advcg_CostAccount_InciPart->grid(), rows);
+}
+
+void CostAccountWindow::ChoosePart(int row) {
+    // A new choice shows its statement.
+    if (rg_IncidentalButtons && IncidentalChoice()) {
+        rg_IncidentalButtons->button(0)->setChecked(true);
+        ShowIncidentalView(false);
+    }
+    statement_->SetScope(partPanel->Code(row), partPanel->IsItem(row));
+    RunCycle(false);
+}
 
 void CostAccountWindow::SpeedButton1Click() { RunCycle(true); }
 
@@ -151,7 +314,7 @@ void CostAccountWindow::ShowFailure(const QString& text) {
 }
 
 void CostAccountWindow::ShowStatement() {
-    statement_->WriteGrid(advcg_CostAccount_Tot->grid());
+    v_.writeGrid(*statement_, advcg_CostAccount_Tot->grid());
     for (int row = 1; row < statement_->RowCount(); ++row)
         advcg_CostAccount_Tot->setRowHeight(row, statement_->Row(row).height);
 }
@@ -210,7 +373,33 @@ void CostAccountWindow::sbtn_PrintClick() { PrintStatement(); }
 
 void CostAccountWindow::PrintStatement() {
     try {
-        Tqrpt_CostAccount::Preview(v_.printLayout, advcg_CostAccount_Tot->grid(), bid_.info, v_.printCaption, this);
+        if (advcg_CostAccountTot_Ori && pgc_CostAccount->currentIndex() == 1) {
+            Tqrpt_CostAccount report(v_.printLayout, advcg_CostAccountTot_Ori->grid(), bid_.info);
+            report.ExtendTitle(QStringLiteral("( 총 괄 )"));
+            if (rg_Alternative->isVisibleTo(this))
+                report.SetPartName(
+                    tv::costaccount::OverallPrintCaption(static_cast<tv::costaccount::OverallView>(OverallViewChosen())));
+            else
+                report.SwitchOffPartName();
+            report.PreviewModal(this);
+            return;
+        }
+        if (IncidentalChoice()) {
+            Tqrpt_CostAccount report(tv::costaccount::CostReportLayout::Inci, advcg_CostAccount_InciPart->grid(),
+                                     bid_.info);
+            report.SwitchOffPartName();
+            report.PreviewModal(this);
+            return;
+        }
+        Tqrpt_CostAccount report(v_.printLayout, advcg_CostAccount_Tot->grid(), bid_.info);
+        if (v_.printPartName)
+            report.SetPartName(v_.printCaption);
+        else
+            report.SwitchOffPartName();
+        if (!v_.printTitleSuffix.isEmpty()) report.ExtendTitle(v_.printTitleSuffix);
+        if (partPanel)
+            report.ExtendTitle(QStringLiteral("( ") + partPanel->Name(partPanel->CurrentRow()) + QStringLiteral(" )"));
+        report.PreviewModal(this);
     } catch (const std::exception& e) {
         tv::shell::ShowError(tv::data::FailureText(e), this);
     }

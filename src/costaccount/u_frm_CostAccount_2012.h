@@ -17,6 +17,8 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 class Tfrm_Revision;
+class CostAccountPartPanel;
+class QButtonGroup;
 namespace tv::grid {
 class GridView;
 }
@@ -39,6 +41,15 @@ public:
     QLabel* Label2 = nullptr;
     QTabWidget* pgc_CostAccount = nullptr;
     tv::grid::GridView* advcg_CostAccount_Tot = nullptr;
+    CostAccountPartPanel* partPanel = nullptr;  // when the variant has a part list
+    // When the variant has the overall page: its grid and the choice of its view.
+    tv::grid::GridView* advcg_CostAccountTot_Ori = nullptr;
+    QWidget* rg_Alternative = nullptr;
+    QButtonGroup* rg_AlternativeButtons = nullptr;
+    // With a part list: the incidental view of the chosen part in place of its statement.
+    tv::grid::GridView* advcg_CostAccount_InciPart = nullptr;
+    QWidget* rg_Incidental = nullptr;
+    QButtonGroup* rg_IncidentalButtons = nullptr;
 
 public slots:
     void sbtn_PrintClick();
@@ -58,9 +69,16 @@ private:
     void CommitTypedAmount(int row, long double amount);
     void PrintStatement();
     bool ValidateCell(int col, int row, QString& text);
+    void ChoosePart(int row);
+    void pgc_CostAccountChange(int page);
+    void LoadCostAccountOverall();
+    int OverallViewChosen() const;
+    void ShowIncidentalView(bool incidental);
+    bool IncidentalChoice() const;
 
     const tv::costaccount::CostAccountVariant& v_;
     OpenBid& bid_;
     std::unique_ptr<tv::costaccount::CostStatement> statement_;
+    std::unique_ptr<tv::costaccount::CostStatement> overall_;
     bool validating_ = false;
 };

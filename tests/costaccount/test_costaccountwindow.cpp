@@ -7,16 +7,21 @@
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_frm_Preview.h"
 #include "dialogs/u_frm_Revision.h"
+#include "platform/report/Printing.h"
+#include "support/ExternalTools.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/GridView.h"
-#include "platform/report/Printing.h"
 #include "support/CostAccountBid.h"
-#include "support/ExternalTools.h"
+#include "support/PartCostBid.h"
+#include "costaccount/CostAccountPartPanel.h"
+#include "support/MdiHost.h"
 #include "support/MessageCapture.h"
 #include "support/OpenedBid.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QAbstractButton>
 #include <QDir>
 #include <QTimer>
 #include <QLabel>
@@ -33,46 +38,12 @@ using tv::test::OpenedBid;
 namespace {
 
 // An MDI frame that hosts document windows and activates them as the main window does.
-class Host {
+class Host : public tv::test::MdiHost {
 public:
-    Host() {
-        RegisterCostAccountWindows();
-        mdi_ = new QMdiArea;
-        main_.setCentralWidget(mdi_);
-        main_.resize(1400, 900);
-        QObject::connect(mdi_, &QMdiArea::subWindowActivated, mdi_, [](QMdiSubWindow* w) {
-            if (auto* form = qobject_cast<Tfrm_ChildFrame*>(w)) form->ActivateForm();
-        });
-        main_.show();
-        main_.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main_)) ADD_FAILURE() << "host window not active";
-    }
-    ~Host() {
-        for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
-    }
+    Host() : MdiHost({1400, 900}) { RegisterCostAccountWindows(); }
     CostAccountWindow* Open(::OpenBid& bid, const QString& className = QStringLiteral("Tfrm_CostAccount_2012")) {
-        const ChildFormFactory factory = ChildFormFactoryOf(className);
-        if (!factory) {
-            ADD_FAILURE() << "no window " << className.toStdString();
-            return nullptr;
-        }
-        Tfrm_ChildFrame* form = factory(bid);
-        auto* window = dynamic_cast<CostAccountWindow*>(form);
-        if (!window) {
-            ADD_FAILURE() << "no cost-account window";
-            delete form;
-            return nullptr;
-        }
-        mdi_->addSubWindow(window);
-        window->showMaximized();
-        mdi_->setActiveSubWindow(window);
-        return window;
+        return MdiHost::Open<CostAccountWindow>(className, bid);
     }
-    QMdiArea* Mdi() const { return mdi_; }
-
-private:
-    QMainWindow main_;
-    QMdiArea* mdi_;
 };
 
 int RowOf(CostAccountWindow& w, const QString& name) {
@@ -271,12 +242,259 @@ TEST(CostAccountWindow, PrintShowsTheStatementOfTheGrid) {
 
 }  // namespace
 
+// ---- every cost-account window over one table ---------------------------------------------
+
+namespace {
+
+struct WindowCase {
+    const char* name;
+    const char* className;
+    std::function<BidSpec()> bid;
+    bool recalcButton;
+    // First activation: the stored VAT and the shown [도급비계].
+    const char* vat;
+    const char* total;
+    // An accepted amount and the [도급비계] after it; a refused amount.
+    const char* editRow;
+    const char* accepted;
+    const char* totalAfterEdit;
+    const char* refusedRow;
+    const char* refused;
+    // The VAT corrected by one won up, and [도급비계] with it.
+    const char* correctedVat;
+    const char* correctedTotal;
+    const char* printed;  // beside the title
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+BidSpec OlderPlainCostBid() {
+    BidSpec b = tv::test::PlainCostBid();
+    b.FileVer(QStringLiteral("6"));
+    b.info.costAccountType = QStringLiteral("2");
+    return b;
+}
+
+const WindowCase kWindowCases[] = {
+    // 작업부산물 1,000,000: [총합계] 978,381,325, VAT 97,838,132.
+    {"Plain2012", "Tfrm_CostAccount_2012", tv::test::PlainCostBid, true, "97732132", "1,075,053,457", "작업부산물",
+     "1000000", "1,076,219,457", "작업부산물", "12a", "97732133", "1,075,053,458", "공사원가계산서(입찰자용)"},
+    // Activation writes only the VAT of [총합계] 800,000,000. 간접노무비 43,500,000 raises 산재보험료
+    // 12,881,250, 산업안전보건관리비 13,020,000 and 기타경비 42,400,000: [총합계] 911,801,250, VAT
+    // 91,180,125. 43,499,999 is below 300,000,000 x 14.5 %.
+    {"PlainOlderTotal", "Tfrm_CostAccount_Total", OlderPlainCostBid, false, "80000000", "880,000,000", "간접노무비",
+     "43500000", "1,002,981,375", "간접노무비", "43499999", "80000001", "880,000,001", "공사원가계산서(총괄)"},
+    // The first part alone: [총합계] 600,000,000. 간접노무비 29,000,000 raises 산재보험료 8,587,500,
+    // 산업안전보건관리비 9,300,000 and 기타경비 31,800,000: [총합계] 678,687,500, VAT 67,868,750.
+    {"PlainOlderByPart", "Tfrm_CostAccount", tv::test::PartCostBid, false, "60000000", "660,000,000", "간접노무비",
+     "29000000", "746,556,250", "간접노무비", "28999999", "60000001", "660,000,001", "공사원가계산서(건축공사)"},
+};
+
+class Window : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(Window, ActivationEditsCorrectionAndPrint) {
+    const WindowCase& c = GetParam();
+    Host host;
+    OpenedBid bid(c.bid());
+    MessageCapture boxes;
+    EXPECT_EQ(CostAccountWindowClass(BidSelectorOf(bid.info)), QLatin1String(c.className));
+    CostAccountWindow* w = host.Open(*bid, QLatin1String(c.className));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->SpeedButton1->isVisibleTo(w), c.recalcButton);
+    EXPECT_EQ(Stored(bid, "부가가치세"), QLatin1String(c.vat));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QLatin1String(c.total));
+
+    // A refused amount leaves the row as it was, shown and stored.
+    const QString shownBefore = Shown(*w, c.refusedRow), storedBefore = Stored(bid, c.refusedRow);
+    boxes.shown.clear();
+    EXPECT_FALSE(TypeAmount(*w, c.refusedRow, QLatin1String(c.refused)));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Error);
+    EXPECT_EQ(Shown(*w, c.refusedRow), shownBefore);
+    EXPECT_EQ(Stored(bid, c.refusedRow), storedBefore);
+
+    EXPECT_TRUE(TypeAmount(*w, c.editRow, QLatin1String(c.accepted)));
+    EXPECT_EQ(Stored(bid, c.editRow), QLatin1String(c.accepted));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QLatin1String(c.totalAfterEdit));
+    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+
+    // The correction on the statement as first activated.
+    delete w;
+    bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = NULL WHERE BD_Kind = '6'"));
+    w = host.Open(*bid, QLatin1String(c.className));
+    ASSERT_TRUE(w);
+    w->runRevisionDialog = [](Tfrm_Revision& d) {
+        d.sbtn_Plus->click();
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
+    EXPECT_EQ(Stored(bid, "부가가치세"), QLatin1String(c.correctedVat));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QLatin1String(c.correctedTotal));
+
+    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("window.pdf"));
+    bool previewed = false;
+    QString error;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
+                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
+                p->close();
+            }
+    });
+    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
+    ASSERT_TRUE(previewed) << error.toStdString();
+    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    for (const QString& want : {QString::fromUtf8(c.printed), tv::test::Squeeze(Shown(*w, "[도급비계]"))})
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CostAccount, Window, ::testing::ValuesIn(kWindowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(CostAccountWindow, PartListChoosesThePartOrItemShown) {
+    Host host;
+    OpenedBid bid(tv::test::PartCostBid());
+    tv::test::AddAlternativeItem(bid);
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->partPanel);
+    tv::grid::GridModel& list = w->partPanel->advcg_BidPart->grid();
+    ASSERT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(list.cell(QStringLiteral("qz_Class2"), 3), QStringLiteral("대안공종"));
+    EXPECT_EQ(list.columnWidth(list.columnIndex(QStringLiteral("qz_Class2"))), 0);  // no part open to an alternative
+    EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("600,000,000"));
+    list.setCurrentRow(3);
+    // The item: 30,000,000 x 3, its VAT stored in its own row.
+    EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("90,000,000"));
+    EXPECT_EQ(bid.Value(QStringLiteral(
+                  "SELECT CAST(AD_TCost AS INTEGER) FROM Alternative_Detail WHERE AM_Cd = 7 AND AD_Name = '부가가치세'")),
+              QStringLiteral("9000000"));
+    list.setCurrentRow(2);
+    EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("200,000,000"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(CostAccountWindow, OverallPageShowsTheChosenViewAndPrintsIt) {
+    Host host;
+    OpenedBid bid(tv::test::PartCostBid());
+    tv::test::AddAlternativeItem(bid);
+    bid.Exec(QStringLiteral("UPDATE Bid_Part SET BP_AlterYN = 'Y' WHERE BP_Cd = 2"));
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->advcg_CostAccountTot_Ori);
+    const auto overall = [&] {
+        const tv::grid::GridModel& g = w->advcg_CostAccountTot_Ori->grid();
+        for (int r = 1; r < g.rowCount(); ++r)
+            if (g.cell(QStringLiteral("qz_Name"), r) == QStringLiteral("[도급비계]"))
+                return g.cell(QStringLiteral("qz_TCost"), r);
+        return QString();
+    };
+    w->pgc_CostAccount->setCurrentIndex(1);
+    EXPECT_TRUE(w->rg_Alternative->isVisibleTo(w));
+    EXPECT_FALSE(w->sbtn_Revision->isEnabled());
+    // Every part: 800,000,000 and part 1's VAT.
+    EXPECT_EQ(overall(), QStringLiteral("860,000,000"));
+    // Part 1 and the item: 690,000,000 and the VAT of both.
+    w->rg_AlternativeButtons->button(1)->click();
+    EXPECT_EQ(overall(), QStringLiteral("759,000,000"));
+
+    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("overall.pdf"));
+    bool previewed = false;
+    QString error;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
+                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
+                p->close();
+            }
+    });
+    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
+    ASSERT_TRUE(previewed) << error.toStdString();
+    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    for (const QString& want :
+         {QStringLiteral("공사원가계산서(총괄)"), QStringLiteral("대안입찰(원안부분+대안공종)"), QStringLiteral("759,000,000")})
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+
+    w->pgc_CostAccount->setCurrentIndex(0);
+    EXPECT_FALSE(w->rg_Alternative->isVisibleTo(w));
+    EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("600,000,000"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(CostAccountWindow, ItemsViewWithoutItemsIsRefusedAndThePageKept) {
+    Host host;
+    OpenedBid bid(tv::test::PartCostBid());
+    bid.Exec(QStringLiteral("UPDATE Bid_Part SET BP_AlterYN = 'Y' WHERE BP_Cd = 2"));
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
+    ASSERT_TRUE(w);
+    w->pgc_CostAccount->setCurrentIndex(1);
+    const int rows = w->advcg_CostAccountTot_Ori->grid().rowCount();
+    w->rg_AlternativeButtons->button(2)->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              QStringLiteral("Error : 부가가치세 계산을 하는 도중 문제가 발생하였습니다.\n대공종이 없습니다."));
+    EXPECT_EQ(w->advcg_CostAccountTot_Ori->grid().rowCount(), rows);
+}
+
+TEST(CostAccountWindow, IncidentalViewOfThePartAndBackOnANewChoice) {
+    Host host;
+    BidSpec b = tv::test::PartCostBid();
+    b.info.incidentYN = QStringLiteral("A");
+    b.incMasters.push_back({.imCd = 1, .bpCd = 1, .coName = QStringLiteral("하도급사")});
+    b.incDetails.push_back({.detailCd = 200, .imCd = 1, .level = 2, .name = QStringLiteral("철근콘크리트"), .tCost = 400000000});
+    OpenedBid bid(b);
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->rg_Incidental->isVisibleTo(w));
+    w->rg_IncidentalButtons->button(1)->click();
+    EXPECT_TRUE(w->advcg_CostAccount_InciPart->isVisibleTo(w));
+    EXPECT_FALSE(w->advcg_CostAccount_Tot->isVisibleTo(w));
+    const tv::grid::GridModel& inci = w->advcg_CostAccount_InciPart->grid();
+    const int last = inci.rowCount() - 1;
+    EXPECT_EQ(inci.cell(QStringLiteral("qz_Name"), last), QStringLiteral("[도급비계]"));
+    // Part 1 with its VAT of 60,000,000; the item given away for 400,000,000.
+    EXPECT_EQ(inci.cell(QStringLiteral("qz_OriTCost"), last), QStringLiteral("660,000,000"));
+    EXPECT_EQ(inci.cell(QStringLiteral("qz_TCost"), last), QStringLiteral("400,000,000"));
+
+    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("inci.pdf"));
+    bool previewed = false;
+    QString error;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
+                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
+                p->close();
+            }
+    });
+    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
+    ASSERT_TRUE(previewed) << error.toStdString();
+    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    for (const QString& want : {QStringLiteral("660,000,000"), QStringLiteral("400,000,000")})
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+
+    w->partPanel->advcg_BidPart->grid().setCurrentRow(2);
+    EXPECT_TRUE(w->advcg_CostAccount_Tot->isVisibleTo(w));
+    EXPECT_FALSE(w->advcg_CostAccount_InciPart->isVisibleTo(w));
+    EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("200,000,000"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+}  // namespace
+
 namespace {
 
 // Every cost-account window on the small bid of its kind and format, as the main window's
 // dispatch chooses it: the first activation, a refused and an accepted amount, the VAT
 // correction and the printout. Worked by hand from the bid of CostAccountBid.h.
-struct WindowCase {
+struct AssessedWindowCase {
     const char* name;
     const char* kind;
     const char* fileVer;
@@ -292,12 +510,12 @@ struct WindowCase {
     const char* acceptedTotal;  // [도급비계] after the accepted amount
 };
 
-void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AssessedWindowCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const kNoNumber = "금액은 숫자로 입력하십시오.";
 const char* const kBelowFloor = "지정하는 요율보다 적은 금액입니다\n지정요율 이상의 금액으로 직접 입력하십시오";
 
-const WindowCase kWindowCases[] = {
+const AssessedWindowCase kAssessedWindowCases[] = {
     {"Plain2012", "0", "6.5", "Tfrm_CostAccount_2012", "법정요율", "1,075,053,457", "43500000", "97732133",
      "작업부산물", "12a", kNoNumber, "1000000", "1,076,219,457"},
     // Guarantee fee (800,000 + 6,600,000) x 2; 기타경비 50,000,000 raises [계] to 934,201,250.
@@ -314,10 +532,10 @@ const WindowCase kWindowCases[] = {
      "기타경비", "42399999", kBelowFloor, "50000000", "1,011,341,375"},
 };
 
-class EveryCostAccountWindow : public ::testing::TestWithParam<WindowCase> {};
+class EveryCostAccountWindow : public ::testing::TestWithParam<AssessedWindowCase> {};
 
 TEST_P(EveryCostAccountWindow, ActivationEditsCorrectionAndPrint) {
-    const WindowCase& c = GetParam();
+    const AssessedWindowCase& c = GetParam();
     Host host;
     BidSpec spec = tv::test::PlainCostBid();
     spec.Kind(QString::fromUtf8(c.kind)).FileVer(QString::fromUtf8(c.fileVer));
@@ -371,7 +589,7 @@ TEST_P(EveryCostAccountWindow, ActivationEditsCorrectionAndPrint) {
         EXPECT_TRUE(text.contains(tv::test::Squeeze(want))) << want.toStdString() << "\n" << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(CostAccountWindow, EveryCostAccountWindow, ::testing::ValuesIn(kWindowCases),
+INSTANTIATE_TEST_SUITE_P(CostAccountWindow, EveryCostAccountWindow, ::testing::ValuesIn(kAssessedWindowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CostAccountWindow, ExcludedWorkWarningFollowsTheList) {

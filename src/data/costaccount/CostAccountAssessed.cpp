@@ -158,7 +158,8 @@ void LoadEstStatement(tv::db::Connection& db, LoadContext& context, std::vector<
 // ---- the statement's hooks of assessed bids --------------------------------------------------
 
 bool CostStatement::IsComputed(int code) const {
-    return std::find(policy_.passCodes.begin(), policy_.passCodes.end(), code) != policy_.passCodes.end();
+    return std::find(policy_.passCodes.begin(), policy_.passCodes.end(), code) != policy_.passCodes.end() &&
+           IsPass(code);
 }
 
 bool CostStatement::ReadOnly() const { return policy_.readOnlyFor && policy_.readOnlyFor(info_); }

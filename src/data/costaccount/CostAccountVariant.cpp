@@ -1,4 +1,6 @@
 #include "data/costaccount/CostAccountVariant.h"
+#include "data/costaccount/CostStatementLoaders.h"
+#include "data/costaccount/SingleRateStatement.h"
 
 #include "data/costaccount/CostAccountAssessed.h"
 
@@ -41,6 +43,29 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
          .size = {1036, 619},
          .widths = {{"qz_Name", 180}, {"qz_TargetID2", 262}, {"qz_Ratio2", 70}, {"qz_DRate2", 0},
                     {"qz_TCost", 120}, {"qz_Memo", 158}}},
+        {.className = QStringLiteral("Tfrm_CostAccount_Total"),
+         .policy = SingleRatePolicy(),
+         .printLayout = CostReportLayout::Ori,
+         .recalcCaption = QString(),
+         .ruleLine1 = QString(),
+         .ruleLine2 = QString(),
+         .columns = SingleRateColumns,
+         .writeGrid = WriteSingleRateGrid,
+         .printPartName = false,
+         .printTitleSuffix = QStringLiteral("( 총 괄 )")},
+        {.className = QStringLiteral("Tfrm_CostAccount"),
+         .policy = SingleRatePolicy(),
+         .loader = LoadScopeStatement,
+         .pageCaption = QStringLiteral("부분별 원가계산"),
+         .printLayout = CostReportLayout::Ori,
+         .recalcCaption = QString(),
+         .ruleLine1 = QString(),
+         .ruleLine2 = QString(),
+         .columns = PartStatementColumns,
+         .writeGrid = WriteSingleRateGrid,
+         .printPartName = false,
+         .partList = true,
+         .overallPage = true},
     };
     return variants;
 }

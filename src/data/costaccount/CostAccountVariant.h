@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <utility>
+#include <functional>
 #include <vector>
 
 namespace tv::costaccount {
@@ -24,6 +25,17 @@ struct CostAccountVariant {
     QString ruleLine2 = QStringLiteral("2.직접공사비 * 직공비요율 중 높은 금액 적용");
     QSize size{1027, 619};                            // the window's first size
     std::vector<std::pair<QString, int>> widths;  // grid columns whose width differs, by name
+    // An empty caption hides the recompute button, empty rule lines hide the rule.
+    // The statement grid's columns and how the statement fills them.
+    std::function<std::vector<tv::grid::ColumnSpec>()> columns = &CostStatement::Columns;
+    std::function<void(const CostStatement&, tv::grid::GridModel&)> writeGrid = &CostStatement::WriteGrid;
+    bool printPartName = true;  // false: the printout has no qrl_partname
+    QString printTitleSuffix;   // appended to the printed title
+    // A part list beside the statement: the statement is that of the chosen part or alternative
+    // item, the printed title ends in "( " + its name + " )".
+    bool partList = false;
+    // A second page with the overall statement of the parts and items in three views.
+    bool overallPage = false;
 };
 
 // Every cost-account window built on the statement, in the order of the dispatch table.

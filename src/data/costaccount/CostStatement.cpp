@@ -371,6 +371,7 @@ bool CostStatement::CanEdit(int row) const {
     if (row < 1 || row >= RowCount()) return false;
     const StatementRow& r = Row(row);
     if (r.writePart == 0 || ReadOnly()) return false;
+    if (policy_.lockAssessedKind && info_.BidKind.trimmed().startsWith(QLatin1Char('A'))) return false;
     return policy_.canEdit ? policy_.canEdit(r) : CanEditPlain(r);
 }
 
@@ -391,13 +392,25 @@ RateInputs CostStatement::Inputs(long double labour) const {
     return in;
 }
 
+RateAmount CostStatement::Rate(int code, long double r, long double d, const RateInputs& in) const {
+    return policy_.rateAmount ? policy_.rateAmount(code, r, d, in) : ComputedRateAmount(code, r, d, in);
+}
+
+void CostStatement::SetScope(qint64 code, bool item) {
+    scope_ = code;
+    itemScope_ = code != 0 && item;
+}
+
 void CostStatement::Load(bool write) {
-    bool ok = false;
-    const qint64 part = info_.MainBP_Cd.trimmed().toLongLong(&ok);
+    bool ok = scope_ != 0;
+    const qint64 part = ok ? scope_ : info_.MainBP_Cd.trimmed().toLongLong(&ok);
     if (!ok) throw CostAccountError("BI_MainBP_Cd is no whole number: " + info_.MainBP_Cd.toStdString());
     mainPart_ = part;
     sums_ = {};
-    if (!inOperation_ || context_.mainPart != part) context_ = LoadContext{part, {}};
+    if (!inOperation_ || context_.mainPart != part || context_.item != itemScope_) {
+        context_ = LoadContext{part, {}};
+        context_.item = itemScope_;
+    }
     loader_(db_, context_, rows_, sums_);
     for (StatementRow& r : rows_) {
         if (r.pos == QLatin1String("1") && r.IsSubtotal()) sums_.MaterialSubtotal = r.amount;
@@ -439,7 +452,7 @@ void CostStatement::SetNet(StatementRow& r) {
     in.DL -= sums_.LabourTax;
     in.CE -= sums_.ExpenseTax;
     if (r.baseCode == 9) in.netCostTotal = SumETCostNet();
-    r.net = ComputedRateAmount(r.baseCode, r.ratio, r.dRate, in).amount;
+    r.net = Rate(r.baseCode, r.ratio, r.dRate, in).amount;
     if (r.baseCode == 2 && r.pos == QLatin1String("2")) netLabour_ = sums_.DirectLabour - sums_.LabourTax + r.net;
 }
 
@@ -468,9 +481,10 @@ long double CostStatement::SumETCostTotal() const {
 
 void CostStatement::UpdateSundryAmount(const StatementRow& r) {
     tv::db::Query q(db_);
-    q.SetSQL(
-        QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
-                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetSQL(itemScope_ ? QStringLiteral("UPDATE Alternative_Detail SET AD_TCost = :p_TCost "
+                                         "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = '6'")
+                        : QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
+                                         "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
     q.SetParam(QStringLiteral("p_TCost"), tv::db::RoundCurrency(double(r.amount)));
     q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
@@ -484,9 +498,10 @@ void CostStatement::UpdateSundryAmount(const StatementRow& r) {
 
 void CostStatement::UpdateSundryMemo(const StatementRow& r) {
     tv::db::Query q(db_);
-    q.SetSQL(
-        QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
-                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetSQL(itemScope_ ? QStringLiteral("UPDATE Alternative_Detail SET AD_Memo = :p_Memo "
+                                         "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = '6'")
+                        : QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
+                                         "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
     q.SetParam(QStringLiteral("p_Memo"), r.memo);
     q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
@@ -525,7 +540,7 @@ QString CostStatement::RecalcSundryRates(bool all) {
         if (!r.hasBaseCode || !IsComputed(r.baseCode) || !r.writePart) continue;
         if (mode != PassMode::CheckOnly && (!all || policy_.netInAllPass)) SetNet(r);
         const RateAmount v =
-            ComputedRateAmount(r.baseCode, r.ratio, r.dRate, Inputs(policy_.passOnLoadedSums ? loadedLabour : labour));
+            Rate(r.baseCode, r.ratio, r.dRate, Inputs(policy_.passOnLoadedSums ? loadedLabour : labour));
         const QString suffix = policy_.changedLine ? policy_.changedLine(r.baseCode, all) : policy_.changedLineSuffix;
         if (mode == PassMode::CheckOnly) {
             if (v.amount * policy_.checkAllowanceNum > r.amount * policy_.checkAllowanceDen) line(r, suffix);
@@ -564,7 +579,8 @@ QString CostStatement::RecalcSundryRates(bool all) {
     if (list.isEmpty()) return {};
     if (mode == PassMode::CheckOnly) return policy_.changedListHeader + list;
     for (const auto& [i, change] : changes) AddChangeToSubtotals(rows_[i], change);
-    if (RecalcRowsAfterTotal() != -1) list += QStringLiteral("\r\r") + policy_.vatSentence;
+    if (RecalcRowsAfterTotal() != -1 && !policy_.vatSentence.isEmpty())
+        list += QStringLiteral("\r\r") + policy_.vatSentence;
     const QString& header = all && !policy_.allListHeader.isEmpty() ? policy_.allListHeader : policy_.changedListHeader;
     return header + QStringLiteral("\r") + list;
 }
@@ -652,7 +668,7 @@ QString CostStatement::Activate(bool recalcAll) {
     Load();
     const long double held = vatAtLoad_;
     QString message;
-    if (!ReadOnly()) {
+    if (!ReadOnly() && (policy_.activationPass || recalcAll)) {
         message = RecalcSundryRates(recalcAll);
         Load();
     }
@@ -691,7 +707,7 @@ AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) 
     if (row >= 1 && row < RowCount()) {
         const StatementRow& r = Row(row);
         if (policy_.leastAmount && r.hasBaseCode && IsComputed(r.baseCode)) {
-            const RateAmount least = ComputedRateAmount(r.baseCode, r.ratio, r.dRate, Inputs(sums_.LabourSubtotal));
+            const RateAmount least = Rate(r.baseCode, r.ratio, r.dRate, Inputs(sums_.LabourSubtotal));
             if (value < (policy_.code3LeastIsA && r.baseCode == 3 ? least.a : least.amount)) {
                 check.result = AmountCheck::Refused;
                 check.message += (check.message.isEmpty() ? QString() : QStringLiteral("\r")) + kBelowRateMessage;
@@ -775,7 +791,7 @@ std::vector<ColumnSpec> CostStatement::Columns() {
 
 void CostStatement::WriteGrid(GridModel& g) const {
     g.beginUpdate();
-    if (g.columnCount() != int(Columns().size())) g.setColumns(Columns());
+    if (g.columnCount() == 0) g.setColumns(Columns());
     g.splitAllCells();
     g.setRowCount(RowCount());
     g.clearRows(1, RowCount() - 1);

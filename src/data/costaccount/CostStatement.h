@@ -112,7 +112,14 @@ struct CostAccountPolicy {
     bool fullEditPath = true;
     QString changedListHeader = QStringLiteral("제잡비 적용요율 조정 ");
     QString changedLineSuffix = QStringLiteral("가 지정요율로 자동계산 되었습니다.");
-    QString vatSentence = QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.");
+    QString vatSentence = QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.");  // empty: none
+    // The computed amount of a rate row; empty: ComputedRateAmount. A code it leaves uncomputed
+    // takes no pass and no least-amount check.
+    std::function<RateAmount(int code, long double r, long double d, const RateInputs& in)> rateAmount;
+    // Activation runs the rate pass (true) or only recomputes the rows after [총합계] (false).
+    bool activationPass = true;
+    // Nothing is editable in a bid whose BidKind starts with "A".
+    bool lockAssessedKind = false;
 
     // ---- the windows of assessed bids (CostAccountAssessed.cpp) -----------------------------
     std::vector<int> passCodes{1, 2, 3, 4, 8, 9, 10};              // the codes the passes compute
@@ -159,6 +166,7 @@ struct LoadContext {
     qint64 mainPart = 0;
     std::vector<double> itemSums;  // empty: scan the bill (and keep the results here)
     QString rateRows;              // the row ids of the rate rows, a JSON array
+    bool item = false;             // mainPart is an alternative item (Alternative_Detail)
 };
 // Reads the statement rows of a bid (the loader of a window family): fills `rows` (no heading
 // row) and `sums` from the database; the hidden purchase-tax rows only set the tax sums.
@@ -199,6 +207,9 @@ public:
     int FindRow(const QString& pos, const QString& detailCd) const;  // -1
     bool CanEdit(int row) const;
 
+    // The part or alternative item the next loads read and write; 0: the main part.
+    void SetScope(qint64 code, bool item = false);
+
     // ---- the steps -------------------------------------------------------------------------
     // LoadCostAccountTot: reads the statement, FillETCost, RecalcRowsAfterTotal (which writes).
     // With `write` false the rows after [총합계] are not recomputed: the statement as stored.
@@ -237,6 +248,8 @@ private:
         CostStatement& s_;
     };
     RateInputs Inputs(long double labour) const;
+    RateAmount Rate(int code, long double r, long double d, const RateInputs& in) const;
+    bool IsPass(int code) const { return Rate(code, 0, 0, {}).computed; }
     bool HasMemo(int code) const;
     void SetNet(StatementRow& r);
     void UpdateSundryAmount(const StatementRow& r);
@@ -250,6 +263,8 @@ private:
     qint64 mainPart_ = 0;
     LoadContext context_;
     bool inOperation_ = false;  // the loads of one operation share the item sums
+    qint64 scope_ = 0;
+    bool itemScope_ = false;
     std::vector<StatementRow> rows_;
     StatementSums sums_;
     long double netLabour_ = 0;

@@ -3,9 +3,14 @@
 #include "data/BidInfo.h"
 #include "data/costaccount/CostAccountAssessed.h"
 #include "data/costaccount/CostStatement.h"
+#include "data/costaccount/SingleRateStatement.h"
+#include "data/costaccount/CostStatementLoaders.h"
+#include "data/costaccount/OverallStatement.h"
+#include "data/costaccount/IncidentalStatement.h"
 #include "data/u_SysLib.h"
 #include "support/CostAccountBid.h"
 #include "support/OpenedBid.h"
+#include "support/PartCostBid.h"
 #include "support/SampleBid.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +499,286 @@ TEST(Failures, AWriteThatTouchesNoRowRollsTheActivationBack) {
     EXPECT_EQ(Stored(bid, "간접노무비"), 0);
     EXPECT_EQ(Stored(bid, "부가가치세"), 0);
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+}
+
+// ---- the single-rate statement of older plain bids ------------------------------------------
+
+// The plain bid as an older format with rate rows in the main part; 기타경비 stored above its
+// least amount, every other rate row empty.
+BidSpec OlderPlainBid() {
+    BidSpec b = tv::test::PlainCostBid();
+    b.FileVer(QStringLiteral("6"));
+    b.info.costAccountType = QStringLiteral("2");
+    SetSundry(b, "기타경비", [](tv::test::SundryRow& r) { r.fixedAmount = 50000000; });
+    return b;
+}
+
+TEST(SingleRate, FormulaOfCodesOneToFour) {
+    tv::costaccount::RateInputs in;
+    in.M = 400000000;
+    in.L = 343500000;
+    in.DL = 300000000;
+    in.CE = 100000000;
+    in.G = 200000000;
+    in.netCostTotal = 922001250;
+    in.conDay = 730;
+    struct Row {
+        int code;
+        double r, d;
+        bool computed;
+        qint64 amount;
+    } rows[] = {
+        {1, 3.75, 0, true, 12881250},
+        {2, 1, 2, true, 3000000},     // no second rate
+        {3, 1.86, 0, true, 16740000},  // (M + DL + G) x r, no 1.2 cap
+        {4, 5.3, 0, true, 42400000},
+        {8, 5.3, 0, false, 0},
+        {9, 6, 0, false, 0},
+        {10, 0.1, 0, false, 0},
+        {5, 10, 0, false, 0},
+    };
+    for (const Row& r : rows) {
+        const auto v = tv::costaccount::SingleRateAmount(r.code, r.r, r.d, in);
+        EXPECT_EQ(v.computed, r.computed) << r.code;
+        EXPECT_EQ(qint64(v.amount), r.amount) << r.code;
+    }
+}
+
+TEST(SingleRate, RateColumnText) {
+    tv::costaccount::StatementRow r;
+    r.detailCd = QStringLiteral("10");
+    r.hasBaseCode = true;
+    struct Case {
+        const char* pos;
+        int code;
+        double rate;
+        const char* text;
+    } cases[] = {
+        {"7", 5, 10, "10%"}, {"7", 6, 0.5, "0.5%"}, {"3", 1, 3.75, "3.75% 이상"},
+        {"3", 1, 0, ""},  // no "% 이상" alone
+        {"3", 7, 10, ""}, {"4", 9, 6, ""}, {"3", 0, 5, ""},
+    };
+    for (const Case& c : cases) {
+        r.pos = QLatin1String(c.pos);
+        r.baseCode = c.code;
+        r.ratio = c.rate;
+        EXPECT_EQ(tv::costaccount::SingleRateText(r), QString::fromUtf8(c.text)) << c.pos << " " << c.code;
+    }
+}
+
+TEST(SingleRate, ActivationOnlyRecomputesTheRowsAfterTheTotal) {
+    OpenedBid bid(OlderPlainBid());
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
+    EXPECT_EQ(s.Activate(), QString());
+    // [총합계] 800,000,000 + 50,000,000; VAT 10 %.
+    EXPECT_EQ(Stored(bid, "간접노무비"), 0);
+    EXPECT_EQ(Stored(bid, "기타경비"), 50000000);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 85000000);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 935000000);
+    EXPECT_EQ(s.Row(RowOf(s, "산재보험료")).memo, QString());
+}
+
+TEST(SingleRate, StoredVatOneWonOffIsHeldTwoWonOffRewritten) {
+    for (const auto& [stored, expected] : {std::pair{85000001, 85000001}, {84999999, 84999999}, {85000002, 85000000}}) {
+        BidSpec b = OlderPlainBid();
+        SetSundry(b, "부가가치세", [&](tv::test::SundryRow& r) { r.fixedAmount = stored; });
+        OpenedBid bid(b);
+        CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
+        s.Activate();
+        EXPECT_EQ(Stored(bid, "부가가치세"), expected) << stored;
+    }
+}
+
+TEST(SingleRate, AcceptedEditRaisesLowerRowsAndNeverLowers) {
+    OpenedBid bid(OlderPlainBid());
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
+    s.Activate();
+    const QString message = s.CommitAmount(RowOf(s, "간접노무비"), 43500000);
+    // L 343,500,000: 산재보험료 12,881,250; 700,000,000 x 1.86 %; 기타경비 stays above 42,400,000.
+    EXPECT_EQ(Stored(bid, "산재보험료"), 12881250);
+    EXPECT_EQ(Stored(bid, "산업안전보건관리비"), 13020000);
+    EXPECT_EQ(Stored(bid, "기타경비"), 50000000);
+    EXPECT_EQ(Stored(bid, "공사이행보증서발급수수료"), 0);
+    // [총합계] 919,401,250, its VAT by rate without a hold.
+    EXPECT_EQ(Stored(bid, "부가가치세"), 91940125);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 1011341375);
+    EXPECT_EQ(message, QStringLiteral("제잡비 적용요율 조정 \r"
+                                      "\r\r산재보험료가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
+                                      "그 이상의 금액일 경우 직접 입력하십시오."
+                                      "\r\r산업안전보건관리비가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
+                                      "그 이상의 금액일 경우 직접 입력하십시오."));
+}
+
+TEST(SingleRate, RefusedLabourEditLeavesTheLabourBase) {
+    OpenedBid bid(OlderPlainBid());
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
+    s.Activate();
+    s.CommitAmount(RowOf(s, "간접노무비"), 43500000);
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("1")).result,
+              tv::costaccount::AmountCheck::Refused);
+    // Still checked against L = 343,500,000, not 300,000,001.
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881249")).result,
+              tv::costaccount::AmountCheck::Refused);
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881250")).result,
+              tv::costaccount::AmountCheck::Accepted);
+    EXPECT_EQ(Stored(bid, "간접노무비"), 43500000);
+}
+
+TEST(SingleRate, EditingRuleAndTheContractStatement) {
+    for (const char* kind : {"0", "A0"}) {
+        BidSpec b = OlderPlainBid();
+        b.Kind(QLatin1String(kind));
+        OpenedBid bid(b);
+        CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
+        s.Activate();
+        const bool open = QLatin1String(kind) == QLatin1String("0");
+        for (const char* name : {"간접노무비", "산재보험료", "작업부산물", "일반관리비"})
+            EXPECT_EQ(s.CanEdit(RowOf(s, name)), open) << kind << " " << name;
+        for (const char* name : {"[소 계]", "공사손해보험료", "부가가치세", "[도급비계]"})
+            EXPECT_FALSE(s.CanEdit(RowOf(s, name))) << kind << " " << name;
+        EXPECT_EQ(Stored(bid, "부가가치세"), 85000000) << kind;
+    }
+}
+
+// ---- statements of one part or alternative item --------------------------------------------
+
+qint64 StoredItem(OpenedBid& bid, const QString& name) {
+    return bid.Value(QStringLiteral("SELECT AD_TCost FROM Alternative_Detail WHERE AM_Cd = 7 AND AD_Name = '%1'")
+                         .arg(name))
+        .toLongLong();
+}
+
+TEST(ScopeStatement, PartLoadWritesItsVatAndAnEditRaisesItsRates) {
+    OpenedBid bid(tv::test::PartCostBid());
+    tv::test::AddAlternativeItem(bid);
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                    tv::costaccount::LoadScopeStatement);
+    s.SetScope(1);
+    EXPECT_EQ(s.Activate(), QString());
+    // Part 1 alone: 300,000,000 + 200,000,000 + 100,000,000; VAT 10 %.
+    EXPECT_EQ(Shown(s, "[총합계]"), 600000000);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 60000000);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 660000000);
+    EXPECT_EQ(Shown(s, "[도급자설치 관급자재대(부가가치세별도)]"), 0);
+    s.CommitAmount(RowOf(s, "간접노무비"), 29000000);
+    // L 229,000,000: 8,587,500; (300,000,000 + 200,000,000) x 1.86 %; 600,000,000 x 5.3 %.
+    EXPECT_EQ(Stored(bid, "산재보험료"), 8587500);
+    EXPECT_EQ(Stored(bid, "산업안전보건관리비"), 9300000);
+    EXPECT_EQ(Stored(bid, "기타경비"), 31800000);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 67868750);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 746556250);
+
+    // Part 2 has no rate rows: its statement writes nothing.
+    s.SetScope(2);
+    s.Activate();
+    EXPECT_EQ(Shown(s, "[총합계]"), 200000000);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 200000000);
+    EXPECT_EQ(s.VatRow(), -1);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 67868750);
+}
+
+TEST(ScopeStatement, AlternativeItemIsWeightedAndWrittenToItsOwnRows) {
+    OpenedBid bid(tv::test::PartCostBid());
+    tv::test::AddAlternativeItem(bid);
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                    tv::costaccount::LoadScopeStatement);
+    s.SetScope(7, true);
+    s.Activate();
+    // 30,000,000 x 3 of items, VAT 10 %; no last row.
+    EXPECT_EQ(Shown(s, "직접노무비"), 60000000);
+    EXPECT_EQ(Shown(s, "[총합계]"), 90000000);
+    EXPECT_EQ(StoredItem(bid, "부가가치세"), 9000000);
+    EXPECT_EQ(RowOf(s, "[도급자설치 관급자재대(부가가치세별도)]"), -1);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 0);  // the part's row is untouched
+
+    // 간접노무비 at least 60,000,000 x 10 %.
+    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("5999999")).result,
+              tv::costaccount::AmountCheck::Refused);
+    // The edit raises 간접노무비 to 6,000,000: [총합계] 101,000,000.
+    s.CommitAmount(RowOf(s, "기타경비"), 5000000);
+    EXPECT_EQ(StoredItem(bid, "기타경비"), 5000000);
+    EXPECT_EQ(StoredItem(bid, "간접노무비"), 6000000);
+    EXPECT_EQ(StoredItem(bid, "부가가치세"), 10100000);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 111100000);
+}
+
+// ---- the overall statement of the parts and items ----------------------------------------
+
+TEST(OverallStatement, ViewsSumTheirPartsAndItemsAfterTheirVat) {
+    using tv::costaccount::OverallView;
+    OpenedBid bid(tv::test::PartCostBid());
+    tv::test::AddAlternativeItem(bid);
+    // Part 1's VAT 60,000,000 of 600,000,000; part 2 has none; the item's 9,000,000 of 90,000,000.
+    struct Case {
+        OverallView view;
+        qint64 total, vat, contract;
+        bool lastRow;
+    } cases[] = {
+        {OverallView::Original, 800000000, 60000000, 860000000, true},
+        {OverallView::Alternative, 890000000, 69000000, 959000000, true},
+        {OverallView::ItemsOnly, 90000000, 9000000, 99000000, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, c.view));
+        CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                        tv::costaccount::OverallLoader(c.view));
+        s.SetScope(-1);
+        s.Load(false);
+        const int view = int(c.view);
+        EXPECT_EQ(Shown(s, "[총합계]"), c.total) << view;
+        EXPECT_EQ(Shown(s, "부가가치세"), c.vat) << view;
+        EXPECT_EQ(Shown(s, "[도급비계]"), c.contract) << view;
+        EXPECT_EQ(RowOf(s, "[도급자설치 관급자재대(부가가치세별도)]") > 0, c.lastRow) << view;
+        int same = 0;
+        for (int row = 1; row < s.RowCount(); ++row) {
+            same += s.Row(row).name == QStringLiteral("간접노무비");
+            EXPECT_FALSE(s.CanEdit(row)) << view;
+        }
+        EXPECT_EQ(same, 1) << view;  // part 1's and the item's rows merged by name
+    }
+    EXPECT_EQ(Stored(bid, "부가가치세"), 60000000);
+}
+
+TEST(OverallStatement, ItemsViewWithoutItemsComputesNothing) {
+    OpenedBid bid(tv::test::PartCostBid());
+    EXPECT_FALSE(tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, tv::costaccount::OverallView::ItemsOnly));
+    EXPECT_EQ(Stored(bid, "부가가치세"), 0);
+}
+
+// ---- the incidental view of a part -----------------------------------------------------------
+
+TEST(IncidentalStatement, ContractBesideSubcontractPerLine) {
+    BidSpec b = tv::test::PartCostBid();
+    SetSundry(b, "산재보험료", [](tv::test::SundryRow& r) {
+        r.code = 5000;
+        r.fixedAmount = 12000000;
+    });
+    b.incMasters.push_back({.imCd = 1, .bpCd = 1, .coName = QStringLiteral("하도급사")});
+    // The 철근콘크리트 item (code 200) given away for 400,000,000, and 1,000,000 of 산재보험료.
+    b.incDetails.push_back({.detailCd = 200, .imCd = 1, .level = 2, .name = QStringLiteral("철근콘크리트"), .tCost = 400000000});
+    b.incDetails.push_back({.detailCd = 5000,
+                            .imCd = 1,
+                            .kind = QStringLiteral("6"),
+                            .sundryPos = QStringLiteral("3"),
+                            .name = QStringLiteral("산재보험료"),
+                            .tCost = 1000000});
+    OpenedBid bid(b);
+    std::map<QString, std::pair<qint64, qint64>> got;
+    for (const auto& r : tv::costaccount::LoadPartIncidental(bid.dm.ADOConn, 1))
+        got[r.pos + QLatin1Char('/') + r.name] = {qint64(r.contract), qint64(r.subcontract)};
+    // The top row 골조공사 holds 300,000,000 / 200,000,000 / 100,000,000 (600,000,000).
+    const std::map<QString, std::pair<qint64, qint64>> want = {
+        {"1/직접재료비", {300000000, 0}},        {"1/[소 계]", {300000000, 0}},
+        {"2/직접노무비", {200000000, 0}},        {"2/간접노무비", {0, 0}},
+        {"3/산출경비", {100000000, 0}},          {"3/산재보험료", {12000000, 1000000}},
+        {"3/[소 계]", {112000000, 1000000}},      {"3/[계]", {612000000, 401000000}},
+        {"6/[총합계]", {612000000, 401000000}}, {"7/[도급비계]", {612000000, 401000000}},
+        {"7/부가가치세", {0, 0}},               {"4/일반관리비", {0, 0}},
+    };
+    for (const auto& [key, amounts] : want) {
+        ASSERT_TRUE(got.count(key)) << key.toStdString();
+        EXPECT_EQ(got[key], amounts) << key.toStdString();
+    }
 }
 
 }  // namespace

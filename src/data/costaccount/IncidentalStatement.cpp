@@ -1,0 +1,145 @@
+#include "data/costaccount/IncidentalStatement.h"
+
+#include "data/u_SysLib.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+namespace tv::costaccount {
+
+namespace {
+
+const QString kInciSql = QStringLiteral(R"(
+WITH p AS MATERIALIZED (SELECT * FROM Bid_Detail WHERE BP_Cd = :p_P),
+f AS (SELECT * FROM p WHERE BD_Level = 1 AND BD_DetailCd = (SELECT MIN(BD_DetailCd) FROM p WHERE BD_Level = 1)),
+sd AS MATERIALIZED (
+  SELECT d.* FROM Incidental_Detail d WHERE d.IM_Cd IN (SELECT IM_Cd FROM Incidental_Master WHERE BP_Cd = :p_P)),
+n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4),
+k AS (
+  SELECT BD_DetailCd AS cd, BD_SundryPos AS place, BD_Name AS name, BD_TCost AS ori, 0 AS sub FROM p
+  WHERE BD_Level = 1 AND BD_SundryPos IN ('1', '2', '3', '4', '5', '6') AND IFNULL(BD_Kind, '') <> '3'
+  UNION ALL
+  SELECT BD_DetailCd, ID_SundryPos, ID_Name, 0, ID_TCost FROM sd
+  WHERE ID_Level = 1 AND ID_SundryPos IN ('1', '2', '3', '4', '5', '6') AND IFNULL(ID_Kind, '') <> '3'),
+g AS (SELECT cd, MIN(place) AS place, MAX(name) AS name, TOTAL(ori) AS ori, TOTAL(sub) AS sub FROM k GROUP BY cd)
+SELECT * FROM (
+  SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, CAST(n.QL_Num AS TEXT) AS qz_Class, '1' AS qz_DetailCd, 1 AS qz_Ord,
+         CASE n.QL_Num WHEN 1 THEN '직접재료비' WHEN 2 THEN '직접노무비' ELSE '산출경비' END AS qz_Name,
+         (SELECT CASE n.QL_Num WHEN 1 THEN BD_MCost WHEN 2 THEN BD_LCost ELSE BD_ECost END FROM f) AS qz_Ori,
+         0 AS qz_Sub
+  FROM n
+  UNION ALL
+  SELECT place, place, CAST(cd AS TEXT), cd, name, ori, sub FROM g WHERE place IN ('1', '2', '3')
+  UNION ALL
+  SELECT CAST(n.QL_Num AS TEXT), CAST(n.QL_Num AS TEXT), 's', 9223372036854775807, '[소 계]',
+         IFNULL((SELECT CASE n.QL_Num WHEN 1 THEN BD_MCost WHEN 2 THEN BD_LCost ELSE BD_ECost END FROM f), 0) +
+           (SELECT TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND BD_Kind = '6' AND BD_SundryPos = CAST(n.QL_Num AS TEXT)),
+         (SELECT TOTAL(ID_TCost) FROM sd WHERE ID_Level = 1 AND ID_Kind = '6' AND ID_SundryPos = CAST(n.QL_Num AS TEXT))
+  FROM n
+  UNION ALL
+  SELECT '3', '4', 's', 9223372036854775807, '[계]',
+         (SELECT TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND (BD_DetailCd = (SELECT BD_DetailCd FROM f)
+                                            OR (BD_Kind = '6' AND BD_SundryPos < '4'))),
+         (SELECT TOTAL(ID_TCost) FROM sd WHERE (ID_Class = 'S' AND ID_Kind = '0')
+                                            OR (ID_Level = 1 AND ID_Kind = '6' AND ID_SundryPos < '4'))
+  UNION ALL
+  SELECT '4', '5', CAST(cd AS TEXT), cd, name, ori, sub FROM g WHERE place = '4'
+  UNION ALL
+  SELECT '5', '6', CAST(cd AS TEXT), cd, name, ori, sub FROM g WHERE place = '5'
+  UNION ALL
+  SELECT '6', '6', 's', 9223372036854775807, '[총합계]',
+         (SELECT TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND (BD_DetailCd = (SELECT BD_DetailCd FROM f)
+                                            OR (BD_Kind IN ('4', '5', '6') AND BD_SundryPos < '6'))),
+         (SELECT TOTAL(ID_TCost) FROM sd WHERE (ID_Class = 'S' AND ID_Kind = '0')
+                                            OR (ID_Level = 1 AND ID_Kind IN ('4', '5', '6') AND ID_SundryPos < '6'))
+  UNION ALL
+  SELECT '7', '7', CAST(cd AS TEXT), cd, name, ori, sub FROM g WHERE place = '6'
+  UNION ALL
+  SELECT '7', '8', 's', 9223372036854775807, '[도급비계]',
+         (SELECT TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND (BD_DetailCd = (SELECT BD_DetailCd FROM f)
+                                            OR BD_Kind IN ('4', '5', '6'))),
+         (SELECT TOTAL(ID_TCost) FROM sd WHERE (ID_Class = 'S' AND ID_Kind = '0')
+                                            OR (ID_Level = 1 AND ID_Kind IN ('4', '5', '6')))
+)
+ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
+)");
+
+// As the statement shows amounts: empty for 0.
+QString Shown(long double v) { return v == 0 ? QString() : FormatAmount(v); }
+
+}  // namespace
+
+std::vector<InciStatementRow> LoadPartIncidental(tv::db::Connection& db, qint64 part) {
+    tv::db::Query q(db);
+    q.SetSQL(kInciSql);
+    q.SetParam(QStringLiteral("p_P"), part);
+    std::vector<InciStatementRow> rows;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        InciStatementRow r;
+        r.pos = q.FieldByIndex(0).AsString();
+        r.cls = q.FieldByIndex(1).AsString();
+        r.detailCd = q.FieldByIndex(2).AsString();
+        r.name = q.FieldByIndex(4).AsString();
+        r.contract = tv::db::RoundCurrency(q.FieldByIndex(5).AsFloat());
+        r.subcontract = tv::db::RoundCurrency(q.FieldByIndex(6).AsFloat());
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<tv::grid::ColumnSpec> InciStatementColumns() {
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<tv::grid::ColumnSpec> c;
+    c.emplace_back(QString(), QStringLiteral("비목"), 39);
+    c.emplace_back(QString(), QStringLiteral("비목 2/3"), 55);
+    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 106);
+    c.emplace_back(QStringLiteral("qz_OriTCost"), QStringLiteral("도급금액"), 110, right);
+    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("하도급금액"), 110, right);
+    c.emplace_back(QString(), QStringLiteral("원하도비율"), 75);
+    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 200);
+    c.emplace_back(QStringLiteral("qz_Pos"), QString(), 0);
+    c.emplace_back(QStringLiteral("qz_DetailCd"), QString(), 0);
+    return c;
+}
+
+void WriteInciGrid(tv::grid::GridModel& g, const std::vector<InciStatementRow>& rows) {
+    g.beginUpdate();
+    if (g.columnCount() == 0) g.setColumns(InciStatementColumns());
+    g.splitAllCells();
+    g.setRowCount(int(rows.size()) + 1);
+    g.clearRows(1, int(rows.size()));
+    g.mergeCells(0, 0, 3, 1);
+    int groupStart = 1;
+    bool afterNetTotal = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const InciStatementRow& r = rows[i];
+        const int row = int(i) + 1;
+        g.setCell(QStringLiteral("qz_Name"), row, r.name);
+        g.setCell(QStringLiteral("qz_OriTCost"), row, Shown(r.contract));
+        g.setCell(QStringLiteral("qz_TCost"), row, Shown(r.subcontract));
+        g.setCell(QStringLiteral("qz_Pos"), row, r.pos);
+        g.setCell(QStringLiteral("qz_DetailCd"), row, r.detailCd);
+        // Labels: the three groups, 순공사원가 down to [계], the rows after it over columns 0 to 2.
+        if (afterNetTotal) {
+            g.setCell(0, row, r.name);
+            g.mergeCells(0, row, 3, 1);
+        } else if (r.detailCd == QLatin1String("s") && r.name == QStringLiteral("[계]")) {
+            g.setCell(0, 1, QStringLiteral("순\n공\n사\n원\n가"));
+            g.mergeCells(0, 1, 1, row);
+            g.setCell(1, row, r.name);
+            g.mergeCells(1, row, 2, 1);
+            afterNetTotal = true;
+        } else if (r.detailCd == QLatin1String("s")) {
+            static const QString labels[] = {QStringLiteral("재료비"), QStringLiteral("노무비"),
+                                             QStringLiteral("경비")};
+            const int pos = r.pos.toInt();
+            if (pos >= 1 && pos <= 3) {
+                g.setCell(1, groupStart, labels[pos - 1]);
+                if (row > groupStart) g.mergeCells(1, groupStart, 1, row - groupStart + 1);
+            }
+            groupStart = row + 1;
+        }
+    }
+    g.endUpdate();
+}
+
+}  // namespace tv::costaccount

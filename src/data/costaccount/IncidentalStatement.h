@@ -1,0 +1,27 @@
+#pragma once
+// The incidental view of a part's cost statement: each statement line's contract amount beside
+// the amount given to subcontractors (the Incidental_Detail rows of the part's subcontracts).
+// The contract side of the base and subtotal lines reads the part's top row, the level-1 row
+// with its smallest code, which holds the whole direct work.
+#include "platform/grid/GridModel.h"
+
+#include <QString>
+#include <vector>
+
+namespace tv::db {
+class Connection;
+}
+
+namespace tv::costaccount {
+
+struct InciStatementRow {
+    QString pos, cls, detailCd, name;
+    long double contract = 0, subcontract = 0;
+};
+
+std::vector<InciStatementRow> LoadPartIncidental(tv::db::Connection& db, qint64 part);
+std::vector<tv::grid::ColumnSpec> InciStatementColumns();
+// Rows, amounts and the labels of the groups, as the statement grid shows them.
+void WriteInciGrid(tv::grid::GridModel& grid, const std::vector<InciStatementRow>& rows);
+
+}  // namespace tv::costaccount

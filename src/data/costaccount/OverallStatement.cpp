@@ -1,0 +1,171 @@
+#include "data/costaccount/OverallStatement.h"
+
+#include "data/costaccount/CostStatementLoaders.h"
+#include "data/costaccount/SingleRateStatement.h"
+#include "data/u_SysLib.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace tv::costaccount {
+
+using tv::grid::ColumnSpec;
+
+namespace {
+
+// :p_View 0 every part, 1 the "N" parts and the items, 2 the items.
+const QString kOverallSql = QStringLiteral(R"(
+WITH s AS MATERIALIZED (
+  SELECT BD_DetailCd AS cd, BD_Level AS lvl, BD_Class AS cls, BD_Kind AS kind, BD_SundryPos AS place,
+         BD_Name AS name, BD_SumPQty AS q, BD_MCost AS mc, BD_LCost AS lc, BD_ECost AS ec, BD_TCost AS tc
+  FROM Bid_Detail
+  WHERE :p_View = 0 OR (:p_View = 1 AND BP_Cd IN (SELECT BP_Cd FROM Bid_Part WHERE BP_AlterYN = 'N'))
+  UNION ALL
+  SELECT AD_DetailCd, AD_Level, AD_Class, AD_Kind, AD_SundryPos, AD_Name, AD_SumPQty, AD_MCost, AD_LCost, AD_ECost,
+         AD_TCost
+  FROM Alternative_Detail WHERE :p_View IN (1, 2)),
+r AS (SELECT * FROM s WHERE cls = 'S' AND kind = '6'),
+t AS MATERIALIZED (SELECT
+    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN mc * q END) AS sm,
+    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN lc * q END) AS sl,
+    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN ec * q END) AS se,
+    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN tc * q END) AS st,
+    TOTAL(kind = '4') AS nps,
+    TOTAL(kind = '5') AS nex,
+    MAX(CASE WHEN kind = '4' THEN cd END) AS cps,
+    MAX(CASE WHEN kind = '5' THEN cd END) AS cex,
+    TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN tc * q END) AS ps,
+    TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN tc * q END) AS ex,
+    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '4', '5', '7') AND (place < '6' OR place IS NULL OR place = '')
+               THEN tc * q END) AS igt,
+    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '4', '5', '7') THEN tc * q END) AS ict,
+    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place = '1' THEN tc END) AS r1,
+    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place = '2' THEN tc END) AS r2,
+    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place = '3' THEN tc END) AS r3,
+    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place < '4' THEN tc END) AS rb4,
+    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND (place < '6' OR place IS NULL OR place = '') THEN tc END) AS rgt,
+    TOTAL(CASE WHEN cls = 'S' AND kind = '6' THEN tc END) AS rct
+  FROM s),
+n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4),
+v AS (SELECT :p_View AS view)
+SELECT * FROM (
+  SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, '0' AS qz_Class, '0' AS qz_DetailCd, 0 AS qz_Ord,
+         CASE n.QL_Num WHEN 1 THEN '직접재료비' WHEN 2 THEN '직접노무비' ELSE '산출경비' END AS qz_Name,
+         CASE n.QL_Num WHEN 1 THEN t.sm WHEN 2 THEN t.sl ELSE t.se END AS qz_SumTCost
+  FROM n, t
+  UNION ALL
+  SELECT CAST(place AS TEXT), CAST(place AS TEXT), CAST(MIN(cd) AS TEXT), MIN(cd), name, TOTAL(tc)
+  FROM r WHERE place IN ('1', '2', '3') GROUP BY place, name
+  UNION ALL
+  SELECT CAST(n.QL_Num AS TEXT), CAST(n.QL_Num AS TEXT), 's', 9223372036854775807, '[소 계]',
+         CASE n.QL_Num WHEN 1 THEN t.sm + t.r1 WHEN 2 THEN t.sl + t.r2 ELSE t.se + t.r3 END
+  FROM n, t
+  UNION ALL
+  SELECT '3', '4', 's', 9223372036854775807, '[계]', t.st + t.rb4 FROM t
+  UNION ALL
+  SELECT '4', CASE WHEN (SELECT view FROM v) = 1 THEN '5' ELSE '4' END, CAST(MAX(cd) AS TEXT), MAX(cd), name,
+         TOTAL(tc)
+  FROM s WHERE lvl = 1 AND place = '4' GROUP BY name
+  UNION ALL
+  SELECT '5', CASE WHEN v.view = 1 THEN '6' ELSE '5' END, CASE WHEN v.view = 1 THEN CAST(t.cps AS TEXT) ELSE '0' END,
+         CASE WHEN v.view = 1 THEN t.cps ELSE 0 END, '미확정설계공종(PS)', t.ps
+  FROM t, v WHERE t.nps > 0
+  UNION ALL
+  SELECT '5', '6', CASE WHEN v.view = 1 THEN CAST(t.cex AS TEXT) ELSE '0' END,
+         CASE WHEN v.view = 1 THEN t.cex ELSE 0 END, '제요율적용제외공종', t.ex
+  FROM t, v WHERE t.nex > 0
+  UNION ALL
+  SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.igt + t.rgt FROM t
+  UNION ALL
+  SELECT '7', '7', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(tc) FROM s WHERE lvl = 1 AND place = '6' GROUP BY name
+  UNION ALL
+  SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.ict + t.rct FROM t
+  UNION ALL
+  SELECT '9', '9', '_', 9223372036854775807, '[도급자설치 관급자재대(부가가치세별도)]',
+         (SELECT TOTAL(BP_GovSupp) FROM Bid_Part WHERE v.view = 0 OR BP_AlterYN = 'N')
+  FROM v WHERE v.view <> 2
+)
+ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
+)");
+
+}  // namespace
+
+std::vector<StatementScope> OverallScopes(tv::db::Connection& db, OverallView view) {
+    std::vector<StatementScope> scopes;
+    tv::db::Query q(db);
+    if (view != OverallView::ItemsOnly) {
+        q.SetSQL(QStringLiteral("SELECT BP_Cd FROM Bid_Part WHERE :p_All = 1 OR BP_AlterYN = 'N' ORDER BY BP_Cd"));
+        q.SetParam(QStringLiteral("p_All"), view == OverallView::Original ? 1 : 0);
+        for (q.Open(); !q.Eof(); q.Next()) scopes.push_back({q.FieldByIndex(0).AsInteger(), false});
+    }
+    if (view != OverallView::Original) {
+        q.SetSQL(QStringLiteral("SELECT AM_Cd FROM Alternative_Master ORDER BY AM_Cd"));
+        for (q.Open(); !q.Eof(); q.Next()) scopes.push_back({q.FieldByIndex(0).AsInteger(), true});
+    }
+    return scopes;
+}
+
+bool RecalcVat(tv::db::Connection& db, const TBid_Info& info, OverallView view) {
+    const std::vector<StatementScope> scopes = OverallScopes(db, view);
+    if (scopes.empty()) return false;
+    tv::db::Transaction tx(db, tv::db::Transaction::Nesting::Savepoint);
+    CostStatement statement(db, info, SingleRatePolicy(), LoadScopeStatement);
+    for (const StatementScope& s : scopes) {
+        statement.SetScope(s.code, s.item);
+        statement.Activate();
+    }
+    tx.Commit();
+    return true;
+}
+
+StatementLoader OverallLoader(OverallView view) {
+    return [view](tv::db::Connection& db, LoadContext&, std::vector<StatementRow>& rows, StatementSums&) {
+        tv::db::Query q(db);
+        q.SetSQL(kOverallSql);
+        q.SetParam(QStringLiteral("p_View"), int(view));
+        q.Open();
+        rows.clear();
+        for (; !q.Eof(); q.Next()) {
+            StatementRow r;
+            r.pos = q.FieldByName(QStringLiteral("qz_Pos")).AsString();
+            r.cls = q.FieldByName(QStringLiteral("qz_Class")).AsString();
+            r.detailCd = q.FieldByName(QStringLiteral("qz_DetailCd")).AsString();
+            r.name = q.FieldByName(QStringLiteral("qz_Name")).AsString();
+            r.amount = tv::db::RoundCurrency(q.FieldByName(QStringLiteral("qz_SumTCost")).AsFloat());
+            r.amountText = r.amount == 0 ? QString() : FormatAmount(r.amount);
+            rows.push_back(std::move(r));
+        }
+    };
+}
+
+std::vector<ColumnSpec> OverallStatementColumns() {
+    std::vector<ColumnSpec> c;
+    c.emplace_back(QString(), QStringLiteral("비목"), 39);
+    c.emplace_back(QString(), QStringLiteral("비목 2/3"), 55);
+    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 180);
+    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("도급금액"), 140, Qt::AlignRight | Qt::AlignVCenter);
+    c.emplace_back(QString(), QStringLiteral("원하도비율"), 114);
+    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 75);
+    for (const char* hidden : {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_TargetID2", "qz_Class", "qz_Ratio",
+                               "qz_Ratio2", "qz_DRate", "qz_DRate2", "qz_Kind", "qz_ETCost"})
+        c.emplace_back(QLatin1String(hidden), QString(), 0);
+    return c;
+}
+
+QString OverallPrintCaption(OverallView view) {
+    switch (view) {
+        case OverallView::Original:
+            return QStringLiteral("원안입찰(원안부분+대안부분 )");
+        case OverallView::Alternative:
+            return QStringLiteral("대안입찰(원안부분+대안공종 )");
+        case OverallView::ItemsOnly:
+            return QStringLiteral("대안공종(대안공종 )");
+    }
+    return {};
+}
+
+QString NoScopeMessage() {
+    return QStringLiteral("Error : 부가가치세 계산을 하는 도중 문제가 발생하였습니다.\r대공종이 없습니다.");
+}
+
+}  // namespace tv::costaccount

@@ -1,0 +1,113 @@
+#include "data/costaccount/SingleRateStatement.h"
+
+#include "data/u_SysLib.h"
+
+namespace tv::costaccount {
+
+using tv::grid::ColumnSpec;
+
+RateAmount SingleRateAmount(int code, long double r, long double /*d*/, const RateInputs& in) {
+    RateAmount v;
+    long double base = 0;
+    switch (code) {
+        case 1:
+            base = in.L;
+            break;
+        case 2:
+            base = in.DL;
+            break;
+        case 3:
+            base = in.M + in.DL + in.G;
+            break;
+        case 4:
+            base = in.S();
+            break;
+        default:
+            return v;
+    }
+    v.amount = v.w = TruncWon(base * r / 100);
+    v.computed = true;
+    return v;
+}
+
+const CostAccountPolicy& SingleRatePolicy() {
+    static const CostAccountPolicy policy = [] {
+        CostAccountPolicy p;
+        p.normalPass = PassMode::RaiseOnly;
+        p.allPass = PassMode::RaiseOnly;
+        p.memoCodes.clear();
+        p.canEdit = [](const StatementRow& row) {
+            if (!row.IsRate()) return false;
+            if (row.hasBaseCode && row.baseCode == 7) return false;
+            return !(row.pos == QLatin1String("7") && row.hasBaseCode && (row.baseCode == 5 || row.baseCode == 6));
+        };
+        p.rateAmount = SingleRateAmount;
+        p.vatSentence.clear();
+        p.activationPass = false;
+        p.lockAssessedKind = true;
+        p.changedLineSuffix = QStringLiteral(
+            "가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
+            "그 이상의 금액일 경우 직접 입력하십시오.");
+        return p;
+    }();
+    return policy;
+}
+
+std::vector<ColumnSpec> SingleRateColumns() {
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<ColumnSpec> c;
+    c.emplace_back(QStringLiteral("Bimok1"), QStringLiteral("비목"), 39);
+    c.emplace_back(QStringLiteral("Bimok2"), QStringLiteral("비목 2/3"), 55);
+    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 203);
+    c.emplace_back(QStringLiteral("qz_TargetID2"), QStringLiteral("적용산식"), 147);
+    c.emplace_back(QStringLiteral("qz_Ratio2"), QStringLiteral("요율"), 74, right);
+    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("금액"), 132, right, QColor(), true);
+    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 120);
+    for (const char* hidden : {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_Class", "qz_Ratio", "qz_DRate", "qz_DRate2",
+                               "qz_Kind", "qz_ETCost"})
+        c.emplace_back(QLatin1String(hidden), QString(), 0);
+    return c;
+}
+
+std::vector<ColumnSpec> PartStatementColumns() {
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<ColumnSpec> c;
+    c.emplace_back(QString(), QStringLiteral("비목"), 39);
+    c.emplace_back(QString(), QStringLiteral("비목 2/3"), 55);
+    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 180);
+    c.emplace_back(QStringLiteral("qz_TargetID2"), QStringLiteral("적용산식"), 130);
+    c.emplace_back(QStringLiteral("qz_Ratio2"), QStringLiteral("최하요율"), 55);
+    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("금액"), 140, right, QColor(), true);
+    c.emplace_back(QString(), QStringLiteral("도급금액"), 0);
+    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 55);
+    for (const char* hidden : {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_Class", "qz_Ratio", "qz_DRate", "qz_DRate2",
+                               "qz_Kind", "qz_ETCost"})
+        c.emplace_back(QLatin1String(hidden), QString(), 0);
+    return c;
+}
+
+QString SingleRateText(const StatementRow& row) {
+    if (!row.hasBaseCode || row.baseCode == 0 || row.pos == QLatin1String("4")) return {};
+    const QString rate = RateText(row.ratio);
+    if (row.baseCode == 7 || rate.isEmpty()) return {};
+    return rate + (row.baseCode == 5 || row.baseCode == 6 ? QStringLiteral("%") : QStringLiteral("% 이상"));
+}
+
+void WriteSingleRateGrid(const CostStatement& statement, tv::grid::GridModel& g) {
+    if (g.columnCount() == 0) g.setColumns(SingleRateColumns());
+    statement.WriteGrid(g);
+    g.beginUpdate();
+    const int formula = g.columnIndex(QStringLiteral("qz_TargetID2"));
+    const int rate = g.columnIndex(QStringLiteral("qz_Ratio2"));
+    const int memo = g.columnIndex(QStringLiteral("qz_Memo"));
+    for (int row = 1; row < statement.RowCount(); ++row) {
+        const StatementRow& r = statement.Row(row);
+        const bool shown = r.hasBaseCode && r.pos != QLatin1String("4") && r.baseCode >= 5 && r.baseCode <= 7;
+        g.setCell(formula, row, shown ? FormulaText(r.baseCode) : QString());
+        g.setCell(rate, row, SingleRateText(r));
+        g.setCell(memo, row, QString());
+    }
+    g.endUpdate();
+}
+
+}  // namespace tv::costaccount

@@ -1,0 +1,28 @@
+// Every window a command can choose is registered when the program starts: no command of the
+// main window may silently open nothing.
+#include "app/ProgramWindows.h"
+#include "data/WindowDispatch.h"
+#include "dialogs/WindowRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramWindows, EveryWindowTheCommandsOpenIsRegistered) {
+    RegisterProgramWindows();
+    for (const QString& name : DocumentWindowClasses()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(ChildFormFactoryOf(name));
+    }
+    for (const QString& name : ModalWindowClasses()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(ModalFormFactoryOf(name));
+    }
+    for (const auto& row : WindowTableOf(WindowFamily::ReasonPaper)) {
+        if (row.className.isEmpty()) continue;
+        SCOPED_TRACE(row.className.toStdString());
+        EXPECT_TRUE(ChildFormFactoryOf(row.className) || ModalFormFactoryOf(row.className));
+    }
+}
+
+}  // namespace
