@@ -152,38 +152,30 @@ QString PartRowsSql(const QString& table, const QString& key, const QString& cod
         .arg(table, key, code);
 }
 
-// Per part, the rows are read twice: once for one row of every sum (a), once for the data rows.
-// One sort key orders the table: the data rows' detail code (NULL first, then the numbers along
-// the table's key, so that no sort is needed), then the other rows by text keys, which SQLite
-// orders after every number.
+// Per part, the rows are read twice: once for the data rows, once for one row of every sum.
 QString PartTotalSql(PartClass cls) {
     const DetailTable t = DetailTableOf(cls);
     QString sql = QStringLiteral(
-        "WITH a AS MATERIALIZED (SELECT "
+        "WITH x AS ({ROWS}), a AS MATERIALIZED (SELECT "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}MCost END) AS m2, "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}LCost END) AS l2, "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}ECost END) AS e2, "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}TCost END) AS t2, "
         "{TRAIL4} {TRAIL5} "
-        "FROM ({ROWS})) "
-        "{DATA} {D} IS NULL "
-        "UNION ALL {DATA} {D} IS NOT NULL "
-        "UNION ALL SELECT '2', '2', '', '', 0, '계', '', '', '', m2, l2, e2, t2, '' FROM a "
-        "UNION ALL SELECT '3', '3' || QL_Num, '', '', 0, CASE WHEN QL_Num = 3 THEN '(별도계산항목)' ELSE '' END, "
-        "'', '', '', 0, 0, 0, 0, '' FROM QZ_Loop WHERE QL_Num < 4"
-        " UNION ALL SELECT '4', '4', '', '', 0, '미확정설계공종(PS)', '', '1', '식', m4, l4, e4, t4, memo4 FROM a "
-        "WHERE "
-        "n4 > 0"
-        " UNION ALL SELECT '5', '5', '', '', 0, '제요율적용제외공종', '', '1', '식', m5, l5, e5, t5, memo5 FROM a "
-        "WHERE "
-        "n5 > 0"
-        " ORDER BY qz_Sort");
-    // The data rows of kinds 0, 7, 8 down to the level, of the codes the condition that follows picks.
-    const QString data = QStringLiteral(
+        "FROM x) "
         "SELECT '1' AS qz_Order, {D} AS qz_Sort, '' AS qz_Class, '' AS qz_PartName, {P}Level AS qz_Level, "
         "{P}Name AS qz_Name, {P}Size AS qz_Size, {P}Qty AS qz_Qty, {P}Unit AS qz_Unit, {P}MCost AS qz_MCost, "
         "{P}LCost AS qz_LCost, {P}ECost AS qz_ECost, {P}TCost AS qz_TCost, {P}Memo AS qz_Memo "
-        "FROM {T} WHERE {K} = :p_Code AND {P}Kind IN ('0', '7', '8') AND {P}Level <= :p_Level AND");
+        "FROM x WHERE {P}Kind IN ('0', '7', '8') AND {P}Level <= :p_Level "
+        "UNION ALL SELECT '2', 0, '', '', 0, '계', '', '', '', m2, l2, e2, t2, '' FROM a "
+        "UNION ALL ");
+    sql += kSeparatorsSql;
+    sql += QStringLiteral(
+        " UNION ALL SELECT '4', 0, '', '', 0, '미확정설계공종(PS)', '', '1', '식', m4, l4, e4, t4, memo4 FROM a WHERE "
+        "n4 > 0"
+        " UNION ALL SELECT '5', 0, '', '', 0, '제요율적용제외공종', '', '1', '식', m5, l5, e5, t5, memo5 FROM a WHERE "
+        "n5 > 0"
+        " ORDER BY qz_Order, qz_Sort");
     // Weighted sums, count and largest memo of the class-"S" rows of kind 4 or 5.
     const auto trailing = [](const QString& k) {
         const QString when = QStringLiteral("{P}Class = 'S' AND {P}Kind = '%1'").arg(k);
@@ -195,7 +187,6 @@ QString PartTotalSql(PartClass cls) {
                    .arg(when, k);
         return out;
     };
-    sql.replace(QLatin1String("{DATA}"), data);
     sql.replace(QLatin1String("{ROWS}"),
                 PartRowsSql(QStringLiteral("{T}"), QStringLiteral("{K}"), QStringLiteral("{D}")));
     sql.replace(QLatin1String("{TRAIL4}"), trailing(QStringLiteral("4")) + QStringLiteral(","));
