@@ -112,9 +112,8 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
         Exec(db, "PRAGMA synchronous=NORMAL");
         Exec(db, "PRAGMA foreign_keys=OFF");
         // Sorts and materialised subqueries of large statements stay in memory instead of
-        // spilling to temporary files, and a bid of some 100,000 rows stays in the page cache.
+        // spilling to temporary files.
         Exec(db, "PRAGMA temp_store=MEMORY");
-        Exec(db, "PRAGMA cache_size=-32768");
         RegisterJetFunctions(db);
     } catch (...) {
         sqlite3_close(db);
