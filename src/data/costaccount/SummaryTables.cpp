@@ -48,8 +48,7 @@ SummaryRole RoleOf(const QString& order) {
 
 std::vector<SummaryRow> ReadSummaryRows(tv::db::Query& q) {
     std::vector<SummaryRow> rows;
-    rows.reserve(q.RecordCount());
-    for (q.First(); !q.Eof(); q.Next()) {
+    for (; !q.Eof(); q.Next()) {
         SummaryRow r;
         r.role = RoleOf(q.FieldByIndex(kOrder).AsString());
         r.cls = q.FieldByIndex(kClass).AsString();
@@ -128,7 +127,7 @@ std::vector<SummaryRow> RunSummary(tv::db::Connection& c, const QString& sql,
     tv::db::Query q(c);
     q.SetSQL(sql);
     for (const auto& [name, value] : params) q.SetParam(name, value);
-    q.Open();
+    q.OpenForward();
     return ReadSummaryRows(q);
 }
 
@@ -320,9 +319,8 @@ std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& cod
     q.SetSQL(kInciSql);
     q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
     q.SetParam(QStringLiteral("p_Level"), level);
-    q.Open();
+    q.OpenForward();
     std::vector<InciRow> rows;
-    rows.reserve(q.RecordCount());
     for (; !q.Eof(); q.Next()) {
         InciRow r;
         r.role = RoleOf(q.FieldByIndex(0).AsString());

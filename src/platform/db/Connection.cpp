@@ -111,6 +111,9 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
         Exec(db, "PRAGMA journal_mode=WAL");
         Exec(db, "PRAGMA synchronous=NORMAL");
         Exec(db, "PRAGMA foreign_keys=OFF");
+        // Sorts and materialised subqueries of large statements stay in memory instead of
+        // spilling to temporary files.
+        Exec(db, "PRAGMA temp_store=MEMORY");
         RegisterJetFunctions(db);
     } catch (...) {
         sqlite3_close(db);

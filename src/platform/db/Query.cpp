@@ -379,6 +379,42 @@ void Query::Open() {
     eof_ = rows_.empty();
 }
 
+void Query::OpenForward() {
+    Close();
+    sqlite3_stmt* stmt = Prepare();
+    BindParams(stmt);
+    const int nc = sqlite3_column_count(stmt);
+    columns_.reserve(nc);
+    for (int c = 0; c < nc; ++c) columns_.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+    forward_ = true;
+    active_ = true;
+    pos_ = 0;
+    try {
+        eof_ = !StepForward();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+bool Query::StepForward() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        const int nc = int(columns_.size());
+        if (rows_.empty()) rows_.emplace_back(nc);
+        std::vector<QVariant>& row = rows_.front();
+        for (int c = 0; c < nc; ++c) row[c] = ColumnValue(stmt_, c);
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(stmt_);
+        return false;
+    }
+    DbError error = detail::LastError(sqlite3_db_handle(stmt_));
+    sqlite3_reset(stmt_);
+    throw error;
+}
+
 int Query::ExecSQL() {
     Close();
     sqlite3_stmt* stmt = Prepare();
@@ -392,6 +428,8 @@ int Query::ExecSQL() {
 }
 
 void Query::Close() {
+    if (forward_ && !eof_ && stmt_) sqlite3_reset(stmt_);
+    forward_ = false;
     active_ = false;
     eof_ = true;
     pos_ = 0;
@@ -399,15 +437,37 @@ void Query::Close() {
     std::vector<std::vector<QVariant>>().swap(rows_);
 }
 
-int Query::RecordCount() const { return active_ ? int(rows_.size()) : 0; }
+int Query::RecordCount() const {
+    if (!active_) return 0;
+    return forward_ ? (rows_.empty() ? 0 : pos_ + 1) : int(rows_.size());
+}
 
 void Query::First() {
+    if (forward_) {
+        if (pos_ != 0) Fail(QStringLiteral("A forward-only query cannot go back to its first row"), SQLITE_MISUSE);
+        return;
+    }
     pos_ = 0;
     eof_ = !active_ || rows_.empty();
 }
 
 void Query::Next() {
     if (!active_) return;
+    if (forward_) {
+        if (eof_) return;
+        bool more = false;
+        try {
+            more = StepForward();
+        } catch (...) {
+            eof_ = true;  // the statement is reset; the last row read stays current
+            throw;
+        }
+        if (more)
+            ++pos_;
+        else
+            eof_ = true;
+        return;
+    }
     if (pos_ + 1 < int(rows_.size()))
         ++pos_;
     else
@@ -442,7 +502,7 @@ int Query::IndexOf(const QString& name) const {
 bool Query::HasField(const QString& name) const { return active_ && IndexOf(name) >= 0; }
 
 Field Query::FieldAt(int i) const {
-    const QVariant* value = rows_.empty() ? &kNull : &rows_[pos_][i];
+    const QVariant* value = rows_.empty() ? &kNull : &rows_[forward_ ? 0 : pos_][i];
     return Field(value, &columns_.at(i));
 }
 

@@ -53,6 +53,11 @@ public:
 
     // Runs the one statement of the SQL text and keeps its rows; positions on the first row.
     void Open();
+    // Runs the one statement and positions on its first row without keeping the rows: each Next
+    // reads the following row from SQLite and the fields show the current row only. For large
+    // results read once from first to last. First is allowed on the first row only, RecordCount
+    // answers the rows read so far; Close (or reaching Eof) ends the statement.
+    void OpenForward();
     // Runs the one statement; answers the rows changed (0 for statements that change none).
     int ExecSQL();
     void Close();
@@ -62,7 +67,7 @@ public:
     // empty result is at Eof and its fields read as NULL. A closed query has no rows.
     int RecordCount() const;
     void First();
-    void Next();
+    void Next();  // a forward-only query throws DbError when reading the next row fails
     bool Eof() const;
     int RecNo() const { return pos_; }  // 0-based current row
 
@@ -82,6 +87,7 @@ private:
     void RequireActive() const;
     int IndexOf(const QString& name) const;  // -1 when absent
     Field FieldAt(int i) const;
+    bool StepForward();  // reads the next row into rows_[0]; false at the end
 
     Connection& conn_;
     QString sql_;
@@ -91,6 +97,7 @@ private:
     int pos_ = 0;
     bool active_ = false;
     bool eof_ = true;
+    bool forward_ = false;                // opened by OpenForward: stmt_ is mid-result until Eof
     bool detached_ = false;               // the connection was destroyed first
     sqlite3_stmt* stmt_ = nullptr;        // prepared statement of sql_, kept for reuse
     QByteArray prepared_;                 // sql_ with parameter names folded to lower case

@@ -207,6 +207,64 @@ TEST_F(QueryTest, WalksAStaticResult) {
     EXPECT_EQ(q.FieldByName("name").AsString(), "");
 }
 
+// A forward-only read gives the rows and field values of a static one, in the same order.
+TEST_F(QueryTest, ForwardReadMatchesTheStaticResult) {
+    const QString sql = "SELECT k, name, amount, k * 2 AS twice FROM t ORDER BY k DESC";
+    const auto rows = [](Query& q, QStringList* out) {
+        for (; !q.Eof(); q.Next()) {
+            QStringList fields;
+            for (int i = 0; i < q.FieldCount(); ++i) fields << q.FieldByIndex(i).AsString();
+            *out << fields.join('|') + "@" + QString::number(q.RecNo());
+        }
+    };
+    Query staticQ(conn_), forward(conn_);
+    Run(staticQ, sql);
+    forward.SetSQL(sql);
+    forward.OpenForward();
+    EXPECT_EQ(forward.RecordCount(), 1);  // the rows read so far
+    forward.First();                      // allowed on the first row
+    QStringList a, b;
+    rows(staticQ, &a);
+    rows(forward, &b);
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(forward.RecordCount(), 3);
+    EXPECT_EQ(forward.FieldByName("NAME").AsString(), "one");  // past the end: the last row
+    EXPECT_THROW(forward.First(), DbError);
+    forward.Next();
+    EXPECT_TRUE(forward.Eof());
+
+    forward.SetSQL("SELECT name FROM t WHERE k > :p_k");
+    forward.SetParam("p_k", 99);
+    forward.OpenForward();
+    EXPECT_TRUE(forward.Eof());
+    EXPECT_EQ(forward.RecordCount(), 0);
+    EXPECT_TRUE(forward.FieldByName("name").IsNull());
+}
+
+// A failing row ends the read with SQLite's error; the query and the connection go on working,
+// also after a read left half-way.
+TEST_F(QueryTest, ForwardReadFailsCleanly) {
+    Query q(conn_);
+    q.SetSQL("SELECT k, INT(CASE WHEN k = 2 THEN 'abc' ELSE k END) AS v FROM t ORDER BY k");
+    q.OpenForward();
+    EXPECT_EQ(q.FieldByName("v").AsInteger(), 1);
+    EXPECT_THROW(q.Next(), DbError);
+    EXPECT_TRUE(q.Eof());
+    q.OpenForward();  // runs again from the start
+    EXPECT_EQ(q.FieldByName("k").AsInteger(), 1);
+    q.Close();
+    EXPECT_FALSE(q.Active());
+
+    Query left(conn_);
+    left.SetSQL("SELECT k FROM t ORDER BY k");
+    left.OpenForward();
+    Query write(conn_);
+    write.SetSQL("UPDATE t SET amount = 9 WHERE k = 3");
+    EXPECT_EQ(write.ExecSQL(), 1);
+    left.Close();
+    EXPECT_NO_THROW(conn_.Close());  // folds the WAL back: no statement is left running
+}
+
 TEST_F(QueryTest, ExecSqlAnswersTheRowsItChanged) {
     struct Step {
         const char* sql;
