@@ -102,25 +102,27 @@ ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
 )");
 
 // The sums of the item rows and the row ids of the rate rows, in one scan of the bill (group rows
-// of kinds 4 and 5 only count as PS or excluded rows being there).
+// of kinds 4 and 5 only count as PS or excluded rows being there). An item row counts with the
+// quantities of its groups (BD_SumPQty), as the bill's total and its cover count it.
 const QString kItemSumsSql = QStringLiteral(R"(
   SELECT
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_MCost END) AS sm,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_LCost END) AS sl,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_ECost END) AS se,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_MCost END) AS tm,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_LCost END) AS tl,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_ECost END) AS te,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_TCost END) AS st,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS sm,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS sl,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_ECost * IFNULL(BD_SumPQty, 1) END) AS se,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS tm,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS tl,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_ECost * IFNULL(BD_SumPQty, 1) END) AS te,
+    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS st,
     TOTAL(BD_Kind = '4') AS nps,
     TOTAL(BD_Kind = '5') AS nex,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' THEN BD_TCost END) AS ps,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' AND BD_BuyTax = 1 THEN BD_TCost END) AS pst,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' THEN BD_TCost END) AS ex,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' AND BD_BuyTax = 1 THEN BD_TCost END) AS ext,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ps,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS pst,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ex,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ext,
     TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7')
-                    AND (BD_SundryPos < '6' OR BD_SundryPos IS NULL OR BD_SundryPos = '') THEN BD_TCost END) AS igt,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7') THEN BD_TCost END) AS ict,
+                    AND (BD_SundryPos < '6' OR BD_SundryPos IS NULL OR BD_SundryPos = '')
+               THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS igt,
+    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7') THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ict,
     '[' || IFNULL(GROUP_CONCAT(CASE WHEN BD_Kind = '6' AND BD_Class = 'S' THEN rowid END), '') || ']' AS rate_rows
   FROM Bid_Detail WHERE BD_Class = 'S' OR BD_Kind IN ('4', '5'))");
 constexpr int kItemSumCount = 15;

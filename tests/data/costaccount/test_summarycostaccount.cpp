@@ -33,11 +33,6 @@ const TotalsCase kCases[] = {
         S4 조형물(PS) | | 식 | 1 | | cost=0 0 0 7000000
         S5 폐기물처리 | | 식 | 1 | | cost=0 0 0 3000000
     )"},
-};
-
-// The two sides part here: the statement adds item rows without their multiplier BD_SumPQty and
-// leaves kind 8 out, the summary weights its rows and sums kind 8. Enabled once they agree.
-const TotalsCase kDivergentCases[] = {
     {"GroupOfTwo", R"(
         G0 기초공사 | | 식 | 1
           G0 터파기 | | 식 | 2
@@ -46,6 +41,11 @@ const TotalsCase kDivergentCases[] = {
         S4 조형물(PS) | | 식 | 1 | | cost=0 0 0 7000000
         S5 폐기물처리 | | 식 | 1 | | cost=0 0 0 3000000
     )"},
+};
+
+// The two sides part here: the summary sums kind 8, the statement (and the cover) leave it out.
+// Enabled once they agree.
+const TotalsCase kDivergentCases[] = {
     {"KindEight", R"(
         G0 기초공사 | | 식 | 1
           S8 가설울타리 | | m | 100 | 10000 5000 0
