@@ -252,6 +252,7 @@ TEST(CostAccountWindow, PartListChoosesThePartOrItemShown) {
     CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
     ASSERT_TRUE(w);
     ASSERT_TRUE(w->partPanel);
+    EXPECT_EQ(w->focusWidget(), w->partPanel->advcg_BidPart);
     tv::grid::GridModel& list = w->partPanel->advcg_BidPart->grid();
     ASSERT_EQ(list.rowCount(), 4);
     EXPECT_EQ(list.cell(QStringLiteral("qz_Class2"), 3), QStringLiteral("대안공종"));
@@ -535,6 +536,32 @@ TEST(CostAccountWindow, ExcludedWorkWarningFollowsTheList) {
     EXPECT_EQ(boxes.shown[1].text, QStringLiteral("제요율적용제외공종이 지정요율로 계산된 금액보다 낮습니다."));
     EXPECT_EQ(w->advcg_CostAccount_Tot->grid().cell(QStringLiteral("qz_Memo"), RowOf(*w, "제요율적용제외공종")),
               QStringLiteral("합계액 대비 10% 이상\n(80,000,000원 이상)"));
+}
+
+// The format-3 window draws its rate column left-aligned and the memo of a code-3 row in the
+// window-text colour; the format-4 window right-aligned and in red.
+TEST(CostAccountWindow, RateAlignmentAndMemoColourFollowTheFormat) {
+    struct Case {
+        const char* fileVer;
+        Qt::Alignment rate;
+        bool redMemo;
+    };
+    for (const Case& c : {Case{"4", Qt::AlignRight, true}, Case{"3", Qt::AlignLeft, false}}) {
+        SCOPED_TRACE(c.fileVer);
+        Host host;
+        OpenedBid bid(PlainBidOf("1", c.fileVer));
+        MessageCapture boxes;
+        CostAccountWindow* w = host.Open(*bid, CostAccountWindowClass(BidSelectorOf(bid.info)));
+        ASSERT_TRUE(w);
+        const tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
+        int code3 = -1;
+        for (int r = 1; r < w->Statement().RowCount() && code3 < 0; ++r)
+            if (w->Statement().Row(r).hasBaseCode && w->Statement().Row(r).baseCode == 3) code3 = r;
+        ASSERT_GE(code3, 1);
+        EXPECT_EQ(g.cellStyle(g.columnIndex(QStringLiteral("qz_Ratio2")), code3).alignment & Qt::AlignHorizontal_Mask,
+                  c.rate);
+        EXPECT_EQ(g.cellStyle(g.columnIndex(QStringLiteral("qz_Memo")), code3).fontColor == QColor(Qt::red), c.redMemo);
+    }
 }
 
 TEST(CostAccountWindow, ContractStatementOffersNoCorrectionRecomputeOrTyping) {
