@@ -144,8 +144,8 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     const int memoCol = g.columnIndex(QStringLiteral("qz_Memo"));
     g.onCanEdit = [this, amountCol](int col, int row) { return col == amountCol && statement_->CanEdit(row); };
     g.onValidate = [this](int col, int row, QString& text) { return ValidateCell(col, row, text); };
-    g.onCellStyle = [this, memoCol](int col, int row, tv::grid::CellStyle& style) {
-        if (col != memoCol || row < 1 || row >= statement_->RowCount()) return;
+    g.onCellStyle = [this, memoCol, red = variant.code3MemoRed](int col, int row, tv::grid::CellStyle& style) {
+        if (!red || col != memoCol || row < 1 || row >= statement_->RowCount()) return;
         const tv::costaccount::StatementRow& r = statement_->Row(row);
         if (r.hasBaseCode && r.baseCode == 3) style.fontColor = Qt::red;
     };
@@ -202,6 +202,7 @@ void CostAccountWindow::FormActivate() {
     } catch (const std::exception& e) {
         tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
     }
+    partPanel->advcg_BidPart->setFocus();
 }
 
 void CostAccountWindow::pgc_CostAccountChange(int page) {

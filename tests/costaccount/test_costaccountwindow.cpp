@@ -242,117 +242,6 @@ TEST(CostAccountWindow, PrintShowsTheStatementOfTheGrid) {
 
 }  // namespace
 
-// ---- every cost-account window over one table ---------------------------------------------
-
-namespace {
-
-struct WindowCase {
-    const char* name;
-    const char* className;
-    std::function<BidSpec()> bid;
-    bool recalcButton;
-    // First activation: the stored VAT and the shown [도급비계].
-    const char* vat;
-    const char* total;
-    // An accepted amount and the [도급비계] after it; a refused amount.
-    const char* editRow;
-    const char* accepted;
-    const char* totalAfterEdit;
-    const char* refusedRow;
-    const char* refused;
-    // The VAT corrected by one won up, and [도급비계] with it.
-    const char* correctedVat;
-    const char* correctedTotal;
-    const char* printed;  // beside the title
-};
-
-void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
-
-BidSpec OlderPlainCostBid() {
-    BidSpec b = tv::test::PlainCostBid();
-    b.FileVer(QStringLiteral("6"));
-    b.info.costAccountType = QStringLiteral("2");
-    return b;
-}
-
-const WindowCase kWindowCases[] = {
-    // 작업부산물 1,000,000: [총합계] 978,381,325, VAT 97,838,132.
-    {"Plain2012", "Tfrm_CostAccount_2012", tv::test::PlainCostBid, true, "97732132", "1,075,053,457", "작업부산물",
-     "1000000", "1,076,219,457", "작업부산물", "12a", "97732133", "1,075,053,458", "공사원가계산서(입찰자용)"},
-    // Activation writes only the VAT of [총합계] 800,000,000. 간접노무비 43,500,000 raises 산재보험료
-    // 12,881,250, 산업안전보건관리비 13,020,000 and 기타경비 42,400,000: [총합계] 911,801,250, VAT
-    // 91,180,125. 43,499,999 is below 300,000,000 x 14.5 %.
-    {"PlainOlderTotal", "Tfrm_CostAccount_Total", OlderPlainCostBid, false, "80000000", "880,000,000", "간접노무비",
-     "43500000", "1,002,981,375", "간접노무비", "43499999", "80000001", "880,000,001", "공사원가계산서(총괄)"},
-    // The first part alone: [총합계] 600,000,000. 간접노무비 29,000,000 raises 산재보험료 8,587,500,
-    // 산업안전보건관리비 9,300,000 and 기타경비 31,800,000: [총합계] 678,687,500, VAT 67,868,750.
-    {"PlainOlderByPart", "Tfrm_CostAccount", tv::test::PartCostBid, false, "60000000", "660,000,000", "간접노무비",
-     "29000000", "746,556,250", "간접노무비", "28999999", "60000001", "660,000,001", "공사원가계산서(건축공사)"},
-};
-
-class Window : public ::testing::TestWithParam<WindowCase> {};
-
-TEST_P(Window, ActivationEditsCorrectionAndPrint) {
-    const WindowCase& c = GetParam();
-    Host host;
-    OpenedBid bid(c.bid());
-    MessageCapture boxes;
-    EXPECT_EQ(CostAccountWindowClass(BidSelectorOf(bid.info)), QLatin1String(c.className));
-    CostAccountWindow* w = host.Open(*bid, QLatin1String(c.className));
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->SpeedButton1->isVisibleTo(w), c.recalcButton);
-    EXPECT_EQ(Stored(bid, "부가가치세"), QLatin1String(c.vat));
-    EXPECT_EQ(Shown(*w, "[도급비계]"), QLatin1String(c.total));
-
-    // A refused amount leaves the row as it was, shown and stored.
-    const QString shownBefore = Shown(*w, c.refusedRow), storedBefore = Stored(bid, c.refusedRow);
-    boxes.shown.clear();
-    EXPECT_FALSE(TypeAmount(*w, c.refusedRow, QLatin1String(c.refused)));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Error);
-    EXPECT_EQ(Shown(*w, c.refusedRow), shownBefore);
-    EXPECT_EQ(Stored(bid, c.refusedRow), storedBefore);
-
-    EXPECT_TRUE(TypeAmount(*w, c.editRow, QLatin1String(c.accepted)));
-    EXPECT_EQ(Stored(bid, c.editRow), QLatin1String(c.accepted));
-    EXPECT_EQ(Shown(*w, "[도급비계]"), QLatin1String(c.totalAfterEdit));
-    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
-
-    // The correction on the statement as first activated.
-    delete w;
-    bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = NULL WHERE BD_Kind = '6'"));
-    w = host.Open(*bid, QLatin1String(c.className));
-    ASSERT_TRUE(w);
-    w->runRevisionDialog = [](Tfrm_Revision& d) {
-        d.sbtn_Plus->click();
-        return int(QDialog::Accepted);
-    };
-    QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
-    EXPECT_EQ(Stored(bid, "부가가치세"), QLatin1String(c.correctedVat));
-    EXPECT_EQ(Shown(*w, "[도급비계]"), QLatin1String(c.correctedTotal));
-
-    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("window.pdf"));
-    bool previewed = false;
-    QString error;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
-                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
-                p->close();
-            }
-    });
-    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
-    ASSERT_TRUE(previewed) << error.toStdString();
-    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
-    for (const QString& want : {QString::fromUtf8(c.printed), tv::test::Squeeze(Shown(*w, "[도급비계]"))})
-        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(CostAccount, Window, ::testing::ValuesIn(kWindowCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
-
 namespace {
 
 TEST(CostAccountWindow, PartListChoosesThePartOrItemShown) {
@@ -363,6 +252,7 @@ TEST(CostAccountWindow, PartListChoosesThePartOrItemShown) {
     CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
     ASSERT_TRUE(w);
     ASSERT_TRUE(w->partPanel);
+    EXPECT_EQ(w->focusWidget(), w->partPanel->advcg_BidPart);
     tv::grid::GridModel& list = w->partPanel->advcg_BidPart->grid();
     ASSERT_EQ(list.rowCount(), 4);
     EXPECT_EQ(list.cell(QStringLiteral("qz_Class2"), 3), QStringLiteral("대안공종"));
@@ -492,80 +382,119 @@ TEST(CostAccountWindow, IncidentalViewOfThePartAndBackOnANewChoice) {
 namespace {
 
 // Every cost-account window on the small bid of its kind and format, as the main window's
-// dispatch chooses it: the first activation, a refused and an accepted amount, the VAT
-// correction and the printout. Worked by hand from the bid of CostAccountBid.h.
-struct AssessedWindowCase {
+// dispatch chooses it: the first activation, the VAT correction on it, a refused and an accepted
+// amount, and the printout. Worked by hand from the bids of CostAccountBid.h and PartCostBid.h.
+struct WindowCase {
     const char* name;
-    const char* kind;
-    const char* fileVer;
     const char* className;
+    std::function<BidSpec()> bid;
     const char* ratioHeader;
-    const char* firstTotal;    // [도급비계] after the first activation
-    const char* firstLabour;   // 간접노무비 as stored then
-    const char* vatCorrected;  // the VAT stored after the correction's "+1"
+    bool recalcButton;
+    // First activation: the stored VAT and 간접노무비, the shown [도급비계].
+    const char* vat;
+    const char* labour;
+    const char* total;
+    // The VAT corrected by one won up, and [도급비계] with it.
+    const char* correctedVat;
+    const char* correctedTotal;
+    // A refused and an accepted amount; [도급비계] after the accepted one.
     const char* editRow;
     const char* refused;
     const char* refusal;
     const char* accepted;
-    const char* acceptedTotal;  // [도급비계] after the accepted amount
+    const char* acceptedTotal;
+    const char* printed;  // beside the title
 };
 
-void PrintTo(const AssessedWindowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const kNoNumber = "금액은 숫자로 입력하십시오.";
 const char* const kBelowFloor = "지정하는 요율보다 적은 금액입니다\n지정요율 이상의 금액으로 직접 입력하십시오";
 
-const AssessedWindowCase kAssessedWindowCases[] = {
-    {"Plain2012", "0", "6.5", "Tfrm_CostAccount_2012", "법정요율", "1,075,053,457", "43500000", "97732133",
-     "작업부산물", "12a", kNoNumber, "1000000", "1,076,219,457"},
+BidSpec PlainBidOf(const char* kind, const char* fileVer) {
+    BidSpec b = tv::test::PlainCostBid();
+    b.Kind(QString::fromUtf8(kind)).FileVer(QString::fromUtf8(fileVer));
+    return b;
+}
+
+BidSpec OlderPlainCostBid() {
+    BidSpec b = tv::test::PlainCostBid();
+    b.FileVer(QStringLiteral("6"));
+    b.info.costAccountType = QStringLiteral("2");
+    return b;
+}
+
+const WindowCase kWindowCases[] = {
+    // 작업부산물 1,000,000: [총합계] 978,381,325, VAT 97,838,132.
+    {"Plain2012", "Tfrm_CostAccount_2012", [] { return PlainBidOf("0", "6.5"); }, "법정요율", true, "97732132",
+     "43500000", "1,075,053,457", "97732133", "1,075,053,458", "작업부산물", "12a", kNoNumber, "1000000",
+     "1,076,219,457", "공사원가계산서(입찰자용)"},
     // Guarantee fee (800,000 + 6,600,000) x 2; 기타경비 50,000,000 raises [계] to 934,201,250.
-    {"AssessedVer5", "1", "5", "Tfrm_CostAccount_Est_Ver5", "최하요율", "1,080,417,057", "43500000", "98219733",
-     "기타경비", "42399999", kBelowFloor, "50000000", "1,089,278,657"},
+    {"AssessedVer5", "Tfrm_CostAccount_Est_Ver5", [] { return PlainBidOf("1", "5"); }, "최하요율", true, "98219732",
+     "43500000", "1,080,417,057", "98219733", "1,080,417,058", "기타경비", "42399999", kBelowFloor, "50000000",
+     "1,089,278,657", "(입찰자용)"},
     // Activations write no rate row: [총합계] 800,000,000 and its VAT only.
-    {"AssessedVer6", "1", "6", "Tfrm_CostAccount_Est_Ver6", "적용비율", "880,000,000", "", "80000001", "기타경비",
-     "12a", kNoNumber, "40000000", "924,000,000"},
+    {"AssessedVer6", "Tfrm_CostAccount_Est_Ver6", [] { return PlainBidOf("1", "6"); }, "적용비율", true, "80000000",
+     "", "880,000,000", "80000001", "880,000,001", "기타경비", "12a", kNoNumber, "40000000", "924,000,000",
+     "(입찰자용)"},
     // Codes 1 to 4 on the loaded sums: 산재보험료 11,250,000 first; after the typed 50,000,000
     // the pass raises it to 12,881,250: [총합계] 919,401,250, VAT 91,940,125.
-    {"AssessedFormat4", "1", "4", "Tfrm_CostAccount_Est", "최하요율", "1,001,187,000", "43500000", "91017001",
-     "기타경비", "42399999", kBelowFloor, "50000000", "1,011,341,375"},
-    {"AssessedFormat3", "1", "3", "Tfrm_CostAccount_Est2", "최하요율", "1,001,187,000", "43500000", "91017001",
-     "기타경비", "42399999", kBelowFloor, "50000000", "1,011,341,375"},
+    {"AssessedFormat4", "Tfrm_CostAccount_Est", [] { return PlainBidOf("1", "4"); }, "최하요율", true, "91017000",
+     "43500000", "1,001,187,000", "91017001", "1,001,187,001", "기타경비", "42399999", kBelowFloor, "50000000",
+     "1,011,341,375", "(입찰자용)"},
+    {"AssessedFormat3", "Tfrm_CostAccount_Est2", [] { return PlainBidOf("1", "3"); }, "최하요율", true, "91017000",
+     "43500000", "1,001,187,000", "91017001", "1,001,187,001", "기타경비", "42399999", kBelowFloor, "50000000",
+     "1,011,341,375", "(입찰자용)"},
+    // Activation writes only the VAT of [총합계] 800,000,000. 간접노무비 43,500,000 raises 산재보험료
+    // 12,881,250, 산업안전보건관리비 13,020,000 and 기타경비 42,400,000: [총합계] 911,801,250, VAT
+    // 91,180,125. 43,499,999 is below 300,000,000 x 14.5 %.
+    {"PlainOlderTotal", "Tfrm_CostAccount_Total", OlderPlainCostBid, "요율", false, "80000000", "", "880,000,000",
+     "80000001", "880,000,001", "간접노무비", "43499999", kBelowFloor, "43500000", "1,002,981,375",
+     "공사원가계산서(총괄)"},
+    // The first part alone: [총합계] 600,000,000. 간접노무비 29,000,000 raises 산재보험료 8,587,500,
+    // 산업안전보건관리비 9,300,000 and 기타경비 31,800,000: [총합계] 678,687,500, VAT 67,868,750.
+    {"PlainOlderByPart", "Tfrm_CostAccount", tv::test::PartCostBid, "최하요율", false, "60000000", "",
+     "660,000,000", "60000001", "660,000,001", "간접노무비", "28999999", kBelowFloor, "29000000", "746,556,250",
+     "공사원가계산서(건축공사)"},
 };
 
-class EveryCostAccountWindow : public ::testing::TestWithParam<AssessedWindowCase> {};
+class EveryCostAccountWindow : public ::testing::TestWithParam<WindowCase> {};
 
-TEST_P(EveryCostAccountWindow, ActivationEditsCorrectionAndPrint) {
-    const AssessedWindowCase& c = GetParam();
+TEST_P(EveryCostAccountWindow, ActivationCorrectionEditsAndPrint) {
+    const WindowCase& c = GetParam();
     Host host;
-    BidSpec spec = tv::test::PlainCostBid();
-    spec.Kind(QString::fromUtf8(c.kind)).FileVer(QString::fromUtf8(c.fileVer));
-    OpenedBid bid(spec);
+    OpenedBid bid(c.bid());
     const QString className = CostAccountWindowClass(BidSelectorOf(bid.info));
     ASSERT_EQ(className, QString::fromUtf8(c.className));
     MessageCapture boxes;
     CostAccountWindow* w = host.Open(*bid, className);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->advcg_CostAccount_Tot->grid().cell(QStringLiteral("qz_Ratio2"), 0), QString::fromUtf8(c.ratioHeader));
-    EXPECT_EQ(Shown(*w, "[도급비계]"), QString::fromUtf8(c.firstTotal));
-    EXPECT_EQ(Stored(bid, "간접노무비"), QString::fromUtf8(c.firstLabour));
+    EXPECT_EQ(w->SpeedButton1->isVisibleTo(w), c.recalcButton);
+    EXPECT_EQ(Stored(bid, "부가가치세"), QString::fromUtf8(c.vat));
+    EXPECT_EQ(Stored(bid, "간접노무비"), QString::fromUtf8(c.labour));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QString::fromUtf8(c.total));
 
     w->runRevisionDialog = [](Tfrm_Revision& d) {
         d.sbtn_Plus->click();
         return int(QDialog::Accepted);
     };
     QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
-    EXPECT_EQ(Stored(bid, "부가가치세"), QString::fromUtf8(c.vatCorrected));
+    EXPECT_EQ(Stored(bid, "부가가치세"), QString::fromUtf8(c.correctedVat));
+    EXPECT_EQ(Shown(*w, "[도급비계]"), QString::fromUtf8(c.correctedTotal));
 
+    // A refused amount leaves the row and the corrected VAT as they were, shown and stored.
     const QString row = QString::fromUtf8(c.editRow);
     const QString before = Stored(bid, row);
     const QString shownBefore = Shown(*w, row);
     boxes.shown.clear();
     EXPECT_FALSE(TypeAmount(*w, row, QString::fromUtf8(c.refused)));
     ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Error);
     EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(c.refusal));
     EXPECT_EQ(Stored(bid, row), before);
     EXPECT_EQ(Shown(*w, row), shownBefore);
-    EXPECT_EQ(Stored(bid, "부가가치세"), QString::fromUtf8(c.vatCorrected));
+    EXPECT_EQ(Stored(bid, "부가가치세"), QString::fromUtf8(c.correctedVat));
 
     EXPECT_TRUE(TypeAmount(*w, row, QString::fromUtf8(c.accepted)));
     EXPECT_EQ(Stored(bid, row), QString::fromUtf8(c.accepted));
@@ -585,11 +514,11 @@ TEST_P(EveryCostAccountWindow, ActivationEditsCorrectionAndPrint) {
     QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
     ASSERT_TRUE(previewed) << error.toStdString();
     const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
-    for (const QString& want : {QStringLiteral("(입찰자용)"), QString::fromUtf8(c.acceptedTotal)})
+    for (const QString& want : {QString::fromUtf8(c.printed), QString::fromUtf8(c.acceptedTotal)})
         EXPECT_TRUE(text.contains(tv::test::Squeeze(want))) << want.toStdString() << "\n" << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(CostAccountWindow, EveryCostAccountWindow, ::testing::ValuesIn(kAssessedWindowCases),
+INSTANTIATE_TEST_SUITE_P(CostAccountWindow, EveryCostAccountWindow, ::testing::ValuesIn(kWindowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CostAccountWindow, ExcludedWorkWarningFollowsTheList) {
@@ -607,6 +536,32 @@ TEST(CostAccountWindow, ExcludedWorkWarningFollowsTheList) {
     EXPECT_EQ(boxes.shown[1].text, QStringLiteral("제요율적용제외공종이 지정요율로 계산된 금액보다 낮습니다."));
     EXPECT_EQ(w->advcg_CostAccount_Tot->grid().cell(QStringLiteral("qz_Memo"), RowOf(*w, "제요율적용제외공종")),
               QStringLiteral("합계액 대비 10% 이상\n(80,000,000원 이상)"));
+}
+
+// The format-3 window draws its rate column left-aligned and the memo of a code-3 row in the
+// window-text colour; the format-4 window right-aligned and in red.
+TEST(CostAccountWindow, RateAlignmentAndMemoColourFollowTheFormat) {
+    struct Case {
+        const char* fileVer;
+        Qt::Alignment rate;
+        bool redMemo;
+    };
+    for (const Case& c : {Case{"4", Qt::AlignRight, true}, Case{"3", Qt::AlignLeft, false}}) {
+        SCOPED_TRACE(c.fileVer);
+        Host host;
+        OpenedBid bid(PlainBidOf("1", c.fileVer));
+        MessageCapture boxes;
+        CostAccountWindow* w = host.Open(*bid, CostAccountWindowClass(BidSelectorOf(bid.info)));
+        ASSERT_TRUE(w);
+        const tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
+        int code3 = -1;
+        for (int r = 1; r < w->Statement().RowCount() && code3 < 0; ++r)
+            if (w->Statement().Row(r).hasBaseCode && w->Statement().Row(r).baseCode == 3) code3 = r;
+        ASSERT_GE(code3, 1);
+        EXPECT_EQ(g.cellStyle(g.columnIndex(QStringLiteral("qz_Ratio2")), code3).alignment & Qt::AlignHorizontal_Mask,
+                  c.rate);
+        EXPECT_EQ(g.cellStyle(g.columnIndex(QStringLiteral("qz_Memo")), code3).fontColor == QColor(Qt::red), c.redMemo);
+    }
 }
 
 TEST(CostAccountWindow, ContractStatementOffersNoCorrectionRecomputeOrTyping) {

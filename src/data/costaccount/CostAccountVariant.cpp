@@ -42,7 +42,14 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
          .ruleLine2 = QString(),
          .size = {1036, 619},
          .widths = {{"qz_Name", 180}, {"qz_TargetID2", 262}, {"qz_Ratio2", 70}, {"qz_DRate2", 0},
-                    {"qz_TCost", 120}, {"qz_Memo", 158}}},
+                    {"qz_TCost", 120}, {"qz_Memo", 158}},
+         .columns = [] {
+             std::vector<tv::grid::ColumnSpec> c = CostStatement::Columns();
+             for (tv::grid::ColumnSpec& s : c)
+                 if (s.name == QLatin1String("qz_Ratio2")) s.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+             return c;
+         },
+         .code3MemoRed = false},
         {.className = QStringLiteral("Tfrm_CostAccount_Total"),
          .policy = SingleRatePolicy(),
          .printLayout = CostReportLayout::Ori,

@@ -29,6 +29,7 @@ struct CostAccountVariant {
     // The statement grid's columns and how the statement fills them.
     std::function<std::vector<tv::grid::ColumnSpec>()> columns = &CostStatement::Columns;
     std::function<void(const CostStatement&, tv::grid::GridModel&)> writeGrid = &CostStatement::WriteGrid;
+    bool code3MemoRed = true;   // the memo of a base-code-3 row in red; false: the window-text colour
     bool printPartName = true;  // false: the printout has no qrl_partname
     QString printTitleSuffix;   // appended to the printed title
     // A part list beside the statement: the statement is that of the chosen part or alternative

@@ -11,12 +11,14 @@ namespace {
 // The statement of one scope; %1 the table, %2 its column prefix, %3 its key column. Only these
 // fixed names are pasted; the code is bound.
 const QString kScopeStatementSql = QStringLiteral(R"(
-WITH s AS MATERIALIZED (
+WITH s AS (
   SELECT %2_DetailCd AS cd, %2_Level AS lvl, %2_Class AS cls, %2_Kind AS kind, %2_SundryPos AS place,
          %2_Name AS name, %2_Qty AS rate, %2_SumPQty AS q, %2_MCost AS mc, %2_LCost AS lc, %2_ECost AS ec,
          %2_TCost AS tc
   FROM %1 WHERE %3 = :p_Cd),
-r AS (SELECT * FROM s WHERE cls = 'S' AND kind = '6'),
+-- the few sundry and level-1 rows, kept apart so that the bill is read once more only
+k AS MATERIALIZED (SELECT * FROM s WHERE (cls = 'S' AND kind = '6') OR (lvl = 1 AND place IN ('4', '6'))),
+r AS (SELECT * FROM k WHERE cls = 'S' AND kind = '6'),
 t AS MATERIALIZED (SELECT
     TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN mc * q END) AS sm,
     TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN lc * q END) AS sl,
@@ -55,7 +57,7 @@ SELECT * FROM (
   UNION ALL
   SELECT '4', '4', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(tc), 0, NULL, '',
          CASE WHEN COUNT(*) = 1 THEN :p_Cd ELSE 0 END
-  FROM s WHERE lvl = 1 AND place = '4' GROUP BY name
+  FROM k WHERE lvl = 1 AND place = '4' GROUP BY name
   UNION ALL
   SELECT '5', '5', '0', 0, '미확정설계공종(PS)', t.ps, 0, NULL, '4', 0 FROM t WHERE t.nps > 0
   UNION ALL
@@ -64,7 +66,7 @@ SELECT * FROM (
   SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.igt + t.rgt, 0, NULL, '', 0 FROM t
   UNION ALL
   SELECT '7', '7', CAST(cd AS TEXT), cd, name, tc, rate, CAST(q AS INTEGER), '', :p_Cd
-  FROM s WHERE lvl = 1 AND place = '6'
+  FROM k WHERE lvl = 1 AND place = '6'
   UNION ALL
   SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.ict + t.rct, 0, NULL, '', 0 FROM t
   %4

@@ -15,7 +15,7 @@ namespace {
 
 // :p_View 0 every part, 1 the "N" parts and the items, 2 the items.
 const QString kOverallSql = QStringLiteral(R"(
-WITH s AS MATERIALIZED (
+WITH s AS (
   SELECT BD_DetailCd AS cd, BD_Level AS lvl, BD_Class AS cls, BD_Kind AS kind, BD_SundryPos AS place,
          BD_Name AS name, BD_SumPQty AS q, BD_MCost AS mc, BD_LCost AS lc, BD_ECost AS ec, BD_TCost AS tc
   FROM Bid_Detail
@@ -24,7 +24,9 @@ WITH s AS MATERIALIZED (
   SELECT AD_DetailCd, AD_Level, AD_Class, AD_Kind, AD_SundryPos, AD_Name, AD_SumPQty, AD_MCost, AD_LCost, AD_ECost,
          AD_TCost
   FROM Alternative_Detail WHERE :p_View IN (1, 2)),
-r AS (SELECT * FROM s WHERE cls = 'S' AND kind = '6'),
+-- the few sundry and level-1 rows, kept apart so that the bill is read once more only
+k AS MATERIALIZED (SELECT * FROM s WHERE (cls = 'S' AND kind = '6') OR (lvl = 1 AND place IN ('4', '6'))),
+r AS (SELECT * FROM k WHERE cls = 'S' AND kind = '6'),
 t AS MATERIALIZED (SELECT
     TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN mc * q END) AS sm,
     TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN lc * q END) AS sl,
@@ -65,7 +67,7 @@ SELECT * FROM (
   UNION ALL
   SELECT '4', CASE WHEN (SELECT view FROM v) = 1 THEN '5' ELSE '4' END, CAST(MAX(cd) AS TEXT), MAX(cd), name,
          TOTAL(tc)
-  FROM s WHERE lvl = 1 AND place = '4' GROUP BY name
+  FROM k WHERE lvl = 1 AND place = '4' GROUP BY name
   UNION ALL
   SELECT '5', CASE WHEN v.view = 1 THEN '6' ELSE '5' END, CASE WHEN v.view = 1 THEN CAST(t.cps AS TEXT) ELSE '0' END,
          CASE WHEN v.view = 1 THEN t.cps ELSE 0 END, '미확정설계공종(PS)', t.ps
@@ -77,7 +79,7 @@ SELECT * FROM (
   UNION ALL
   SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.igt + t.rgt FROM t
   UNION ALL
-  SELECT '7', '7', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(tc) FROM s WHERE lvl = 1 AND place = '6' GROUP BY name
+  SELECT '7', '7', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(tc) FROM k WHERE lvl = 1 AND place = '6' GROUP BY name
   UNION ALL
   SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.ict + t.rct FROM t
   UNION ALL

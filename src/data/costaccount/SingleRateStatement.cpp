@@ -100,6 +100,7 @@ void WriteSingleRateGrid(const CostStatement& statement, tv::grid::GridModel& g)
     const int formula = g.columnIndex(QStringLiteral("qz_TargetID2"));
     const int rate = g.columnIndex(QStringLiteral("qz_Ratio2"));
     const int memo = g.columnIndex(QStringLiteral("qz_Memo"));
+    g.setCell(rate, 0, g.column(rate).header);  // the statement writes its policy's header there
     for (int row = 1; row < statement.RowCount(); ++row) {
         const StatementRow& r = statement.Row(row);
         const bool shown = r.hasBaseCode && r.pos != QLatin1String("4") && r.baseCode >= 5 && r.baseCode <= 7;
