@@ -9,6 +9,7 @@
 #include "data/altinci/IncidentalStore.h"
 #include "data/altinci/IncidentalWorkbook.h"
 #include "data/u_SysLib.h"
+#include "dialogs/FormWidgets.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
@@ -26,7 +27,6 @@
 using namespace tv::altinci;
 using tv::grid::GridModel;
 using tv::grid::GridView;
-using tv::shell::MessageRequest;
 using tv::shell::MsgAnswer;
 using tv::shell::MsgButtons;
 using tv::shell::MsgKind;
@@ -51,27 +51,12 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& proposed) {
     return dialog.selectedFiles().first();
 }
 
-MsgAnswer Box(QWidget* parent, MsgKind kind, const QString& text, MsgButtons buttons = MsgButtons::Ok) {
-    MessageRequest r;
-    r.kind = kind;
-    r.text = text;
-    r.buttons = buttons;
-    r.parent = parent;
-    return tv::shell::ShowMessage(r);
-}
-
 QToolButton* Button(const char* name, const QString& text) {
     auto* b = new QToolButton;
     b->setObjectName(QLatin1String(name));
     b->setText(text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
-}
-
-GridView* Grid(const char* name, QWidget* parent) {
-    auto* g = new GridView(parent);
-    g->setObjectName(QLatin1String(name));
-    return g;
 }
 
 // Group rows bold, kinds "1" to "4" red, "6" blue.
@@ -119,9 +104,9 @@ Tfrm_IncidentalBid::Tfrm_IncidentalBid(OpenBid& bid, QWidget* parent) : Tfrm_Chi
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Horizontal, ClientArea());
     auto* left = new QSplitter(Qt::Vertical, split);
-    advcg_BidPart = Grid("advcg_BidPart", left);
-    advcg_InciList = Grid("advcg_InciList", left);
-    advcg_InciDetail = Grid("advcg_InciDetail", split);
+    advcg_BidPart = NamedGridView("advcg_BidPart", left);
+    advcg_InciList = NamedGridView("advcg_InciList", left);
+    advcg_InciDetail = NamedGridView("advcg_InciDetail", split);
     left->setSizes({158, 300});
     split->setSizes({318, 682});
     layout->addWidget(split);
@@ -148,9 +133,9 @@ void Tfrm_IncidentalBid::Guarded(Work&& work) {
     try {
         work();
     } catch (const IncidentalError& e) {
-        Box(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
+        ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
     } catch (const std::exception& e) {
-        Box(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
+        ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
     }
     tv::db::EndOperation(bid_.dm.ADOConn, openBefore, QStringLiteral("a command of ") + objectName());
 }
@@ -248,7 +233,7 @@ bool Tfrm_IncidentalBid::advcg_InciDetailCellValidate(int col, int row, QString&
     if (g.column(col).name != QLatin1String("qz_TPrice")) return true;
     const EntryOutcome out = EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text);
     if (!out.stored) {
-        Box(this, MsgKind::Error, out.error);
+        ShowMessageBox(this, MsgKind::Error, out.error);
         return false;
     }
     text = out.shownText;
@@ -281,7 +266,7 @@ void Tfrm_IncidentalBid::sbtn_DeleteInciBidClick() {
     Guarded([&] {
         const QString im = CurrentSubcontract();
         if (im.isEmpty()) return;
-        if (Box(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"),
+        if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"),
                 MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
         DeleteSubcontract(bid_.dm, im);
@@ -298,7 +283,7 @@ void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
             path = RunFileDialog(this, true, kWorkbookPrefix);
             if (path.isEmpty()) return;
             if (IsIncidentalWorkbookName(path)) break;
-            Box(this, MsgKind::Error, WorkbookNameRefusedText());
+            ShowMessageBox(this, MsgKind::Error, WorkbookNameRefusedText());
         }
         QString error;
         bool saved = false;
@@ -310,7 +295,7 @@ void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
                 progress.Pump();
             });
         }
-        if (!saved) Box(this, MsgKind::Error, QStringLiteral("Error : ") + error);
+        if (!saved) ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + error);
     });
 }
 
@@ -324,9 +309,9 @@ void Tfrm_IncidentalBid::sbtn_ImportFromExcelClick() {
             WaitCursor wait;
             ImportIncidental(bid_.dm, bp, im, path);
         } catch (const IncidentalError& e) {
-            Box(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
+            ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
         } catch (const std::exception& e) {
-            Box(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
+            ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
         }
         ReloadList(im);
     });
