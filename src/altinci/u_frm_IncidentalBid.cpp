@@ -10,6 +10,7 @@
 #include "data/altinci/IncidentalWorkbook.h"
 #include "data/u_SysLib.h"
 #include "dialogs/FormWidgets.h"
+#include "dialogs/ToolButtons.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
@@ -51,14 +52,6 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& proposed) {
     return dialog.selectedFiles().first();
 }
 
-QToolButton* Button(const char* name, const QString& text) {
-    auto* b = new QToolButton;
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 // Group rows bold, kinds "1" to "4" red, "6" blue.
 void StyleDetail(GridModel& g, int row, tv::grid::CellStyle& style) {
     const RowLook look = DetailLook(g, row);
@@ -78,14 +71,14 @@ Tfrm_IncidentalBid::Tfrm_IncidentalBid(OpenBid& bid, QWidget* parent) : Tfrm_Chi
     setWindowTitle(QStringLiteral("부대입찰 관리"));
     resize(1000, 535);
 
-    sbtn_MakeInciBid = Button("sbtn_MakeInciBid", QStringLiteral("물량분기"));
-    sbtn_EditInciBid = Button("sbtn_EditInciBid", QStringLiteral("물량조정 및 업체설정"));
-    sbtn_DeleteInciBid = Button("sbtn_DeleteInciBid", QStringLiteral("부대입찰내역 지우기"));
-    sbtn_ExportToExcel = Button("sbtn_ExportToExcel", QStringLiteral("Excel 내보내기"));
-    sbtn_ImportFromExcel = Button("sbtn_ImportFromExcel", QStringLiteral("Excel 불러오기"));
-    sbtn_SpecPrint = Button("sbtn_SpecPrint", QStringLiteral("내역서인쇄"));
-    sbtn_PrintInciList = Button("sbtn_PrintInciList", QStringLiteral("하도급 사항 인쇄"));
-    sbtn_PrintPromiseDoc = Button("sbtn_PrintPromiseDoc", QStringLiteral("확약서"));
+    sbtn_MakeInciBid = TextToolButton("sbtn_MakeInciBid", QStringLiteral("물량분기"));
+    sbtn_EditInciBid = TextToolButton("sbtn_EditInciBid", QStringLiteral("물량조정 및 업체설정"));
+    sbtn_DeleteInciBid = TextToolButton("sbtn_DeleteInciBid", QStringLiteral("부대입찰내역 지우기"));
+    sbtn_ExportToExcel = TextToolButton("sbtn_ExportToExcel", QStringLiteral("Excel 내보내기"));
+    sbtn_ImportFromExcel = TextToolButton("sbtn_ImportFromExcel", QStringLiteral("Excel 불러오기"));
+    sbtn_SpecPrint = TextToolButton("sbtn_SpecPrint", QStringLiteral("내역서인쇄"));
+    sbtn_PrintInciList = TextToolButton("sbtn_PrintInciList", QStringLiteral("하도급 사항 인쇄"));
+    sbtn_PrintPromiseDoc = TextToolButton("sbtn_PrintPromiseDoc", QStringLiteral("확약서"));
     const std::pair<QToolButton*, void (Tfrm_IncidentalBid::*)()> buttons[] = {
         {sbtn_MakeInciBid, &Tfrm_IncidentalBid::sbtn_MakeInciBidClick},
         {sbtn_EditInciBid, &Tfrm_IncidentalBid::sbtn_EditInciBidClick},

@@ -3,6 +3,7 @@
 #include "data/reason/DangaExcel.h"
 #include "data/u_SysLib.h"
 #include "dialogs/FormWidgets.h"
+#include "dialogs/ToolButtons.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
@@ -88,9 +89,7 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildDangaTab() {
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const QString& text) {
-        auto* b = new QToolButton(tab);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
+        auto* b = TextToolButton(name, text, tab);
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
         return b;

@@ -2,6 +2,7 @@
 #include "data/OpenBid.h"
 #include "data/reason/ProofImageFile.h"
 #include "dialogs/FormWidgets.h"
+#include "dialogs/ToolButtons.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
@@ -75,9 +76,7 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildProofTab() {
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const QString& text) {
-        auto* b = new QToolButton(tab);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
+        auto* b = TextToolButton(name, text, tab);
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
         return b;
