@@ -8,6 +8,7 @@
 #include "data/altinci/AlterSundry.h"
 #include "data/altinci/AlterTextFile.h"
 #include "data/u_SysLib.h"
+#include "dialogs/FormWidgets.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
@@ -30,7 +31,6 @@ using tv::grid::ColumnKind;
 using tv::grid::ColumnSpec;
 using tv::grid::GridModel;
 using tv::grid::GridView;
-using tv::shell::MessageRequest;
 using tv::shell::MsgAnswer;
 using tv::shell::MsgButtons;
 using tv::shell::MsgKind;
@@ -49,12 +49,6 @@ QLabel* Strip(const QString& caption, QWidget* parent) {
     return label;
 }
 
-GridView* Grid(const char* name, QWidget* parent) {
-    auto* view = new GridView(parent);
-    view->setObjectName(QLatin1String(name));
-    return view;
-}
-
 ColumnSpec Hidden(const char* name) { return ColumnSpec(QLatin1String(name), QLatin1String(name), 0); }
 
 ColumnSpec Shown(const char* name, const QString& header, int width, Qt::Alignment align = Qt::AlignLeft,
@@ -67,15 +61,6 @@ QString Raw(double v) { return FormatFloatMask(v, 0, 10, false); }
 // "###,###,###,###,##0.0######" for a number with a fraction, else "###,###,###,###,##0".
 QString QtyText(double v) { return v != std::floor(v) ? FormatFloatMask(v, 1, 7) : FormatFloatMask(v, 0, 0); }
 QString AmountText(double v) { return FormatFloatMask(v, 0, 0); }
-
-MsgAnswer Ask(QWidget* owner, MsgKind kind, const QString& text, MsgButtons buttons) {
-    MessageRequest r;
-    r.kind = kind;
-    r.text = text;
-    r.buttons = buttons;
-    r.parent = owner;
-    return tv::shell::ShowMessage(r);
-}
 
 bool BlankRow(const GridModel& g, int row) { return g.cell(QStringLiteral("AD_DetailCd"), row).trimmed().isEmpty(); }
 
@@ -151,7 +136,7 @@ void Tfrm_AlterBid::BuildPanes() {
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(0);
     leftColumn->addWidget(Strip(QStringLiteral("대안입찰 목록"), left));
-    advcg_AlterMaster = Grid("advcg_AlterMaster", left);
+    advcg_AlterMaster = NamedGridView("advcg_AlterMaster", left);
     leftColumn->addWidget(advcg_AlterMaster);
     {
         GridModel& g = advcg_AlterMaster->grid();
@@ -171,7 +156,7 @@ void Tfrm_AlterBid::BuildPanes() {
     topColumn->setContentsMargins(0, 0, 0, 0);
     topColumn->setSpacing(0);
     topColumn->addWidget(Strip(QStringLiteral("대안입찰 상세내역"), top));
-    advcg_AlterDetail = Grid("advcg_AlterDetail", top);
+    advcg_AlterDetail = NamedGridView("advcg_AlterDetail", top);
     topColumn->addWidget(advcg_AlterDetail);
     {
         const Qt::Alignment right = Qt::AlignRight;
@@ -227,7 +212,7 @@ void Tfrm_AlterBid::BuildPanes() {
     bar->addWidget(sbtn_InsertSundryExpenses);
     bar->addWidget(sbtn_DeleteSundryExpenses);
     bottom->addLayout(bar);
-    advcg_SundryExpenses = Grid("advcg_SundryExpenses", pnl_SundryExpenses);
+    advcg_SundryExpenses = NamedGridView("advcg_SundryExpenses", pnl_SundryExpenses);
     bottom->addWidget(advcg_SundryExpenses);
     {
         const Qt::Alignment right = Qt::AlignRight;
@@ -503,7 +488,7 @@ void Tfrm_AlterBid::sbtn_DeleteAlterDetailClick() {
     const QString amCd = CurrentAmCd();
     if (amCd.isEmpty()) return;
     deleting_ = true;
-    if (Ask(this, MsgKind::Warning, QStringLiteral("대안입찰내역을 지우시겠습니까?"), MsgButtons::OkCancel) !=
+    if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("대안입찰내역을 지우시겠습니까?"), MsgButtons::OkCancel) !=
         MsgAnswer::Ok) {
         deleting_ = false;
         return;
@@ -629,7 +614,7 @@ void Tfrm_AlterBid::sbtn_DeleteSundryExpensesClick() {
     GridModel& g = advcg_SundryExpenses->grid();
     const int row = g.currentRow();
     if (row < 1 || BlankRow(g, row)) return;
-    if (Ask(this, MsgKind::Warning,
+    if (ShowMessageBox(this, MsgKind::Warning,
             QStringLiteral("'") + g.cell(QStringLiteral("AD_Name"), row) + QStringLiteral("'를 지우시겠습니까?"),
             MsgButtons::YesNo) != MsgAnswer::Yes)
         return;

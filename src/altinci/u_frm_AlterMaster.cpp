@@ -2,6 +2,7 @@
 
 #include "data/OpenBid.h"
 #include "data/altinci/AlterBid.h"
+#include "dialogs/ToolButtons.h"
 #include "platform/db/Transaction.h"
 #include "platform/shell/Messages.h"
 
@@ -16,10 +17,7 @@
 namespace {
 
 QToolButton* Button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* b = TextToolButton(name, caption, parent);
     b->setMinimumSize(72, 26);
     return b;
 }

@@ -9,6 +9,8 @@
 #include "data/altinci/IncidentalStore.h"
 #include "data/altinci/IncidentalWorkbook.h"
 #include "data/u_SysLib.h"
+#include "dialogs/FormWidgets.h"
+#include "dialogs/ToolButtons.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
@@ -26,7 +28,6 @@
 using namespace tv::altinci;
 using tv::grid::GridModel;
 using tv::grid::GridView;
-using tv::shell::MessageRequest;
 using tv::shell::MsgAnswer;
 using tv::shell::MsgButtons;
 using tv::shell::MsgKind;
@@ -51,29 +52,6 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& proposed) {
     return dialog.selectedFiles().first();
 }
 
-MsgAnswer Box(QWidget* parent, MsgKind kind, const QString& text, MsgButtons buttons = MsgButtons::Ok) {
-    MessageRequest r;
-    r.kind = kind;
-    r.text = text;
-    r.buttons = buttons;
-    r.parent = parent;
-    return tv::shell::ShowMessage(r);
-}
-
-QToolButton* Button(const char* name, const QString& text) {
-    auto* b = new QToolButton;
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-GridView* Grid(const char* name, QWidget* parent) {
-    auto* g = new GridView(parent);
-    g->setObjectName(QLatin1String(name));
-    return g;
-}
-
 // Group rows bold, kinds "1" to "4" red, "6" blue.
 void StyleDetail(GridModel& g, int row, tv::grid::CellStyle& style) {
     const RowLook look = DetailLook(g, row);
@@ -93,14 +71,14 @@ Tfrm_IncidentalBid::Tfrm_IncidentalBid(OpenBid& bid, QWidget* parent) : Tfrm_Chi
     setWindowTitle(QStringLiteral("부대입찰 관리"));
     resize(1000, 535);
 
-    sbtn_MakeInciBid = Button("sbtn_MakeInciBid", QStringLiteral("물량분기"));
-    sbtn_EditInciBid = Button("sbtn_EditInciBid", QStringLiteral("물량조정 및 업체설정"));
-    sbtn_DeleteInciBid = Button("sbtn_DeleteInciBid", QStringLiteral("부대입찰내역 지우기"));
-    sbtn_ExportToExcel = Button("sbtn_ExportToExcel", QStringLiteral("Excel 내보내기"));
-    sbtn_ImportFromExcel = Button("sbtn_ImportFromExcel", QStringLiteral("Excel 불러오기"));
-    sbtn_SpecPrint = Button("sbtn_SpecPrint", QStringLiteral("내역서인쇄"));
-    sbtn_PrintInciList = Button("sbtn_PrintInciList", QStringLiteral("하도급 사항 인쇄"));
-    sbtn_PrintPromiseDoc = Button("sbtn_PrintPromiseDoc", QStringLiteral("확약서"));
+    sbtn_MakeInciBid = TextToolButton("sbtn_MakeInciBid", QStringLiteral("물량분기"));
+    sbtn_EditInciBid = TextToolButton("sbtn_EditInciBid", QStringLiteral("물량조정 및 업체설정"));
+    sbtn_DeleteInciBid = TextToolButton("sbtn_DeleteInciBid", QStringLiteral("부대입찰내역 지우기"));
+    sbtn_ExportToExcel = TextToolButton("sbtn_ExportToExcel", QStringLiteral("Excel 내보내기"));
+    sbtn_ImportFromExcel = TextToolButton("sbtn_ImportFromExcel", QStringLiteral("Excel 불러오기"));
+    sbtn_SpecPrint = TextToolButton("sbtn_SpecPrint", QStringLiteral("내역서인쇄"));
+    sbtn_PrintInciList = TextToolButton("sbtn_PrintInciList", QStringLiteral("하도급 사항 인쇄"));
+    sbtn_PrintPromiseDoc = TextToolButton("sbtn_PrintPromiseDoc", QStringLiteral("확약서"));
     const std::pair<QToolButton*, void (Tfrm_IncidentalBid::*)()> buttons[] = {
         {sbtn_MakeInciBid, &Tfrm_IncidentalBid::sbtn_MakeInciBidClick},
         {sbtn_EditInciBid, &Tfrm_IncidentalBid::sbtn_EditInciBidClick},
@@ -119,9 +97,9 @@ Tfrm_IncidentalBid::Tfrm_IncidentalBid(OpenBid& bid, QWidget* parent) : Tfrm_Chi
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Horizontal, ClientArea());
     auto* left = new QSplitter(Qt::Vertical, split);
-    advcg_BidPart = Grid("advcg_BidPart", left);
-    advcg_InciList = Grid("advcg_InciList", left);
-    advcg_InciDetail = Grid("advcg_InciDetail", split);
+    advcg_BidPart = NamedGridView("advcg_BidPart", left);
+    advcg_InciList = NamedGridView("advcg_InciList", left);
+    advcg_InciDetail = NamedGridView("advcg_InciDetail", split);
     left->setSizes({158, 300});
     split->setSizes({318, 682});
     layout->addWidget(split);
@@ -148,9 +126,9 @@ void Tfrm_IncidentalBid::Guarded(Work&& work) {
     try {
         work();
     } catch (const IncidentalError& e) {
-        Box(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
+        ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
     } catch (const std::exception& e) {
-        Box(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
+        ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
     }
     tv::db::EndOperation(bid_.dm.ADOConn, openBefore, QStringLiteral("a command of ") + objectName());
 }
@@ -248,7 +226,7 @@ bool Tfrm_IncidentalBid::advcg_InciDetailCellValidate(int col, int row, QString&
     if (g.column(col).name != QLatin1String("qz_TPrice")) return true;
     const EntryOutcome out = EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text);
     if (!out.stored) {
-        Box(this, MsgKind::Error, out.error);
+        ShowMessageBox(this, MsgKind::Error, out.error);
         return false;
     }
     text = out.shownText;
@@ -281,7 +259,7 @@ void Tfrm_IncidentalBid::sbtn_DeleteInciBidClick() {
     Guarded([&] {
         const QString im = CurrentSubcontract();
         if (im.isEmpty()) return;
-        if (Box(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"),
+        if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"),
                 MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
         DeleteSubcontract(bid_.dm, im);
@@ -298,7 +276,7 @@ void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
             path = RunFileDialog(this, true, kWorkbookPrefix);
             if (path.isEmpty()) return;
             if (IsIncidentalWorkbookName(path)) break;
-            Box(this, MsgKind::Error, WorkbookNameRefusedText());
+            ShowMessageBox(this, MsgKind::Error, WorkbookNameRefusedText());
         }
         QString error;
         bool saved = false;
@@ -310,7 +288,7 @@ void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
                 progress.Pump();
             });
         }
-        if (!saved) Box(this, MsgKind::Error, QStringLiteral("Error : ") + error);
+        if (!saved) ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + error);
     });
 }
 
@@ -324,9 +302,9 @@ void Tfrm_IncidentalBid::sbtn_ImportFromExcelClick() {
             WaitCursor wait;
             ImportIncidental(bid_.dm, bp, im, path);
         } catch (const IncidentalError& e) {
-            Box(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
+            ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
         } catch (const std::exception& e) {
-            Box(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
+            ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
         }
         ReloadList(im);
     });

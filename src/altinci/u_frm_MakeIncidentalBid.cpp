@@ -4,6 +4,7 @@
 #include "data/altinci/IncidentalGrids.h"
 #include "data/altinci/IncidentalStore.h"
 #include "data/u_SysLib.h"
+#include "dialogs/FormWidgets.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
@@ -30,7 +31,6 @@
 using namespace tv::altinci;
 using tv::grid::GridModel;
 using tv::grid::GridView;
-using tv::shell::MessageRequest;
 using tv::shell::MsgAnswer;
 using tv::shell::MsgButtons;
 using tv::shell::MsgKind;
@@ -40,15 +40,6 @@ namespace {
 IncidentalDialogRunner& Runner() {
     static IncidentalDialogRunner runner;
     return runner;
-}
-
-MsgAnswer Box(QWidget* parent, MsgKind kind, const QString& text, MsgButtons buttons = MsgButtons::Ok) {
-    MessageRequest r;
-    r.kind = kind;
-    r.text = text;
-    r.buttons = buttons;
-    r.parent = parent;
-    return tv::shell::ShowMessage(r);
 }
 
 // Cells of the information grid (column, row).
@@ -185,7 +176,7 @@ Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, lon
     layout->addWidget(status);
 }
 
-void Tfrm_MakeIncidentalBid::ShowError(const QString& text) { Box(this, MsgKind::Error, text); }
+void Tfrm_MakeIncidentalBid::ShowError(const QString& text) { ShowMessageBox(this, MsgKind::Error, text); }
 
 void Tfrm_MakeIncidentalBid::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -356,7 +347,7 @@ bool Tfrm_MakeIncidentalBid::advcg_BidDetailKeyPress(QKeyEvent* event) {
     if (event->text().isEmpty() || !event->text().at(0).isDigit()) return false;
     if (g.cell(QStringLiteral("BD_Class"), row) == QLatin1String("G")) return false;
     if (ToFloat(g.cell(QStringLiteral("ID_Qty"), row)) > 0) return false;
-    Box(this, MsgKind::Warning,
+    ShowMessageBox(this, MsgKind::Warning,
         QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));
     return true;
 }
@@ -393,7 +384,7 @@ bool Tfrm_MakeIncidentalBid::FormClose() {
             return true;
         }
         const MsgAnswer a =
-            Box(this, MsgKind::Question,
+            ShowMessageBox(this, MsgKind::Question,
                 QStringLiteral("부대입찰 내역이 없습니다.\n부대입찰 정보를 지우시면 부대업체정보가 지워집니다.\n"
                                "부대입찰 정보를 지우시겠습니까?"),
                 MsgButtons::YesNo);

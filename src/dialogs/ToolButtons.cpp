@@ -2,12 +2,17 @@
 
 #include <QToolButton>
 
-QToolButton* StripToolButton(const char* name, const QString& caption, QWidget* parent) {
+QToolButton* TextToolButton(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
-    b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QToolButton* StripToolButton(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = TextToolButton(name, caption, parent);
+    b->setAutoRaise(true);
     b->setMinimumHeight(24);
     return b;
 }

@@ -2,6 +2,8 @@
 #include "data/OpenBid.h"
 #include "data/reason/DangaExcel.h"
 #include "data/u_SysLib.h"
+#include "dialogs/FormWidgets.h"
+#include "dialogs/ToolButtons.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
@@ -87,9 +89,7 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildDangaTab() {
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const QString& text) {
-        auto* b = new QToolButton(tab);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
+        auto* b = TextToolButton(name, text, tab);
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
         return b;
@@ -195,11 +195,7 @@ bool Tfrm_ReasonPaper_Ver5::SaveDangaGrid() {
 bool Tfrm_ReasonPaper_Ver5::agrd_DangaKeyDown(QKeyEvent* e) {
     GridModel& g = agrd_Danga->grid();
     if (e->matches(QKeySequence::Cut) || (e->key() == Qt::Key_Delete && e->modifiers() == Qt::ShiftModifier)) {
-        tv::shell::MessageRequest r;
-        r.kind = tv::shell::MsgKind::Warning;
-        r.text = QStringLiteral("잘라내기 사용금지!");
-        r.parent = this;
-        tv::shell::ShowMessage(r);
+        ShowMessageBox(this, tv::shell::MsgKind::Warning, QStringLiteral("잘라내기 사용금지!"));
         return true;
     }
     if (e->matches(QKeySequence::Paste)) {
@@ -302,21 +298,25 @@ QStringList Tfrm_ReasonPaper_Ver5::AskFiles(bool several) {
     return file.isEmpty() ? QStringList{} : QStringList{file};
 }
 
+// The workbook to write (`save`) or read: the first test answer, else the chosen file; empty when cancelled.
+QString Tfrm_ReasonPaper_Ver5::AskExcelFile(bool save, const QString& filter) {
+    if (!testFileAnswers.isEmpty()) {
+        const QString path = testFileAnswers.takeFirst();
+        testFileAnswers.clear();
+        return path;
+    }
+    QFileDialog dlg(this);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setNameFilter(filter);
+    dlg.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().first();
+}
+
 // Writes what the grid shows: the grid is stored first, then the stored rows are written.
 void Tfrm_ReasonPaper_Ver5::sbtn_ExportToTextClick() {
     if (reasonNo_ > 0 && !SaveDangaGrid()) return;
-    QString path;
-    if (!testFileAnswers.isEmpty()) {
-        path = testFileAnswers.takeFirst();
-        testFileAnswers.clear();
-    } else {
-        QFileDialog dlg(this);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setNameFilter(QStringLiteral("모든 Microsoft Office Excel 파일(*.xlsx)"));
-        dlg.setDefaultSuffix(QStringLiteral("xlsx"));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-        path = dlg.selectedFiles().first();
-    }
+    const QString path = AskExcelFile(true, QStringLiteral("모든 Microsoft Office Excel 파일(*.xlsx)"));
     if (path.isEmpty()) return;
     Guarded(
         [&] {
@@ -334,18 +334,7 @@ void Tfrm_ReasonPaper_Ver5::sbtn_ExportToTextClick() {
 
 // The whole sheet is read and checked before the paper's rows are replaced in both databases.
 void Tfrm_ReasonPaper_Ver5::sbtn_ImportFromTextClick() {
-    QString path;
-    if (!testFileAnswers.isEmpty()) {
-        path = testFileAnswers.takeFirst();
-        testFileAnswers.clear();
-    } else {
-        QFileDialog dlg(this);
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setNameFilter(QStringLiteral("모든 Microsoft Office Excel 파일(*.xlsx *.xls)"));
-        dlg.setDefaultSuffix(QStringLiteral("xlsx"));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-        path = dlg.selectedFiles().first();
-    }
+    const QString path = AskExcelFile(false, QStringLiteral("모든 Microsoft Office Excel 파일(*.xlsx *.xls)"));
     if (path.isEmpty()) return;
     Guarded([&] {
         if (reasonNo_ <= 0) throw tv::reason::ReasonError(QStringLiteral("사유서가 저장되지 않았습니다.!"));

@@ -1,6 +1,8 @@
 // The proof tab of the reason-paper editor: the whole pool, the links of the paper shown.
 #include "data/OpenBid.h"
 #include "data/reason/ProofImageFile.h"
+#include "dialogs/FormWidgets.h"
+#include "dialogs/ToolButtons.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
@@ -74,9 +76,7 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildProofTab() {
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const QString& text) {
-        auto* b = new QToolButton(tab);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
+        auto* b = TextToolButton(name, text, tab);
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
         return b;
@@ -255,12 +255,9 @@ void Tfrm_ReasonPaper_Ver5::sbtn_ProofDeleteClick() {
     const int row = g.currentRow();
     const qint64 no = g.cell(QStringLiteral("BP_No"), row).toLongLong();
     if (no <= 0) return;
-    tv::shell::MessageRequest r;
-    r.kind = tv::shell::MsgKind::Question;
-    r.buttons = tv::shell::MsgButtons::YesNo;
-    r.text = QStringLiteral("선택한 증빙서류를 정말로 삭제하시겠습니까?");
-    r.parent = this;
-    if (tv::shell::ShowMessage(r) != tv::shell::MsgAnswer::Yes) return;
+    if (ShowMessageBox(this, tv::shell::MsgKind::Question, QStringLiteral("선택한 증빙서류를 정말로 삭제하시겠습니까?"),
+                       tv::shell::MsgButtons::YesNo) != tv::shell::MsgAnswer::Yes)
+        return;
     if (!Guarded([&] { store_.DeleteProof(no); })) return;
     if (g.rowCount() == 2) {
         ClearProofGrid();

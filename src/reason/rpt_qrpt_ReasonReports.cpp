@@ -106,14 +106,6 @@ const Font kValueFont{QString::fromLatin1(tv::report::kKoreanFont), 10};
 constexpr double kBandWidth = 170;  // A4 less margins of 20 mm
 constexpr double kBoxTop = 24, kRow = 7;
 
-void SetupPage(tv::report::Report& r) {
-    r.page.landscape = false;
-    r.page.left = 20;
-    r.page.right = 20;
-    r.page.top = 10;
-    r.page.bottom = 10;
-}
-
 // qrl_Title, qrl_EstimateGJ and the five-row item box.
 void AddTitleBand(Band& band) {
     band.height = kBoxTop + 5 * kRow + 5;
@@ -180,8 +172,16 @@ void AddPageFooter(Band& band) {
 
 // ---- paper page ---------------------------------------------------------------------------------
 
-Tfrm_rep_ReasonPaper::Tfrm_rep_ReasonPaper(const ReasonGeneration& generation) : kind_(generation) {
-    SetupPage(report_);
+// A4 portrait, margins of 20 mm left and right, 10 mm top and bottom.
+tv::reason::ReasonReport::ReasonReport(const ReasonGeneration& generation) : kind_(generation) {
+    report_.page.landscape = false;
+    report_.page.left = 20;
+    report_.page.right = 20;
+    report_.page.top = 10;
+    report_.page.bottom = 10;
+}
+
+Tfrm_rep_ReasonPaper::Tfrm_rep_ReasonPaper(const ReasonGeneration& generation) : ReasonReport(generation) {
     AddTitleBand(report_.title);
     AddPageFooter(report_.pageFooter);
 
@@ -229,8 +229,7 @@ QStringList Tfrm_rep_ReasonPaper::RecordLines(int n) const {
 
 // ---- breakdown page -----------------------------------------------------------------------------
 
-Tfrm_rep_Danga::Tfrm_rep_Danga(const ReasonGeneration& generation) : kind_(generation) {
-    SetupPage(report_);
+Tfrm_rep_Danga::Tfrm_rep_Danga(const ReasonGeneration& generation) : ReasonReport(generation) {
     AddTitleBand(report_.title);
     AddPageFooter(report_.pageFooter);
 
@@ -275,8 +274,7 @@ void Tfrm_rep_Danga::Fill(const tv::reason::ReasonItemLabels& labels, const tv::
 
 // ---- proof page ---------------------------------------------------------------------------------
 
-Tfrm_Rep_Image::Tfrm_Rep_Image(const ReasonGeneration& generation) : kind_(generation) {
-    SetupPage(report_);
+Tfrm_Rep_Image::Tfrm_Rep_Image(const ReasonGeneration& generation) : ReasonReport(generation) {
     Band& band = report_.detail;
     constexpr double kLine = 7, kTop = 3;
     struct Pair {

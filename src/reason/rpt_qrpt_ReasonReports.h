@@ -25,14 +25,29 @@ QString ReasonEstimateLine(const QString& estimateGJ);
 // a line breaks after the last blank that fits, a word wider than the memo where it overflows.
 QStringList MmPrintLines(const QString& text);
 
+// What the three pages share: their generation and one A4 portrait report that serves one output.
+class ReasonReport {
+public:
+    ReasonReport(const ReasonReport&) = delete;
+    ReasonReport& operator=(const ReasonReport&) = delete;
+
+    tv::report::Report& Report() { return report_; }
+    tv::report::Document Layout() { return report_.Layout(); }
+
+protected:
+    explicit ReasonReport(const ReasonGeneration& generation);
+    ~ReasonReport() = default;
+
+    const ReasonGeneration& kind_;
+    tv::report::Report report_;
+};
+
 }  // namespace tv::reason
 
 // The paper page: title band, seven detail records (six sections and "증빙서류"), page footer.
-class Tfrm_rep_ReasonPaper {
+class Tfrm_rep_ReasonPaper : public tv::reason::ReasonReport {
 public:
     explicit Tfrm_rep_ReasonPaper(const tv::reason::ReasonGeneration& generation);
-    Tfrm_rep_ReasonPaper(const Tfrm_rep_ReasonPaper&) = delete;
-    Tfrm_rep_ReasonPaper& operator=(const Tfrm_rep_ReasonPaper&) = delete;
 
     static QString Caption() { return QStringLiteral("사유서출력"); }
     QString Name() const { return QString::fromLatin1(kind_.paperReport); }
@@ -48,22 +63,16 @@ public:
     // A label of the title band by name (qrl_Title, qrl_EstimateGJ, qrl_Name, ...); throws
     // std::out_of_range for another.
     tv::report::Element& Label(const QString& name) { return report_.title[name]; }
-    tv::report::Report& Report() { return report_; }
-    tv::report::Document Layout() { return report_.Layout(); }
 
 private:
-    const tv::reason::ReasonGeneration& kind_;
-    tv::report::Report report_;
     tv::reason::ReasonPaperPrint paper_;
     int counter_ = 0;
 };
 
 // The breakdown page: title band, column headers, one line per breakdown row, page footer.
-class Tfrm_rep_Danga {
+class Tfrm_rep_Danga : public tv::reason::ReasonReport {
 public:
     explicit Tfrm_rep_Danga(const tv::reason::ReasonGeneration& generation);
-    Tfrm_rep_Danga(const Tfrm_rep_Danga&) = delete;
-    Tfrm_rep_Danga& operator=(const Tfrm_rep_Danga&) = delete;
 
     static QString Caption() { return QStringLiteral("단가산출서 인쇄"); }
     QString Name() const { return QString::fromLatin1(kind_.dangaReport); }
@@ -71,12 +80,8 @@ public:
     void Fill(const tv::reason::ReasonItemLabels& labels, const tv::reason::ReasonPaperPrint& paper);
 
     tv::report::Element& Label(const QString& name) { return report_.title[name]; }
-    tv::report::Report& Report() { return report_; }
-    tv::report::Document Layout() { return report_.Layout(); }
 
 private:
-    const tv::reason::ReasonGeneration& kind_;
-    tv::report::Report report_;
     std::vector<tv::reason::ReasonDangaLine> lines_;
     int counter_ = 0;
 };
@@ -92,11 +97,9 @@ struct ReasonProofPage {
 
 // The proof page: four lines of captions and values, a rule and the picture, fitted into its
 // frame of 169 x 237 mm with its proportions kept and centred.
-class Tfrm_Rep_Image {
+class Tfrm_Rep_Image : public tv::reason::ReasonReport {
 public:
     explicit Tfrm_Rep_Image(const tv::reason::ReasonGeneration& generation);
-    Tfrm_Rep_Image(const Tfrm_Rep_Image&) = delete;
-    Tfrm_Rep_Image& operator=(const Tfrm_Rep_Image&) = delete;
 
     static QString Caption() { return QStringLiteral("증빙자료인쇄"); }
     QString Name() const { return QString::fromLatin1(kind_.imageReport); }
@@ -113,10 +116,4 @@ public:
     void Fill(const ReasonProofPage& page);
 
     tv::report::Element& Label(const QString& name) { return report_.detail[name]; }
-    tv::report::Report& Report() { return report_; }
-    tv::report::Document Layout() { return report_.Layout(); }
-
-private:
-    const tv::reason::ReasonGeneration& kind_;
-    tv::report::Report report_;
 };

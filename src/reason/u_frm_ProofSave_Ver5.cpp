@@ -19,12 +19,7 @@ Tfrm_ProofSave_Ver5::Tfrm_ProofSave_Ver5(QWidget* owner, tv::reason::ReasonStore
     setObjectName(QLatin1String(store.Generation().proofSaveForm).mid(1));
     setWindowTitle(QStringLiteral("증빙서류(이미지파일) 등록"));
     auto* root = new QHBoxLayout(this);
-    auto* picture = new tv::reason::ClickablePicture(this);
-    picture->onClick = [this] { Img_ProofClick(); };
-    Img_Proof = picture;
-    Img_Proof->setObjectName(QStringLiteral("Img_Proof"));
-    Img_Proof->setMinimumSize(240, 240);
-    Img_Proof->setAlignment(Qt::AlignCenter);
+    Img_Proof = tv::reason::ProofPicture(this, [this] { Img_ProofClick(); });
     root->addWidget(Img_Proof);
     auto* right = new QVBoxLayout;
     auto* open = new QGroupBox(QStringLiteral("이미지파일열기"), this);

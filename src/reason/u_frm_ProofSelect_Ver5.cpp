@@ -20,12 +20,7 @@ Tfrm_ProofSelect_Ver5::Tfrm_ProofSelect_Ver5(QWidget* owner, tv::reason::ReasonS
     setObjectName(QLatin1String(store.Generation().proofSelectForm).mid(1));
     setWindowTitle(QStringLiteral("증빙서류 선택"));
     auto* root = new QHBoxLayout(this);
-    auto* picture = new tv::reason::ClickablePicture(this);
-    picture->onClick = [this] { Img_ProofClick(); };
-    Img_Proof = picture;
-    Img_Proof->setObjectName(QStringLiteral("Img_Proof"));
-    Img_Proof->setMinimumSize(240, 240);
-    Img_Proof->setAlignment(Qt::AlignCenter);
+    Img_Proof = tv::reason::ProofPicture(this, [this] { Img_ProofClick(); });
     root->addWidget(Img_Proof);
     auto* right = new QVBoxLayout;
     agrd_Proof = new GridView(this);

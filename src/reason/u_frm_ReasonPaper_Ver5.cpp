@@ -1,6 +1,7 @@
 #include "reason/u_frm_ReasonPaper_Ver5.h"
 
 #include "data/OpenBid.h"
+#include "dialogs/ToolButtons.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridModel.h"
@@ -31,14 +32,6 @@ namespace {
 const QString kSaveError = QStringLiteral("저장도중 오류가 발생하였습니다.");
 const QString kDeleteError = QStringLiteral("삭제도중 오류가 발생하였습니다.");
 const QString kTitleFirst = QStringLiteral("사유서명을 먼저 선택하여 주십시요!!");
-
-QToolButton* Button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
 
 QLabel* Caption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -82,10 +75,10 @@ Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid,
     g.onComboChange = [this](int, int row, int) { agrd_ResonpaperCellValidate(RowTitle(row)); };
     listRow->addWidget(agrd_Resonpaper, 1);
     auto* buttons = new QVBoxLayout;
-    sbtn_Close = Button("sbtn_Close", QStringLiteral("닫 기"), listPanel);
-    SpeedButton1 = Button("SpeedButton1", QStringLiteral("인쇄"), listPanel);
-    SpeedButton2 = Button("SpeedButton2", QStringLiteral("추가"), listPanel);
-    sbtn_Delete = Button("sbtn_Delete", QStringLiteral("삭제"), listPanel);
+    sbtn_Close = TextToolButton("sbtn_Close", QStringLiteral("닫 기"), listPanel);
+    SpeedButton1 = TextToolButton("SpeedButton1", QStringLiteral("인쇄"), listPanel);
+    SpeedButton2 = TextToolButton("SpeedButton2", QStringLiteral("추가"), listPanel);
+    sbtn_Delete = TextToolButton("sbtn_Delete", QStringLiteral("삭제"), listPanel);
     for (QToolButton* b : {sbtn_Close, SpeedButton1, SpeedButton2, sbtn_Delete}) {
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);

@@ -193,6 +193,7 @@ private:
     void SpeedButton4Click();
     bool AddProofFile(const QString& path);
     QStringList AskFiles(bool several);
+    QString AskExcelFile(bool save, const QString& filter);
 
     OpenBid& bid_;
     const tv::reason::ReasonGeneration& gen_;
