@@ -143,13 +143,15 @@ DetailTable DetailTableOf(PartClass cls) {
             QStringLiteral("BD_DetailCd")};
 }
 
-// The rows of one part or item, read along the table's key (part, code) so that they come in code
-// order; the rows without a code follow.
+// The columns that the sums of a part read, of one part or item, along the table's key (part,
+// code) so that they come in code order; the rows without a code follow.
 QString PartRowsSql(const QString& table, const QString& key, const QString& code) {
+    const QString cols = QStringLiteral("{P}Level, {P}Kind, {P}Class, {P}MCost, {P}LCost, {P}ECost, {P}TCost, "
+                                        "{P}SumPQty, {P}Memo");
     return QStringLiteral(
-               "SELECT * FROM %1 WHERE %2 = :p_Code AND %3 IS NOT NULL "
-               "UNION ALL SELECT * FROM %1 WHERE %2 = :p_Code AND %3 IS NULL")
-        .arg(table, key, code);
+               "SELECT %4 FROM %1 WHERE %2 = :p_Code AND %3 IS NOT NULL "
+               "UNION ALL SELECT %4 FROM %1 WHERE %2 = :p_Code AND %3 IS NULL")
+        .arg(table, key, code, cols);
 }
 
 QString ApplyDetailTable(QString sql, PartClass cls) {
@@ -231,11 +233,11 @@ const QString kInciTrailSql = QStringLiteral(
     TV_INCI_SUMS
     ","
     " r AS ("
-    " SELECT D.BD_DetailCd AS cd, D.BD_Level AS lvl, D.BD_Class AS cls, D.BD_Kind AS kind, D.BD_Name AS name,"
-    " D.BD_Size AS size, D.BD_Unit AS unit, s.q AS q, D.BD_TPrice AS cp, D.BD_TPrice * IFNULL(s.q, 0) AS cc,"
-    " s.p AS sp, s.c AS sc"
-    " FROM (SELECT * FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NOT NULL"
-    " UNION ALL SELECT * FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NULL) D"
+    " SELECT D.BD_Level AS lvl, D.BD_Class AS cls, D.BD_Kind AS kind, D.BD_TPrice AS cp,"
+    " D.BD_TPrice * IFNULL(s.q, 0) AS cc, s.p AS sp, s.c AS sc"
+    " FROM (SELECT BD_DetailCd, BD_Level, BD_Class, BD_Kind, BD_TPrice FROM Bid_Detail"
+    " WHERE BP_Cd = :p_Code AND BD_DetailCd IS NOT NULL UNION ALL SELECT BD_DetailCd, BD_Level, BD_Class, BD_Kind,"
+    " BD_TPrice FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NULL) D"
     " LEFT JOIN s ON s.cd = D.BD_DetailCd),"
     " a AS MATERIALIZED (SELECT"
     " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN cp END) AS cp2,"
