@@ -143,15 +143,19 @@ DetailTable DetailTableOf(PartClass cls) {
             QStringLiteral("BD_DetailCd")};
 }
 
+// The rows that any sum of a part takes: level-1 data rows and class-"S" rows of kind 4 or 5.
+const QString kSummedRowsSql = QStringLiteral(
+    "(({P}Level = 1 AND {P}Kind IN ('0', '7', '8')) OR ({P}Class = 'S' AND {P}Kind IN ('4', '5')))");
+
 // The columns that the sums of a part read, of one part or item, along the table's key (part,
 // code) so that they come in code order; the rows without a code follow.
 QString PartRowsSql(const QString& table, const QString& key, const QString& code) {
     const QString cols = QStringLiteral("{P}Level, {P}Kind, {P}Class, {P}MCost, {P}LCost, {P}ECost, {P}TCost, "
                                         "{P}SumPQty, {P}Memo");
     return QStringLiteral(
-               "SELECT %4 FROM %1 WHERE %2 = :p_Code AND %3 IS NOT NULL "
-               "UNION ALL SELECT %4 FROM %1 WHERE %2 = :p_Code AND %3 IS NULL")
-        .arg(table, key, code, cols);
+               "SELECT %4 FROM %1 WHERE %2 = :p_Code AND %3 IS NOT NULL AND %5 "
+               "UNION ALL SELECT %4 FROM %1 WHERE %2 = :p_Code AND %3 IS NULL AND %5")
+        .arg(table, key, code, cols, kSummedRowsSql);
 }
 
 QString ApplyDetailTable(QString sql, PartClass cls) {
@@ -228,6 +232,9 @@ const QString kInciDataSql =
                    " WHERE D.BP_Cd = :p_Code AND D.BD_Kind IN ('0', '7', '8') AND D.BD_Level <= :p_Level"
                    " ORDER BY D.BD_DetailCd");
 
+// The rows that any sum of the incidental table takes.
+#define TV_INCI_SUMMED "((BD_Level = 1 AND BD_Kind IN ('0', '7', '8')) OR (BD_Class = 'S' AND BD_Kind IN ('4', '5')))"
+
 // The rows after the data rows of the incidental table.
 const QString kInciTrailSql = QStringLiteral(
     TV_INCI_SUMS
@@ -236,8 +243,9 @@ const QString kInciTrailSql = QStringLiteral(
     " SELECT D.BD_Level AS lvl, D.BD_Class AS cls, D.BD_Kind AS kind, D.BD_TPrice AS cp,"
     " D.BD_TPrice * IFNULL(s.q, 0) AS cc, s.p AS sp, s.c AS sc"
     " FROM (SELECT BD_DetailCd, BD_Level, BD_Class, BD_Kind, BD_TPrice FROM Bid_Detail"
-    " WHERE BP_Cd = :p_Code AND BD_DetailCd IS NOT NULL UNION ALL SELECT BD_DetailCd, BD_Level, BD_Class, BD_Kind,"
-    " BD_TPrice FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NULL) D"
+    " WHERE BP_Cd = :p_Code AND BD_DetailCd IS NOT NULL AND " TV_INCI_SUMMED " UNION ALL SELECT BD_DetailCd,"
+    " BD_Level, BD_Class, BD_Kind, BD_TPrice FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NULL AND"
+    " " TV_INCI_SUMMED ") D"
     " LEFT JOIN s ON s.cd = D.BD_DetailCd),"
     " a AS MATERIALIZED (SELECT"
     " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN cp END) AS cp2,"
@@ -264,6 +272,7 @@ const QString kInciTrailSql = QStringLiteral(
     " ORDER BY qz_Order, qz_Sort");
 
 #undef TV_INCI_SUMS
+#undef TV_INCI_SUMMED
 
 }  // namespace
 
