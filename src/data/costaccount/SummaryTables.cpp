@@ -143,31 +143,54 @@ DetailTable DetailTableOf(PartClass cls) {
             QStringLiteral("BD_DetailCd")};
 }
 
-// The rows of one part or item, read along the table's key (part, code) so that they come in code
-// order; the rows without a code follow.
+// The rows that any sum of a part takes: level-1 data rows and class-"S" rows of kind 4 or 5.
+const QString kSummedRowsSql = QStringLiteral(
+    "(({P}Level = 1 AND {P}Kind IN ('0', '7', '8')) OR ({P}Class = 'S' AND {P}Kind IN ('4', '5')))");
+
+// The columns that the sums of a part read, of one part or item, along the table's key (part,
+// code) so that they come in code order; the rows without a code follow.
 QString PartRowsSql(const QString& table, const QString& key, const QString& code) {
+    const QString cols = QStringLiteral("{P}Level, {P}Kind, {P}Class, {P}MCost, {P}LCost, {P}ECost, {P}TCost, "
+                                        "{P}SumPQty, {P}Memo");
     return QStringLiteral(
-               "SELECT * FROM %1 WHERE %2 = :p_Code AND %3 IS NOT NULL "
-               "UNION ALL SELECT * FROM %1 WHERE %2 = :p_Code AND %3 IS NULL")
-        .arg(table, key, code);
+               "SELECT %4 FROM %1 WHERE %2 = :p_Code AND %3 IS NOT NULL AND %5 "
+               "UNION ALL SELECT %4 FROM %1 WHERE %2 = :p_Code AND %3 IS NULL AND %5")
+        .arg(table, key, code, cols, kSummedRowsSql);
 }
 
-// Per part, the rows are read twice: once for the data rows, once for one row of every sum.
-QString PartTotalSql(PartClass cls) {
+QString ApplyDetailTable(QString sql, PartClass cls) {
     const DetailTable t = DetailTableOf(cls);
+    sql.replace(QLatin1String("{ROWS}"),
+                PartRowsSql(QStringLiteral("{T}"), QStringLiteral("{K}"), QStringLiteral("{D}")));
+    sql.replace(QLatin1String("{D}"), t.code);
+    sql.replace(QLatin1String("{T}"), t.table);
+    sql.replace(QLatin1String("{K}"), t.key);
+    sql.replace(QLatin1String("{P}"), t.prefix);
+    return sql;
+}
+
+// The data rows of a part in code order, read along the index on (part, code) without a sort.
+QString PartDataSql(PartClass cls) {
+    return ApplyDetailTable(
+        QStringLiteral(
+            "SELECT '1' AS qz_Order, {D} AS qz_Sort, '' AS qz_Class, '' AS qz_PartName, {P}Level AS qz_Level, "
+            "{P}Name AS qz_Name, {P}Size AS qz_Size, {P}Qty AS qz_Qty, {P}Unit AS qz_Unit, {P}MCost AS qz_MCost, "
+            "{P}LCost AS qz_LCost, {P}ECost AS qz_ECost, {P}TCost AS qz_TCost, {P}Memo AS qz_Memo "
+            "FROM {T} WHERE {K} = :p_Code AND {P}Kind IN ('0', '7', '8') AND {P}Level <= :p_Level ORDER BY {D}"),
+        cls);
+}
+
+// The rows after the data rows: one pass over the part's rows gives every sum.
+QString PartTrailSql(PartClass cls) {
     QString sql = QStringLiteral(
-        "WITH x AS ({ROWS}), a AS MATERIALIZED (SELECT "
+        "WITH a AS MATERIALIZED (SELECT "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}MCost END) AS m2, "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}LCost END) AS l2, "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}ECost END) AS e2, "
         "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}TCost END) AS t2, "
         "{TRAIL4} {TRAIL5} "
-        "FROM x) "
-        "SELECT '1' AS qz_Order, {D} AS qz_Sort, '' AS qz_Class, '' AS qz_PartName, {P}Level AS qz_Level, "
-        "{P}Name AS qz_Name, {P}Size AS qz_Size, {P}Qty AS qz_Qty, {P}Unit AS qz_Unit, {P}MCost AS qz_MCost, "
-        "{P}LCost AS qz_LCost, {P}ECost AS qz_ECost, {P}TCost AS qz_TCost, {P}Memo AS qz_Memo "
-        "FROM x WHERE {P}Kind IN ('0', '7', '8') AND {P}Level <= :p_Level "
-        "UNION ALL SELECT '2', 0, '', '', 0, '계', '', '', '', m2, l2, e2, t2, '' FROM a "
+        "FROM ({ROWS})) "
+        "SELECT '2' AS qz_Order, 0 AS qz_Sort, '', '', 0, '계', '', '', '', m2, l2, e2, t2, '' FROM a "
         "UNION ALL ");
     sql += kSeparatorsSql;
     sql += QStringLiteral(
@@ -187,28 +210,42 @@ QString PartTotalSql(PartClass cls) {
                    .arg(when, k);
         return out;
     };
-    sql.replace(QLatin1String("{ROWS}"),
-                PartRowsSql(QStringLiteral("{T}"), QStringLiteral("{K}"), QStringLiteral("{D}")));
     sql.replace(QLatin1String("{TRAIL4}"), trailing(QStringLiteral("4")) + QStringLiteral(","));
     sql.replace(QLatin1String("{TRAIL5}"), trailing(QStringLiteral("5")));
-    sql.replace(QLatin1String("{D}"), t.code);
-    sql.replace(QLatin1String("{T}"), t.table);
-    sql.replace(QLatin1String("{K}"), t.key);
-    sql.replace(QLatin1String("{P}"), t.prefix);
-    return sql;
+    return ApplyDetailTable(sql, cls);
 }
 
-const QString kInciSql = QStringLiteral(
-    "WITH s AS MATERIALIZED ("
-    " SELECT I.BD_DetailCd AS cd, TOTAL(I.ID_Qty) AS q, TOTAL(I.ID_TPrice) AS p, TOTAL(I.ID_TCost) AS c"
-    " FROM Incidental_Detail I JOIN Incidental_Master M ON M.IM_Cd = I.IM_Cd"
-    " WHERE M.BP_Cd = :p_Code GROUP BY I.BD_DetailCd),"
+// The subcontracted sums of a part per bill row.
+#define TV_INCI_SUMS                                                                                     \
+    "WITH s AS MATERIALIZED ("                                                                           \
+    " SELECT I.BD_DetailCd AS cd, TOTAL(I.ID_Qty) AS q, TOTAL(I.ID_TPrice) AS p, TOTAL(I.ID_TCost) AS c" \
+    " FROM Incidental_Detail I JOIN Incidental_Master M ON M.IM_Cd = I.IM_Cd"                            \
+    " WHERE M.BP_Cd = :p_Code GROUP BY I.BD_DetailCd)"
+
+// The data rows of the incidental table in code order, read along the index on (part, code).
+const QString kInciDataSql =
+    QStringLiteral(TV_INCI_SUMS
+                   " SELECT '1' AS qz_Order, D.BD_DetailCd AS qz_Sort, D.BD_Level AS BD_Level, D.BD_Name AS qz_Name,"
+                   " D.BD_Size AS BD_Size, D.BD_Unit AS BD_Unit, s.q AS qz_Qty, D.BD_TPrice AS BD_TPrice,"
+                   " D.BD_TPrice * IFNULL(s.q, 0) AS BD_TCost, s.p AS qz_TPrice, s.c AS qz_TCost"
+                   " FROM Bid_Detail D LEFT JOIN s ON s.cd = D.BD_DetailCd"
+                   " WHERE D.BP_Cd = :p_Code AND D.BD_Kind IN ('0', '7', '8') AND D.BD_Level <= :p_Level"
+                   " ORDER BY D.BD_DetailCd");
+
+// The rows that any sum of the incidental table takes.
+#define TV_INCI_SUMMED "((BD_Level = 1 AND BD_Kind IN ('0', '7', '8')) OR (BD_Class = 'S' AND BD_Kind IN ('4', '5')))"
+
+// The rows after the data rows of the incidental table.
+const QString kInciTrailSql = QStringLiteral(
+    TV_INCI_SUMS
+    ","
     " r AS ("
-    " SELECT D.BD_DetailCd AS cd, D.BD_Level AS lvl, D.BD_Class AS cls, D.BD_Kind AS kind, D.BD_Name AS name,"
-    " D.BD_Size AS size, D.BD_Unit AS unit, s.q AS q, D.BD_TPrice AS cp, D.BD_TPrice * IFNULL(s.q, 0) AS cc,"
-    " s.p AS sp, s.c AS sc"
-    " FROM (SELECT * FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NOT NULL"
-    " UNION ALL SELECT * FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NULL) D"
+    " SELECT D.BD_Level AS lvl, D.BD_Class AS cls, D.BD_Kind AS kind, D.BD_TPrice AS cp,"
+    " D.BD_TPrice * IFNULL(s.q, 0) AS cc, s.p AS sp, s.c AS sc"
+    " FROM (SELECT BD_DetailCd, BD_Level, BD_Class, BD_Kind, BD_TPrice FROM Bid_Detail"
+    " WHERE BP_Cd = :p_Code AND BD_DetailCd IS NOT NULL AND " TV_INCI_SUMMED " UNION ALL SELECT BD_DetailCd,"
+    " BD_Level, BD_Class, BD_Kind, BD_TPrice FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NULL AND"
+    " " TV_INCI_SUMMED ") D"
     " LEFT JOIN s ON s.cd = D.BD_DetailCd),"
     " a AS MATERIALIZED (SELECT"
     " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN cp END) AS cp2,"
@@ -226,16 +263,16 @@ const QString kInciSql = QStringLiteral(
     " TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN sp END) AS sp5, TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN sc "
     "END) AS sc5"
     " FROM r)"
-    " SELECT '1' AS qz_Order, cd AS qz_Sort, lvl AS BD_Level, name AS qz_Name, size AS BD_Size, unit AS BD_Unit,"
-    " q AS qz_Qty, cp AS BD_TPrice, cc AS BD_TCost, sp AS qz_TPrice, sc AS qz_TCost"
-    " FROM r WHERE kind IN ('0', '7', '8') AND lvl <= :p_Level"
-    " UNION ALL SELECT '2', 0, 0, '계', '', '', NULL, cp2, cc2, sp2, sc2 FROM a"
+    " SELECT '2' AS qz_Order, 0 AS qz_Sort, 0, '계', '', '', NULL, cp2, cc2, sp2, sc2 FROM a"
     " UNION ALL"
     " SELECT '3', QL_Num, 0, CASE WHEN QL_Num = 3 THEN '(별도계산항목)' ELSE '' END, '', '', NULL, 0, 0, 0, 0"
     " FROM QZ_Loop WHERE QL_Num < 4"
     " UNION ALL SELECT '4', 0, 0, '미확정설계공종(PS)', '', '식', '1', cp4, cc4, sp4, sc4 FROM a WHERE n4 > 0"
     " UNION ALL SELECT '5', 0, 0, '제요율적용제외공종', '', '식', '1', cp5, cc5, sp5, sc5 FROM a WHERE n5 > 0"
     " ORDER BY qz_Order, qz_Sort");
+
+#undef TV_INCI_SUMS
+#undef TV_INCI_SUMMED
 
 }  // namespace
 
@@ -309,28 +346,33 @@ int LoadMaxLevel(tv::db::Connection& c, const QString& code, PartClass cls) {
 }
 
 std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
-    return RunSummary(c, PartTotalSql(cls),
-                      {{QStringLiteral("p_Code"), CodeValue(code)}, {QStringLiteral("p_Level"), level}});
+    std::vector<SummaryRow> rows = RunSummary(
+        c, PartDataSql(cls), {{QStringLiteral("p_Code"), CodeValue(code)}, {QStringLiteral("p_Level"), level}});
+    std::vector<SummaryRow> trail = RunSummary(c, PartTrailSql(cls), {{QStringLiteral("p_Code"), CodeValue(code)}});
+    rows.insert(rows.end(), std::make_move_iterator(trail.begin()), std::make_move_iterator(trail.end()));
+    return rows;
 }
 
 std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
     if (cls == PartClass::Item) return {};
-    tv::db::Query q(c);
-    q.SetSQL(kInciSql);
-    q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
-    q.SetParam(QStringLiteral("p_Level"), level);
-    q.OpenForward();
     std::vector<InciRow> rows;
-    for (; !q.Eof(); q.Next()) {
-        InciRow r;
-        r.role = RoleOf(q.FieldByIndex(0).AsString());
-        r.level = int(q.FieldByIndex(2).AsInteger());
-        r.name = q.FieldByIndex(3).AsString();
-        r.size = q.FieldByIndex(4).AsString();
-        r.unit = q.FieldByIndex(5).AsString();
-        r.qty = q.FieldByIndex(6).AsString();
-        for (int i = 0; i < 4; ++i) r.value[i] = TruncWon(q.FieldByIndex(7 + i).AsFloat());
-        rows.push_back(std::move(r));
+    for (const bool data : {true, false}) {
+        tv::db::Query q(c);
+        q.SetSQL(data ? kInciDataSql : kInciTrailSql);
+        q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
+        if (data) q.SetParam(QStringLiteral("p_Level"), level);
+        q.OpenForward();
+        for (; !q.Eof(); q.Next()) {
+            InciRow r;
+            r.role = RoleOf(q.FieldByIndex(0).AsString());
+            r.level = int(q.FieldByIndex(2).AsInteger());
+            r.name = q.FieldByIndex(3).AsString();
+            r.size = q.FieldByIndex(4).AsString();
+            r.unit = q.FieldByIndex(5).AsString();
+            r.qty = q.FieldByIndex(6).AsString();
+            for (int i = 0; i < 4; ++i) r.value[i] = TruncWon(q.FieldByIndex(7 + i).AsFloat());
+            rows.push_back(std::move(r));
+        }
     }
     return rows;
 }

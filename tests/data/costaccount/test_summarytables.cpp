@@ -252,6 +252,47 @@ TEST(PartTotal, ACodeIsBoundNotPasted) {
     EXPECT_EQ(rows.front().cost[3], 0);
 }
 
+TEST(PartTotal, DataRowsComeInCodeOrderAndAPartWithoutRowsKeepsItsTotalAndSeparators) {
+    tv::test::BidSpec spec = tv::test::SummaryFixtureSpec();
+    // Part 4's last row is given the lowest code below, so it is stored after rows it precedes;
+    // part 5 has no rows, only a subcontract on a code it lacks.
+    spec.Part(4, QStringLiteral("D"), QStringLiteral("전기공사")).Rows(QStringLiteral(R"(
+        S0 하나        |          | m  | 1 | 100 0 0
+        S0 둘          |          | m  | 1 | 200 0 0
+        S0 셋          |          | m  | 1 | 300 0 0
+    )"));
+    spec.Part(5, QStringLiteral("E"), QStringLiteral("통신공사"));
+    tv::test::AddSubcontract(spec, 1, 4, QStringLiteral("가람건설"), {{200, 1, 150}});
+    tv::test::AddSubcontract(spec, 2, 5, QStringLiteral("나래건설"), {{100, 1, 90}});
+    OpenedBid bid(spec);
+    bid.dm.ADOConn.ExecScript(QStringLiteral("UPDATE Bid_Detail SET BD_DetailCd = 50 WHERE BD_Name = '셋'"));
+    const auto names = [](const auto& rows) {
+        std::vector<QString> out;
+        for (const auto& r : rows) out.push_back(r.name);
+        return out;
+    };
+    const std::vector<QString> ordered{
+        QStringLiteral("셋"), QStringLiteral("하나"), QStringLiteral("둘"), kTotalRowName, QString(), QString(),
+        kSeparatorName};
+    const std::vector<QString> empty{kTotalRowName, QString(), QString(), kSeparatorName};
+    struct Case {
+        const char* part;
+        std::vector<QString> names;
+    };
+    for (const Case& c : {Case{"4", ordered}, Case{"5", empty}}) {
+        SCOPED_TRACE(c.part);
+        const std::vector<SummaryRow> rows =
+            LoadPartTotal(bid.dm.ADOConn, QString::fromLatin1(c.part), PartClass::Original, 9);
+        EXPECT_EQ(names(rows), c.names);
+        const std::vector<InciRow> inci =
+            LoadInciPartTotal(bid.dm.ADOConn, QString::fromLatin1(c.part), PartClass::Original, 9);
+        EXPECT_EQ(names(inci), c.names);
+        const std::size_t total = c.names.size() - 4;
+        EXPECT_EQ(rows[total].cost[3], c.names == ordered ? 600 : 0);
+        EXPECT_EQ(inci[total].value[3], c.names == ordered ? 150 : 0);
+    }
+}
+
 // ---- incidental tables ---------------------------------------------------------------------
 
 TEST(InciPartTotal, SumsOfEverySubcontractOfThePartPerBillRow) {
