@@ -18,6 +18,27 @@ using tv::report::LineStyle;
 
 namespace {
 
+const CostReportGeometry kOri2{
+    .name = "Tqrpt_CostAccount_Ori2",
+    .pitch = 8,
+    .headerX = 15,
+    .rowNameX = 25,
+    .formula = true,
+    .formulaX = 68,
+    .formulaSize = 7,
+    .formulaDy = 0,
+    .rateX = 123,
+    .rateSize = 7,
+    .amountX = {130, 0},
+    .amountWidth = 40,
+    .amounts = 1,
+     .materialRule = 3.8};
+
+CostReportGeometry Renamed(CostReportGeometry g, const char* name) {
+    g.name = name;
+    return g;
+}
+
 const CostReportGeometry kGeometry[] = {
     {.name = "Tqrpt_CostAccount_Ori",
      .pitch = 8,
@@ -33,34 +54,8 @@ const CostReportGeometry kGeometry[] = {
      .amountWidth = 40,
      .amounts = 1,
      .materialRule = 3.7},
-    {.name = "Tqrpt_CostAccount_Ori2",
-     .pitch = 8,
-     .headerX = 15,
-     .rowNameX = 25,
-     .formula = true,
-     .formulaX = 68,
-     .formulaSize = 7,
-     .formulaDy = 0,
-     .rateX = 123,
-     .rateSize = 7,
-     .amountX = {130, 0},
-     .amountWidth = 40,
-     .amounts = 1,
-     .materialRule = 3.8},
-    {.name = "Tqrpt_CostAccount_Ver5",
-     .pitch = 8,
-     .headerX = 15,
-     .rowNameX = 25,
-     .formula = true,
-     .formulaX = 68,
-     .formulaSize = 7,
-     .formulaDy = 0,
-     .rateX = 123,
-     .rateSize = 7,
-     .amountX = {130, 0},
-     .amountWidth = 40,
-     .amounts = 1,
-     .materialRule = 3.8},
+    kOri2,
+    Renamed(kOri2, "Tqrpt_CostAccount_Ver5"),  // the same report as _Ori2
     {.name = "Tqrpt_CostAccount_Inci",
      .pitch = 7,
      .headerX = 15,

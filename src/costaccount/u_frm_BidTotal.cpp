@@ -1,4 +1,5 @@
 #include "costaccount/u_frm_BidTotal.h"
+#include "dialogs/ToolButtons.h"
 
 #include "costaccount/rpt_qrpt_BidTotal.h"
 #include "data/BidInfo.h"
@@ -36,16 +37,6 @@ const QColor kAlternativeItem(242, 254, 226);
 
 const QString kOverallCaption = QStringLiteral("총괄집계(공종집계)");
 const QString kIncidentalCaption = QStringLiteral("부대입찰내역");
-
-QToolButton* ToolButton(const char* name, const QString& caption) {
-    auto* b = new QToolButton;
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumHeight(24);
-    return b;
-}
 
 QGroupBox* RadioGroup(const char* name, const QStringList& items, QButtonGroup*& buttons) {
     auto* box = new QGroupBox;
@@ -96,7 +87,7 @@ void BidTotalWindow::BuildToolStrip() {
         AddToolButton(rg_Incidental);
         rg_Incidental->hide();
     }
-    sbtn_Print = ToolButton("sbtn_Print", QStringLiteral("인쇄"));
+    sbtn_Print = StripToolButton("sbtn_Print", QStringLiteral("인쇄"));
     connect(sbtn_Print, &QToolButton::clicked, this, &BidTotalWindow::sbtn_PrintClick);
     AddToolButton(sbtn_Print);
 }

@@ -63,6 +63,23 @@ QString Stored(OpenedBid& bid, const QString& name) {
             .arg(name));
 }
 
+// Prints with the window's print button, writes the previewed pages to the PDF file `name` and
+// reads its text back without blanks; false with `error` set when no preview came up.
+bool PrintedText(CostAccountWindow& w, const QString& name, QString* text, QString* error) {
+    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(name);
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
+                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, error);
+                p->close();
+            }
+    });
+    QTest::mouseClick(w.sbtn_Print, Qt::LeftButton);
+    if (previewed) *text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    return previewed;
+}
+
 // The user types `text` into the amount cell of `name` and ends the edit; the reload follows.
 bool TypeAmount(CostAccountWindow& w, const QString& name, const QString& text) {
     tv::grid::GridModel& g = w.advcg_CostAccount_Tot->grid();
@@ -223,19 +240,8 @@ TEST(CostAccountWindow, PrintShowsTheStatementOfTheGrid) {
     MessageCapture boxes;
     CostAccountWindow* w = host.Open(*bid);
     ASSERT_TRUE(w);
-    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("statement.pdf"));
-    QString error;
-    bool previewed = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
-                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
-                p->close();
-            }
-    });
-    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
-    ASSERT_TRUE(previewed) << error.toStdString();
-    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    QString text, error;
+    ASSERT_TRUE(PrintedText(*w, QStringLiteral("statement.pdf"), &text, &error)) << error.toStdString();
     for (const QString& want : {QStringLiteral("공사원가계산서"), QStringLiteral("(입찰자용)"), Shown(*w, "[도급비계]")})
         EXPECT_TRUE(text.contains(tv::test::Squeeze(want))) << want.toStdString() << "\n" << text.toStdString();
 }
@@ -294,19 +300,8 @@ TEST(CostAccountWindow, OverallPageShowsTheChosenViewAndPrintsIt) {
     w->rg_AlternativeButtons->button(1)->click();
     EXPECT_EQ(overall(), QStringLiteral("759,000,000"));
 
-    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("overall.pdf"));
-    bool previewed = false;
-    QString error;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
-                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
-                p->close();
-            }
-    });
-    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
-    ASSERT_TRUE(previewed) << error.toStdString();
-    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    QString text, error;
+    ASSERT_TRUE(PrintedText(*w, QStringLiteral("overall.pdf"), &text, &error)) << error.toStdString();
     for (const QString& want :
          {QStringLiteral("공사원가계산서(총괄)"), QStringLiteral("대안입찰(원안부분+대안공종)"), QStringLiteral("759,000,000")})
         EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
@@ -354,19 +349,8 @@ TEST(CostAccountWindow, IncidentalViewOfThePartAndBackOnANewChoice) {
     EXPECT_EQ(inci.cell(QStringLiteral("qz_OriTCost"), last), QStringLiteral("660,000,000"));
     EXPECT_EQ(inci.cell(QStringLiteral("qz_TCost"), last), QStringLiteral("400,000,000"));
 
-    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("inci.pdf"));
-    bool previewed = false;
-    QString error;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
-                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
-                p->close();
-            }
-    });
-    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
-    ASSERT_TRUE(previewed) << error.toStdString();
-    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    QString text, error;
+    ASSERT_TRUE(PrintedText(*w, QStringLiteral("inci.pdf"), &text, &error)) << error.toStdString();
     for (const QString& want : {QStringLiteral("660,000,000"), QStringLiteral("400,000,000")})
         EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
 
@@ -501,19 +485,8 @@ TEST_P(EveryCostAccountWindow, ActivationCorrectionEditsAndPrint) {
     EXPECT_EQ(Shown(*w, "[도급비계]"), QString::fromUtf8(c.acceptedTotal));
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
 
-    const QString pdf = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("%1.pdf").arg(c.name));
-    QString error;
-    bool previewed = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<Tfrm_Preview*>(top); p && p->isVisible()) {
-                previewed = tv::report::WritePdf(p->Printer()->document(), pdf, &error);
-                p->close();
-            }
-    });
-    QTest::mouseClick(w->sbtn_Print, Qt::LeftButton);
-    ASSERT_TRUE(previewed) << error.toStdString();
-    const QString text = tv::test::Squeeze(tv::test::PdfText(pdf));
+    QString text, error;
+    ASSERT_TRUE(PrintedText(*w, QStringLiteral("%1.pdf").arg(c.name), &text, &error)) << error.toStdString();
     for (const QString& want : {QString::fromUtf8(c.printed), QString::fromUtf8(c.acceptedTotal)})
         EXPECT_TRUE(text.contains(tv::test::Squeeze(want))) << want.toStdString() << "\n" << text.toStdString();
 }

@@ -6,17 +6,11 @@
 
 namespace tv::costaccount {
 
-namespace {
-
-// The statement of one scope; %1 the table, %2 its column prefix, %3 its key column. Only these
-// fixed names are pasted; the code is bound.
-const QString kScopeStatementSql = QStringLiteral(R"(
-WITH s AS (
-  SELECT %2_DetailCd AS cd, %2_Level AS lvl, %2_Class AS cls, %2_Kind AS kind, %2_SundryPos AS place,
-         %2_Name AS name, %2_Qty AS rate, %2_SumPQty AS q, %2_MCost AS mc, %2_LCost AS lc, %2_ECost AS ec,
-         %2_TCost AS tc
-  FROM %1 WHERE %3 = :p_Cd),
--- the few sundry and level-1 rows, kept apart so that the bill is read once more only
+// The rows of a statement's scope kept apart (k: rate rows and level-1 rows after [계], r: the
+// rate rows) and its sums (t), as common table expressions over a CTE s of the scope's rows
+// (cd, lvl, cls, kind, place, mc, lc, ec, tc and the multiplier q).
+QString StatementSumsCtes() {
+    return QStringLiteral(R"(
 k AS MATERIALIZED (SELECT * FROM s WHERE (cls = 'S' AND kind = '6') OR (lvl = 1 AND place IN ('4', '6'))),
 r AS (SELECT * FROM k WHERE cls = 'S' AND kind = '6'),
 t AS MATERIALIZED (SELECT
@@ -26,6 +20,8 @@ t AS MATERIALIZED (SELECT
     TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN tc * q END) AS st,
     TOTAL(kind = '4') AS nps,
     TOTAL(kind = '5') AS nex,
+    MAX(CASE WHEN kind = '4' THEN cd END) AS cps,
+    MAX(CASE WHEN kind = '5' THEN cd END) AS cex,
     TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN tc * q END) AS ps,
     TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN tc * q END) AS ex,
     TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '4', '5', '7') AND (place < '6' OR place IS NULL OR place = '')
@@ -38,7 +34,21 @@ t AS MATERIALIZED (SELECT
     TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND (place < '6' OR place IS NULL OR place = '') THEN tc END) AS rgt,
     TOTAL(CASE WHEN cls = 'S' AND kind = '6' THEN tc END) AS rct
   FROM s),
-n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4)
+)");
+}
+
+namespace {
+
+// The statement of one scope; %1 the table, %2 its column prefix, %3 its key column. Only these
+// fixed names are pasted; the code is bound.
+const QString kScopeStatementSql = QString(QStringLiteral(R"(
+WITH s AS (
+  SELECT %2_DetailCd AS cd, %2_Level AS lvl, %2_Class AS cls, %2_Kind AS kind, %2_SundryPos AS place,
+         %2_Name AS name, %2_Qty AS rate, %2_SumPQty AS q, %2_MCost AS mc, %2_LCost AS lc, %2_ECost AS ec,
+         %2_TCost AS tc
+  FROM %1 WHERE %3 = :p_Cd),
+-- the few sundry and level-1 rows, kept apart so that the bill is read once more only
+{SUMS}n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4)
 SELECT * FROM (
   SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, '0' AS qz_Class, '0' AS qz_DetailCd, 0 AS qz_Ord,
          CASE n.QL_Num WHEN 1 THEN '직접재료비' WHEN 2 THEN '직접노무비' ELSE '산출경비' END AS qz_Name,
@@ -72,7 +82,7 @@ SELECT * FROM (
   %4
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
-)");
+)")).replace(QStringLiteral("{SUMS}"), StatementSumsCtes());
 
 const QString kLastRowSql = QStringLiteral(
     "UNION ALL SELECT '9', '9', '_', 9223372036854775807, '[도급자설치 관급자재대(부가가치세별도)]', "

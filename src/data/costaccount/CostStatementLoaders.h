@@ -7,6 +7,10 @@
 
 namespace tv::costaccount {
 
+// The common table expressions k, r and t of a scope statement (see the definition), shared by the
+// statement of one part or item and the overall statement.
+QString StatementSumsCtes();
+
 void LoadScopeStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
                         StatementSums& sums);
 

@@ -14,7 +14,7 @@ using tv::grid::ColumnSpec;
 namespace {
 
 // :p_View 0 every part, 1 the "N" parts and the items, 2 the items.
-const QString kOverallSql = QStringLiteral(R"(
+const QString kOverallSql = QString(QStringLiteral(R"(
 WITH s AS (
   SELECT BD_DetailCd AS cd, BD_Level AS lvl, BD_Class AS cls, BD_Kind AS kind, BD_SundryPos AS place,
          BD_Name AS name, BD_SumPQty AS q, BD_MCost AS mc, BD_LCost AS lc, BD_ECost AS ec, BD_TCost AS tc
@@ -25,30 +25,7 @@ WITH s AS (
          AD_TCost
   FROM Alternative_Detail WHERE :p_View IN (1, 2)),
 -- the few sundry and level-1 rows, kept apart so that the bill is read once more only
-k AS MATERIALIZED (SELECT * FROM s WHERE (cls = 'S' AND kind = '6') OR (lvl = 1 AND place IN ('4', '6'))),
-r AS (SELECT * FROM k WHERE cls = 'S' AND kind = '6'),
-t AS MATERIALIZED (SELECT
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN mc * q END) AS sm,
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN lc * q END) AS sl,
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN ec * q END) AS se,
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN tc * q END) AS st,
-    TOTAL(kind = '4') AS nps,
-    TOTAL(kind = '5') AS nex,
-    MAX(CASE WHEN kind = '4' THEN cd END) AS cps,
-    MAX(CASE WHEN kind = '5' THEN cd END) AS cex,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN tc * q END) AS ps,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN tc * q END) AS ex,
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '4', '5', '7') AND (place < '6' OR place IS NULL OR place = '')
-               THEN tc * q END) AS igt,
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '4', '5', '7') THEN tc * q END) AS ict,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place = '1' THEN tc END) AS r1,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place = '2' THEN tc END) AS r2,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place = '3' THEN tc END) AS r3,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place < '4' THEN tc END) AS rb4,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND (place < '6' OR place IS NULL OR place = '') THEN tc END) AS rgt,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' THEN tc END) AS rct
-  FROM s),
-n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4),
+{SUMS}n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4),
 v AS (SELECT :p_View AS view)
 SELECT * FROM (
   SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, '0' AS qz_Class, '0' AS qz_DetailCd, 0 AS qz_Ord,
@@ -88,7 +65,7 @@ SELECT * FROM (
   FROM v WHERE v.view <> 2
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
-)");
+)")).replace(QStringLiteral("{SUMS}"), StatementSumsCtes());
 
 }  // namespace
 

@@ -251,7 +251,9 @@ TEST_P(Activation, ComputesAndStoresTheStatement) {
     for (const auto& [name, amount] : c.amounts) {
         EXPECT_EQ(Shown(s, name), amount) << name.toStdString();
         const int row = RowOf(s, name);
-        if (row > 0 && s.Row(row).IsRate()) EXPECT_EQ(Stored(bid, name), amount) << name.toStdString() << " stored";
+        if (row > 0 && s.Row(row).IsRate()) {
+            EXPECT_EQ(Stored(bid, name), amount) << name.toStdString() << " stored";
+        }
     }
     // A second activation finds nothing to change and shows the same statement.
     std::map<QString, qint64> first;
@@ -433,7 +435,9 @@ TEST(TypedAmount, ChecksOfTheTypedText) {
     for (const Typed& t : cases) {
         const auto check = s.ValidateEnteredAmount(row, QString::fromUtf8(t.text));
         EXPECT_EQ(check.result == tv::costaccount::AmountCheck::Accepted, t.accepted) << t.text;
-        if (t.accepted) EXPECT_EQ(check.text, QString::fromUtf8(t.stored)) << t.text;
+        if (t.accepted) {
+            EXPECT_EQ(check.text, QString::fromUtf8(t.stored)) << t.text;
+        }
         EXPECT_EQ(check.message, QString::fromUtf8(t.message)) << t.text;
     }
     // A row with a base code refuses an amount below its rate.
