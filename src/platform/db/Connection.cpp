@@ -1,11 +1,13 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/DbDetail.h"
+#include "platform/db/ExactSum.h"
 #include "platform/db/Query.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <new>
 #include <sqlite3.h>
 
 namespace tv::db {
@@ -59,12 +61,32 @@ void JetInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
-// Jet functions that our SQL keeps and SQLite lacks. IIF needs none: SQLite's built-in iif
-// already treats a NULL condition as false, as Jet does.
-void RegisterJetFunctions(sqlite3* db) {
+// EXACT_TOTAL(x): TOTAL with the exact sum rounded once (ExactSum), so that a sum does not depend
+// on the order in which the plan visits the rows. NULL is skipped; no row gives 0.0.
+void ExactTotalStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_numeric_type(argv[0]) == SQLITE_NULL) return;
+    auto** sum = static_cast<ExactSum**>(sqlite3_aggregate_context(ctx, sizeof(ExactSum*)));
+    if (!sum) return sqlite3_result_error_nomem(ctx);
+    if (!*sum) *sum = new (std::nothrow) ExactSum;
+    if (!*sum) return sqlite3_result_error_nomem(ctx);
+    (*sum)->Add(sqlite3_value_double(argv[0]));
+}
+
+void ExactTotalFinal(sqlite3_context* ctx) {
+    auto** sum = static_cast<ExactSum**>(sqlite3_aggregate_context(ctx, 0));
+    sqlite3_result_double(ctx, sum && *sum ? (*sum)->Value() : 0.0);
+    if (sum) delete *sum;
+}
+
+// Jet functions that our SQL keeps and SQLite lacks (IIF needs none: SQLite's built-in iif
+// already treats a NULL condition as false, as Jet does), and EXACT_TOTAL.
+void RegisterFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function_v2(db, "INT", 1, flags, nullptr, JetInt, nullptr, nullptr, nullptr) !=
         SQLITE_OK)
+        throw detail::LastError(db);
+    if (sqlite3_create_function_v2(db, "EXACT_TOTAL", 1, flags, nullptr, nullptr, ExactTotalStep, ExactTotalFinal,
+                                   nullptr) != SQLITE_OK)
         throw detail::LastError(db);
 }
 
@@ -114,7 +136,7 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
         // Sorts and materialised subqueries of large statements stay in memory instead of
         // spilling to temporary files.
         Exec(db, "PRAGMA temp_store=MEMORY");
-        RegisterJetFunctions(db);
+        RegisterFunctions(db);
     } catch (...) {
         sqlite3_close(db);
         throw;
