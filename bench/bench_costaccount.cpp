@@ -71,7 +71,8 @@ void BM_ActivateWindow(benchmark::State& state) {
 }
 
 // The overall page of the part-by-part window: every part's VAT brought up to date (RecalcVat),
-// the statement of all parts read; arg 1: 0 both, 1 RecalcVat alone, 2 the read alone.
+// the statement of all parts read with RecalcVat's scan; arg 1: 0 both, 1 RecalcVat alone, 2 the
+// read alone (with its own scan).
 void BM_OverallPage(benchmark::State& state) {
     OpenBid bid(QString(), BidDatabase(int(state.range(0))));
     if (!bid.ConnectAndLoad()) {
@@ -81,10 +82,11 @@ void BM_OverallPage(benchmark::State& state) {
     using tv::costaccount::OverallView;
     const int part = int(state.range(1));
     for (auto _ : state) {
-        if (part != 2) tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, OverallView::Original);
+        std::optional<tv::costaccount::BillScan> scan;
+        if (part != 2) scan = tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, OverallView::Original);
         if (part == 1) continue;
         tv::costaccount::CostStatement overall(bid.dm.ADOConn, bid.info, tv::costaccount::PlainPolicy(),
-                                               tv::costaccount::OverallLoader(OverallView::Original));
+                                               tv::costaccount::OverallLoader(OverallView::Original, std::move(scan)));
         overall.SetScope(-1);
         overall.Load(false);
         benchmark::DoNotOptimize(overall.RowCount());

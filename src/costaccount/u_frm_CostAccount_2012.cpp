@@ -237,12 +237,13 @@ void CostAccountWindow::LoadCostAccountOverall() {
     const auto view = static_cast<OverallView>(OverallViewChosen());
     try {
         WaitCursor wait;
-        if (!tv::costaccount::RecalcVat(bid_.dm.ADOConn, bid_.info, view)) {
+        std::optional<tv::costaccount::BillScan> scan = tv::costaccount::RecalcVat(bid_.dm.ADOConn, bid_.info, view);
+        if (!scan) {
             tv::shell::ShowError(tv::costaccount::NoScopeMessage(), this);
             return;
         }
         auto overall = std::make_unique<CostStatement>(bid_.dm.ADOConn, bid_.info, tv::costaccount::SingleRatePolicy(),
-                                                       tv::costaccount::OverallLoader(view));
+                                                       tv::costaccount::OverallLoader(view, std::move(scan)));
         overall->SetScope(-1);  // reads every part and item of the view, writes nothing
         overall->Load(false);
         overall_ = std::move(overall);

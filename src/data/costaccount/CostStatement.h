@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -209,6 +210,9 @@ public:
 
     // The part or alternative item the next loads read and write; 0: the main part.
     void SetScope(qint64 code, bool item = false);
+    // The next operation takes what a scan made for several scopes at once found for its scope
+    // (a context of the scope's code), instead of scanning the bill itself.
+    void UseScan(LoadContext context) { prefetched_ = std::move(context); }
 
     // ---- the steps -------------------------------------------------------------------------
     // LoadCostAccountTot: reads the statement, FillETCost, RecalcRowsAfterTotal (which writes).
@@ -241,8 +245,13 @@ private:
     struct OperationScope {
         explicit OperationScope(CostStatement& s) : s_(s) {
             s_.inOperation_ = true;
-            s_.context_.itemSums.clear();
-            s_.context_.rateRows.clear();
+            if (s_.prefetched_) {
+                s_.context_ = std::move(*s_.prefetched_);
+                s_.prefetched_.reset();
+            } else {
+                s_.context_.itemSums.clear();
+                s_.context_.rateRows.clear();
+            }
         }
         ~OperationScope() { s_.inOperation_ = false; }
         CostStatement& s_;
@@ -262,6 +271,7 @@ private:
     StatementLoader loader_;
     qint64 mainPart_ = 0;
     LoadContext context_;
+    std::optional<LoadContext> prefetched_;
     bool inOperation_ = false;  // the loads of one operation share the item sums
     qint64 scope_ = 0;
     bool itemScope_ = false;

@@ -2,53 +2,200 @@
 
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ExactSum.h"
 #include "platform/db/Query.h"
+
+#include <cmath>
+#include <iterator>
+#include <optional>
+#include <tuple>
 
 namespace tv::costaccount {
 
-// The rows of a statement's scope kept apart (k: rate rows and level-1 rows after [계], r: the
-// rate rows) and its sums (t), as common table expressions over a CTE s of the scope's rows
-// (cd, lvl, cls, kind, place, mc, lc, ec, tc and the multiplier q).
+namespace {
+
+const char* const kScanSumNames[] = {"sm", "sl", "se", "st", "nps", "nex", "cps", "cex", "ps", "ex", "igt", "ict"};
+constexpr int kScanSumCount = int(std::size(kScanSumNames));
+constexpr int kFirstCode = 6, kLastCode = 7;  // cps and cex: codes, bound as whole numbers
+
+// The statement rows a scan finds by row id, re-checked by the statement query (the same
+// condition stands in ScanRowsSql).
+const QString kStatementRowCondition =
+    QStringLiteral("((cls = 'S' AND kind = '6') OR (lvl = 1 AND place IN ('4', '6')))");
+
+// What the scan needs to know of a row, as bits worked out by SQLite: an item row of class "S"
+// and its kind, the places before [총합계], and the statement rows (read later by row id).
+enum RowBits {
+    kItemRow = 1,       // class "S"
+    kDirect = 2,        // kind "0" or "7"
+    kPs = 4,            // kind "4"
+    kExcluded = 8,      // kind "5"
+    kRate = 16,         // kind "6"
+    kBeforeTotal = 32,  // place before "6", or none
+    kStatementRow = 64,
+};
+
+// The bill rows of one table as the scan reads them; %1 source, %2 table, %3 prefix, %4 scope
+// column, %5 the condition.
+QString ScanRowsSql(bool item, const QString& where) {
+    return QStringLiteral(
+               "SELECT %1, %4, IFNULL(%3Class = 'S', 0) | CASE %3Kind WHEN '0' THEN 2 WHEN '7' THEN 2 WHEN '4' THEN 4 "
+               "WHEN '5' THEN 8 WHEN '6' THEN 16 ELSE 0 END | "
+               "CASE WHEN %3SundryPos < '6' OR %3SundryPos IS NULL OR %3SundryPos = '' THEN 32 ELSE 0 END | "
+               "CASE WHEN (%3Class = 'S' AND %3Kind = '6') OR (%3Level = 1 AND %3SundryPos IN ('4', '6')) "
+               "THEN 64 ELSE 0 END, "
+               "IFNULL(%3SumPQty, 1), %3MCost, %3LCost, %3ECost, %3TCost, %3DetailCd, rowid FROM %2 WHERE %5")
+        .arg(item ? QStringLiteral("1") : QStringLiteral("0"),
+             item ? QStringLiteral("Alternative_Detail") : QStringLiteral("Bid_Detail"),
+             item ? QStringLiteral("AD_") : QStringLiteral("BD_"), item ? QStringLiteral("AM_Cd") : QStringLiteral("BP_Cd"),
+             where);
+}
+enum ScanColumn { kSrc, kScope, kBits, kQty, kMCost, kLCost, kECost, kTCost, kCode, kRowId };
+
+// The sums of kScanSumNames over the rows of a scope. An item row counts with the quantities of
+// its groups; rate rows are summed by the statement query, unweighted.
+struct ScanSums {
+    tv::db::ExactSum sm, sl, se, st, ps, ex, igt, ict;
+    double nps = 0, nex = 0;
+    std::optional<qint64> cps, cex;
+    QStringList rows[2];  // row ids of the statement rows of Bid_Detail and Alternative_Detail
+
+    void Add(const ScanSums& o) {
+        for (auto [to, from] : {std::pair{&sm, &o.sm}, {&sl, &o.sl}, {&se, &o.se}, {&st, &o.st}, {&ps, &o.ps},
+                                {&ex, &o.ex}, {&igt, &o.igt}, {&ict, &o.ict}})
+            to->Add(*from);
+        nps += o.nps;
+        nex += o.nex;
+        for (auto [to, from] : {std::pair{&cps, &o.cps}, {&cex, &o.cex}})
+            if (from->has_value() && (!to->has_value() || **from > **to)) *to = *from;
+        rows[0] += o.rows[0];
+        rows[1] += o.rows[1];
+    }
+    BillScan Scan() const {
+        BillScan scan;
+        const auto code = [](const std::optional<qint64>& c) { return c ? double(*c) : std::nan(""); };
+        scan.sums = {sm.Value(), sl.Value(), se.Value(),  st.Value(), nps,         nex,
+                     code(cps),  code(cex),  ps.Value(),  ex.Value(), igt.Value(), ict.Value()};
+        scan.partRows = QLatin1Char('[') + rows[0].join(QLatin1Char(',')) + QLatin1Char(']');
+        scan.itemRows = QLatin1Char('[') + rows[1].join(QLatin1Char(',')) + QLatin1Char(']');
+        return scan;
+    }
+};
+
+void AddRow(const tv::db::Query& q, ScanSums& s) {
+    const qint64 bits = q.FieldByIndex(kBits).AsInteger();
+    const bool item = bits & kItemRow;
+    const auto weighted = [&](ScanColumn c) { return q.FieldByIndex(c).AsFloat() * q.FieldByIndex(kQty).AsFloat(); };
+    if (item && (bits & kDirect)) {
+        s.sm.Add(weighted(kMCost));
+        s.sl.Add(weighted(kLCost));
+        s.se.Add(weighted(kECost));
+        s.st.Add(weighted(kTCost));
+    }
+    for (auto [kind, n, c] : {std::tuple{kPs, &s.nps, &s.cps}, {kExcluded, &s.nex, &s.cex}}) {
+        if (!(bits & kind)) continue;
+        *n += 1;
+        const tv::db::Field code = q.FieldByIndex(kCode);
+        if (!code.IsNull() && (!c->has_value() || code.AsInteger() > **c)) *c = code.AsInteger();
+    }
+    if (item && (bits & (kDirect | kPs | kExcluded))) {
+        const double t = weighted(kTCost);
+        if (bits & kPs) s.ps.Add(t);
+        if (bits & kExcluded) s.ex.Add(t);
+        s.ict.Add(t);
+        if (bits & kBeforeTotal) s.igt.Add(t);
+    }
+    if (bits & kStatementRow) s.rows[q.FieldByIndex(kSrc).AsInteger()] << q.FieldByIndex(kRowId).AsString();
+}
+
+}  // namespace
+
+BillScans ScanBill(tv::db::Connection& db, const QString& partWhere, const QString& itemWhere,
+                   const std::vector<std::pair<QString, QVariant>>& params) {
+    QStringList sources;
+    if (!partWhere.isEmpty()) sources << ScanRowsSql(false, partWhere);
+    if (!itemWhere.isEmpty()) sources << ScanRowsSql(true, itemWhere);
+    std::map<ScopeKey, ScanSums> scopes;
+    if (!sources.isEmpty()) {
+        tv::db::Query q(db);
+        q.SetSQL(sources.join(QStringLiteral(" UNION ALL ")));
+        for (const auto& [name, value] : params) q.SetParam(name, value);
+        // The rows come in any order: the sums are exact.
+        ScanSums* current = nullptr;
+        ScopeKey key{false, 0};
+        for (q.OpenForward(); !q.Eof(); q.Next()) {
+            const ScopeKey rowKey{q.FieldByIndex(kSrc).AsInteger() == 1, q.FieldByIndex(kScope).AsInteger()};
+            if (!current || rowKey != key) {
+                key = rowKey;
+                current = &scopes[key];
+            }
+            AddRow(q, *current);
+        }
+    }
+    BillScans out;
+    ScanSums all;
+    for (const auto& [key, sums] : scopes) {
+        out.scopes[key] = sums.Scan();
+        all.Add(sums);
+    }
+    out.all = all.Scan();
+    return out;
+}
+
 QString StatementSumsCtes() {
+    QStringList values;
+    for (const char* name : kScanSumNames) values << QStringLiteral(":p_%1 AS %1").arg(QLatin1String(name));
     return QStringLiteral(R"(
-k AS MATERIALIZED (SELECT * FROM s WHERE (cls = 'S' AND kind = '6') OR (lvl = 1 AND place IN ('4', '6'))),
+i AS (SELECT %1),
+s AS MATERIALIZED (
+  SELECT BD_DetailCd AS cd, BD_Level AS lvl, BD_Class AS cls, BD_Kind AS kind, BD_SundryPos AS place,
+         BD_Name AS name, BD_Qty AS rate, BD_SumPQty AS q, BD_TCost AS tc
+  FROM Bid_Detail WHERE rowid IN (SELECT value FROM json_each(:p_PartRows))
+  UNION ALL
+  SELECT AD_DetailCd, AD_Level, AD_Class, AD_Kind, AD_SundryPos, AD_Name, AD_Qty, AD_SumPQty, AD_TCost
+  FROM Alternative_Detail WHERE rowid IN (SELECT value FROM json_each(:p_ItemRows))),
+k AS MATERIALIZED (SELECT * FROM s WHERE %2),
 r AS (SELECT * FROM k WHERE cls = 'S' AND kind = '6'),
-t AS MATERIALIZED (SELECT
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN mc * q END) AS sm,
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN lc * q END) AS sl,
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN ec * q END) AS se,
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '7') THEN tc * q END) AS st,
-    TOTAL(kind = '4') AS nps,
-    TOTAL(kind = '5') AS nex,
-    MAX(CASE WHEN kind = '4' THEN cd END) AS cps,
-    MAX(CASE WHEN kind = '5' THEN cd END) AS cex,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN tc * q END) AS ps,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN tc * q END) AS ex,
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '4', '5', '7') AND (place < '6' OR place IS NULL OR place = '')
-               THEN tc * q END) AS igt,
-    TOTAL(CASE WHEN cls = 'S' AND kind IN ('0', '4', '5', '7') THEN tc * q END) AS ict,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place = '1' THEN tc END) AS r1,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place = '2' THEN tc END) AS r2,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place = '3' THEN tc END) AS r3,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND place < '4' THEN tc END) AS rb4,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' AND (place < '6' OR place IS NULL OR place = '') THEN tc END) AS rgt,
-    TOTAL(CASE WHEN cls = 'S' AND kind = '6' THEN tc END) AS rct
-  FROM s),
-)");
+t AS MATERIALIZED (SELECT i.*,
+    (SELECT EXACT_TOTAL(tc) FROM r WHERE place = '1') AS r1,
+    (SELECT EXACT_TOTAL(tc) FROM r WHERE place = '2') AS r2,
+    (SELECT EXACT_TOTAL(tc) FROM r WHERE place = '3') AS r3,
+    (SELECT EXACT_TOTAL(tc) FROM r WHERE place < '4') AS rb4,
+    (SELECT EXACT_TOTAL(tc) FROM r WHERE place < '6' OR place IS NULL OR place = '') AS rgt,
+    (SELECT EXACT_TOTAL(tc) FROM r) AS rct
+  FROM i),
+)")
+        .arg(values.join(QStringLiteral(", ")), kStatementRowCondition);
+}
+
+void BindScan(tv::db::Query& q, const BillScan& scan) {
+    for (int i = 0; i < kScanSumCount; ++i) {
+        const double v = i < int(scan.sums.size()) ? scan.sums[size_t(i)] : 0.0;
+        QVariant value(v);
+        if (i >= kFirstCode && i <= kLastCode) value = std::isnan(v) ? QVariant() : QVariant(qint64(v));
+        q.SetParam(QStringLiteral("p_") + QLatin1String(kScanSumNames[i]), value);
+    }
+    q.SetParam(QStringLiteral("p_PartRows"), scan.partRows);
+    q.SetParam(QStringLiteral("p_ItemRows"), scan.itemRows);
+}
+
+void KeepScan(LoadContext& context, const BillScan& scan) {
+    context.itemSums = scan.sums;
+    context.rateRows = context.item ? scan.itemRows : scan.partRows;
+}
+
+BillScan ScanOf(const LoadContext& context) {
+    BillScan scan;
+    scan.sums = context.itemSums;
+    (context.item ? scan.itemRows : scan.partRows) = context.rateRows;
+    return scan;
 }
 
 namespace {
 
-// The statement of one scope; %1 the table, %2 its column prefix, %3 its key column. Only these
-// fixed names are pasted; the code is bound.
+// The statement of one scope from its scan; {LAST} the last row of a part. The code is bound.
 const QString kScopeStatementSql = QString(QStringLiteral(R"(
-WITH s AS (
-  SELECT %2_DetailCd AS cd, %2_Level AS lvl, %2_Class AS cls, %2_Kind AS kind, %2_SundryPos AS place,
-         %2_Name AS name, %2_Qty AS rate, %2_SumPQty AS q, %2_MCost AS mc, %2_LCost AS lc, %2_ECost AS ec,
-         %2_TCost AS tc
-  FROM %1 WHERE %3 = :p_Cd),
--- the few sundry and level-1 rows, kept apart so that the bill is read once more only
-{SUMS}n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4)
+WITH {SUMS}n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4)
 SELECT * FROM (
   SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, '0' AS qz_Class, '0' AS qz_DetailCd, 0 AS qz_Ord,
          CASE n.QL_Num WHEN 1 THEN '직접재료비' WHEN 2 THEN '직접노무비' ELSE '산출경비' END AS qz_Name,
@@ -79,7 +226,7 @@ SELECT * FROM (
   FROM k WHERE lvl = 1 AND place = '6'
   UNION ALL
   SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.ict + t.rct, 0, NULL, '', 0 FROM t
-  %4
+  {LAST}
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
 )")).replace(QStringLiteral("{SUMS}"), StatementSumsCtes());
@@ -92,13 +239,18 @@ const QString kLastRowSql = QStringLiteral(
 
 void LoadScopeStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
                         StatementSums& /*sums*/) {
-    static const QString partSql = kScopeStatementSql.arg(QStringLiteral("Bid_Detail"), QStringLiteral("BD"),
-                                                          QStringLiteral("BP_Cd"), kLastRowSql);
-    static const QString itemSql = kScopeStatementSql.arg(QStringLiteral("Alternative_Detail"), QStringLiteral("AD"),
-                                                          QStringLiteral("AM_Cd"), QString());
+    static const QString partSql = QString(kScopeStatementSql).replace(QLatin1String("{LAST}"), kLastRowSql);
+    static const QString itemSql = QString(kScopeStatementSql).replace(QLatin1String("{LAST}"), QString());
+    if (context.itemSums.empty()) {
+        const QString where = context.item ? QStringLiteral("AM_Cd = :p_Cd") : QStringLiteral("BP_Cd = :p_Cd");
+        KeepScan(context, ScanBill(db, context.item ? QString() : where, context.item ? where : QString(),
+                                   {{QStringLiteral("p_Cd"), context.mainPart}})
+                              .all);
+    }
     tv::db::Query q(db);
     q.SetSQL(context.item ? itemSql : partSql);
     q.SetParam(QStringLiteral("p_Cd"), context.mainPart);
+    BindScan(q, ScanOf(context));
     q.Open();
     rows.clear();
     for (; !q.Eof(); q.Next()) {

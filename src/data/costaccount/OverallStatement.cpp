@@ -7,6 +7,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <memory>
+
 namespace tv::costaccount {
 
 using tv::grid::ColumnSpec;
@@ -15,17 +17,7 @@ namespace {
 
 // :p_View 0 every part, 1 the "N" parts and the items, 2 the items.
 const QString kOverallSql = QString(QStringLiteral(R"(
-WITH s AS (
-  SELECT BD_DetailCd AS cd, BD_Level AS lvl, BD_Class AS cls, BD_Kind AS kind, BD_SundryPos AS place,
-         BD_Name AS name, BD_SumPQty AS q, BD_MCost AS mc, BD_LCost AS lc, BD_ECost AS ec, BD_TCost AS tc
-  FROM Bid_Detail
-  WHERE :p_View = 0 OR (:p_View = 1 AND BP_Cd IN (SELECT BP_Cd FROM Bid_Part WHERE BP_AlterYN = 'N'))
-  UNION ALL
-  SELECT AD_DetailCd, AD_Level, AD_Class, AD_Kind, AD_SundryPos, AD_Name, AD_SumPQty, AD_MCost, AD_LCost, AD_ECost,
-         AD_TCost
-  FROM Alternative_Detail WHERE :p_View IN (1, 2)),
--- the few sundry and level-1 rows, kept apart so that the bill is read once more only
-{SUMS}n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4),
+WITH {SUMS}n AS (SELECT QL_Num FROM QZ_Loop WHERE QL_Num >= 1 AND QL_Num < 4),
 v AS (SELECT :p_View AS view)
 SELECT * FROM (
   SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, '0' AS qz_Class, '0' AS qz_DetailCd, 0 AS qz_Ord,
@@ -67,6 +59,19 @@ SELECT * FROM (
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
 )")).replace(QStringLiteral("{SUMS}"), StatementSumsCtes());
 
+// The rows of Bid_Detail and of Alternative_Detail that a view sums (empty: none).
+std::pair<QString, QString> ViewRows(OverallView view) {
+    switch (view) {
+        case OverallView::Original:
+            return {QStringLiteral("1"), QString()};
+        case OverallView::Alternative:
+            return {QStringLiteral("BP_Cd IN (SELECT BP_Cd FROM Bid_Part WHERE BP_AlterYN = 'N')"), QStringLiteral("1")};
+        case OverallView::ItemsOnly:
+            return {QString(), QStringLiteral("1")};
+    }
+    return {};
+}
+
 }  // namespace
 
 std::vector<StatementScope> OverallScopes(tv::db::Connection& db, OverallView view) {
@@ -84,24 +89,44 @@ std::vector<StatementScope> OverallScopes(tv::db::Connection& db, OverallView vi
     return scopes;
 }
 
-bool RecalcVat(tv::db::Connection& db, const TBid_Info& info, OverallView view) {
+std::optional<BillScan> RecalcVat(tv::db::Connection& db, const TBid_Info& info, OverallView view) {
     const std::vector<StatementScope> scopes = OverallScopes(db, view);
-    if (scopes.empty()) return false;
+    if (scopes.empty()) return std::nullopt;
     tv::db::Transaction tx(db, tv::db::Transaction::Nesting::Savepoint);
+    // One scan of each table finds every scope's sums; each statement then reads its few rows.
+    const auto [partRows, itemRows] = ViewRows(view);
+    const BillScans scans = ScanBill(db, partRows, itemRows);
     CostStatement statement(db, info, SingleRatePolicy(), LoadScopeStatement);
     for (const StatementScope& s : scopes) {
         statement.SetScope(s.code, s.item);
+        const auto scan = scans.scopes.find({s.item, s.code});
+        if (scan != scans.scopes.end()) {
+            LoadContext context{s.code, {}};
+            context.item = s.item;
+            KeepScan(context, scan->second);
+            statement.UseScan(std::move(context));
+        }
         statement.Activate();
     }
     tx.Commit();
-    return true;
+    return scans.all;
 }
 
-StatementLoader OverallLoader(OverallView view) {
-    return [view](tv::db::Connection& db, LoadContext&, std::vector<StatementRow>& rows, StatementSums&) {
+StatementLoader OverallLoader(OverallView view, std::optional<BillScan> scan) {
+    auto given = std::make_shared<std::optional<BillScan>>(std::move(scan));
+    return [view, given](tv::db::Connection& db, LoadContext&, std::vector<StatementRow>& rows, StatementSums&) {
+        BillScan read;
+        if (given->has_value()) {
+            read = std::move(**given);
+            given->reset();
+        } else {
+            const auto [partRows, itemRows] = ViewRows(view);
+            read = ScanBill(db, partRows, itemRows).all;
+        }
         tv::db::Query q(db);
         q.SetSQL(kOverallSql);
         q.SetParam(QStringLiteral("p_View"), int(view));
+        BindScan(q, read);
         q.Open();
         rows.clear();
         for (; !q.Eof(); q.Next()) {

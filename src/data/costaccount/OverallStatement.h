@@ -6,7 +6,10 @@
 // nothing. Before it is shown the VAT row of every part and item of the view is brought up to
 // date by that part's or item's own statement (RecalcVat).
 #include "data/costaccount/CostStatement.h"
+#include "data/costaccount/CostStatementLoaders.h"
 #include "data/costaccount/SummaryTables.h"
+
+#include <optional>
 
 namespace tv::costaccount {
 
@@ -16,10 +19,12 @@ struct StatementScope {
 };
 // The parts ("N" parts only in the alternative view) and then the items of a view.
 std::vector<StatementScope> OverallScopes(tv::db::Connection& db, OverallView view);
-// Activates the statement of every part and item of the view, in one transaction; false when the
-// view has none.
-bool RecalcVat(tv::db::Connection& db, const TBid_Info& info, OverallView view);
-StatementLoader OverallLoader(OverallView view);
+// Activates the statement of every part and item of the view, in one transaction, after one scan
+// of the bill for all of them. Answers that scan of the whole view (what the overall statement
+// reads next), or nothing when the view has no part or item.
+std::optional<BillScan> RecalcVat(tv::db::Connection& db, const TBid_Info& info, OverallView view);
+// With `scan` (of RecalcVat) the first load reads only the statement rows; later loads scan.
+StatementLoader OverallLoader(OverallView view, std::optional<BillScan> scan = {});
 std::vector<tv::grid::ColumnSpec> OverallStatementColumns();
 // The printed line under the title: "원안입찰(원안부분+대안부분 )" and the others.
 QString OverallPrintCaption(OverallView view);

@@ -136,6 +136,7 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
         // Sorts and materialised subqueries of large statements stay in memory instead of
         // spilling to temporary files.
         Exec(db, "PRAGMA temp_store=MEMORY");
+        Exec(db, "PRAGMA cache_size=-65536");
         RegisterFunctions(db);
     } catch (...) {
         sqlite3_close(db);

@@ -19,14 +19,14 @@ public:
     }
     // Adds every value that `other` has taken.
     void Add(const ExactSum& other) {
-        for (double p : other.partials_) AddFinite(p);
+        for (size_t j = 0; j < other.count_; ++j) AddFinite(other.partials_[j]);
         plain_ += other.plain_;
         special_ = special_ || other.special_;
     }
     // The exact sum, rounded to the nearest double (halves to even).
     double Value() const {
         if (special_) return plain_;
-        size_t n = partials_.size();
+        size_t n = count_;
         if (n == 0) return 0.0;
         double hi = partials_[--n], lo = 0;
         while (n > 0) {
@@ -46,7 +46,8 @@ public:
 private:
     void AddFinite(double x) {
         size_t i = 0;
-        for (double y : partials_) {
+        for (size_t j = 0; j < count_; ++j) {
+            double y = partials_[j];
             if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
             const double hi = x + y;
             const double lo = y - (hi - x);
@@ -54,11 +55,14 @@ private:
             x = hi;
         }
         if (!std::isfinite(x)) special_ = true;
-        partials_.resize(i);
-        partials_.push_back(x);
+        if (i == partials_.size()) partials_.push_back(x);
+        else partials_[i] = x;
+        count_ = i + 1;
     }
 
-    std::vector<double> partials_;  // non-overlapping, increasing in magnitude
+    // partials_[0, count_): non-overlapping, increasing in magnitude; the storage only grows.
+    std::vector<double> partials_;
+    size_t count_ = 0;
     double plain_ = 0;
     bool special_ = false;
 };

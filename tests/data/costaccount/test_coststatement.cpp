@@ -706,6 +706,27 @@ TEST(ScopeStatement, AlternativeItemIsWeightedAndWrittenToItsOwnRows) {
     EXPECT_EQ(Shown(s, "[도급비계]"), 111100000);
 }
 
+// An item row counts with the quantities of its groups; a missing multiplier counts as 1, as the
+// bill's total counts it.
+TEST(ScopeStatement, MissingMultiplierCountsOnce) {
+    struct Case {
+        const char* multiplier;
+        qint64 labour, total;
+    } cases[] = {{"3", 60000000, 90000000}, {"NULL", 20000000, 30000000}, {"0.5", 10000000, 15000000}};
+    for (const Case& c : cases) {
+        OpenedBid bid(tv::test::PartCostBid());
+        tv::test::AddAlternativeItem(bid);
+        bid.Exec(QStringLiteral("UPDATE Alternative_Detail SET AD_SumPQty = %1 WHERE AM_Cd = 7 AND AD_Name = '철골'")
+                     .arg(QLatin1String(c.multiplier)));
+        CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                        tv::costaccount::LoadScopeStatement);
+        s.SetScope(7, true);
+        s.Load(false);
+        EXPECT_EQ(Shown(s, "직접노무비"), c.labour) << c.multiplier;
+        EXPECT_EQ(Shown(s, "[총합계]") - Shown(s, "간접노무비") - Shown(s, "기타경비"), c.total) << c.multiplier;
+    }
+}
+
 // ---- the overall statement of the parts and items ----------------------------------------
 
 TEST(OverallStatement, ViewsSumTheirPartsAndItemsAfterTheirVat) {
@@ -723,12 +744,22 @@ TEST(OverallStatement, ViewsSumTheirPartsAndItemsAfterTheirVat) {
         {OverallView::ItemsOnly, 90000000, 9000000, 99000000, false},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, c.view));
+        std::optional<tv::costaccount::BillScan> scan = tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, c.view);
+        ASSERT_TRUE(scan);
+        // The statement read with RecalcVat's scan and the one that scans for itself.
         CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
-                        tv::costaccount::OverallLoader(c.view));
+                        tv::costaccount::OverallLoader(c.view, std::move(scan)));
         s.SetScope(-1);
         s.Load(false);
+        CostStatement scanned(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                              tv::costaccount::OverallLoader(c.view));
+        scanned.SetScope(-1);
+        scanned.Load(false);
         const int view = int(c.view);
+        ASSERT_EQ(s.RowCount(), scanned.RowCount()) << view;
+        for (int row = 1; row < s.RowCount(); ++row)
+            EXPECT_EQ(s.Row(row).name + s.Row(row).amountText, scanned.Row(row).name + scanned.Row(row).amountText)
+                << view;
         EXPECT_EQ(Shown(s, "[총합계]"), c.total) << view;
         EXPECT_EQ(Shown(s, "부가가치세"), c.vat) << view;
         EXPECT_EQ(Shown(s, "[도급비계]"), c.contract) << view;
