@@ -1,7 +1,8 @@
-// The cost statement of a bid of 100,000 bill rows with the sample's sundry rows: one activation
-// of each cost-account window (one scan of the bill, load, pass, load, VAT hold, in one transaction) and one typed amount
-// (write, scan, load, pass, load), beside a baseline: one plain SQLite query computing the
-// statement's group sums.
+// The cost statement of a bid of 100,000 bill rows with the sample's sundry rows: the first
+// activation of each cost-account window (one scan of the bill, load, pass, load, VAT hold, in
+// one transaction) and one typed amount after it (write, load, pass, load: nothing else was
+// written since the activation, so its sums stand), beside a baseline: one plain SQLite query
+// computing the statement's group sums.
 #include "BenchSupport.h"
 #include "data/OpenBid.h"
 #include "data/costaccount/CostAccountVariant.h"
@@ -23,8 +24,12 @@ void BM_Activate(benchmark::State& state) {
     // The second argument picks the window: its policy and loader.
     const tv::costaccount::CostAccountVariant& v = tv::costaccount::CostAccountVariants().at(size_t(state.range(1)));
     state.SetLabel(v.className.toStdString());
-    tv::costaccount::CostStatement statement(bid.dm.ADOConn, bid.info, v.policy, v.loader);
-    for (auto _ : state) benchmark::DoNotOptimize(statement.Activate());
+    // A new statement each time: the first activation of a window, which scans the bill (a
+    // statement reactivated with nothing written in between reuses its sums).
+    for (auto _ : state) {
+        tv::costaccount::CostStatement statement(bid.dm.ADOConn, bid.info, v.policy, v.loader);
+        benchmark::DoNotOptimize(statement.Activate());
+    }
     bid.dm.ADOConn.Close();
 }
 
@@ -64,9 +69,11 @@ void BM_ActivateWindow(benchmark::State& state) {
         return;
     }
     state.SetLabel(className.toStdString());
-    tv::costaccount::CostStatement statement(bid.dm.ADOConn, bid.info, v->policy, v->loader);
-    if (v->partList) statement.SetScope(bid.info.MainBP_Cd.toLongLong());
-    for (auto _ : state) benchmark::DoNotOptimize(statement.Activate());
+    for (auto _ : state) {
+        tv::costaccount::CostStatement statement(bid.dm.ADOConn, bid.info, v->policy, v->loader);
+        if (v->partList) statement.SetScope(bid.info.MainBP_Cd.toLongLong());
+        benchmark::DoNotOptimize(statement.Activate());
+    }
     bid.dm.ADOConn.Close();
 }
 

@@ -7,20 +7,19 @@
 // Rows are numbered as the window's grid numbers them: row 0 is the heading row, the statement
 // starts at row 1. Every write-back goes to the row's own part and detail code and must touch
 // exactly one row, else CostAccountError is thrown.
+#include "platform/db/Connection.h"
 #include "platform/grid/GridModel.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <exception>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 class TBid_Info;
-namespace tv::db {
-class Connection;
-}
 
 namespace tv::costaccount {
 
@@ -241,20 +240,26 @@ public:
     void WriteGrid(tv::grid::GridModel& grid) const;
 
 private:
-    // Marks one operation: its first load reads the item sums, its later loads reuse them.
+    // Marks one operation: its first load reads the item sums, its later loads reuse them. So does
+    // the next operation when nothing was written to the bid since this one ended.
     struct OperationScope {
-        explicit OperationScope(CostStatement& s) : s_(s) {
+        explicit OperationScope(CostStatement& s) : s_(s), exceptions_(std::uncaught_exceptions()) {
             s_.inOperation_ = true;
             if (s_.prefetched_) {
                 s_.context_ = std::move(*s_.prefetched_);
                 s_.prefetched_.reset();
-            } else {
+            } else if (!s_.afterLast_ || !(*s_.afterLast_ == s_.db_.Writes())) {
                 s_.context_.itemSums.clear();
                 s_.context_.rateRows.clear();
             }
         }
-        ~OperationScope() { s_.inOperation_ = false; }
+        ~OperationScope() {
+            s_.inOperation_ = false;
+            s_.afterLast_.reset();
+            if (std::uncaught_exceptions() == exceptions_) s_.afterLast_ = s_.db_.Writes();
+        }
         CostStatement& s_;
+        int exceptions_;
     };
     RateInputs Inputs(long double labour) const;
     RateAmount Rate(int code, long double r, long double d, const RateInputs& in) const;
@@ -272,6 +277,7 @@ private:
     qint64 mainPart_ = 0;
     LoadContext context_;
     std::optional<LoadContext> prefetched_;
+    std::optional<tv::db::Connection::WriteMark> afterLast_;  // what was written when the last operation ended
     bool inOperation_ = false;  // the loads of one operation share the item sums
     qint64 scope_ = 0;
     bool itemScope_ = false;

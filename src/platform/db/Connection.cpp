@@ -144,6 +144,12 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
     }
     db_ = db;
     path_ = path;
+    ++opened_;
+}
+
+Connection::WriteMark Connection::Writes() const {
+    RequireOpen();
+    return {opened_, sqlite3_total_changes64(db_), PragmaText(db_, "PRAGMA data_version").toLongLong()};
 }
 
 void Connection::Close() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <vector>
 
 struct sqlite3;
@@ -43,12 +44,21 @@ public:
 
     sqlite3* Handle() const;  // nullptr when closed
 
+    // A mark of what has been written to the file: equal marks mean that no row was inserted,
+    // changed or deleted in between, by this connection or by another.
+    struct WriteMark {
+        qint64 opened = 0, own = 0, others = 0;
+        bool operator==(const WriteMark&) const = default;
+    };
+    WriteMark Writes() const;  // DbError when closed
+
 private:
     friend class Query;
     void RequireOpen() const;
 
     sqlite3* db_ = nullptr;
     QString path_;
+    qint64 opened_ = 0;  // counts the opens, so that a mark of an earlier handle never matches
     std::vector<Query*> queries_;  // queries bound to this connection, closed with it
 };
 

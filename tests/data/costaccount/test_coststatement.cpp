@@ -479,6 +479,35 @@ TEST(VatCorrection, OneVatRowAmongTwoOnTheTotal) {
     EXPECT_EQ(Shown(s, "[도급비계]"), 1075053458 + 9773213);
 }
 
+// ---- sums kept between operations -----------------------------------------------------------
+
+// A reactivation reuses the sums of the bill only while nothing was written to the bid, by this
+// connection or another.
+TEST(KeptSums, ReactivationScansAgainAfterAnyWrite) {
+    OpenedBid bid(tv::test::PlainCostBid());
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    const qint64 labour = Shown(s, "직접노무비");
+    const QString row = QStringLiteral(
+        "UPDATE Bid_Detail SET BD_LCost = BD_LCost + %1, BD_TCost = BD_TCost + %1 WHERE rowid = (SELECT MIN(rowid) "
+        "FROM Bid_Detail WHERE BD_Class = 'S' AND BD_Kind = '0' AND IFNULL(BD_SumPQty, 1) = 1)");
+    s.Activate();
+    EXPECT_EQ(Shown(s, "직접노무비"), labour);
+    bid.Exec(row.arg(1000));
+    s.Activate();
+    EXPECT_EQ(Shown(s, "직접노무비"), labour + 1000);
+    {
+        tv::db::Connection other;
+        other.Open(bid.path);
+        other.ExecScript(row.arg(2000));
+    }
+    s.Activate();
+    EXPECT_EQ(Shown(s, "직접노무비"), labour + 3000);
+    // A typed amount after the activation takes the sums at hand, and they are right.
+    s.CommitAmount(RowOf(s, "작업부산물"), 0);
+    EXPECT_EQ(Shown(s, "직접노무비"), labour + 3000);
+}
+
 // ---- failures ------------------------------------------------------------------------------
 
 TEST(Failures, MainPartCodeThatIsNoNumberWritesNothing) {

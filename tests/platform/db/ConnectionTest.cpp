@@ -299,5 +299,32 @@ TEST_F(ConnectionTest, CreateDatabaseFileMakesANewFileOnly) {
     EXPECT_EQ(Files(), (QStringList{"new.pbd", "taken.txt"}));
 }
 
+// A write mark moves with every row written, by this connection or another, and never matches
+// a mark of an earlier open.
+TEST_F(ConnectionTest, WriteMarkMovesWithEveryWrite) {
+    const QString path = NewDb("w.bid", "CREATE TABLE t (k INTEGER);");
+    Connection c;
+    c.Open(path);
+    Connection::WriteMark mark = c.Writes();
+    EXPECT_EQ(c.Writes(), mark);
+    Scalar(c, "SELECT COUNT(*) FROM t");
+    EXPECT_EQ(c.Writes(), mark);  // reading writes nothing
+    c.ExecScript("INSERT INTO t VALUES (1)");
+    EXPECT_FALSE(c.Writes() == mark);
+    mark = c.Writes();
+    {
+        Connection other;
+        other.Open(path);
+        other.ExecScript("UPDATE t SET k = 2");
+    }
+    EXPECT_FALSE(c.Writes() == mark);
+    mark = c.Writes();
+    c.Close();
+    c.Open(path);
+    EXPECT_FALSE(c.Writes() == mark);
+    c.Close();
+    EXPECT_THROW(c.Writes(), DbError);
+}
+
 }  // namespace
 }  // namespace tv::db::test
