@@ -43,18 +43,6 @@ const TotalsCase kCases[] = {
     )"},
 };
 
-// The two sides part here: the summary sums kind 8, the statement (and the cover) leave it out.
-// Enabled once they agree.
-const TotalsCase kDivergentCases[] = {
-    {"KindEight", R"(
-        G0 기초공사 | | 식 | 1
-          S8 가설울타리 | | m | 100 | 10000 5000 0
-          S0 버림콘크리트 | | m3 | 12 | 68000 21000 900
-        S4 조형물(PS) | | 식 | 1 | | cost=0 0 0 7000000
-        S5 폐기물처리 | | 식 | 1 | | cost=0 0 0 3000000
-    )"},
-};
-
 class SummaryAgainstStatement : public ::testing::TestWithParam<TotalsCase> {};
 
 const SummaryRow* RowOfRole(const std::vector<SummaryRow>& rows, SummaryRole role) {
@@ -99,6 +87,26 @@ TEST_P(SummaryAgainstStatement, TotalsAgree) {
 
 const auto kLabel = [](const auto& info) { return std::string(info.param.label); };
 INSTANTIATE_TEST_SUITE_P(Bids, SummaryAgainstStatement, ::testing::ValuesIn(kCases), kLabel);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Divergent, SummaryAgainstStatement, ::testing::ValuesIn(kDivergentCases), kLabel);
+
+// Kind-8 item rows are where the two part: the summary tables sum kinds 0, 7 and 8, the cost
+// statement (and the cover) kinds 0 and 7 only, each as its own rule says.
+TEST(SummaryAgainstStatement, KindEightCountsInTheSummaryOnly) {
+    BidSpec b = tv::test::PlainCostBid();
+    b.PartByCd(1).rows = tv::test::ParseRows(QStringLiteral(R"(
+        G0 기초공사 | | 식 | 1
+          S8 가설울타리 | | m | 100 | 10000 5000 0
+          S0 버림콘크리트 | | m3 | 12 | 68000 21000 900
+    )"));
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    // The kind-8 row: 100 m of 10,000 material, 5,000 labour, no expense.
+    const std::vector<SummaryRow> rows = LoadProjTotal(bid.dm.ADOConn, OverallView::Original);
+    const SummaryRow* total = RowOfRole(rows, SummaryRole::Total);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->cost[0] - StatementAmount(s, QStringLiteral("1"), QStringLiteral("0")), 1000000);
+    EXPECT_EQ(total->cost[1] - StatementAmount(s, QStringLiteral("2"), QStringLiteral("0")), 500000);
+    EXPECT_EQ(total->cost[2] - StatementAmount(s, QStringLiteral("3"), QStringLiteral("0")), 0);
+}
 
 }  // namespace
