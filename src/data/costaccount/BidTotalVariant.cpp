@@ -201,21 +201,21 @@ void FillSummaryGrid(GridModel& g, const std::vector<SummaryRow>& rows, bool ind
         const bool data = r.role == SummaryRole::Data;
         const QString& zero = r.role == SummaryRole::Separator ? noPrice : zeroAmount;
         QString texts[] = {r.cls,
-                                 r.partName,
-                                 data && indent ? QString::number(r.level) : QString(),
-                                 data && indent ? Indented(r.name, r.level) : r.name,
-                                 r.size,
-                                 r.qty,
-                                 r.unit,
-                                 noPrice,
-                                 FormatAmountZeroAs(zero, r.cost[0]),
-                                 noPrice,
-                                 FormatAmountZeroAs(zero, r.cost[1]),
-                                 noPrice,
-                                 FormatAmountZeroAs(zero, r.cost[2]),
-                                 noPrice,
-                                 FormatAmountZeroAs(zero, r.cost[3]),
-                                 r.memo};
+                           r.partName,
+                           data && indent ? QString::number(r.level) : QString(),
+                           data && indent ? Indented(r.name, r.level) : r.name,
+                           r.size,
+                           r.qty,
+                           r.unit,
+                           noPrice,
+                           FormatAmountZeroAs(zero, r.cost[0]),
+                           noPrice,
+                           FormatAmountZeroAs(zero, r.cost[1]),
+                           noPrice,
+                           FormatAmountZeroAs(zero, r.cost[2]),
+                           noPrice,
+                           FormatAmountZeroAs(zero, r.cost[3]),
+                           r.memo};
         put.Write(first + int(i), texts);
     }
     g.endUpdate();
@@ -232,14 +232,14 @@ void FillInciGrid(GridModel& g, const std::vector<InciRow>& rows) {
         const InciRow& r = rows[i];
         const bool data = r.role == SummaryRole::Data;
         QString texts[] = {data ? QString::number(r.level) : QString(),
-                                 data ? Indented(r.name, r.level) : r.name,
-                                 r.size,
-                                 r.unit,
-                                 r.qty,
-                                 FormatAmountZeroAs(QString(), r.value[0]),
-                                 FormatAmountZeroAs(QString(), r.value[1]),
-                                 FormatAmountZeroAs(QString(), r.value[2]),
-                                 FormatAmountZeroAs(QString(), r.value[3])};
+                           data ? Indented(r.name, r.level) : r.name,
+                           r.size,
+                           r.unit,
+                           r.qty,
+                           FormatAmountZeroAs(QString(), r.value[0]),
+                           FormatAmountZeroAs(QString(), r.value[1]),
+                           FormatAmountZeroAs(QString(), r.value[2]),
+                           FormatAmountZeroAs(QString(), r.value[3])};
         put.Write(first + int(i), texts);
     }
     g.endUpdate();
@@ -255,10 +255,10 @@ void FillPartList(GridModel& g, const std::vector<PartListRow>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const PartListRow& r = rows[i];
         QString texts[] = {r.cd,         QString::number(int(r.cls)),
-                                 r.classText,  r.partName,
-                                 r.name,       r.makerName,
-                                 r.makerGrade, r.chgrName,
-                                 r.chgrTel,    r.memo};
+                           r.classText,  r.partName,
+                           r.name,       r.makerName,
+                           r.makerGrade, r.chgrName,
+                           r.chgrTel,    r.memo};
         put.Write(first + int(i), texts);
     }
     g.endUpdate();
