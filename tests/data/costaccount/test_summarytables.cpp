@@ -302,8 +302,9 @@ TEST(PartTotal, TrailingRowsTakeClassSInEitherCaseAndTheLargestMemo) {
         S4 묶음        |          | 식 | 1 |   | cost=1000 0 0 1000 | memo=힣
     )"));
     OpenedBid bid(spec);
-    bid.dm.ADOConn.ExecScript(QStringLiteral("UPDATE Bid_Detail SET BD_Class = 's' WHERE BD_Name = '나항목';"
-                                             "UPDATE Bid_Detail SET BD_Class = 'G' WHERE BD_Name = '묶음'"));
+    bid.dm.ADOConn.ExecScript(
+        QStringLiteral("UPDATE Bid_Detail SET BD_Class = 's' WHERE BD_Name = '나항목';"
+                       "UPDATE Bid_Detail SET BD_Class = 'G' WHERE BD_Name = '묶음'"));
     const std::vector<SummaryRow> rows = LoadPartTotal(bid.dm.ADOConn, QStringLiteral("6"), PartClass::Original, 9);
     // A lower-case "s" is class S as well; the group row 묶음 stays out of the PS sum and its memo.
     EXPECT_EQ(Lines(rows), (std::vector<Line>{{R::Data, QStringLiteral("본공사"), 10, 0, 0, 10},
