@@ -9,7 +9,7 @@
 // Only rows of class "S" are summed into part totals; data sums take kinds "0", "7" and "8"; a
 // weighted sum multiplies each row's amount by its multiplier BD_SumPQty / AD_SumPQty (a missing
 // multiplier counts as 1). Every sum is exact and rounded once, whatever order the rows come in;
-// amounts come back truncated to whole won. Codes and levels are bound.
+// amounts come back truncated to whole won. Codes are bound.
 #include <QString>
 #include <array>
 #include <vector>
