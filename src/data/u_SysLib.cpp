@@ -81,10 +81,39 @@ bool ParseNumber(const QString& text, long double& value) {
     return true;
 }
 
+// A whole number as the masks write it: the sign, the digits (grouped by three when asked) and
+// `minDecimals` zeros after a point; empty when that does not fit.
+QString WholeNumberText(long long n, int minDecimals, bool group) {
+    const bool negative = n < 0;
+    char digits[24];
+    const unsigned long long magnitude = negative ? 0 - static_cast<unsigned long long>(n) : n;
+    const int len = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    char out[48];
+    int o = 0;
+    if (negative) out[o++] = '-';  // n < 0 is never zero
+    for (int k = 0; k < len; ++k) {
+        if (group && k > 0 && (len - k) % 3 == 0) out[o++] = ',';
+        out[o++] = digits[k];
+    }
+    if (minDecimals > 0) {
+        out[o++] = '.';
+        for (int k = 0; k < minDecimals && o < int(sizeof out); ++k) out[o++] = '0';
+    }
+    return o < int(sizeof out) ? QString::fromLatin1(out, o) : QString();
+}
+
 // The amount text, or false when the value is outside the four-decimal fixed-point range. The
 // fixed-point value (value x 10,000 rounded halves to even) only decides between the masks; the
 // floating value itself is what is shown.
 bool FormatAmountText(long double value, QString& text) {
+    // A whole amount well inside the range, as most are: nothing to round.
+    if (std::fabs(value) < 9e14L) {
+        const long long n = static_cast<long long>(value);
+        if (static_cast<long double>(n) == value) {
+            text = WholeNumberText(n, 0, true);
+            return true;
+        }
+    }
     const long double fixed = std::nearbyint(value * 10000.0L);  // default rounding: halves to even
     // Checked after rounding: x.5 just below 2^63 rounds to 2^63, which no 64-bit integer holds.
     if (!(std::fabs(fixed) < 0x1p63L)) return false;  // also NaN
@@ -139,26 +168,14 @@ QString FormatFloatMask(long double value, int minDecimals, int maxDecimals, boo
     maxDecimals = std::max(maxDecimals, 0);
     minDecimals = std::clamp(minDecimals, 0, maxDecimals);
 
-    if (std::fabs(value) < 1e15L && std::trunc(value) == value) {
+    if (std::fabs(value) < 1e15L) {
         // A whole number below 10^15 has all its digits among the 18 kept ones; written
         // straight into the text.
         const long long n = static_cast<long long>(value);
-        const bool negative = n < 0;
-        char digits[24];
-        const unsigned long long magnitude = negative ? 0 - static_cast<unsigned long long>(n) : n;
-        const int len = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-        char out[48];
-        int o = 0;
-        if (negative) out[o++] = '-';  // n < 0 is never zero
-        for (int k = 0; k < len; ++k) {
-            if (group && k > 0 && (len - k) % 3 == 0) out[o++] = ',';
-            out[o++] = digits[k];
+        if (static_cast<long double>(n) == value) {
+            QString text = WholeNumberText(n, minDecimals, group);
+            if (!text.isEmpty()) return text;
         }
-        if (minDecimals > 0) {
-            out[o++] = '.';
-            for (int k = 0; k < minDecimals && o < int(sizeof out); ++k) out[o++] = '0';
-        }
-        if (o < int(sizeof out)) return QString::fromLatin1(out, o);
     }
 
     std::string whole, fraction;

@@ -147,29 +147,39 @@ void SetupTotalGridHeaders(GridModel& g) {
 
 namespace {
 
-QString Indented(const QString& name, int level) { return QString(2 * std::max(0, level - 1), u' ') + name; }
+QString Indented(const QString& name, int level) {
+    const int pad = 2 * std::max(0, level - 1);
+    if (pad == 0) return name;
+    QString text;
+    text.reserve(pad + name.size());
+    text.resize(pad, u' ');
+    return text.append(name);
+}
 
 // Writes rows of texts into columns named once; columns the grid lacks are left out.
 class RowWriter {
 public:
     RowWriter(GridModel& g, std::initializer_list<const char*> columns) : g_(g) {
-        for (const char* c : columns) index_.push_back(g.columnIndex(QLatin1String(c)));
-    }
-    // texts[k] goes to the k-th column.
-    void Write(int row, const QString* texts) {
-        cols_.clear();
-        texts_.clear();
-        for (size_t k = 0; k < index_.size(); ++k)
-            if (index_[k] >= 0) {
-                cols_.push_back(index_[k]);
-                texts_.push_back(texts[k]);
+        int k = 0;
+        for (const char* c : columns) {
+            const int col = g.columnIndex(QLatin1String(c));
+            if (col >= 0) {
+                from_.push_back(k);
+                cols_.push_back(col);
             }
+            ++k;
+        }
+        texts_.resize(cols_.size());
+    }
+    // texts[k] goes to the k-th column; the texts are taken.
+    void Write(int row, QString* texts) {
+        for (size_t j = 0; j < from_.size(); ++j) texts_[j] = std::move(texts[from_[j]]);
         g_.setCells(row, cols_.data(), texts_.data(), int(cols_.size()));
     }
 
 private:
     GridModel& g_;
-    std::vector<int> index_;
+    std::vector<int> from_;  // the index into a row's texts of each column written
     std::vector<int> cols_;
     std::vector<QString> texts_;
 };
@@ -190,22 +200,22 @@ void FillSummaryGrid(GridModel& g, const std::vector<SummaryRow>& rows, bool ind
         const SummaryRow& r = rows[i];
         const bool data = r.role == SummaryRole::Data;
         const QString& zero = r.role == SummaryRole::Separator ? noPrice : zeroAmount;
-        const QString texts[] = {r.cls,
-                                 r.partName,
-                                 data && indent ? QString::number(r.level) : QString(),
-                                 data && indent ? Indented(r.name, r.level) : r.name,
-                                 r.size,
-                                 r.qty,
-                                 r.unit,
-                                 noPrice,
-                                 FormatAmountZeroAs(zero, r.cost[0]),
-                                 noPrice,
-                                 FormatAmountZeroAs(zero, r.cost[1]),
-                                 noPrice,
-                                 FormatAmountZeroAs(zero, r.cost[2]),
-                                 noPrice,
-                                 FormatAmountZeroAs(zero, r.cost[3]),
-                                 r.memo};
+        QString texts[] = {r.cls,
+                           r.partName,
+                           data && indent ? QString::number(r.level) : QString(),
+                           data && indent ? Indented(r.name, r.level) : r.name,
+                           r.size,
+                           r.qty,
+                           r.unit,
+                           noPrice,
+                           FormatAmountZeroAs(zero, r.cost[0]),
+                           noPrice,
+                           FormatAmountZeroAs(zero, r.cost[1]),
+                           noPrice,
+                           FormatAmountZeroAs(zero, r.cost[2]),
+                           noPrice,
+                           FormatAmountZeroAs(zero, r.cost[3]),
+                           r.memo};
         put.Write(first + int(i), texts);
     }
     g.endUpdate();
@@ -221,15 +231,15 @@ void FillInciGrid(GridModel& g, const std::vector<InciRow>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const InciRow& r = rows[i];
         const bool data = r.role == SummaryRole::Data;
-        const QString texts[] = {data ? QString::number(r.level) : QString(),
-                                 data ? Indented(r.name, r.level) : r.name,
-                                 r.size,
-                                 r.unit,
-                                 r.qty,
-                                 FormatAmountZeroAs(QString(), r.value[0]),
-                                 FormatAmountZeroAs(QString(), r.value[1]),
-                                 FormatAmountZeroAs(QString(), r.value[2]),
-                                 FormatAmountZeroAs(QString(), r.value[3])};
+        QString texts[] = {data ? QString::number(r.level) : QString(),
+                           data ? Indented(r.name, r.level) : r.name,
+                           r.size,
+                           r.unit,
+                           r.qty,
+                           FormatAmountZeroAs(QString(), r.value[0]),
+                           FormatAmountZeroAs(QString(), r.value[1]),
+                           FormatAmountZeroAs(QString(), r.value[2]),
+                           FormatAmountZeroAs(QString(), r.value[3])};
         put.Write(first + int(i), texts);
     }
     g.endUpdate();
@@ -244,11 +254,11 @@ void FillPartList(GridModel& g, const std::vector<PartListRow>& rows) {
                       "qz_ChgrName", "qz_ChgrTel", "qz_Memo"});
     for (size_t i = 0; i < rows.size(); ++i) {
         const PartListRow& r = rows[i];
-        const QString texts[] = {r.cd,         QString::number(int(r.cls)),
-                                 r.classText,  r.partName,
-                                 r.name,       r.makerName,
-                                 r.makerGrade, r.chgrName,
-                                 r.chgrTel,    r.memo};
+        QString texts[] = {r.cd,         QString::number(int(r.cls)),
+                           r.classText,  r.partName,
+                           r.name,       r.makerName,
+                           r.makerGrade, r.chgrName,
+                           r.chgrTel,    r.memo};
         put.Write(first + int(i), texts);
     }
     g.endUpdate();

@@ -2,6 +2,7 @@
 
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ExactSum.h"
 #include "platform/db/Query.h"
 
 #include <algorithm>
@@ -24,16 +25,6 @@ QString FieldNameSql(const QString& column) {
 const QString kSeparatorsSql = QStringLiteral(
     "SELECT '3', QL_Num, '', '', 0, CASE WHEN QL_Num = 3 THEN '(별도계산항목)' ELSE '' END, '', '', '', "
     "0, 0, 0, 0, '' FROM QZ_Loop WHERE QL_Num < 4");
-
-// A PS ("4") or excluded-work ("5") row over the weighted amounts of `from`, present only when
-// `from` holds rows of that kind. `from` yields kind, m, l, e, t, memo.
-QString TrailingSql(const QString& order, const QString& name, const QString& from, const QString& kind) {
-    return QStringLiteral(
-               "SELECT '%1', 0, '', '', 0, '%2', '', '1', '식', m, l, e, t, memo FROM "
-               "(SELECT COUNT(*) AS n, TOTAL(m) AS m, TOTAL(l) AS l, TOTAL(e) AS e, TOTAL(t) AS t, "
-               "MAX(memo) AS memo FROM (%3) WHERE kind = '%4') WHERE n > 0")
-        .arg(order, name, from, kind);
-}
 
 QVariant CodeValue(const QString& code) {
     bool ok = false;
@@ -65,38 +56,44 @@ std::vector<SummaryRow> ReadSummaryRows(tv::db::Query& q) {
     return rows;
 }
 
-// The weighted class-"S" rows of the bill (src 0, cd BP_Cd) and of the alternative items
-// (src 1, cd AM_Cd), each source narrowed by its filter ("AND 0" leaves it out).
-QString WeightedRowsSql(const QString& partFilter, const QString& itemFilter) {
-    return QStringLiteral(
-               "SELECT 0 AS src, D.BP_Cd AS cd, D.BD_Kind AS kind, "
-               "D.BD_MCost * IFNULL(D.BD_SumPQty, 1) AS m, D.BD_LCost * IFNULL(D.BD_SumPQty, 1) AS l, "
-               "D.BD_ECost * IFNULL(D.BD_SumPQty, 1) AS e, D.BD_TCost * IFNULL(D.BD_SumPQty, 1) AS t, "
-               "'' AS memo "
-               "FROM Bid_Detail D JOIN Bid_Part P ON P.BP_Cd = D.BP_Cd "
-               "WHERE D.BD_Class = 'S' AND D.BD_Kind IN ('0', '4', '5', '7', '8') %1 "
-               "UNION ALL "
-               "SELECT 1, A.AM_Cd, A.AD_Kind, "
-               "A.AD_MCost * IFNULL(A.AD_SumPQty, 1), A.AD_LCost * IFNULL(A.AD_SumPQty, 1), "
-               "A.AD_ECost * IFNULL(A.AD_SumPQty, 1), A.AD_TCost * IFNULL(A.AD_SumPQty, 1), '' "
-               "FROM Alternative_Detail A JOIN Alternative_Master M ON M.AM_Cd = A.AM_Cd "
-               "WHERE A.AD_Class = 'S' AND A.AD_Kind IN ('0', '4', '5', '7', '8') %2")
-        .arg(partFilter, itemFilter);
+// The weighted sums of the class-"S" rows per source, part or item, and kind: the bill (src 0,
+// cd BP_Cd, when `parts`) and the alternative items (src 1, cd AM_Cd, when `items`). Kind "0"
+// stands for the data kinds "0", "7" and "8" together; kinds "4" and "5" keep their own. The data
+// kinds are summed per part along an index on the part, so that the bulk of the bill needs no
+// sort; the few rows of kinds 4 and 5 come from a plain scan.
+QString WeightedSumsSql(bool parts, bool items) {
+    const auto source = [](const char* src, const char* table, const char* key, const char* p, bool on) {
+        QStringList sums;
+        for (const char* c : {"M", "L", "E", "T"})
+            sums << QStringLiteral("EXACT_TOTAL(%1%2Cost * IFNULL(%1SumPQty, 1)) AS %3")
+                        .arg(QLatin1String(p), QLatin1String(c), QString(QLatin1Char(c[0])).toLower());
+        return QStringLiteral(
+                   "SELECT %1 AS src, %3 AS cd, '0' AS kind, %5 FROM %2 "
+                   "WHERE %4Class = 'S' AND (%4Kind = '0' OR %4Kind = '7' OR %4Kind = '8') %6 GROUP BY %3 "
+                   "UNION ALL "
+                   "SELECT %1, %3, %4Kind, %5 FROM %2 NOT INDEXED "
+                   "WHERE %4Class = 'S' AND (%4Kind = '4' OR %4Kind = '5') %6 GROUP BY %3, %4Kind")
+            .arg(QLatin1String(src), QLatin1String(table), QLatin1String(key), QLatin1String(p),
+                 sums.join(QStringLiteral(", ")), on ? QString() : QStringLiteral("AND 0"));
+    };
+    return source("0", "Bid_Detail", "BP_Cd", "BD_", parts) + QStringLiteral(" UNION ALL ") +
+           source("1", "Alternative_Detail", "AM_Cd", "AD_", items);
 }
 
-// An overall table over the weighted rows `w`: the data rows (parts and/or items), "계", the
-// separators and the trailing rows. sortByCode: data rows by part code, else by name.
-QString OverallSql(const QString& weighted, bool withParts, bool withItems, bool classColumns, bool sortByCode) {
-    const QString sums = QStringLiteral("TOTAL(w.m), TOTAL(w.l), TOTAL(w.e), TOTAL(w.t)");
+// An overall table over the per-part sums `sums` of the parts that pass `partFilter` and of the
+// items: the data rows (parts and/or items), "계", the separators and the trailing rows.
+// sortByCode: data rows by part code, else by name.
+QString OverallSql(const QString& sums, const QString& partFilter, bool withParts, bool withItems, bool classColumns,
+                   bool sortByCode) {
+    const QString total =
+        QStringLiteral("EXACT_TOTAL(v.m) AS m, EXACT_TOTAL(v.l) AS l, EXACT_TOTAL(v.e) AS e, EXACT_TOTAL(v.t) AS t");
     QStringList parts;
     if (withParts)
         parts << QStringLiteral(
                      "SELECT '1' AS qz_Order, %1 AS qz_Sort, %2 AS qz_Class, %3 AS qz_PartName, 0 AS qz_Level, "
                      "%4 AS qz_Name, '' AS qz_Size, '1' AS qz_Qty, '식' AS qz_Unit, "
-                     "TOTAL(w.m) AS qz_MCost, TOTAL(w.l) AS qz_LCost, TOTAL(w.e) AS qz_ECost, "
-                     "TOTAL(w.t) AS qz_TCost, '' AS qz_Memo "
-                     "FROM w JOIN Bid_Part P ON P.BP_Cd = w.cd "
-                     "WHERE w.src = 0 AND w.kind IN ('0', '7', '8') GROUP BY P.BP_Cd")
+                     "v.m AS qz_MCost, v.l AS qz_LCost, v.e AS qz_ECost, v.t AS qz_TCost, '' AS qz_Memo "
+                     "FROM v JOIN Bid_Part P ON P.BP_Cd = v.cd WHERE v.src = 0 AND v.kind = '0'")
                      .arg(sortByCode ? QStringLiteral("P.BP_Cd") : QStringLiteral("0"),
                           classColumns
                               ? QStringLiteral("CASE WHEN P.BP_AlterYN = 'N' THEN '원안부분' ELSE '대안부분' END")
@@ -104,22 +101,27 @@ QString OverallSql(const QString& weighted, bool withParts, bool withItems, bool
                           classColumns ? FieldNameSql(QStringLiteral("P.BP_PartCd")) : QStringLiteral("''"),
                           classColumns ? QStringLiteral("P.BP_Name") : FieldNameSql(QStringLiteral("P.BP_PartCd")));
     if (withItems)
-        parts << QStringLiteral(
-                     "SELECT '1' AS qz_Order, 0 AS qz_Sort, '대안공종' AS qz_Class, %1 AS qz_PartName, 0 AS qz_Level, "
-                     "M.AM_Name AS qz_Name, '' AS qz_Size, '1' AS qz_Qty, '식' AS qz_Unit, %2, '' AS qz_Memo "
-                     "FROM w JOIN Alternative_Master M ON M.AM_Cd = w.cd "
-                     "WHERE w.src = 1 AND w.kind IN ('0', '7', '8') GROUP BY M.AM_Cd")
-                     .arg(FieldNameSql(QStringLiteral("M.AM_PartCd")), sums);
-    parts << QStringLiteral("SELECT '2', 0, '', '', 0, '계', '', '', '', %1, '' FROM w WHERE w.kind IN ('0', '7', '8')")
-                 .arg(sums);
+        parts
+            << QStringLiteral(
+                   "SELECT '1' AS qz_Order, 0 AS qz_Sort, '대안공종' AS qz_Class, %1 AS qz_PartName, 0 AS qz_Level, "
+                   "M.AM_Name AS qz_Name, '' AS qz_Size, '1' AS qz_Qty, '식' AS qz_Unit, v.m, v.l, v.e, v.t, "
+                   "'' AS qz_Memo FROM v JOIN Alternative_Master M ON M.AM_Cd = v.cd WHERE v.src = 1 AND v.kind = '0'")
+                   .arg(FieldNameSql(QStringLiteral("M.AM_PartCd")));
+    parts << QStringLiteral("SELECT '2', 0, '', '', 0, '계', '', '', '', %1, '' FROM v WHERE v.kind = '0'").arg(total);
     parts << kSeparatorsSql;
-    parts << TrailingSql(QStringLiteral("4"), kPsRowName, QStringLiteral("SELECT * FROM w"), QStringLiteral("4"));
-    parts << TrailingSql(QStringLiteral("5"), kExcludedRowName, QStringLiteral("SELECT * FROM w"), QStringLiteral("5"));
-    // The bill is read once: w holds the weighted sums per source, part or item, and kind.
+    for (const auto& [order, name] :
+         {std::pair{QStringLiteral("4"), kPsRowName}, std::pair{QStringLiteral("5"), kExcludedRowName}})
+        parts << QStringLiteral(
+                     "SELECT '%1', 0, '', '', 0, '%2', '', '1', '식', m, l, e, t, '' FROM "
+                     "(SELECT COUNT(*) AS n, %3 FROM v WHERE v.kind = '%1') WHERE n > 0")
+                     .arg(order, name, total);
+    // w holds the sums of the bill; v those of the parts and items that exist and pass the filter.
     return QStringLiteral(
-               "WITH w AS MATERIALIZED (SELECT src, cd, kind, TOTAL(m) AS m, TOTAL(l) AS l, TOTAL(e) AS e, "
-               "TOTAL(t) AS t, '' AS memo FROM (%1) GROUP BY src, cd, kind) %2 ORDER BY qz_Order, qz_Sort, qz_Name")
-        .arg(weighted, parts.join(QStringLiteral(" UNION ALL ")));
+               "WITH w AS MATERIALIZED (%1), "
+               "v AS (SELECT w.* FROM w JOIN Bid_Part P ON P.BP_Cd = w.cd WHERE w.src = 0 %2 "
+               "UNION ALL SELECT w.* FROM w JOIN Alternative_Master M ON M.AM_Cd = w.cd WHERE w.src = 1) "
+               "%3 ORDER BY qz_Order, qz_Sort, qz_Name")
+        .arg(sums, partFilter, parts.join(QStringLiteral(" UNION ALL ")));
 }
 
 std::vector<SummaryRow> RunSummary(tv::db::Connection& c, const QString& sql,
@@ -143,25 +145,8 @@ DetailTable DetailTableOf(PartClass cls) {
             QStringLiteral("BD_DetailCd")};
 }
 
-// The rows that any sum of a part takes: level-1 data rows and class-"S" rows of kind 4 or 5.
-const QString kSummedRowsSql = QStringLiteral(
-    "(({P}Level = 1 AND {P}Kind IN ('0', '7', '8')) OR ({P}Class = 'S' AND {P}Kind IN ('4', '5')))");
-
-// The columns that the sums of a part read, of one part or item, along the table's key (part,
-// code) so that they come in code order; the rows without a code follow.
-QString PartRowsSql(const QString& table, const QString& key, const QString& code) {
-    const QString cols = QStringLiteral("{P}Level, {P}Kind, {P}Class, {P}MCost, {P}LCost, {P}ECost, {P}TCost, "
-                                        "{P}SumPQty, {P}Memo");
-    return QStringLiteral(
-               "SELECT %4 FROM %1 WHERE %2 = :p_Code AND %3 IS NOT NULL AND %5 "
-               "UNION ALL SELECT %4 FROM %1 WHERE %2 = :p_Code AND %3 IS NULL AND %5")
-        .arg(table, key, code, cols, kSummedRowsSql);
-}
-
 QString ApplyDetailTable(QString sql, PartClass cls) {
     const DetailTable t = DetailTableOf(cls);
-    sql.replace(QLatin1String("{ROWS}"),
-                PartRowsSql(QStringLiteral("{T}"), QStringLiteral("{K}"), QStringLiteral("{D}")));
     sql.replace(QLatin1String("{D}"), t.code);
     sql.replace(QLatin1String("{T}"), t.table);
     sql.replace(QLatin1String("{K}"), t.key);
@@ -169,110 +154,102 @@ QString ApplyDetailTable(QString sql, PartClass cls) {
     return sql;
 }
 
-// The data rows of a part in code order, read along the index on (part, code) without a sort.
-QString PartDataSql(PartClass cls) {
-    return ApplyDetailTable(
-        QStringLiteral(
-            "SELECT '1' AS qz_Order, {D} AS qz_Sort, '' AS qz_Class, '' AS qz_PartName, {P}Level AS qz_Level, "
-            "{P}Name AS qz_Name, {P}Size AS qz_Size, {P}Qty AS qz_Qty, {P}Unit AS qz_Unit, {P}MCost AS qz_MCost, "
-            "{P}LCost AS qz_LCost, {P}ECost AS qz_ECost, {P}TCost AS qz_TCost, {P}Memo AS qz_Memo "
-            "FROM {T} WHERE {K} = :p_Code AND {P}Kind IN ('0', '7', '8') AND {P}Level <= :p_Level ORDER BY {D}"),
-        cls);
+// Every row of a part in code order, read along the index on (part, code) without a sort; the
+// rows are told apart in C++ (RowRole), which spares SQLite a collated comparison per row.
+const QString kPartRowsSql = QStringLiteral(
+    "SELECT {P}Level, {P}Kind, {P}Class, {P}Name, {P}Size, {P}Qty, {P}Unit, {P}MCost, {P}LCost, {P}ECost, "
+    "{P}TCost, {P}SumPQty, {P}Memo FROM {T} WHERE {K} = :p_Code ORDER BY {D}");
+enum PartCol { kPLevel, kPKind, kPClass, kPName, kPSize, kPQty, kPUnit, kPMCost, kPWeight = kPMCost + 4, kPMemo };
+
+// What a row of a part is to its tables, decided as SQLite compares the values: a level is a
+// number (NULL, text and blobs match no level); kinds and classes are texts compared without
+// regard to ASCII case.
+struct RowRole {
+    bool shown = false;  // a data row: kind "0", "7" or "8" down to the level asked for
+    bool top = false;    // a data row of level 1, summed into "계"
+    int trail = 0;       // 4 or 5: a class-"S" row of that kind, summed into the PS or excluded row
+};
+RowRole RoleOfRow(const tv::db::Field& level, const tv::db::Field& kind, const tv::db::Field& cls, int maxLevel) {
+    RowRole role;
+    const QVariant k = kind.Value();
+    if (k.typeId() != QMetaType::QString) return role;
+    const QString& kindText = *static_cast<const QString*>(k.constData());
+    if (kindText.size() != 1) return role;
+    const char16_t kc = kindText.at(0).unicode();
+    if (kc == u'0' || kc == u'7' || kc == u'8') {
+        const QVariant l = level.Value();
+        if (l.typeId() == QMetaType::LongLong || l.typeId() == QMetaType::Double) {
+            const double n = l.toDouble();
+            role.shown = n <= maxLevel;
+            role.top = n == 1;
+        }
+    } else if (kc == u'4' || kc == u'5') {
+        const QVariant c = cls.Value();
+        if (c.typeId() == QMetaType::QString) {
+            const QString& classText = *static_cast<const QString*>(c.constData());
+            if (classText == u"S" || classText == u"s") role.trail = kc - u'0';
+        }
+    }
+    return role;
 }
 
-// The rows after the data rows: one pass over the part's rows gives every sum.
-QString PartTrailSql(PartClass cls) {
-    QString sql = QStringLiteral(
-        "WITH a AS MATERIALIZED (SELECT "
-        "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}MCost END) AS m2, "
-        "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}LCost END) AS l2, "
-        "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}ECost END) AS e2, "
-        "TOTAL(CASE WHEN {P}Level = 1 AND {P}Kind IN ('0', '7', '8') THEN {P}TCost END) AS t2, "
-        "{TRAIL4} {TRAIL5} "
-        "FROM ({ROWS})) "
-        "SELECT '2' AS qz_Order, 0 AS qz_Sort, '', '', 0, '계', '', '', '', m2, l2, e2, t2, '' FROM a "
-        "UNION ALL ");
-    sql += kSeparatorsSql;
-    sql += QStringLiteral(
-        " UNION ALL SELECT '4', 0, '', '', 0, '미확정설계공종(PS)', '', '1', '식', m4, l4, e4, t4, memo4 FROM a WHERE "
-        "n4 > 0"
-        " UNION ALL SELECT '5', 0, '', '', 0, '제요율적용제외공종', '', '1', '식', m5, l5, e5, t5, memo5 FROM a WHERE "
-        "n5 > 0"
-        " ORDER BY qz_Order, qz_Sort");
-    // Weighted sums, count and largest memo of the class-"S" rows of kind 4 or 5.
-    const auto trailing = [](const QString& k) {
-        const QString when = QStringLiteral("{P}Class = 'S' AND {P}Kind = '%1'").arg(k);
-        QString out;
-        for (const char* c : {"M", "L", "E", "T"})
-            out += QStringLiteral("TOTAL(CASE WHEN %1 THEN {P}%2Cost * IFNULL({P}SumPQty, 1) END) AS %3%4, ")
-                       .arg(when, QLatin1String(c), QString(QLatin1Char(c[0])).toLower(), k);
-        out += QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END) AS n%2, MAX(CASE WHEN %1 THEN {P}Memo END) AS memo%2")
-                   .arg(when, k);
+// The names of the separator rows "3", one per QZ_Loop number below 4 in order; the third reads
+// "(별도계산항목)".
+std::vector<QString> SeparatorNames(tv::db::Connection& c) {
+    tv::db::Query q(c);
+    q.SetSQL(
+        QStringLiteral("SELECT CASE WHEN QL_Num = 3 THEN '(별도계산항목)' ELSE '' END FROM QZ_Loop "
+                       "WHERE QL_Num < 4 ORDER BY QL_Num"));
+    q.Open();
+    std::vector<QString> names;
+    for (; !q.Eof(); q.Next()) names.push_back(q.FieldByIndex(0).AsString());
+    return names;
+}
+
+// Exact sums of four amounts over rows, with their count.
+struct AmountSums {
+    std::array<tv::db::ExactSum, 4> sum;
+    int n = 0;
+    std::array<long double, 4> Won() const {
+        std::array<long double, 4> out{};
+        for (int i = 0; i < 4; ++i) out[i] = TruncWon(sum[i].Value());
         return out;
-    };
-    sql.replace(QLatin1String("{TRAIL4}"), trailing(QStringLiteral("4")) + QStringLiteral(","));
-    sql.replace(QLatin1String("{TRAIL5}"), trailing(QStringLiteral("5")));
-    return ApplyDetailTable(sql, cls);
-}
+    }
+};
 
-// The subcontracted sums of a part per bill row.
-#define TV_INCI_SUMS                                                                                     \
-    "WITH s AS MATERIALIZED ("                                                                           \
-    " SELECT I.BD_DetailCd AS cd, TOTAL(I.ID_Qty) AS q, TOTAL(I.ID_TPrice) AS p, TOTAL(I.ID_TCost) AS c" \
-    " FROM Incidental_Detail I JOIN Incidental_Master M ON M.IM_Cd = I.IM_Cd"                            \
+// The largest text as SQLite's MAX compares texts without a collation (by their UTF-8 bytes);
+// NULLs are left out.
+class LargestText {
+public:
+    void Add(const tv::db::Field& f) {
+        if (f.IsNull()) return;
+        const QString text = f.AsString();
+        const QByteArray bytes = text.toUtf8();
+        if (!any_ || best_ < bytes) {
+            best_ = bytes;
+            text_ = text;
+            any_ = true;
+        }
+    }
+    const QString& Text() const { return text_; }
+
+private:
+    QByteArray best_;
+    QString text_;
+    bool any_ = false;
+};
+
+// Every row of a part in code order, read along the index on (part, code), with the sums of
+// every subcontract of the part per bill row (s); the rows are told apart as in kPartRowsSql.
+const QString kInciRowsSql = QStringLiteral(
+    "WITH s AS MATERIALIZED ("
+    " SELECT I.BD_DetailCd AS cd, EXACT_TOTAL(I.ID_Qty) AS q, EXACT_TOTAL(I.ID_TPrice) AS p,"
+    " EXACT_TOTAL(I.ID_TCost) AS c FROM Incidental_Detail I JOIN Incidental_Master M ON M.IM_Cd = I.IM_Cd"
     " WHERE M.BP_Cd = :p_Code GROUP BY I.BD_DetailCd)"
-
-// The data rows of the incidental table in code order, read along the index on (part, code).
-const QString kInciDataSql =
-    QStringLiteral(TV_INCI_SUMS
-                   " SELECT '1' AS qz_Order, D.BD_DetailCd AS qz_Sort, D.BD_Level AS BD_Level, D.BD_Name AS qz_Name,"
-                   " D.BD_Size AS BD_Size, D.BD_Unit AS BD_Unit, s.q AS qz_Qty, D.BD_TPrice AS BD_TPrice,"
-                   " D.BD_TPrice * IFNULL(s.q, 0) AS BD_TCost, s.p AS qz_TPrice, s.c AS qz_TCost"
-                   " FROM Bid_Detail D LEFT JOIN s ON s.cd = D.BD_DetailCd"
-                   " WHERE D.BP_Cd = :p_Code AND D.BD_Kind IN ('0', '7', '8') AND D.BD_Level <= :p_Level"
-                   " ORDER BY D.BD_DetailCd");
-
-// The rows that any sum of the incidental table takes.
-#define TV_INCI_SUMMED "((BD_Level = 1 AND BD_Kind IN ('0', '7', '8')) OR (BD_Class = 'S' AND BD_Kind IN ('4', '5')))"
-
-// The rows after the data rows of the incidental table.
-const QString kInciTrailSql = QStringLiteral(
-    TV_INCI_SUMS
-    ","
-    " r AS ("
-    " SELECT D.BD_Level AS lvl, D.BD_Class AS cls, D.BD_Kind AS kind, D.BD_TPrice AS cp,"
-    " D.BD_TPrice * IFNULL(s.q, 0) AS cc, s.p AS sp, s.c AS sc"
-    " FROM (SELECT BD_DetailCd, BD_Level, BD_Class, BD_Kind, BD_TPrice FROM Bid_Detail"
-    " WHERE BP_Cd = :p_Code AND BD_DetailCd IS NOT NULL AND " TV_INCI_SUMMED " UNION ALL SELECT BD_DetailCd,"
-    " BD_Level, BD_Class, BD_Kind, BD_TPrice FROM Bid_Detail WHERE BP_Cd = :p_Code AND BD_DetailCd IS NULL AND"
-    " " TV_INCI_SUMMED ") D"
-    " LEFT JOIN s ON s.cd = D.BD_DetailCd),"
-    " a AS MATERIALIZED (SELECT"
-    " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN cp END) AS cp2,"
-    " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN cc END) AS cc2,"
-    " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN sp END) AS sp2,"
-    " TOTAL(CASE WHEN lvl = 1 AND kind IN ('0', '7', '8') THEN sc END) AS sc2,"
-    " COUNT(CASE WHEN cls = 'S' AND kind = '4' THEN 1 END) AS n4,"
-    " TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN cp END) AS cp4, TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN cc "
-    "END) AS cc4,"
-    " TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN sp END) AS sp4, TOTAL(CASE WHEN cls = 'S' AND kind = '4' THEN sc "
-    "END) AS sc4,"
-    " COUNT(CASE WHEN cls = 'S' AND kind = '5' THEN 1 END) AS n5,"
-    " TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN cp END) AS cp5, TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN cc "
-    "END) AS cc5,"
-    " TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN sp END) AS sp5, TOTAL(CASE WHEN cls = 'S' AND kind = '5' THEN sc "
-    "END) AS sc5"
-    " FROM r)"
-    " SELECT '2' AS qz_Order, 0 AS qz_Sort, 0, '계', '', '', NULL, cp2, cc2, sp2, sc2 FROM a"
-    " UNION ALL"
-    " SELECT '3', QL_Num, 0, CASE WHEN QL_Num = 3 THEN '(별도계산항목)' ELSE '' END, '', '', NULL, 0, 0, 0, 0"
-    " FROM QZ_Loop WHERE QL_Num < 4"
-    " UNION ALL SELECT '4', 0, 0, '미확정설계공종(PS)', '', '식', '1', cp4, cc4, sp4, sc4 FROM a WHERE n4 > 0"
-    " UNION ALL SELECT '5', 0, 0, '제요율적용제외공종', '', '식', '1', cp5, cc5, sp5, sc5 FROM a WHERE n5 > 0"
-    " ORDER BY qz_Order, qz_Sort");
-
-#undef TV_INCI_SUMS
-#undef TV_INCI_SUMMED
+    " SELECT D.BD_Level, D.BD_Kind, D.BD_Class, D.BD_Name, D.BD_Size, D.BD_Unit, s.q, D.BD_TPrice,"
+    " D.BD_TPrice * IFNULL(s.q, 0), s.p, s.c"
+    " FROM Bid_Detail D LEFT JOIN s ON s.cd = D.BD_DetailCd WHERE D.BP_Cd = :p_Code ORDER BY D.BD_DetailCd");
+enum InciCol { kILevel, kIKind, kIClass, kIName, kISize, kIUnit, kIQty, kIValue };
 
 }  // namespace
 
@@ -287,21 +264,20 @@ QString WorkFieldName(const QString& partCd) {
 }
 
 std::vector<SummaryRow> LoadProjTotal(tv::db::Connection& c, OverallView view) {
-    const QString none = QStringLiteral("AND 0");
     switch (view) {
         case OverallView::Original:
-            return RunSummary(c, OverallSql(WeightedRowsSql({}, none), true, false, true, true));
+            return RunSummary(c, OverallSql(WeightedSumsSql(true, false), {}, true, false, true, true));
         case OverallView::Alternative:
-            return RunSummary(
-                c, OverallSql(WeightedRowsSql(QStringLiteral("AND P.BP_AlterYN = 'N'"), {}), true, true, true, false));
+            return RunSummary(c, OverallSql(WeightedSumsSql(true, true), QStringLiteral("AND P.BP_AlterYN = 'N'"), true,
+                                            true, true, false));
         case OverallView::ItemsOnly:
-            return RunSummary(c, OverallSql(WeightedRowsSql(none, {}), false, true, true, false));
+            return RunSummary(c, OverallSql(WeightedSumsSql(false, true), {}, false, true, true, false));
     }
     return {};
 }
 
 std::vector<SummaryRow> LoadProjTotalEst(tv::db::Connection& c) {
-    return RunSummary(c, OverallSql(WeightedRowsSql({}, QStringLiteral("AND 0")), true, false, false, false));
+    return RunSummary(c, OverallSql(WeightedSumsSql(true, false), {}, true, false, false, false));
 }
 
 std::vector<PartListRow> LoadTotalParts(tv::db::Connection& c) {
@@ -346,33 +322,118 @@ int LoadMaxLevel(tv::db::Connection& c, const QString& code, PartClass cls) {
 }
 
 std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
-    std::vector<SummaryRow> rows = RunSummary(
-        c, PartDataSql(cls), {{QStringLiteral("p_Code"), CodeValue(code)}, {QStringLiteral("p_Level"), level}});
-    std::vector<SummaryRow> trail = RunSummary(c, PartTrailSql(cls), {{QStringLiteral("p_Code"), CodeValue(code)}});
-    rows.insert(rows.end(), std::make_move_iterator(trail.begin()), std::make_move_iterator(trail.end()));
+    std::vector<SummaryRow> rows;
+    AmountSums total, trail[2];
+    LargestText memo[2];
+    {
+        tv::db::Query q(c);
+        q.SetSQL(ApplyDetailTable(kPartRowsSql, cls));
+        q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
+        q.OpenForward();
+        for (; !q.Eof(); q.Next()) {
+            const RowRole role =
+                RoleOfRow(q.FieldByIndex(kPLevel), q.FieldByIndex(kPKind), q.FieldByIndex(kPClass), level);
+            const auto amount = [&q](int i) { return q.FieldByIndex(kPMCost + i).AsFloat(); };
+            if (role.shown) {
+                SummaryRow r;
+                r.level = int(q.FieldByIndex(kPLevel).AsInteger());
+                r.name = q.FieldByIndex(kPName).AsString();
+                r.size = q.FieldByIndex(kPSize).AsString();
+                r.qty = q.FieldByIndex(kPQty).AsString();
+                r.unit = q.FieldByIndex(kPUnit).AsString();
+                for (int i = 0; i < 4; ++i) r.cost[i] = TruncWon(amount(i));
+                r.memo = q.FieldByIndex(kPMemo).AsString();
+                rows.push_back(std::move(r));
+            }
+            if (role.top) {
+                for (int i = 0; i < 4; ++i) total.sum[i].Add(amount(i));
+            } else if (role.trail) {
+                // The weight of a row: its multiplier, 1 when it has none.
+                const tv::db::Field w = q.FieldByIndex(kPWeight);
+                const double weight = w.IsNull() ? 1.0 : w.AsFloat();
+                AmountSums& t = trail[role.trail - 4];
+                for (int i = 0; i < 4; ++i) t.sum[i].Add(amount(i) * weight);
+                ++t.n;
+                memo[role.trail - 4].Add(q.FieldByIndex(kPMemo));
+            }
+        }
+    }
+    SummaryRow sum;
+    sum.role = SummaryRole::Total;
+    sum.name = kTotalRowName;
+    sum.cost = total.Won();
+    rows.push_back(std::move(sum));
+    for (const QString& name : SeparatorNames(c)) {
+        SummaryRow r;
+        r.role = SummaryRole::Separator;
+        r.name = name;
+        rows.push_back(std::move(r));
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (trail[k].n == 0) continue;
+        SummaryRow r;
+        r.role = k == 0 ? SummaryRole::Ps : SummaryRole::Excluded;
+        r.name = k == 0 ? kPsRowName : kExcludedRowName;
+        r.qty = QStringLiteral("1");
+        r.unit = QStringLiteral("식");
+        r.cost = trail[k].Won();
+        r.memo = memo[k].Text();
+        rows.push_back(std::move(r));
+    }
     return rows;
 }
 
 std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
     if (cls == PartClass::Item) return {};
     std::vector<InciRow> rows;
-    for (const bool data : {true, false}) {
+    AmountSums total, trail[2];
+    {
         tv::db::Query q(c);
-        q.SetSQL(data ? kInciDataSql : kInciTrailSql);
+        q.SetSQL(kInciRowsSql);
         q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
-        if (data) q.SetParam(QStringLiteral("p_Level"), level);
         q.OpenForward();
         for (; !q.Eof(); q.Next()) {
-            InciRow r;
-            r.role = RoleOf(q.FieldByIndex(0).AsString());
-            r.level = int(q.FieldByIndex(2).AsInteger());
-            r.name = q.FieldByIndex(3).AsString();
-            r.size = q.FieldByIndex(4).AsString();
-            r.unit = q.FieldByIndex(5).AsString();
-            r.qty = q.FieldByIndex(6).AsString();
-            for (int i = 0; i < 4; ++i) r.value[i] = TruncWon(q.FieldByIndex(7 + i).AsFloat());
-            rows.push_back(std::move(r));
+            const RowRole role =
+                RoleOfRow(q.FieldByIndex(kILevel), q.FieldByIndex(kIKind), q.FieldByIndex(kIClass), level);
+            AmountSums* sums = role.top ? &total : role.trail ? &trail[role.trail - 4] : nullptr;
+            if (!role.shown && !sums) continue;
+            std::array<double, 4> value;
+            for (int i = 0; i < 4; ++i) value[i] = q.FieldByIndex(kIValue + i).AsFloat();
+            if (role.shown) {
+                InciRow r;
+                r.level = int(q.FieldByIndex(kILevel).AsInteger());
+                r.name = q.FieldByIndex(kIName).AsString();
+                r.size = q.FieldByIndex(kISize).AsString();
+                r.unit = q.FieldByIndex(kIUnit).AsString();
+                r.qty = q.FieldByIndex(kIQty).AsString();
+                for (int i = 0; i < 4; ++i) r.value[i] = TruncWon(value[i]);
+                rows.push_back(std::move(r));
+            }
+            if (!sums) continue;
+            for (int i = 0; i < 4; ++i) sums->sum[i].Add(value[i]);
+            ++sums->n;
         }
+    }
+    InciRow sum;
+    sum.role = SummaryRole::Total;
+    sum.name = kTotalRowName;
+    sum.value = total.Won();
+    rows.push_back(std::move(sum));
+    for (const QString& name : SeparatorNames(c)) {
+        InciRow r;
+        r.role = SummaryRole::Separator;
+        r.name = name;
+        rows.push_back(std::move(r));
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (trail[k].n == 0) continue;
+        InciRow r;
+        r.role = k == 0 ? SummaryRole::Ps : SummaryRole::Excluded;
+        r.name = k == 0 ? kPsRowName : kExcludedRowName;
+        r.unit = QStringLiteral("식");
+        r.qty = QStringLiteral("1");
+        r.value = trail[k].Won();
+        rows.push_back(std::move(r));
     }
     return rows;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The summary tables (집계표): how the priced bill adds up, per part and per row of a part.
 //
-// Each table is one SQLite statement whose rows carry qz_Order, the row's role:
-//   "1" data rows, "2" their total "계", "3" three separator rows from QZ_Loop (the third reads
-//   "(별도계산항목)"), "4" the unconfirmed-design sum "미확정설계공종(PS)" and "5" the excluded-work
-//   sum "제요율적용제외공종" (rows 4 and 5 only when such rows exist).
+// Each row carries its role (qz_Order): "1" data rows, "2" their total "계", "3" three separator
+// rows from QZ_Loop (the third reads "(별도계산항목)"), "4" the unconfirmed-design sum
+// "미확정설계공종(PS)" and "5" the excluded-work sum "제요율적용제외공종" (rows 4 and 5 only when
+// such rows exist). An overall table is one SQLite statement; a per-part or incidental table is
+// one read of the part's rows in code order, summed as it goes, and the separators.
 // Only rows of class "S" are summed into part totals; data sums take kinds "0", "7" and "8"; a
 // weighted sum multiplies each row's amount by its multiplier BD_SumPQty / AD_SumPQty (a missing
-// multiplier counts as 1). Amounts come back truncated to whole won. Codes and levels are bound.
+// multiplier counts as 1). Every sum is exact and rounded once, whatever order the rows come in;
+// amounts come back truncated to whole won. Codes are bound.
 #include <QString>
 #include <array>
 #include <vector>

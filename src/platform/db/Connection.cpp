@@ -136,6 +136,8 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
         // Sorts and materialised subqueries of large statements stay in memory instead of
         // spilling to temporary files.
         Exec(db, "PRAGMA temp_store=MEMORY");
+        // The pages of a large bid (one of 100,000 bill rows takes about 16 MB) stay in memory
+        // from one statement to the next instead of being read from the file again: up to 64 MB.
         Exec(db, "PRAGMA cache_size=-65536");
         RegisterFunctions(db);
     } catch (...) {

@@ -293,6 +293,29 @@ TEST(PartTotal, DataRowsComeInCodeOrderAndAPartWithoutRowsKeepsItsTotalAndSepara
     }
 }
 
+TEST(PartTotal, TrailingRowsTakeClassSInEitherCaseAndTheLargestMemo) {
+    tv::test::BidSpec spec = tv::test::SummaryFixtureSpec();
+    spec.Part(6, QStringLiteral("E"), QStringLiteral("통신공사")).Rows(QStringLiteral(R"(
+        S0 본공사      |          | 식 | 1 |   | cost=10 0 0 10
+        S4 가항목      |          | 식 | 1 |   | cost=100 0 0 100 | memo=가
+        S4 나항목      |          | 식 | 1 |   | cost=200 0 0 200 | memo=나
+        S4 묶음        |          | 식 | 1 |   | cost=1000 0 0 1000 | memo=힣
+    )"));
+    OpenedBid bid(spec);
+    bid.dm.ADOConn.ExecScript(
+        QStringLiteral("UPDATE Bid_Detail SET BD_Class = 's' WHERE BD_Name = '나항목';"
+                       "UPDATE Bid_Detail SET BD_Class = 'G' WHERE BD_Name = '묶음'"));
+    const std::vector<SummaryRow> rows = LoadPartTotal(bid.dm.ADOConn, QStringLiteral("6"), PartClass::Original, 9);
+    // A lower-case "s" is class S as well; the group row 묶음 stays out of the PS sum and its memo.
+    EXPECT_EQ(Lines(rows), (std::vector<Line>{{R::Data, QStringLiteral("본공사"), 10, 0, 0, 10},
+                                              {R::Total, QStringLiteral("계"), 10, 0, 0, 10},
+                                              kSep1,
+                                              kSep1,
+                                              kSep3,
+                                              {R::Ps, QStringLiteral("미확정설계공종(PS)"), 300, 0, 0, 300}}));
+    EXPECT_EQ(rows.back().memo, QStringLiteral("나"));
+}
+
 // ---- incidental tables ---------------------------------------------------------------------
 
 TEST(InciPartTotal, SumsOfEverySubcontractOfThePartPerBillRow) {
