@@ -251,6 +251,16 @@ const QString kInciRowsSql = QStringLiteral(
     " FROM Bid_Detail D LEFT JOIN s ON s.cd = D.BD_DetailCd WHERE D.BP_Cd = :p_Code ORDER BY D.BD_DetailCd");
 enum InciCol { kILevel, kIKind, kIClass, kIName, kISize, kIUnit, kIQty, kIValue };
 
+// The number of rows of a part or item, so that a table is sized once before its rows are read
+// (a large part's table would otherwise be copied into ever larger memory as it grows).
+std::size_t DetailRowCount(tv::db::Connection& c, const QString& code, PartClass cls) {
+    tv::db::Query q(c);
+    q.SetSQL(ApplyDetailTable(QStringLiteral("SELECT COUNT(*) FROM {T} WHERE {K} = :p_Code"), cls));
+    q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
+    q.Open();
+    return std::size_t(std::max<qint64>(0, q.FieldByIndex(0).AsInteger()));
+}
+
 }  // namespace
 
 QString WorkFieldName(const QString& partCd) {
@@ -323,6 +333,7 @@ int LoadMaxLevel(tv::db::Connection& c, const QString& code, PartClass cls) {
 
 std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
     std::vector<SummaryRow> rows;
+    rows.reserve(DetailRowCount(c, code, cls) + 8);
     AmountSums total, trail[2];
     LargestText memo[2];
     {
@@ -386,6 +397,7 @@ std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code
 std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
     if (cls == PartClass::Item) return {};
     std::vector<InciRow> rows;
+    rows.reserve(DetailRowCount(c, code, cls) + 8);
     AmountSums total, trail[2];
     {
         tv::db::Query q(c);

@@ -203,31 +203,30 @@ const T& Held(const QVariant& v) {
     return *static_cast<const T*>(v.constData());
 }
 
-}  // namespace
+// The shortest text of a real that reads back as the same value, without exponent.
+QString RealText(double d) {
+    if (d == 0) return QStringLiteral("0");  // no "-0"
+    if (d == std::trunc(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));  // the same digits, faster
+    return QString::number(d, 'f', QLocale::FloatingPointShortest);
+}
 
-bool Field::IsNull() const { return !v_->isValid() || v_->isNull(); }
-
-QString Field::AsString() const {
-    switch (v_->typeId()) {
+QString StringOf(const QVariant& v) {
+    switch (v.typeId()) {
     case QMetaType::UnknownType: return QString(QLatin1String(""));
-    case QMetaType::LongLong: return QString::number(Held<qint64>(*v_));
-    case QMetaType::Double: {
-        const double d = Held<double>(*v_);
-        if (d == 0) return QStringLiteral("0");  // no "-0"
-        return QString::number(d, 'f', QLocale::FloatingPointShortest);
-    }
-    case QMetaType::QByteArray: return QString::fromUtf8(Held<QByteArray>(*v_));
-    case QMetaType::QString: return Held<QString>(*v_);
-    default: return v_->toString();
+    case QMetaType::LongLong: return QString::number(Held<qint64>(v));
+    case QMetaType::Double: return RealText(Held<double>(v));
+    case QMetaType::QByteArray: return QString::fromUtf8(Held<QByteArray>(v));
+    case QMetaType::QString: return Held<QString>(v);
+    default: return v.toString();
     }
 }
 
-qint64 Field::AsInteger() const {
-    switch (v_->typeId()) {
-    case QMetaType::LongLong: return Held<qint64>(*v_);
-    case QMetaType::Double: return TruncToInteger(Held<double>(*v_));
+qint64 IntegerOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return Held<qint64>(v);
+    case QMetaType::Double: return TruncToInteger(Held<double>(v));
     case QMetaType::QString: {
-        const QString text = Held<QString>(*v_).trimmed();
+        const QString text = Held<QString>(v).trimmed();
         bool ok = false;
         const qint64 n = text.toLongLong(&ok);
         if (ok) return n;
@@ -238,17 +237,59 @@ qint64 Field::AsInteger() const {
     }
 }
 
-double Field::AsFloat() const {
-    switch (v_->typeId()) {
-    case QMetaType::LongLong: return double(Held<qint64>(*v_));
-    case QMetaType::Double: return Held<double>(*v_);
+double FloatOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return double(Held<qint64>(v));
+    case QMetaType::Double: return Held<double>(v);
     case QMetaType::QString: {
         bool ok = false;
-        return TextToFloat(Held<QString>(*v_), &ok);
+        return TextToFloat(Held<QString>(v), &ok);
     }
     default: return 0.0;
     }
 }
+
+}  // namespace
+
+// Each accessor reads a statement's value by its own type (no conversion inside SQLite), with
+// the rules of the value a static result would hold.
+bool Field::IsNull() const {
+    if (stmt_) return sqlite3_column_type(stmt_, col_) == SQLITE_NULL;
+    return !v_->isValid() || v_->isNull();
+}
+
+QString Field::AsString() const {
+    if (stmt_) {
+        switch (sqlite3_column_type(stmt_, col_)) {
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col_)),
+                                     sqlite3_column_bytes(stmt_, col_));
+        case SQLITE_FLOAT: return RealText(sqlite3_column_double(stmt_, col_));
+        case SQLITE_INTEGER: return QString::number(qint64(sqlite3_column_int64(stmt_, col_)));
+        default: return StringOf(ColumnValue(stmt_, col_));
+        }
+    }
+    return StringOf(*v_);
+}
+
+qint64 Field::AsInteger() const {
+    if (stmt_ && sqlite3_column_type(stmt_, col_) == SQLITE_INTEGER) return sqlite3_column_int64(stmt_, col_);
+    return stmt_ ? IntegerOf(ColumnValue(stmt_, col_)) : IntegerOf(*v_);
+}
+
+double Field::AsFloat() const {
+    if (stmt_) {
+        switch (sqlite3_column_type(stmt_, col_)) {
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt_, col_);
+        case SQLITE_INTEGER: return double(sqlite3_column_int64(stmt_, col_));
+        case SQLITE_NULL: return 0.0;
+        default: return FloatOf(ColumnValue(stmt_, col_));
+        }
+    }
+    return FloatOf(*v_);
+}
+
+QVariant Field::Value() const { return stmt_ ? ColumnValue(stmt_, col_) : *v_; }
 
 double Field::AsCurrency() const { return RoundCurrency(AsFloat()); }
 
@@ -400,10 +441,7 @@ void Query::OpenForward() {
 bool Query::StepForward() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
-        const int nc = int(columns_.size());
-        if (rows_.empty()) rows_.emplace_back(nc);
-        std::vector<QVariant>& row = rows_.front();
-        for (int c = 0; c < nc; ++c) row[c] = ColumnValue(stmt_, c);
+        ++forwardRows_;
         return true;
     }
     if (rc == SQLITE_DONE) {
@@ -430,6 +468,7 @@ int Query::ExecSQL() {
 void Query::Close() {
     if (forward_ && !eof_ && stmt_) sqlite3_reset(stmt_);
     forward_ = false;
+    forwardRows_ = 0;
     active_ = false;
     eof_ = true;
     pos_ = 0;
@@ -439,7 +478,7 @@ void Query::Close() {
 
 int Query::RecordCount() const {
     if (!active_) return 0;
-    return forward_ ? (rows_.empty() ? 0 : pos_ + 1) : int(rows_.size());
+    return forward_ ? forwardRows_ : int(rows_.size());
 }
 
 void Query::First() {
@@ -502,7 +541,8 @@ int Query::IndexOf(const QString& name) const {
 bool Query::HasField(const QString& name) const { return active_ && IndexOf(name) >= 0; }
 
 Field Query::FieldAt(int i) const {
-    const QVariant* value = rows_.empty() ? &kNull : &rows_[forward_ ? 0 : pos_][i];
+    if (forward_) return eof_ ? Field(&kNull, &columns_.at(i)) : Field(stmt_, i, &columns_.at(i));
+    const QVariant* value = rows_.empty() ? &kNull : &rows_[pos_][i];
     return Field(value, &columns_.at(i));
 }
 

@@ -12,21 +12,25 @@ namespace tv::db {
 
 class Connection;
 
-// One field of the current row of an open Query. It points into the query's result and is
-// valid until the query is opened again, closed or given new SQL.
+// One field of the current row of an open Query. It points into the query's result (a forward
+// read: into the statement's current row) and is valid until the query moves, is opened again,
+// closed or given new SQL.
 class Field {
 public:
     Field(const QVariant* value, const QString* name) : v_(value), name_(name) {}
+    Field(sqlite3_stmt* stmt, int column, const QString* name) : stmt_(stmt), col_(column), name_(name) {}
     QString FieldName() const { return *name_; }
     bool IsNull() const;
     QString AsString() const;     // NULL reads as ""; numbers as their shortest text (1, 2.5)
     qint64 AsInteger() const;     // NULL reads as 0; a real truncates; text that is no number reads as 0
     double AsFloat() const;       // NULL reads as 0; numeric text converts, other text reads as 0
     double AsCurrency() const;    // AsFloat rounded to four decimals, halves to even (Jet currency)
-    QVariant Value() const { return *v_; }
+    QVariant Value() const;
 
 private:
-    const QVariant* v_;
+    const QVariant* v_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;  // a forward read's statement, read in place
+    int col_ = 0;
     const QString* name_;
 };
 
@@ -54,9 +58,10 @@ public:
     // Runs the one statement of the SQL text and keeps its rows; positions on the first row.
     void Open();
     // Runs the one statement and positions on its first row without keeping the rows: each Next
-    // reads the following row from SQLite and the fields show the current row only. For large
-    // results read once from first to last. First is allowed on the first row only, RecordCount
-    // answers the rows read so far; Close (or reaching Eof) ends the statement.
+    // reads the following row from SQLite and the fields read the current row in place, without
+    // a copy. For large results read once from first to last. First is allowed on the first row
+    // only, RecordCount answers the rows read so far; Close (or reaching Eof) ends the statement,
+    // and past the end the fields read NULL.
     void OpenForward();
     // Runs the one statement; answers the rows changed (0 for statements that change none).
     int ExecSQL();
@@ -87,7 +92,7 @@ private:
     void RequireActive() const;
     int IndexOf(const QString& name) const;  // -1 when absent
     Field FieldAt(int i) const;
-    bool StepForward();  // reads the next row into rows_[0]; false at the end
+    bool StepForward();  // steps to the next row; false at the end
 
     Connection& conn_;
     QString sql_;
@@ -98,6 +103,7 @@ private:
     bool active_ = false;
     bool eof_ = true;
     bool forward_ = false;                // opened by OpenForward: stmt_ is mid-result until Eof
+    int forwardRows_ = 0;                 // the rows a forward read has stepped to
     bool detached_ = false;               // the connection was destroyed first
     sqlite3_stmt* stmt_ = nullptr;        // prepared statement of sql_, kept for reuse
     QByteArray prepared_;                 // sql_ with parameter names folded to lower case

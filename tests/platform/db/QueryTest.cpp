@@ -131,6 +131,10 @@ TEST_F(QueryTest, FieldsReadNullAsEmptyAndNumbersAsShortestText) {
         {"-2.7", "-2.7", -2, -2.7},
         {"-0.0", "0", 0, 0},
         {"1e20", "100000000000000000000", INT64_MAX, 1e20},
+        {"-7.0", "-7", -7, -7},
+        {"999999999999999.0", "999999999999999", 999999999999999, 999999999999999.0},
+        {"1e15", "1000000000000000", 1000000000000000, 1e15},
+        {"12345678901234.5", "12345678901234.5", 12345678901234, 12345678901234.5},
         {"'12'", "12", 12, 12},
         {"' 3.75 '", " 3.75 ", 3, 3.75},
         {"'abc'", "abc", 0, 0},
@@ -140,12 +144,15 @@ TEST_F(QueryTest, FieldsReadNullAsEmptyAndNumbersAsShortestText) {
     Query q(conn_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expr);
-        Run(q, QStringLiteral("SELECT %1 AS v").arg(c.expr));
-        const Field f = q.FieldByName("v");
-        EXPECT_EQ(f.IsNull(), QByteArray(c.expr) == "NULL");
-        EXPECT_EQ(f.AsString(), c.asString);
-        EXPECT_EQ(f.AsInteger(), c.asInteger);
-        EXPECT_EQ(f.AsFloat(), c.asFloat);
+        for (const bool forward : {false, true}) {
+            q.SetSQL(QStringLiteral("SELECT %1 AS v").arg(c.expr));
+            forward ? q.OpenForward() : q.Open();
+            const Field f = q.FieldByName("v");
+            EXPECT_EQ(f.IsNull(), QByteArray(c.expr) == "NULL") << forward;
+            EXPECT_EQ(f.AsString(), c.asString) << forward;
+            EXPECT_EQ(f.AsInteger(), c.asInteger) << forward;
+            EXPECT_EQ(f.AsFloat(), c.asFloat) << forward;
+        }
     }
 }
 
@@ -213,7 +220,12 @@ TEST_F(QueryTest, ForwardReadMatchesTheStaticResult) {
     const auto rows = [](Query& q, QStringList* out) {
         for (; !q.Eof(); q.Next()) {
             QStringList fields;
-            for (int i = 0; i < q.FieldCount(); ++i) fields << q.FieldByIndex(i).AsString();
+            for (int i = 0; i < q.FieldCount(); ++i) {
+                const Field f = q.FieldByIndex(i);
+                fields << f.AsString() + "," + QString::number(f.AsInteger()) + "," +
+                              QString::number(f.AsFloat(), 'g', 17) + "," + (f.IsNull() ? "null" : "") + "," +
+                              f.Value().toString() + "," + QString::number(f.Value().typeId());
+            }
             *out << fields.join('|') + "@" + QString::number(q.RecNo());
         }
     };
@@ -228,10 +240,23 @@ TEST_F(QueryTest, ForwardReadMatchesTheStaticResult) {
     rows(forward, &b);
     EXPECT_EQ(b, a);
     EXPECT_EQ(forward.RecordCount(), 3);
-    EXPECT_EQ(forward.FieldByName("NAME").AsString(), "one");  // past the end: the last row
+    EXPECT_TRUE(forward.FieldByName("NAME").IsNull());  // past the end: NULL
     EXPECT_THROW(forward.First(), DbError);
     forward.Next();
     EXPECT_TRUE(forward.Eof());
+
+    // Every type of value reads as a static result's does.
+    const QString types =
+        "SELECT 7, -2.75, 0.0, -0.0, 'text', ' 12 ', '3.5e2', X'3132', NULL, 1e300, 9007199254740993 "
+        "UNION ALL SELECT NULL, 'x', 12, 2.5, X'', '', NULL, -1, 'ä', 0, -4";
+    Query typesStatic(conn_), typesForward(conn_);
+    Run(typesStatic, types);
+    typesForward.SetSQL(types);
+    typesForward.OpenForward();
+    QStringList c, d;
+    rows(typesStatic, &c);
+    rows(typesForward, &d);
+    EXPECT_EQ(d, c);
 
     forward.SetSQL("SELECT name FROM t WHERE k > :p_k");
     forward.SetParam("p_k", 99);
