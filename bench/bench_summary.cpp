@@ -65,10 +65,14 @@ void BM_AllSummaryTables(benchmark::State& state) {
         FillPartList(list, parts);
         for (const PartListRow& p : parts) {
             benchmark::DoNotOptimize(LoadMaxLevel(c, p.cd, p.cls));
-            const std::vector<SummaryRow> r = LoadPartTotal(c, p.cd, p.cls, 10);
-            FillSummaryGrid(part, r, true);
-            rows += r.size();
-            FillInciGrid(inci, LoadInciPartTotal(c, p.cd, p.cls, 10));
+            // As the window reads them: each row into the grid as it is read.
+            SummaryGridFiller fillPart(part, true, true);
+            ReadPartTotal(c, p.cd, p.cls, 10, fillPart.Sink());
+            fillPart.Finish();
+            rows += std::size_t(part.rowCount());
+            InciGridFiller fillInci(inci);
+            ReadInciPartTotal(c, p.cd, p.cls, 10, fillInci.Sink());
+            fillInci.Finish();
         }
     }
     benchmark::DoNotOptimize(rows);

@@ -200,11 +200,12 @@ int BidTotalWindow::SumLevel() const { return cb_SumLevel->currentIndex() + 1; }
 
 void BidTotalWindow::LoadPartTotal(const QString& code, PartClass cls) {
     WaitCursor wait;
-    std::vector<tv::costaccount::SummaryRow> rows = tv::costaccount::LoadPartTotal(dm_.ADOConn, code, cls, SumLevel());
-    tv::costaccount::DropLoneSeparators(rows);
     GridModel& g = advcg_BidTotal_Part->grid();
     tv::costaccount::SetupTotalGridHeaders(g);
-    tv::costaccount::FillSummaryGrid(g, rows, true);
+    // The rows go into the grid as they are read (a large part's table is not held twice).
+    tv::costaccount::SummaryGridFiller fill(g, true, true);
+    tv::costaccount::ReadPartTotal(dm_.ADOConn, code, cls, SumLevel(), fill.Sink());
+    fill.Finish();
     AutoSizeGridColumns(*advcg_BidTotal_Part);
 }
 
@@ -212,7 +213,9 @@ void BidTotalWindow::LoadInciPartTotal(const QString& code, PartClass cls) {
     WaitCursor wait;
     GridModel& g = advcg_InciBidTotal_Part->grid();
     tv::costaccount::SetupTotalGridHeaders(g);
-    tv::costaccount::FillInciGrid(g, tv::costaccount::LoadInciPartTotal(dm_.ADOConn, code, cls, SumLevel()));
+    tv::costaccount::InciGridFiller fill(g);
+    tv::costaccount::ReadInciPartTotal(dm_.ADOConn, code, cls, SumLevel(), fill.Sink());
+    fill.Finish();
     AutoSizeGridColumns(*advcg_InciBidTotal_Part);
 }
 

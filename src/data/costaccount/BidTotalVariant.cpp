@@ -156,6 +156,8 @@ QString Indented(const QString& name, int level) {
     return text.append(name);
 }
 
+}  // namespace
+
 // Writes rows of texts into columns named once; columns the grid lacks are left out.
 class RowWriter {
 public:
@@ -184,65 +186,110 @@ private:
     std::vector<QString> texts_;
 };
 
-}  // namespace
+GridRowFiller::GridRowFiller(GridModel& g, std::initializer_list<const char*> columns)
+    : g_(g), put_(std::make_unique<RowWriter>(g, columns)), next_(g.fixedRows()) {
+    g_.beginUpdate();
+}
+
+// An unfinished fill (the read failed) leaves one empty row.
+GridRowFiller::~GridRowFiller() {
+    if (finished_) return;
+    const int first = g_.fixedRows();
+    g_.setRowCount(first + 1);
+    g_.clearRows(first, first);
+    g_.endUpdate();
+}
+
+void GridRowFiller::Reserve(std::size_t rows) {
+    const int first = g_.fixedRows();
+    g_.setRowCount(first + int(std::max<size_t>(rows, 1)));
+    g_.clearRows(first, g_.rowCount() - 1);
+}
+
+void GridRowFiller::Put(QString* texts) {
+    if (next_ >= g_.rowCount()) g_.setRowCount(next_ + 1);
+    put_->Write(next_++, texts);
+}
+
+void GridRowFiller::Finish() {
+    finished_ = true;
+    g_.setRowCount(std::max(next_, g_.fixedRows() + 1));
+    g_.endUpdate();
+}
+
+SummaryGridFiller::SummaryGridFiller(GridModel& g, bool indent, bool dropLoneSeparators)
+    : GridRowFiller(g, {"qz_Class", "qz_PartName", "qz_Level", "qz_Name", "qz_Size", "qz_Qty", "qz_Unit", "qz_MPrice",
+                        "qz_MCost", "qz_LPrice", "qz_LCost", "qz_EPrice", "qz_ECost", "qz_TPrice", "qz_TCost",
+                        "qz_Memo"}),
+      indent_(indent),
+      dropLone_(dropLoneSeparators) {}
+
+void SummaryGridFiller::Add(SummaryRow& r) {
+    if (dropLone_ && r.role == SummaryRole::Separator) {
+        held_.push_back(std::move(r));
+        return;
+    }
+    if (r.role == SummaryRole::Ps || r.role == SummaryRole::Excluded) {
+        for (const SummaryRow& s : held_) Write(s);
+        held_.clear();
+    }
+    Write(r);
+}
+
+void SummaryGridFiller::Write(const SummaryRow& r) {
+    static const QString noPrice = FormatAmountZeroAs(QString(), 0);
+    static const QString zeroAmount = QStringLiteral("0");
+    const bool data = r.role == SummaryRole::Data;
+    const QString& zero = r.role == SummaryRole::Separator ? noPrice : zeroAmount;
+    QString texts[] = {r.cls,
+                       r.partName,
+                       data && indent_ ? QString::number(r.level) : QString(),
+                       data && indent_ ? Indented(r.name, r.level) : r.name,
+                       r.size,
+                       r.qty,
+                       r.unit,
+                       noPrice,
+                       FormatAmountZeroAs(zero, r.cost[0]),
+                       noPrice,
+                       FormatAmountZeroAs(zero, r.cost[1]),
+                       noPrice,
+                       FormatAmountZeroAs(zero, r.cost[2]),
+                       noPrice,
+                       FormatAmountZeroAs(zero, r.cost[3]),
+                       r.memo};
+    Put(texts);
+}
 
 void FillSummaryGrid(GridModel& g, const std::vector<SummaryRow>& rows, bool indent) {
-    const int first = g.fixedRows();
-    g.beginUpdate();
-    g.setRowCount(first + int(std::max<size_t>(rows.size(), 1)));
-    g.clearRows(first, g.rowCount() - 1);
-    RowWriter put(
-        g, {"qz_Class", "qz_PartName", "qz_Level", "qz_Name", "qz_Size", "qz_Qty", "qz_Unit", "qz_MPrice", "qz_MCost",
-            "qz_LPrice", "qz_LCost", "qz_EPrice", "qz_ECost", "qz_TPrice", "qz_TCost", "qz_Memo"});
-    const QString noPrice = FormatAmountZeroAs(QString(), 0);
-    const QString zeroAmount = QStringLiteral("0");
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const SummaryRow& r = rows[i];
-        const bool data = r.role == SummaryRole::Data;
-        const QString& zero = r.role == SummaryRole::Separator ? noPrice : zeroAmount;
-        QString texts[] = {r.cls,
-                           r.partName,
-                           data && indent ? QString::number(r.level) : QString(),
-                           data && indent ? Indented(r.name, r.level) : r.name,
-                           r.size,
-                           r.qty,
-                           r.unit,
-                           noPrice,
-                           FormatAmountZeroAs(zero, r.cost[0]),
-                           noPrice,
-                           FormatAmountZeroAs(zero, r.cost[1]),
-                           noPrice,
-                           FormatAmountZeroAs(zero, r.cost[2]),
-                           noPrice,
-                           FormatAmountZeroAs(zero, r.cost[3]),
-                           r.memo};
-        put.Write(first + int(i), texts);
-    }
-    g.endUpdate();
+    SummaryGridFiller fill(g, indent);
+    fill.Reserve(rows.size());
+    for (SummaryRow r : rows) fill.Add(r);
+    fill.Finish();
+}
+
+InciGridFiller::InciGridFiller(GridModel& g)
+    : GridRowFiller(g, {"BD_Level", "qz_Name", "BD_Size", "BD_Unit", "qz_Qty", "BD_TPrice", "BD_TCost", "qz_TPrice",
+                        "qz_TCost"}) {}
+
+void InciGridFiller::Add(InciRow& r) {
+    const bool data = r.role == SummaryRole::Data;
+    QString texts[] = {data ? QString::number(r.level) : QString(),
+                       data ? Indented(r.name, r.level) : r.name,
+                       r.size,
+                       r.unit,
+                       r.qty,
+                       FormatAmountZeroAs(QString(), r.value[0]),
+                       FormatAmountZeroAs(QString(), r.value[1]),
+                       FormatAmountZeroAs(QString(), r.value[2]),
+                       FormatAmountZeroAs(QString(), r.value[3])};
+    Put(texts);
 }
 
 void FillInciGrid(GridModel& g, const std::vector<InciRow>& rows) {
-    const int first = g.fixedRows();
-    g.beginUpdate();
-    g.setRowCount(first + int(std::max<size_t>(rows.size(), 1)));
-    g.clearRows(first, g.rowCount() - 1);
-    RowWriter put(
-        g, {"BD_Level", "qz_Name", "BD_Size", "BD_Unit", "qz_Qty", "BD_TPrice", "BD_TCost", "qz_TPrice", "qz_TCost"});
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const InciRow& r = rows[i];
-        const bool data = r.role == SummaryRole::Data;
-        QString texts[] = {data ? QString::number(r.level) : QString(),
-                           data ? Indented(r.name, r.level) : r.name,
-                           r.size,
-                           r.unit,
-                           r.qty,
-                           FormatAmountZeroAs(QString(), r.value[0]),
-                           FormatAmountZeroAs(QString(), r.value[1]),
-                           FormatAmountZeroAs(QString(), r.value[2]),
-                           FormatAmountZeroAs(QString(), r.value[3])};
-        put.Write(first + int(i), texts);
-    }
-    g.endUpdate();
+    InciGridFiller fill(g);
+    fill.Reserve(rows.size());
+    for (InciRow r : rows) fill.Add(r);
+    fill.Finish();
 }
 
 void FillPartList(GridModel& g, const std::vector<PartListRow>& rows) {

@@ -7,6 +7,8 @@
 #include "platform/grid/GridModel.h"
 
 #include <QString>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace tv::costaccount {
@@ -46,6 +48,55 @@ void SetupTotalGridHeaders(tv::grid::GridModel& grid);
 // names of data rows (per-part tables).
 void FillSummaryGrid(tv::grid::GridModel& grid, const std::vector<SummaryRow>& rows, bool indent);
 void FillInciGrid(tv::grid::GridModel& grid, const std::vector<InciRow>& rows);
+
+// The same, a row at a time as a table is read (ReadPartTotal, ReadInciPartTotal): the grid gets
+// as many rows as Reserve says, each row as it comes, and is cut to the rows written on Finish.
+// With `dropLoneSeparators` the separator rows are written only when a PS or excluded-work row
+// follows them (DropLoneSeparators). A fill left unfinished (the read failed) leaves the grid
+// with one empty row.
+class RowWriter;
+class GridRowFiller {
+public:
+    GridRowFiller(const GridRowFiller&) = delete;
+    GridRowFiller& operator=(const GridRowFiller&) = delete;
+    void Reserve(std::size_t rows);
+    void Finish();
+
+protected:
+    GridRowFiller(tv::grid::GridModel& grid, std::initializer_list<const char*> columns);
+    ~GridRowFiller();
+    void Put(QString* texts);  // the next row's texts, in the order of the columns; taken
+
+private:
+    tv::grid::GridModel& g_;
+    std::unique_ptr<RowWriter> put_;
+    int next_;
+    bool finished_ = false;
+};
+
+class SummaryGridFiller : public GridRowFiller {
+public:
+    SummaryGridFiller(tv::grid::GridModel& grid, bool indent, bool dropLoneSeparators = false);
+    void Add(SummaryRow& row);
+    RowSink<SummaryRow> Sink() {
+        return {[this](std::size_t n) { Reserve(n); }, [this](SummaryRow& r) { Add(r); }};
+    }
+
+private:
+    void Write(const SummaryRow& row);
+    bool indent_, dropLone_;
+    std::vector<SummaryRow> held_;  // separators waiting for a row after them
+};
+
+class InciGridFiller : public GridRowFiller {
+public:
+    explicit InciGridFiller(tv::grid::GridModel& grid);
+    void Add(InciRow& row);
+    RowSink<InciRow> Sink() {
+        return {[this](std::size_t n) { Reserve(n); }, [this](InciRow& r) { Add(r); }};
+    }
+};
+
 // One row per part; no parts leave one blank row.
 void FillPartList(tv::grid::GridModel& grid, const std::vector<PartListRow>& rows);
 

@@ -331,9 +331,9 @@ int LoadMaxLevel(tv::db::Connection& c, const QString& code, PartClass cls) {
     return int(q.FieldByIndex(0).AsInteger());
 }
 
-std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
-    std::vector<SummaryRow> rows;
-    rows.reserve(DetailRowCount(c, code, cls) + 8);
+void ReadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level,
+                   const RowSink<SummaryRow>& sink) {
+    sink.reserve(DetailRowCount(c, code, cls) + 8);
     AmountSums total, trail[2];
     LargestText memo[2];
     {
@@ -354,7 +354,7 @@ std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code
                 r.unit = q.FieldByIndex(kPUnit).AsString();
                 for (int i = 0; i < 4; ++i) r.cost[i] = TruncWon(amount(i));
                 r.memo = q.FieldByIndex(kPMemo).AsString();
-                rows.push_back(std::move(r));
+                sink.take(r);
             }
             if (role.top) {
                 for (int i = 0; i < 4; ++i) total.sum[i].Add(amount(i));
@@ -373,12 +373,12 @@ std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code
     sum.role = SummaryRole::Total;
     sum.name = kTotalRowName;
     sum.cost = total.Won();
-    rows.push_back(std::move(sum));
+    sink.take(sum);
     for (const QString& name : SeparatorNames(c)) {
         SummaryRow r;
         r.role = SummaryRole::Separator;
         r.name = name;
-        rows.push_back(std::move(r));
+        sink.take(r);
     }
     for (int k = 0; k < 2; ++k) {
         if (trail[k].n == 0) continue;
@@ -389,15 +389,21 @@ std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code
         r.unit = QStringLiteral("식");
         r.cost = trail[k].Won();
         r.memo = memo[k].Text();
-        rows.push_back(std::move(r));
+        sink.take(r);
     }
+}
+
+std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
+    std::vector<SummaryRow> rows;
+    ReadPartTotal(c, code, cls, level,
+                  {[&rows](std::size_t n) { rows.reserve(n); }, [&rows](SummaryRow& r) { rows.push_back(std::move(r)); }});
     return rows;
 }
 
-std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
-    if (cls == PartClass::Item) return {};
-    std::vector<InciRow> rows;
-    rows.reserve(DetailRowCount(c, code, cls) + 8);
+void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level,
+                       const RowSink<InciRow>& sink) {
+    if (cls == PartClass::Item) return sink.reserve(0);
+    sink.reserve(DetailRowCount(c, code, cls) + 8);
     AmountSums total, trail[2];
     {
         tv::db::Query q(c);
@@ -419,7 +425,7 @@ std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& cod
                 r.unit = q.FieldByIndex(kIUnit).AsString();
                 r.qty = q.FieldByIndex(kIQty).AsString();
                 for (int i = 0; i < 4; ++i) r.value[i] = TruncWon(value[i]);
-                rows.push_back(std::move(r));
+                sink.take(r);
             }
             if (!sums) continue;
             for (int i = 0; i < 4; ++i) sums->sum[i].Add(value[i]);
@@ -430,12 +436,12 @@ std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& cod
     sum.role = SummaryRole::Total;
     sum.name = kTotalRowName;
     sum.value = total.Won();
-    rows.push_back(std::move(sum));
+    sink.take(sum);
     for (const QString& name : SeparatorNames(c)) {
         InciRow r;
         r.role = SummaryRole::Separator;
         r.name = name;
-        rows.push_back(std::move(r));
+        sink.take(r);
     }
     for (int k = 0; k < 2; ++k) {
         if (trail[k].n == 0) continue;
@@ -445,8 +451,14 @@ std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& cod
         r.unit = QStringLiteral("식");
         r.qty = QStringLiteral("1");
         r.value = trail[k].Won();
-        rows.push_back(std::move(r));
+        sink.take(r);
     }
+}
+
+std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
+    std::vector<InciRow> rows;
+    ReadInciPartTotal(c, code, cls, level,
+                      {[&rows](std::size_t n) { rows.reserve(n); }, [&rows](InciRow& r) { rows.push_back(std::move(r)); }});
     return rows;
 }
 

@@ -12,6 +12,7 @@
 // amounts come back truncated to whole won. Codes are bound.
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace tv::db {
@@ -67,6 +68,17 @@ int LoadMaxLevel(tv::db::Connection& c, const QString& code, PartClass cls);
 // largest memo. Parts read Bid_Detail, alternative items Alternative_Detail.
 std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level);
 
+// Where the rows of a table go one at a time as they are read, so that a large part's table is
+// never held whole beside its grid: `reserve` first with the most rows that can come, then
+// `take` for each row in order (the row may be taken apart).
+template <typename Row>
+struct RowSink {
+    std::function<void(std::size_t rows)> reserve;
+    std::function<void(Row& row)> take;
+};
+void ReadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level,
+                   const RowSink<SummaryRow>& sink);
+
 // One row of the incidental per-part table.
 struct InciRow {
     SummaryRole role = SummaryRole::Data;
@@ -83,6 +95,8 @@ struct InciRow {
 // level-1 rows; the separators (always kept) and the PS and excluded-work sums. An alternative
 // item has no subcontracts: the table of class 3 is empty.
 std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level);
+void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level,
+                       const RowSink<InciRow>& sink);
 
 // The parts open to an alternative bid (BP_AlterYN "Y").
 int CountAlternativeParts(tv::db::Connection& c);

@@ -405,6 +405,66 @@ TEST(SummaryGrid, IncidentalHeaderAndEmptyZeros) {
     EXPECT_EQ(g.cell(QStringLiteral("qz_TCost"), 2), QString());  // zero shows empty
 }
 
+QStringList Cells(const tv::grid::GridModel& g) {
+    QStringList out;
+    for (int row = 0; row < g.rowCount(); ++row)
+        for (int col = 0; col < g.columnCount(); ++col) out << g.cell(col, row);
+    return out;
+}
+
+// Rows taken into the grid as they are read give the grid of the whole table; lone separators
+// are held back, and a read that fails half-way leaves one empty row.
+TEST(SummaryGrid, FilledRowByRowAsTheTableIsRead) {
+    OpenedBid bid(tv::test::SummaryFixtureSpec());
+    const BidTotalVariant& plain = *BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal"));
+    for (const char* part : {"1", "2"}) {  // part 1 has a PS row, part 2 none
+        for (const bool drop : {false, true}) {
+            tv::grid::GridModel whole, streamed;
+            for (tv::grid::GridModel* g : {&whole, &streamed}) {
+                g->setColumns(PartTotalColumns(plain));
+                SetupTotalGridHeaders(*g);
+            }
+            std::vector<SummaryRow> rows = LoadPartTotal(bid.dm.ADOConn, QLatin1String(part), PartClass::Original, 2);
+            if (drop) DropLoneSeparators(rows);
+            FillSummaryGrid(whole, rows, true);
+            SummaryGridFiller fill(streamed, true, drop);
+            ReadPartTotal(bid.dm.ADOConn, QLatin1String(part), PartClass::Original, 2, fill.Sink());
+            fill.Finish();
+            EXPECT_EQ(Cells(streamed), Cells(whole)) << part << drop;
+        }
+    }
+    tv::grid::GridModel inciWhole, inciStreamed;
+    for (tv::grid::GridModel* g : {&inciWhole, &inciStreamed}) {
+        g->setColumns(InciTotalColumns());
+        SetupTotalGridHeaders(*g);
+    }
+    FillInciGrid(inciWhole, LoadInciPartTotal(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Original, 2));
+    {
+        InciGridFiller fill(inciStreamed);
+        ReadInciPartTotal(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Original, 2, fill.Sink());
+        fill.Finish();
+    }
+    EXPECT_EQ(Cells(inciStreamed), Cells(inciWhole));
+
+    tv::grid::GridModel failed;
+    failed.setColumns(PartTotalColumns(plain));
+    SetupTotalGridHeaders(failed);
+    const int headers = failed.fixedRows();
+    try {
+        SummaryGridFiller fill(failed, true);
+        int taken = 0;
+        ReadPartTotal(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Original, 2,
+                      {[&](std::size_t n) { fill.Reserve(n); }, [&](SummaryRow& r) {
+                           if (++taken == 3) throw std::runtime_error("read failed");
+                           fill.Add(r);
+                       }});
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(failed.rowCount(), headers + 1);
+    EXPECT_EQ(failed.cell(QStringLiteral("qz_Name"), headers), QString());
+}
+
 TEST(SummaryGrid, EmptyPartListKeepsOneBlankRow) {
     tv::grid::GridModel g;
     g.setColumns(PartListColumns());
