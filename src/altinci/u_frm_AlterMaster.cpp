@@ -2,6 +2,7 @@
 
 #include "data/OpenBid.h"
 #include "data/altinci/AlterBid.h"
+#include "dialogs/FormWidgets.h"
 #include "dialogs/ToolButtons.h"
 #include "platform/db/Transaction.h"
 #include "platform/shell/Messages.h"
@@ -23,12 +24,7 @@ QToolButton* Button(const char* name, const QString& caption, QWidget* parent) {
 }
 
 void Warn(QWidget* owner, const QString& text) {
-    tv::shell::MessageRequest r;
-    r.kind = tv::shell::MsgKind::Error;
-    r.text = text;
-    r.title = QStringLiteral("경고");
-    r.parent = owner;
-    tv::shell::ShowMessage(r);
+    ShowMessageBox(owner, tv::shell::MsgKind::Error, text, tv::shell::MsgButtons::Ok, QStringLiteral("경고"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ class GridView;
 // A grid view named `name` (its object name).
 tv::grid::GridView* NamedGridView(const char* name, QWidget* parent = nullptr);
 
-// A box of `kind` with the program's title over `parent`; answers the button pressed.
+// A box of `kind` over `parent`, with `title` or else the program's; answers the button pressed.
 tv::shell::MsgAnswer ShowMessageBox(QWidget* parent, tv::shell::MsgKind kind, const QString& text,
-                                    tv::shell::MsgButtons buttons = tv::shell::MsgButtons::Ok);
+                                    tv::shell::MsgButtons buttons = tv::shell::MsgButtons::Ok,
+                                    const QString& title = {});

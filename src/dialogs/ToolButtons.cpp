@@ -1,5 +1,6 @@
 #include "dialogs/ToolButtons.h"
 
+#include <QBoxLayout>
 #include <QToolButton>
 
 QToolButton* TextToolButton(const char* name, const QString& caption, QWidget* parent) {
@@ -7,6 +8,13 @@ QToolButton* TextToolButton(const char* name, const QString& caption, QWidget* p
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QToolButton* UnfocusedTextButton(QBoxLayout* row, const char* name, const QString& caption, QWidget* parent) {
+    auto* b = TextToolButton(name, caption, parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
     return b;
 }
 

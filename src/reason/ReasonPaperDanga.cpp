@@ -88,15 +88,9 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildDangaTab() {
     box->addWidget(agrd_Danga, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* name, const QString& text) {
-        auto* b = TextToolButton(name, text, tab);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-        return b;
-    };
-    sbtn_ImportFromText = button("sbtn_ImportFromText", QStringLiteral("Excel 읽어오기"));
-    sbtn_ExportToText = button("sbtn_ExportToText", QStringLiteral("Excel 내보내기"));
-    SpeedButton3 = button("SpeedButton3", QStringLiteral("증빙서류선택"));
+    sbtn_ImportFromText = UnfocusedTextButton(buttons, "sbtn_ImportFromText", QStringLiteral("Excel 읽어오기"), tab);
+    sbtn_ExportToText = UnfocusedTextButton(buttons, "sbtn_ExportToText", QStringLiteral("Excel 내보내기"), tab);
+    SpeedButton3 = UnfocusedTextButton(buttons, "SpeedButton3", QStringLiteral("증빙서류선택"), tab);
     buttons->addStretch();
     box->addLayout(buttons);
     connect(sbtn_ImportFromText, &QToolButton::clicked, this, [this] { sbtn_ImportFromTextClick(); });

@@ -75,16 +75,10 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildProofTab() {
     right->addWidget(agrd_Proof, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* name, const QString& text) {
-        auto* b = TextToolButton(name, text, tab);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-        return b;
-    };
-    sbtn_ProofDelete = button("sbtn_ProofDelete", QStringLiteral("삭제"));
-    sbtn_ProofAdd = button("sbtn_ProofAdd", QStringLiteral("추가"));
-    sbtn_ProofAlter = button("sbtn_ProofAlter", QStringLiteral("수정"));
-    SpeedButton4 = button("SpeedButton4", QStringLiteral("다수선택 추가"));
+    sbtn_ProofDelete = UnfocusedTextButton(buttons, "sbtn_ProofDelete", QStringLiteral("삭제"), tab);
+    sbtn_ProofAdd = UnfocusedTextButton(buttons, "sbtn_ProofAdd", QStringLiteral("추가"), tab);
+    sbtn_ProofAlter = UnfocusedTextButton(buttons, "sbtn_ProofAlter", QStringLiteral("수정"), tab);
+    SpeedButton4 = UnfocusedTextButton(buttons, "SpeedButton4", QStringLiteral("다수선택 추가"), tab);
     buttons->addWidget(new QLabel(QStringLiteral("※ 다수선택 추가시 증빙서류명은\n파일명으로 등록됩니다."), tab));
     buttons->addStretch();
     right->addLayout(buttons);
@@ -181,12 +175,8 @@ void Tfrm_ReasonPaper_Ver5::agrd_ProofCheckBoxClick(int row, bool checked) {
 void Tfrm_ReasonPaper_Ver5::chk_YNClick(bool checked) {
     const int first = edt_S->value(), last = edt_E->value();
     if (last < first) {
-        tv::shell::MessageRequest r;
-        r.kind = tv::shell::MsgKind::Information;
-        r.title = QStringLiteral("사용유무 첵크 확인");
-        r.text = QStringLiteral("사용유무를 첵크 할 일련번호의 시작번호가 끝번호보다 큽니다.");
-        r.parent = this;
-        tv::shell::ShowMessage(r);
+        ShowMessageBox(this, tv::shell::MsgKind::Information, QStringLiteral("사용유무를 첵크 할 일련번호의 시작번호가 끝번호보다 큽니다."), tv::shell::MsgButtons::Ok,
+                       QStringLiteral("사용유무 첵크 확인"));
         edt_S->setValue(last);
         const QSignalBlocker block(chk_YN);
         chk_YN->setChecked(!checked);
@@ -197,12 +187,8 @@ void Tfrm_ReasonPaper_Ver5::chk_YNClick(bool checked) {
         store_.SetLinkRange(reasonNo_, first, last, checked);
         LoadProofGrid();
     } catch (const std::exception&) {
-        tv::shell::MessageRequest r;
-        r.kind = tv::shell::MsgKind::Error;
-        r.title = QStringLiteral("사용유무 첵크 오류");
-        r.text = QStringLiteral("사용유무 첵크 중 오류발생");
-        r.parent = this;
-        tv::shell::ShowMessage(r);
+        ShowMessageBox(this, tv::shell::MsgKind::Error, QStringLiteral("사용유무 첵크 중 오류발생"), tv::shell::MsgButtons::Ok,
+                       QStringLiteral("사용유무 첵크 오류"));
     }
 }
 
@@ -284,12 +270,8 @@ bool Tfrm_ReasonPaper_Ver5::AddProofFile(const QString& path) {
         }
     }
     if (!ok) {
-        tv::shell::MessageRequest r;
-        r.kind = tv::shell::MsgKind::Warning;
-        r.title = QStringLiteral("알림");
-        r.text = fileName + QStringLiteral(" 파일저장중 오류가 발생하였습니다.");
-        r.parent = this;
-        tv::shell::ShowMessage(r);
+        ShowMessageBox(this, tv::shell::MsgKind::Warning, fileName + QStringLiteral(" 파일저장중 오류가 발생하였습니다."), tv::shell::MsgButtons::Ok,
+                       QStringLiteral("알림"));
     }
     return ok;
 }
@@ -311,12 +293,8 @@ void Tfrm_ReasonPaper_Ver5::SpeedButton4Click() {
         text = QString::number(cancelled) + QStringLiteral(" 개의 파일이 취소(또는 실패) 되었습니다.");
     else
         text = QString::number(added) + QStringLiteral(" 개의 파일을 등록하였습니다.");
-    tv::shell::MessageRequest r;
-    r.kind = tv::shell::MsgKind::Warning;
-    r.title = QStringLiteral("알림");
-    r.text = text;
-    r.parent = this;
-    tv::shell::ShowMessage(r);
+    ShowMessageBox(this, tv::shell::MsgKind::Warning, text, tv::shell::MsgButtons::Ok,
+                   QStringLiteral("알림"));
     Guarded([&] {
         LoadProofGrid();
         GridModel& g = agrd_Proof->grid();

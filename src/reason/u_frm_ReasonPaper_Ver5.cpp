@@ -75,14 +75,10 @@ Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid,
     g.onComboChange = [this](int, int row, int) { agrd_ResonpaperCellValidate(RowTitle(row)); };
     listRow->addWidget(agrd_Resonpaper, 1);
     auto* buttons = new QVBoxLayout;
-    sbtn_Close = TextToolButton("sbtn_Close", QStringLiteral("닫 기"), listPanel);
-    SpeedButton1 = TextToolButton("SpeedButton1", QStringLiteral("인쇄"), listPanel);
-    SpeedButton2 = TextToolButton("SpeedButton2", QStringLiteral("추가"), listPanel);
-    sbtn_Delete = TextToolButton("sbtn_Delete", QStringLiteral("삭제"), listPanel);
-    for (QToolButton* b : {sbtn_Close, SpeedButton1, SpeedButton2, sbtn_Delete}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
+    sbtn_Close = UnfocusedTextButton(buttons, "sbtn_Close", QStringLiteral("닫 기"), listPanel);
+    SpeedButton1 = UnfocusedTextButton(buttons, "SpeedButton1", QStringLiteral("인쇄"), listPanel);
+    SpeedButton2 = UnfocusedTextButton(buttons, "SpeedButton2", QStringLiteral("추가"), listPanel);
+    sbtn_Delete = UnfocusedTextButton(buttons, "sbtn_Delete", QStringLiteral("삭제"), listPanel);
     buttons->addStretch();
     listRow->addLayout(buttons);
     list->addLayout(listRow);

@@ -823,36 +823,33 @@ void CostStatement::WriteGrid(GridModel& g) const {
         g.setCell(QStringLiteral("qz_Class"), row, r.cls);
         g.setCell(QStringLiteral("qz_Memo"), row, ForDisplay(r.memo));
     }
-    // Labels: the three groups, 순공사원가 down to [계], the rows after [계] over columns 0 to 2.
-    int groupStart = 1;
-    bool afterNetTotal = false;
-    for (int row = 1; row < RowCount(); ++row) {
-        const StatementRow& r = Row(row);
-        if (afterNetTotal) {
-            g.setCell(0, row, r.name);
-            g.mergeCells(0, row, 3, 1);
-            continue;
-        }
-        if (r.IsSubtotal() && r.name == QStringLiteral("[계]")) {
-            g.setCell(0, 1, QStringLiteral("순\n공\n사\n원\n가"));
-            g.mergeCells(0, 1, 1, row);
-            g.setCell(1, row, QStringLiteral("[계]"));
-            g.mergeCells(1, row, 2, 1);
-            afterNetTotal = true;
-            continue;
-        }
-        if (r.IsSubtotal()) {
-            static const QString labels[] = {QStringLiteral("재료비"), QStringLiteral("노무비"),
-                                             QStringLiteral("경비")};
-            const int pos = r.PosNumber();
-            if (pos >= 1 && pos <= 3) {
-                g.setCell(1, groupStart, labels[pos - 1]);
-                if (row > groupStart) g.mergeCells(1, groupStart, 1, row - groupStart + 1);
-            }
-            groupStart = row + 1;
-        }
-    }
+    StatementLabels labels(g);
+    for (int row = 1; row < RowCount(); ++row) labels.Row(row, Row(row).pos, Row(row).detailCd, Row(row).name);
     g.endUpdate();
+}
+
+void StatementLabels::Row(int row, const QString& pos, const QString& detailCd, const QString& name) {
+    if (afterNetTotal_) {
+        g_.setCell(0, row, name);
+        g_.mergeCells(0, row, 3, 1);
+        return;
+    }
+    if (detailCd != QLatin1String("s")) return;
+    if (name == QStringLiteral("[계]")) {
+        g_.setCell(0, 1, QStringLiteral("순\n공\n사\n원\n가"));
+        g_.mergeCells(0, 1, 1, row);
+        g_.setCell(1, row, name);
+        g_.mergeCells(1, row, 2, 1);
+        afterNetTotal_ = true;
+        return;
+    }
+    static const QString groups[] = {QStringLiteral("재료비"), QStringLiteral("노무비"), QStringLiteral("경비")};
+    const int group = pos.toInt();
+    if (group >= 1 && group <= 3) {
+        g_.setCell(1, groupStart_, groups[group - 1]);
+        if (row > groupStart_) g_.mergeCells(1, groupStart_, 1, row - groupStart_ + 1);
+    }
+    groupStart_ = row + 1;
 }
 
 }  // namespace tv::costaccount

@@ -12,8 +12,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -293,6 +293,20 @@ private:
     void ReadExceptRate();
     void SetKeptMemos();
     void FillETCostOfWinningFormula();
+};
+
+// The labels of a statement grid, written row by row in order: the groups 재료비, 노무비 and
+// 경비 merged down to their [소 계], "순공사원가" down to [계], and after [계] each row's name
+// over columns 0 to 2.
+class StatementLabels {
+public:
+    explicit StatementLabels(tv::grid::GridModel& grid) : g_(grid) {}
+    void Row(int row, const QString& pos, const QString& detailCd, const QString& name);
+
+private:
+    tv::grid::GridModel& g_;
+    int groupStart_ = 1;
+    bool afterNetTotal_ = false;
 };
 
 }  // namespace tv::costaccount

@@ -30,7 +30,6 @@ enum RowBits {
     kDirect = 2,        // kind "0" or "7"
     kPs = 4,            // kind "4"
     kExcluded = 8,      // kind "5"
-    kRate = 16,         // kind "6"
     kBeforeTotal = 32,  // place before "6", or none
     kStatementRow = 64,
 };
@@ -40,7 +39,7 @@ enum RowBits {
 QString ScanRowsSql(bool item, const QString& where) {
     return QStringLiteral(
                "SELECT %1, %4, IFNULL(%3Class = 'S', 0) | CASE %3Kind WHEN '0' THEN 2 WHEN '7' THEN 2 WHEN '4' THEN 4 "
-               "WHEN '5' THEN 8 WHEN '6' THEN 16 ELSE 0 END | "
+               "WHEN '5' THEN 8 ELSE 0 END | "
                "CASE WHEN %3SundryPos < '6' OR %3SundryPos IS NULL OR %3SundryPos = '' THEN 32 ELSE 0 END | "
                "CASE WHEN (%3Class = 'S' AND %3Kind = '6') OR (%3Level = 1 AND %3SundryPos IN ('4', '6')) "
                "THEN 64 ELSE 0 END, "
@@ -237,6 +236,17 @@ const QString kLastRowSql = QStringLiteral(
 
 }  // namespace
 
+StatementRow ReadStatementRow(const tv::db::Query& q) {
+    StatementRow r;
+    r.pos = q.FieldByName(QStringLiteral("qz_Pos")).AsString();
+    r.cls = q.FieldByName(QStringLiteral("qz_Class")).AsString();
+    r.detailCd = q.FieldByName(QStringLiteral("qz_DetailCd")).AsString();
+    r.name = q.FieldByName(QStringLiteral("qz_Name")).AsString();
+    r.amount = tv::db::RoundCurrency(q.FieldByName(QStringLiteral("qz_SumTCost")).AsFloat());
+    r.amountText = r.amount == 0 ? QString() : FormatAmount(r.amount);  // a zero sum shows empty
+    return r;
+}
+
 void LoadScopeStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
                         StatementSums& /*sums*/) {
     static const QString partSql = QString(kScopeStatementSql).replace(QLatin1String("{LAST}"), kLastRowSql);
@@ -254,14 +264,8 @@ void LoadScopeStatement(tv::db::Connection& db, LoadContext& context, std::vecto
     q.Open();
     rows.clear();
     for (; !q.Eof(); q.Next()) {
-        StatementRow r;
-        r.pos = q.FieldByName(QStringLiteral("qz_Pos")).AsString();
-        r.cls = q.FieldByName(QStringLiteral("qz_Class")).AsString();
-        r.detailCd = q.FieldByName(QStringLiteral("qz_DetailCd")).AsString();
-        r.name = q.FieldByName(QStringLiteral("qz_Name")).AsString();
+        StatementRow r = ReadStatementRow(q);
         r.kind = q.FieldByName(QStringLiteral("qz_Kind")).AsString();
-        r.amount = tv::db::RoundCurrency(q.FieldByName(QStringLiteral("qz_SumTCost")).AsFloat());
-        r.amountText = r.amount == 0 ? QString() : FormatAmount(r.amount);  // a zero sum shows empty
         const tv::db::Field target = q.FieldByName(QStringLiteral("qz_TargetID"));
         r.hasBaseCode = !target.IsNull();
         r.baseCode = int(target.AsInteger());

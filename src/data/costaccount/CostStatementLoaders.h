@@ -6,7 +6,7 @@
 // which table.
 //
 // A load has two steps. A scan reads the bill rows once for the sums of the item rows (exact
-// sums, EXACT_TOTAL, so that they do not depend on the order in which rows are read) and the row
+// sums, ExactSum, so that they do not depend on the order in which rows are read) and the row
 // ids of the few statement rows (rate rows and the level-1 rows of places 4 and 6); no step of the
 // cost account changes either, so the loads of one operation scan once. The statement query then
 // reads those few rows by row id and takes the scan's sums as parameters.
@@ -25,7 +25,7 @@ namespace tv::costaccount {
 // What one scan found: the sums of the item rows and the row ids (JSON arrays) of the statement
 // rows in Bid_Detail and in Alternative_Detail.
 struct BillScan {
-    std::vector<double> sums;  // ScanSumNames() in order; NaN for a missing code
+    std::vector<double> sums;  // in the order of the statement's sum parameters; NaN for a missing code
     QString partRows = QStringLiteral("[]"), itemRows = QStringLiteral("[]");
 };
 using ScopeKey = std::pair<bool, qint64>;  // (alternative item, code)
@@ -48,6 +48,10 @@ void BindScan(tv::db::Query& q, const BillScan& scan);
 // A scan kept in, and taken from, a load context.
 void KeepScan(LoadContext& context, const BillScan& scan);
 BillScan ScanOf(const LoadContext& context);
+
+// A row of the statement queries of these loaders: position, class, code, name and amount
+// (qz_Pos, qz_Class, qz_DetailCd, qz_Name, qz_SumTCost; a zero sum shows empty).
+StatementRow ReadStatementRow(const tv::db::Query& q);
 
 void LoadScopeStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
                         StatementSums& sums);

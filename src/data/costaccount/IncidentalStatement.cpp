@@ -1,5 +1,6 @@
 #include "data/costaccount/IncidentalStatement.h"
 
+#include "data/costaccount/CostStatement.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -108,8 +109,7 @@ void WriteInciGrid(tv::grid::GridModel& g, const std::vector<InciStatementRow>& 
     g.setRowCount(int(rows.size()) + 1);
     g.clearRows(1, int(rows.size()));
     g.mergeCells(0, 0, 3, 1);
-    int groupStart = 1;
-    bool afterNetTotal = false;
+    StatementLabels labels(g);
     for (size_t i = 0; i < rows.size(); ++i) {
         const InciStatementRow& r = rows[i];
         const int row = int(i) + 1;
@@ -118,26 +118,7 @@ void WriteInciGrid(tv::grid::GridModel& g, const std::vector<InciStatementRow>& 
         g.setCell(QStringLiteral("qz_TCost"), row, Shown(r.subcontract));
         g.setCell(QStringLiteral("qz_Pos"), row, r.pos);
         g.setCell(QStringLiteral("qz_DetailCd"), row, r.detailCd);
-        // Labels: the three groups, 순공사원가 down to [계], the rows after it over columns 0 to 2.
-        if (afterNetTotal) {
-            g.setCell(0, row, r.name);
-            g.mergeCells(0, row, 3, 1);
-        } else if (r.detailCd == QLatin1String("s") && r.name == QStringLiteral("[계]")) {
-            g.setCell(0, 1, QStringLiteral("순\n공\n사\n원\n가"));
-            g.mergeCells(0, 1, 1, row);
-            g.setCell(1, row, r.name);
-            g.mergeCells(1, row, 2, 1);
-            afterNetTotal = true;
-        } else if (r.detailCd == QLatin1String("s")) {
-            static const QString labels[] = {QStringLiteral("재료비"), QStringLiteral("노무비"),
-                                             QStringLiteral("경비")};
-            const int pos = r.pos.toInt();
-            if (pos >= 1 && pos <= 3) {
-                g.setCell(1, groupStart, labels[pos - 1]);
-                if (row > groupStart) g.mergeCells(1, groupStart, 1, row - groupStart + 1);
-            }
-            groupStart = row + 1;
-        }
+        labels.Row(row, r.pos, r.detailCd, r.name);
     }
     g.endUpdate();
 }

@@ -2,7 +2,6 @@
 
 #include "data/costaccount/CostStatementLoaders.h"
 #include "data/costaccount/SingleRateStatement.h"
-#include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -93,7 +92,7 @@ std::optional<BillScan> RecalcVat(tv::db::Connection& db, const TBid_Info& info,
     const std::vector<StatementScope> scopes = OverallScopes(db, view);
     if (scopes.empty()) return std::nullopt;
     tv::db::Transaction tx(db, tv::db::Transaction::Nesting::Savepoint);
-    // One scan of each table finds every scope's sums; each statement then reads its few rows.
+    // One pass over the bill finds every scope's sums; each statement then reads its few rows.
     const auto [partRows, itemRows] = ViewRows(view);
     const BillScans scans = ScanBill(db, partRows, itemRows);
     CostStatement statement(db, info, SingleRatePolicy(), LoadScopeStatement);
@@ -129,16 +128,7 @@ StatementLoader OverallLoader(OverallView view, std::optional<BillScan> scan) {
         BindScan(q, read);
         q.Open();
         rows.clear();
-        for (; !q.Eof(); q.Next()) {
-            StatementRow r;
-            r.pos = q.FieldByName(QStringLiteral("qz_Pos")).AsString();
-            r.cls = q.FieldByName(QStringLiteral("qz_Class")).AsString();
-            r.detailCd = q.FieldByName(QStringLiteral("qz_DetailCd")).AsString();
-            r.name = q.FieldByName(QStringLiteral("qz_Name")).AsString();
-            r.amount = tv::db::RoundCurrency(q.FieldByName(QStringLiteral("qz_SumTCost")).AsFloat());
-            r.amountText = r.amount == 0 ? QString() : FormatAmount(r.amount);
-            rows.push_back(std::move(r));
-        }
+        for (; !q.Eof(); q.Next()) rows.push_back(ReadStatementRow(q));
     };
 }
 

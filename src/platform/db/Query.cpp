@@ -498,7 +498,7 @@ void Query::Next() {
         try {
             more = StepForward();
         } catch (...) {
-            eof_ = true;  // the statement is reset; the last row read stays current
+            eof_ = true;  // the statement is reset; the fields read NULL
             throw;
         }
         if (more)
