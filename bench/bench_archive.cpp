@@ -54,7 +54,8 @@ void BM_UnpackOpenLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["MB"] = double(QFileInfo(files.database).size()) / 1e6;
-    state.counters["unpacked_per_packed"] = double(QFileInfo(files.database).size()) / double(QFileInfo(files.bid).size());
+    state.counters["unpacked_per_packed"] =
+        double(QFileInfo(files.database).size()) / double(QFileInfo(files.bid).size());
 }
 
 // A bid file whose member is the SQLite header followed by `mb` MB of zeros.

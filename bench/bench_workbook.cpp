@@ -274,7 +274,8 @@ void BM_Xlsx_EmptyCells(benchmark::State& state) { OpenAndMeasure(state, XlsxEmp
 QString XlsxOneCharacterStrings(qint64 count) {
     const QString path = ScratchFolder(QStringLiteral("xlsx")) + QStringLiteral("/strings%1.xlsx").arg(count);
     if (QFileInfo::exists(path)) return path;
-    QByteArray strings = R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    QByteArray strings =
+        R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
     strings += QByteArray("<si><t>a</t></si>").repeated(count) + "</sst>";
     WriteXlsx(path, R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", strings);
     return path;
@@ -290,7 +291,9 @@ QString XlsxUnknownElements(qint64 bytes) {
 void BM_Xlsx_OneCharacterStrings(benchmark::State& state) {
     OpenAndMeasure(state, XlsxOneCharacterStrings(state.range(0)), false);
 }
-void BM_Xlsx_UnknownElements(benchmark::State& state) { OpenAndMeasure(state, XlsxUnknownElements(state.range(0)), false); }
+void BM_Xlsx_UnknownElements(benchmark::State& state) {
+    OpenAndMeasure(state, XlsxUnknownElements(state.range(0)), false);
+}
 void BM_Xlsx_PlainOfTheSameSize(benchmark::State& state) { OpenAndMeasure(state, XlsxPlainLike(state.range(0)), true); }
 
 }  // namespace

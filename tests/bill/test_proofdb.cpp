@@ -339,7 +339,8 @@ TEST_F(ProofFixture, LockedOrUnreadableFileIsLeftAlone) {
     // Another program's connection holds the file (in rollback-journal mode) exclusively.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(pbd).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
 
     QStringList asked;
     tv::bill::ProofUserHooks user;
@@ -352,7 +353,8 @@ TEST_F(ProofFixture, LockedOrUnreadableFileIsLeftAlone) {
     EXPECT_EQ(PrepareProofDatabase(**bid, kProofTemplateVer5, user), ProofReady::Ready);
     sqlite3_close(other);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith("(" + pbd + ") 사유서 파일을 다른 프로그램이 사용하고 있어 열 수 없습니다.\r"
+    EXPECT_TRUE(asked[0].startsWith("(" + pbd +
+                                    ") 사유서 파일을 다른 프로그램이 사용하고 있어 열 수 없습니다.\r"
                                     "다시 시도하시겠습니까?\r("))
         << asked[0].toStdString();
     EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers), QStringList{"9|1|200|1|파일 사유||"});
@@ -366,7 +368,8 @@ TEST_F(ProofFixture, LockedOrUnreadableFileIsLeftAlone) {
     boxes.answers = {MsgAnswer::No};
     EXPECT_EQ(Prepare(), ProofReady::Declined);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.startsWith(Shown("(" + pbd + ") 사유서 파일을 디스크에서 읽지 못해 열 수 없습니다.")))
+    EXPECT_TRUE(
+        boxes.shown[0].text.startsWith(Shown("(" + pbd + ") 사유서 파일을 디스크에서 읽지 못해 열 수 없습니다.")))
         << boxes.shown[0].text.toStdString();
     EXPECT_EQ(boxes.shown[0].buttons, tv::shell::MsgButtons::YesNo);
     EXPECT_TRUE(QFileInfo(pbd).isDir());

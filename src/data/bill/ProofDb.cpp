@@ -132,12 +132,18 @@ QString UnavailableText(const QString& path, const tv::db::DbError& e) {
     using tv::db::DbFailure;
     QString what;
     switch (e.failure()) {
-    case DbFailure::Busy: what = QStringLiteral("다른 프로그램이 사용하고 있어 열 수 없습니다."); break;
-    case DbFailure::ReadOnly:
-        what = QStringLiteral("쓸 수 없어 열 수 없습니다. 파일과 폴더의 쓰기 권한을 확인하십시오.");
-        break;
-    case DbFailure::NoMemory: what = QStringLiteral("메모리가 부족하여 열 수 없습니다."); break;
-    default: what = QStringLiteral("디스크에서 읽지 못해 열 수 없습니다. 디스크와 파일을 확인하십시오."); break;
+        case DbFailure::Busy:
+            what = QStringLiteral("다른 프로그램이 사용하고 있어 열 수 없습니다.");
+            break;
+        case DbFailure::ReadOnly:
+            what = QStringLiteral("쓸 수 없어 열 수 없습니다. 파일과 폴더의 쓰기 권한을 확인하십시오.");
+            break;
+        case DbFailure::NoMemory:
+            what = QStringLiteral("메모리가 부족하여 열 수 없습니다.");
+            break;
+        default:
+            what = QStringLiteral("디스크에서 읽지 못해 열 수 없습니다. 디스크와 파일을 확인하십시오.");
+            break;
     }
     return QStringLiteral("(") + path + QStringLiteral(") 사유서 파일을 ") + what + u'\r' +
            QStringLiteral("다시 시도하시겠습니까?") + u'\r' + QStringLiteral("(") + QString::fromUtf8(e.what()) +
@@ -150,8 +156,8 @@ QString KeptName(const QString& path) {
     const QFileInfo info(path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1;; ++n) {
-        const QString name = info.completeBaseName() + u'.' + stamp + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) +
-                             u'.' + info.suffix();
+        const QString name = info.completeBaseName() + u'.' + stamp +
+                             (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + u'.' + info.suffix();
         const QString kept = info.dir().filePath(name);
         bool free = !QFileInfo::exists(kept);
         for (const char* suffix : kCompanions) free = free && !QFileInfo::exists(kept + QLatin1String(suffix));

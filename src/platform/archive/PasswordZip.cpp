@@ -448,7 +448,8 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
     if (expansion.ratio > 0) {
         // What the member may unpack to, whatever its header states.
         const std::int64_t packed = std::int64_t(std::min<zip_uint64_t>(member.packedSize, quint64(sizeLimit)));
-        const std::int64_t bound = std::max(expansion.freeSize, packed > sizeLimit / expansion.ratio ? sizeLimit : packed * expansion.ratio);
+        const std::int64_t bound =
+            std::max(expansion.freeSize, packed > sizeLimit / expansion.ratio ? sizeLimit : packed * expansion.ratio);
         sizeLimit = std::min(sizeLimit, bound);
         if (member.size > quint64(std::max<std::int64_t>(sizeLimit, 0)))
             return fail(ExtractResult::TooLarge,

@@ -44,7 +44,8 @@ QString TooManySharedStrings() {
 }
 
 QString SizeText(std::uint64_t n) {
-    return n % (1 << 20) == 0 ? QStringLiteral("%1 MB").arg(Grouped(n >> 20)) : QStringLiteral("%1 bytes").arg(Grouped(n));
+    return n % (1 << 20) == 0 ? QStringLiteral("%1 MB").arg(Grouped(n >> 20))
+                              : QStringLiteral("%1 bytes").arg(Grouped(n));
 }
 
 QString TooMuchText(std::size_t limit) {
@@ -178,8 +179,9 @@ QString Reader::UncalculatedMessage(int firstRow, int firstCol, int lastCol) con
         col = c;
     });
     if (!found) return {};
-    return QStringLiteral("Cell %1 holds a formula without its calculated value: the workbook was saved by a program "
-                          "that does not calculate. Open it in Excel, save it, and try again.")
+    return QStringLiteral(
+               "Cell %1 holds a formula without its calculated value: the workbook was saved by a program "
+               "that does not calculate. Open it in Excel, save it, and try again.")
         .arg(CellName(row, col));
 }
 

@@ -43,14 +43,15 @@ public:
         if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             throw Failure{Damaged(QStringLiteral("%1 cannot be read").arg(name))};
         if (st.size > kMaxPartSize)
-            throw Failure{QStringLiteral("The workbook is too large: its part %1 holds %2 bytes unpacked, more than %3.")
-                              .arg(name, Grouped(st.size), SizeText(kMaxPartSize))};
-        if (st.size > kRatioFreeSize &&
-            (!(st.valid & ZIP_STAT_COMP_SIZE) || st.size / kMaxPartRatio > st.comp_size))
-            throw Failure{QStringLiteral("The workbook is refused: its part %1 unpacks from %2 to %3 bytes, more than %4 "
-                                         "times its packed size.")
-                              .arg(name, Grouped((st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0), Grouped(st.size))
-                              .arg(kMaxPartRatio)};
+            throw Failure{
+                QStringLiteral("The workbook is too large: its part %1 holds %2 bytes unpacked, more than %3.")
+                    .arg(name, Grouped(st.size), SizeText(kMaxPartSize))};
+        if (st.size > kRatioFreeSize && (!(st.valid & ZIP_STAT_COMP_SIZE) || st.size / kMaxPartRatio > st.comp_size))
+            throw Failure{
+                QStringLiteral("The workbook is refused: its part %1 unpacks from %2 to %3 bytes, more than %4 "
+                               "times its packed size.")
+                    .arg(name, Grouped((st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0), Grouped(st.size))
+                    .arg(kMaxPartRatio)};
         size_ = st.size;
         file_ = zip_fopen_index(zip, zip_uint64_t(index), 0);
         if (!file_) {
@@ -402,7 +403,8 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
         TextBudget budget(textLimit);
         // The main part: the package's officeDocument relationship, else the usual name.
         QString workbookPart = QStringLiteral("xl/workbook.xml");
-        if (const std::vector<Relationship> rootRels = ReadRelationships(zip.get(), QStringLiteral("_rels/.rels"), &budget);
+        if (const std::vector<Relationship> rootRels =
+                ReadRelationships(zip.get(), QStringLiteral("_rels/.rels"), &budget);
             const Relationship* main = FindByType(rootRels, QLatin1String("/officeDocument"))) {
             workbookPart = ResolveTarget({}, main->target);
         }

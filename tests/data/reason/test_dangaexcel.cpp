@@ -85,7 +85,8 @@ print("{}")
         ReadDangaWorkbook(path);
         ADD_FAILURE() << "read";
     } catch (const tv::reason::ReasonError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cell E2 holds a formula without its calculated value")))
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("Cell E2 holds a formula without its calculated value")))
             << e.what();
     }
 }

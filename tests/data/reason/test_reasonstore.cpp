@@ -296,7 +296,8 @@ TEST(ReasonStore, FailedSecondCommitKeepsTheChangeAndRebuildsTheCopies) {
         bid.AddPaper(1, tv::test::kReasonRowA, QStringLiteral("원래 제목"));
         const QStringList bidPapers = bid.BidRows(ReasonBid::kPapers);
         int left = c.failingCommits;
-        sqlite3_commit_hook(bid.dm.ADOConn.Handle(), [](void* n) { return (*static_cast<int*>(n))-- > 0 ? 1 : 0; }, &left);
+        sqlite3_commit_hook(
+            bid.dm.ADOConn.Handle(), [](void* n) { return (*static_cast<int*>(n))-- > 0 ? 1 : 0; }, &left);
         ReasonStore store(bid.dm);
         try {
             store.UpdateTitle(1, QStringLiteral("새 제목"));

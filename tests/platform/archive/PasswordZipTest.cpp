@@ -336,7 +336,8 @@ TEST(PasswordZip, ExpansionIsBoundedByThePackedSize) {
     };
     const Case cases[] = {
         {"zeros", start + QByteArray(8 << 20, '\0'), bound, 0, ExtractResult::TooLarge},
-        {"zeros, header overstating the bound", start + QByteArray(8 << 20, '\0'), bound, 2 << 20, ExtractResult::TooLarge},
+        {"zeros, header overstating the bound", start + QByteArray(8 << 20, '\0'), bound, 2 << 20,
+         ExtractResult::TooLarge},
         // Within the bound as stated: the reading stops where the header said it ends.
         {"zeros, header understating", start + QByteArray(8 << 20, '\0'), bound, 512 << 10, ExtractResult::BadArchive},
         {"zeros, no bound", start + QByteArray(8 << 20, '\0'), {}, 0, ExtractResult::Ok},

@@ -305,9 +305,10 @@ print(json.dumps({'ok': True}))
     EXPECT_EQ(r.Type(1, 4), CellType::Boolean);
     // openpyxl stores no formula results: the cell is told apart and named.
     EXPECT_EQ(r.Type(2, 1), CellType::Uncalculated);
-    EXPECT_EQ(r.UncalculatedMessage(),
-              QStringLiteral("Cell B3 holds a formula without its calculated value: the workbook was saved by a program "
-                             "that does not calculate. Open it in Excel, save it, and try again."));
+    EXPECT_EQ(
+        r.UncalculatedMessage(),
+        QStringLiteral("Cell B3 holds a formula without its calculated value: the workbook was saved by a program "
+                       "that does not calculate. Open it in Excel, save it, and try again."));
     EXPECT_EQ(r.UncalculatedMessage(3), QString());        // rows below it
     EXPECT_EQ(r.UncalculatedMessage(0, 2, 5), QString());  // other columns
     EXPECT_EQ(r.Text(3, 2), QStringLiteral("여러\n줄"));
@@ -599,8 +600,9 @@ TEST(WorkbookReader, XlsxCellEntriesAreBounded) {
 // while a large part that packs as XML does opens.
 TEST(WorkbookReader, XlsxPartsAreBoundedByTheirUnpackedSize) {
     const auto repeated = [](const QByteArray& unit, qint64 bytes) { return unit.repeated(bytes / unit.size()); };
-    const QByteArray bigStrings = R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
-                                  repeated("<si><t>a</t></si>", 4 << 20) + "</sst>";
+    const QByteArray bigStrings =
+        R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+        repeated("<si><t>a</t></si>", 4 << 20) + "</sst>";
     QByteArray numbers;  // distinct numbers, as a sheet of quantities holds
     for (int i = 1; i <= 40000; ++i)
         numbers += "<row r=\"" + QByteArray::number(i) + "\"><c r=\"B" + QByteArray::number(i) + "\"><v>" +
@@ -610,7 +612,9 @@ TEST(WorkbookReader, XlsxPartsAreBoundedByTheirUnpackedSize) {
         QByteArray rows, strings;  // the first sheet's rows; the shared strings when not empty
         QString refusal;           // empty: the workbook opens
     } cases[] = {
-        {"unknown elements", repeated("<x/>", 3 << 20), {},
+        {"unknown elements",
+         repeated("<x/>", 3 << 20),
+         {},
          "The workbook is refused: its part xl/worksheets/sheet2.xml unpacks from "},
         {"one-character strings", "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", bigStrings,
          "The workbook is refused: its part xl/sharedStrings.xml unpacks from "},
@@ -642,7 +646,8 @@ TEST(WorkbookReader, XlsxPartsAreBoundedByTheirUnpackedSize) {
 // in both readers; a single text is refused while it grows.
 TEST(WorkbookReader, TextsAreBoundedByTheirBytes) {
     constexpr std::size_t kLimit = 4096;  // 2,048 bytes of texts of one character each, or one of 2,000
-    const QString refusal = QStringLiteral("The workbook is too large: its texts take more than 4,096 bytes of memory.");
+    const QString refusal =
+        QStringLiteral("The workbook is too large: its texts take more than 4,096 bytes of memory.");
     const auto sst = [](int count, int chars) {
         QByteArray x = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
         for (int i = 0; i < count; ++i) x += "<si><t>" + QByteArray(chars, 'a') + "</t></si>";
@@ -681,7 +686,8 @@ TEST(WorkbookReader, TextsAreBoundedByTheirBytes) {
 
     // .xls: labels and shared strings alike.
     QByteArray labels;
-    for (int i = 0; i < 100; ++i) labels += Rec(0x0204, Cell(i, 0) + Le16(1) + QByteArray(1, 1) + Utf16(QStringLiteral("가")));
+    for (int i = 0; i < 100; ++i)
+        labels += Rec(0x0204, Cell(i, 0) + Le16(1) + QByteArray(1, 1) + Utf16(QStringLiteral("가")));
     const QString xls = dir.filePath(QStringLiteral("texts.xls"));
     WriteFile(xls, CompoundFile(BiffStream(labels, 99, 0)));
     for (const std::size_t limit : {kMaxTextBytes, kLimit}) {
@@ -708,7 +714,8 @@ TEST(WorkbookReader, FormulasWithoutResultAreToldApart) {
     EXPECT_EQ(r.Type(1, 1), CellType::Empty);  // an empty text is a result
     EXPECT_EQ(r.Type(1, 2), CellType::Uncalculated);
     EXPECT_EQ(r.Type(1, 3), CellType::Uncalculated);
-    EXPECT_TRUE(r.UncalculatedMessage().startsWith(QStringLiteral("Cell C2 holds a formula without its calculated value")));
+    EXPECT_TRUE(
+        r.UncalculatedMessage().startsWith(QStringLiteral("Cell C2 holds a formula without its calculated value")));
     EXPECT_TRUE(r.UncalculatedMessage(0, 3).startsWith(QStringLiteral("Cell D2 ")));
 
     QByteArray cells = Formula(0, 0, SpecialResult(0, 0)) + Rec(0x0203, Cell(0, 1) + LeF64(5));
