@@ -334,32 +334,39 @@ TEST_F(ProofFixture, CorruptFileIsAskedFor) {
 // A proof database that another program holds locked, or a path that cannot be read, is no
 // damaged file: the user is told which and may try again; nothing is replaced or renamed.
 TEST_F(ProofFixture, LockedOrUnreadableFileIsLeftAlone) {
-    Open("5");
-    WriteForeignProof(pbd, "2603417-00", 1);
-    // Another program's connection holds the file (in rollback-journal mode) exclusively.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(pbd).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    // Another program's connection holds the file exclusively: in rollback-journal mode it cannot
+    // be read, in WAL mode it can but cannot be written.
+    for (const char* mode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(mode);
+        Open("5");
+        WriteForeignProof(pbd, "2603417-00", 1);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(pbd).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, (QByteArray("PRAGMA journal_mode=") + mode + "; BEGIN EXCLUSIVE;").constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
 
-    QStringList asked;
-    tv::bill::ProofUserHooks user;
-    user.ask = [&](const QString& text) {
-        asked << text;
-        // The other program lets go while the question is shown; the user tries again.
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        return true;
-    };
-    EXPECT_EQ(PrepareProofDatabase(**bid, kProofTemplateVer5, user), ProofReady::Ready);
-    sqlite3_close(other);
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith("(" + pbd +
-                                    ") 사유서 파일을 다른 프로그램이 사용하고 있어 열 수 없습니다.\r"
-                                    "다시 시도하시겠습니까?\r("))
-        << asked[0].toStdString();
-    EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers), QStringList{"9|1|200|1|파일 사유||"});
-    EXPECT_TRUE(KeptFiles(pbd).isEmpty());
-    bid->dm.ADOConn2.Close();
+        QStringList asked;
+        tv::bill::ProofUserHooks user;
+        user.ask = [&](const QString& text) {
+            asked << text;
+            // The other program lets go while the question is shown; the user tries again.
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            return true;
+        };
+        EXPECT_EQ(PrepareProofDatabase(**bid, kProofTemplateVer5, user), ProofReady::Ready);
+        sqlite3_close(other);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith("(" + pbd +
+                                        ") 사유서 파일을 다른 프로그램이 사용하고 있어 열 수 없습니다.\r"
+                                        "다시 시도하시겠습니까?\r("))
+            << asked[0].toStdString();
+        EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers), QStringList{"9|1|200|1|파일 사유||"});
+        EXPECT_EQ(Rows(bid->dm.ADOConn2, "SELECT CoRegNo FROM Bid_BasicInfo"), QStringList{"1234567890"});
+        EXPECT_TRUE(KeptFiles(pbd).isEmpty());
+        bid->dm.ADOConn2.Close();
+    }
 
     // A folder where the file should be does not open; No leaves it as it is.
     Open("5");

@@ -301,8 +301,13 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
         for (;;) {
             try {
                 opened = OpenExisting(dm, path, &constCd, &emCd);
+                if (opened == Opened::Proof && ProofBelongsToBid(constCd, emCd, bid)) {
+                    const BusyScope busy(user);
+                    UpdateProofCoRegNo(dm);
+                }
                 break;
             } catch (const tv::db::DbError& e) {
+                if (!Unavailable(e)) throw;
                 // Busy, write-protected or unreadable: the file is left alone, whatever it holds.
                 CloseQuietly(dm.ADOConn2);
                 if (!ask(UnavailableText(path, e))) return declined();
@@ -317,7 +322,6 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
         }
         if (ProofBelongsToBid(constCd, emCd, bid)) {
             const BusyScope busy(user);
-            UpdateProofCoRegNo(dm);
             RebuildBidCopies(dm);
             return ProofReady::Ready;
         }
