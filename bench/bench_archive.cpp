@@ -4,7 +4,8 @@
 // The open road as the main window walks it (unpack, connect, add the missing indexes, load the
 // values, recalculate when the bill has no costs yet) on a bid whose prices are typed but not
 // yet recalculated, with and without keys and indexes in its tables; and the open road followed
-// by the whole-bid recalculation on a consistent bid. Both beside `unzip -P`.
+// by the whole-bid recalculation on a consistent bid. Both beside `unzip -P`. And a hostile bid
+// file: a member of the database header followed by zeros, refused from its packed size.
 #include "BenchSupport.h"
 #include "app/OpenRoad.h"
 #include "data/BidArchive.h"
@@ -13,6 +14,7 @@
 #include "data/BidSchema.h"
 #include "data/OpenBid.h"
 #include "data/u_dm_Main.h"
+#include "platform/archive/PasswordZip.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +54,42 @@ void BM_UnpackOpenLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["MB"] = double(QFileInfo(files.database).size()) / 1e6;
+    state.counters["unpacked_per_packed"] =
+        double(QFileInfo(files.database).size()) / double(QFileInfo(files.bid).size());
+}
+
+// A bid file whose member is the SQLite header followed by `mb` MB of zeros.
+QString ZerosBid(int mb) {
+    const QString folder = ScratchFolder(QStringLiteral("zeros"));
+    const QString bid = folder + QStringLiteral("/zeros%1.bid").arg(mb);
+    if (QFileInfo::exists(bid)) return bid;
+    const QString member = folder + QStringLiteral("/zeros.BID");
+    {
+        QFile f(member);
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        f.write(QByteArray("SQLite format 3\0", 16));
+        const QByteArray zeros(1 << 20, '\0');
+        for (int i = 0; i < mb; ++i) f.write(zeros);
+    }
+    tv::archive::WriteSingleMember(bid, tv::data::BidArchivePassword(), member);
+    QFile::remove(member);
+    return bid;
+}
+
+void BM_Unpack_ZerosBehindHeader(benchmark::State& state) {
+    const QString bid = ZerosBid(int(state.range(0)));
+    const QString work = ScratchFolder(QStringLiteral("BIDTEMP"));
+    for (auto _ : state) {
+        QString workFile;
+        if (UnpackBidFile(bid, work, workFile) == kUnpackOk) {
+            state.SkipWithError("the member was unpacked");
+            break;
+        }
+        state.PauseTiming();
+        ClearDir(work + QStringLiteral("/*.*"));
+        state.ResumeTiming();
+    }
+    state.counters["file_KB"] = double(QFileInfo(bid).size()) / 1024;
 }
 
 // Unpacks `bidFile`, connects, adds the missing indexes and loads the values; recalculates when
@@ -148,6 +186,7 @@ BENCHMARK(BM_OpenRoad_RecalcOnOpening)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_OpenRoad_ConsistentThenRecalcAll)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Unpack_ZerosBehindHeader)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_Unzip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveBidFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_Zip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

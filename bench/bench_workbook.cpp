@@ -1,5 +1,7 @@
 // Opening hostile workbooks as they grow, beside a plain workbook of the same file size: an
-// .xls whose stream's sector chain loops back to its start, and an .xlsx of empty <c/> cells.
+// .xls whose stream's sector chain loops back to its start, an .xlsx of empty <c/> cells, one
+// whose shared strings are millions of one-character texts and one whose sheet is megabytes
+// of elements the reader does not know.
 // Each reports the file size and the peak of the heap while the reader opens it, counted by
 // the allocation functions below.
 #include "BenchSupport.h"
@@ -162,15 +164,27 @@ const QByteArray kWorkbookRels = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
 </Relationships>)";
 
-bool WriteXlsx(const QString& path, const QByteArray& rows) {
+const QByteArray kWorkbookRelsWithStrings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
+</Relationships>)";
+
+// `strings`, when not empty, is the shared-string part.
+bool WriteXlsx(const QString& path, const QByteArray& rows, const QByteArray& strings = {}) {
     QFile::remove(path);
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) return false;
     const QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 <worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + rows + "</sheetData></worksheet>";
-    for (const auto& [name, bytes] : {std::pair{"_rels/.rels", kRootRels}, std::pair{"xl/workbook.xml", kWorkbook},
-                                      std::pair{"xl/_rels/workbook.xml.rels", kWorkbookRels}, std::pair{"xl/worksheets/sheet1.xml", sheet}}) {
+    std::vector<std::pair<const char*, QByteArray>> parts = {
+        {"_rels/.rels", kRootRels},
+        {"xl/workbook.xml", kWorkbook},
+        {"xl/_rels/workbook.xml.rels", strings.isEmpty() ? kWorkbookRels : kWorkbookRelsWithStrings},
+        {"xl/worksheets/sheet1.xml", sheet}};
+    if (!strings.isEmpty()) parts.push_back({"xl/sharedStrings.xml", strings});
+    for (const auto& [name, bytes] : parts) {
         void* copy = ::malloc(size_t(bytes.size()) + 1);
         std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
         zip_source_t* src = zip_source_buffer(z, copy, zip_uint64_t(bytes.size()), 1);
@@ -253,9 +267,32 @@ QString XlsxPlainLike(qint64 emptyCells) {
     return path;
 }
 
-// Sheets of more cell entries than a sheet may list are refused.
-void BM_Xlsx_EmptyCells(benchmark::State& state) {
-    OpenAndMeasure(state, XlsxEmpty(state.range(0)), std::size_t(state.range(0)) <= tv::workbook::kMaxSheetCellEntries);
+// Sheets of empty cells pack more than 100 times: refused from the package's stated sizes.
+void BM_Xlsx_EmptyCells(benchmark::State& state) { OpenAndMeasure(state, XlsxEmpty(state.range(0)), false); }
+
+// Shared strings of `count` one-character texts, the sheet citing the first.
+QString XlsxOneCharacterStrings(qint64 count) {
+    const QString path = ScratchFolder(QStringLiteral("xlsx")) + QStringLiteral("/strings%1.xlsx").arg(count);
+    if (QFileInfo::exists(path)) return path;
+    QByteArray strings =
+        R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    strings += QByteArray("<si><t>a</t></si>").repeated(count) + "</sst>";
+    WriteXlsx(path, R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", strings);
+    return path;
+}
+
+// A sheet of `bytes` of elements the reader skips, and no cell.
+QString XlsxUnknownElements(qint64 bytes) {
+    const QString path = ScratchFolder(QStringLiteral("xlsx")) + QStringLiteral("/unknown%1.xlsx").arg(bytes);
+    if (!QFileInfo::exists(path)) WriteXlsx(path, QByteArray("<x/>").repeated(bytes / 4));
+    return path;
+}
+
+void BM_Xlsx_OneCharacterStrings(benchmark::State& state) {
+    OpenAndMeasure(state, XlsxOneCharacterStrings(state.range(0)), false);
+}
+void BM_Xlsx_UnknownElements(benchmark::State& state) {
+    OpenAndMeasure(state, XlsxUnknownElements(state.range(0)), false);
 }
 void BM_Xlsx_PlainOfTheSameSize(benchmark::State& state) { OpenAndMeasure(state, XlsxPlainLike(state.range(0)), true); }
 
@@ -264,6 +301,8 @@ void BM_Xlsx_PlainOfTheSameSize(benchmark::State& state) { OpenAndMeasure(state,
 BENCHMARK(BM_Xls_Plain)->Arg(15000)->Arg(60000)->Arg(230000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xls_LoopingChain)->Arg(15000)->Arg(60000)->Arg(230000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xlsx_EmptyCells)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Arg(60 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xlsx_OneCharacterStrings)->Arg(15000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xlsx_UnknownElements)->Arg(250 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xlsx_PlainOfTheSameSize)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Arg(60 << 20)->Unit(benchmark::kMillisecond);
 
 TV_BENCH_MAIN()

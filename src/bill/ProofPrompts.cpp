@@ -25,6 +25,13 @@ ProofUserHooks ProofPrompts(QWidget* parent) {
         r.parent = parent;
         tv::shell::ShowMessage(r);
     };
+    user.inform = [parent](const QString& text) {
+        tv::shell::MessageRequest r;
+        r.kind = tv::shell::MsgKind::Information;
+        r.text = text;
+        r.parent = parent;
+        tv::shell::ShowMessage(r);
+    };
     auto wait = std::make_shared<std::optional<WaitCursor>>();
     user.busy = [wait](bool on) {
         if (on)

@@ -1,6 +1,6 @@
 #pragma once
 // How the bill windows ask the user while the proof database is made ready: warnings with Yes
-// and No owned by `parent`, and the hourglass around the database work.
+// and No and notices owned by `parent`, and the hourglass around the database work.
 #include "data/bill/ProofDb.h"
 
 class QWidget;

@@ -27,6 +27,9 @@ const QString kMemberMask = QStringLiteral("*.BID");
 // A bid of 100,000 bill rows, the largest the program is measured with, is a database of about
 // 60 MB; 1 GiB leaves room for bids many times that size.
 constexpr std::int64_t kMemberSizeLimit = std::int64_t(1) << 30;
+// A bid database unpacks to a few tens of times its packed size at most; past 16 MB, a member
+// that would unpack to more than 100 times its packed size is refused.
+constexpr tv::archive::Expansion kMemberExpansion{100, std::int64_t(16) << 20};
 // Every SQLite database begins with these 16 bytes; a member that does not is no bid database.
 const QByteArray kSqliteHeader("SQLite format 3\0", 16);
 const QString kAllFiles = QStringLiteral("*.*");
@@ -175,7 +178,7 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
     for (int attempt = 0; attempt < kTries; ++attempt) {
         const tv::archive::ExtractOutcome outcome =
             tv::archive::ExtractMember(archivePath, tv::data::BidArchivePassword(), folder, kMemberMask,
-                                       kMemberSizeLimit, Forward(progress), kSqliteHeader);
+                                       kMemberSizeLimit, Forward(progress), kSqliteHeader, kMemberExpansion);
         switch (outcome.result) {
         case ExtractResult::Ok: {
             QFileInfoList files;
@@ -197,7 +200,9 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
         case ExtractResult::WrongContent:  // another try reads the same
             clear();
             return kUnpackNotDatabase;
-        case ExtractResult::TooLarge:
+        case ExtractResult::TooLarge:  // so is this
+            clear();
+            return kUnpackError;
         case ExtractResult::BadArchive: result = kUnpackError; break;
         }
         clear();

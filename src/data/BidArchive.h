@@ -50,7 +50,8 @@ extern const QString kPackMessage;    // "Bid File을 저장중입니다."
 bool PrepareWorkDir(const QString& folder);
 
 // Unpacks the *.BID member of the bid file into `workDir` (which must exist), under its base
-// name only, up to 1 GiB. A member that does not begin with the SQLite header stops the reading
+// name only, up to 1 GiB and, past 16 MB, up to 100 times its packed size (beyond either,
+// kUnpackError at once, no retry). A member that does not begin with the SQLite header stops the reading
 // at once (kUnpackNotDatabase, no retry). Left-over work copies in the folder are first moved
 // into RecoveryDirOf(workDir) (the unpacking answers kUnpackError and touches nothing when that
 // fails); then the folder is emptied. Up to three tries, each failed one emptying the folder and

@@ -9,9 +9,12 @@
 #include "platform/db/DbError.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
+
+#include <sqlite3.h>
 
 using namespace billwin;
 using tv::bill::PrepareProofDatabase;
@@ -91,6 +94,12 @@ void WriteForeignProof(const QString& path, const QString& constCd, int emCd) {
     q.ExecSQL();
     q.Close();
     c.Close();
+}
+
+// The files kept beside `pbd` when it was replaced ("공사.<time>.pbd").
+QStringList KeptFiles(const QString& pbd) {
+    const QFileInfo info(pbd);
+    return info.dir().entryList({info.completeBaseName() + QStringLiteral(".*.") + info.suffix()}, QDir::Files);
 }
 
 struct ProofFixture : ::testing::Test {
@@ -255,11 +264,12 @@ TEST_F(ProofFixture, FileOfAnotherBidIsAskedFor) {
         boxes.answers = {c.answer};
         const QStringList papers = Rows(bid->dm.ADOConn, kPapers);
         const ProofReady r = Prepare();
-        ASSERT_EQ(boxes.shown.size(), 1u);
+        ASSERT_EQ(boxes.shown.size(), c.answer == MsgAnswer::No ? 1u : 2u);
         EXPECT_EQ(boxes.shown[0].text,
                   Shown("(" + pbd + ") 경로에 있는 파일은 현재공사의 사유서파일이 아닙니다.\r" + kTail));
         EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers), papers);
         if (c.answer == MsgAnswer::No) {
+            EXPECT_TRUE(KeptFiles(pbd).isEmpty());
             EXPECT_EQ(r, ProofReady::Declined);
             EXPECT_TRUE(bid->open->ProofFilePath.isEmpty());
             EXPECT_FALSE(bid->dm.ADOConn2.Connected());
@@ -274,6 +284,16 @@ TEST_F(ProofFixture, FileOfAnotherBidIsAskedFor) {
             EXPECT_EQ(Rows(bid->dm.ADOConn2, "SELECT ConstCD FROM Bid_BasicInfo"), QStringList{"2603417-00"});
             EXPECT_EQ(Rows(bid->dm.ADOConn2, kPapers), papers);
             bid->dm.ADOConn2.Close();
+            // The other bid's file is kept beside the new one, and the user is told where.
+            const QStringList kept = KeptFiles(pbd);
+            ASSERT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
+            EXPECT_EQ(boxes.shown[1].kind, tv::shell::MsgKind::Information);
+            EXPECT_TRUE(boxes.shown[1].text.contains(bid->dir.filePath(kept[0]))) << boxes.shown[1].text.toStdString();
+            tv::db::Connection file;
+            file.Open(bid->dir.filePath(kept[0]));
+            EXPECT_EQ(Rows(file, "SELECT ConstCD FROM Bid_BasicInfo"), QStringList{c.constCd});
+            EXPECT_EQ(Rows(file, kPapers), QStringList{"9|1|200|1|파일 사유||"});
+            file.Close();
         }
     }
 }
@@ -303,6 +323,67 @@ TEST_F(ProofFixture, CorruptFileIsAskedFor) {
     EXPECT_EQ(Prepare(), ProofReady::Ready);
     EXPECT_EQ(Rows(bid->dm.ADOConn2, kPapers), Rows(bid->dm.ADOConn, kPapers));
     bid->dm.ADOConn2.Close();
+    // The replaced file stays beside the new one, byte for byte.
+    const QStringList kept = KeptFiles(pbd);
+    ASSERT_EQ(kept.size(), 1);
+    QFile f(bid->dir.filePath(kept[0]));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}
+
+// A proof database that another program holds locked, or a path that cannot be read, is no
+// damaged file: the user is told which and may try again; nothing is replaced or renamed.
+TEST_F(ProofFixture, LockedOrUnreadableFileIsLeftAlone) {
+    // Another program's connection holds the file exclusively: in rollback-journal mode it cannot
+    // be read, in WAL mode it can but cannot be written.
+    for (const char* mode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(mode);
+        Open("5");
+        WriteForeignProof(pbd, "2603417-00", 1);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(pbd).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, (QByteArray("PRAGMA journal_mode=") + mode + "; BEGIN EXCLUSIVE;").constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+
+        QStringList asked;
+        tv::bill::ProofUserHooks user;
+        user.ask = [&](const QString& text) {
+            asked << text;
+            // The other program lets go while the question is shown; the user tries again.
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            return true;
+        };
+        EXPECT_EQ(PrepareProofDatabase(**bid, kProofTemplateVer5, user), ProofReady::Ready);
+        sqlite3_close(other);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith("(" + pbd +
+                                        ") 사유서 파일을 다른 프로그램이 사용하고 있어 열 수 없습니다.\r"
+                                        "다시 시도하시겠습니까?\r("))
+            << asked[0].toStdString();
+        EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers), QStringList{"9|1|200|1|파일 사유||"});
+        EXPECT_EQ(Rows(bid->dm.ADOConn2, "SELECT CoRegNo FROM Bid_BasicInfo"), QStringList{"1234567890"});
+        EXPECT_TRUE(KeptFiles(pbd).isEmpty());
+        bid->dm.ADOConn2.Close();
+    }
+
+    // A folder where the file should be does not open; No leaves it as it is.
+    Open("5");
+    ASSERT_TRUE(QDir().mkdir(pbd));
+    boxes.shown.clear();
+    boxes.answers = {MsgAnswer::No};
+    EXPECT_EQ(Prepare(), ProofReady::Declined);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(
+        boxes.shown[0].text.startsWith(Shown("(" + pbd + ") 사유서 파일을 디스크에서 읽지 못해 열 수 없습니다.")))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(boxes.shown[0].buttons, tv::shell::MsgButtons::YesNo);
+    EXPECT_TRUE(QFileInfo(pbd).isDir());
+    EXPECT_TRUE(KeptFiles(pbd).isEmpty());
+    EXPECT_TRUE(bid->open->ProofFilePath.isEmpty());
+    EXPECT_FALSE(bid->dm.ADOConn2.Connected());
+    EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers).size(), 2);
 }
 
 // A file of the bid's own identity that defines a trigger (or a view in place of a table) runs

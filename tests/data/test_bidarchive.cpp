@@ -141,6 +141,8 @@ TEST_F(BidArchiveTest, UnpackResults) {
     WriteFile(src + QStringLiteral("/notes.txt"), "not a database");
     WriteFile(src + QStringLiteral("/text.BID"), QByteArray("this is no database, only text\n").repeated(200));
     WriteFile(src + QStringLiteral("/empty.BID"), {});
+    // The database header, then zeros: 20 MB from a few kilobytes.
+    WriteFile(src + QStringLiteral("/zeros.BID"), QByteArray("SQLite format 3\0", 16) + QByteArray(20 << 20, '\0'));
     QFile::copy(src + QStringLiteral("/x.BID"), src + QStringLiteral("/y.BID"));
     QDir().mkpath(src + QStringLiteral("/sub"));
     QFile::copy(src + QStringLiteral("/x.BID"), src + QStringLiteral("/sub/z.BID"));
@@ -182,6 +184,10 @@ TEST_F(BidArchiveTest, UnpackResults) {
          zip(QStringLiteral("text.bid"), {QStringLiteral("text.BID")}, password),
          kUnpackNotDatabase,
          {}},
+        {"a member that unpacks to hundreds of times its packed size",
+         zip(QStringLiteral("zeros.bid"), {QStringLiteral("zeros.BID")}, password),
+         kUnpackError,
+         {}},
         {"a damaged archive", damaged, kUnpackError, {}},
         {"another password",
          zip(QStringLiteral("pw.bid"), {QStringLiteral("x.BID")}, QStringLiteral("other")),
@@ -203,7 +209,8 @@ TEST_F(BidArchiveTest, UnpackResults) {
             EXPECT_EQ(workFile, QStringLiteral("unchanged"));
             EXPECT_TRUE(Names(work_).isEmpty());
             // Another try would read the same bytes again.
-            EXPECT_EQ(pauses_, (c.result == kUnpackNotDatabase ? QList<int>{} : QList<int>{500, 500, 500}));
+            const bool once = c.result == kUnpackNotDatabase || c.archive.endsWith(QStringLiteral("zeros.bid"));
+            EXPECT_EQ(pauses_, (once ? QList<int>{} : QList<int>{500, 500, 500}));
         }
         EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("z.BID"))));
     }

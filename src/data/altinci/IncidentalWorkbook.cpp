@@ -127,6 +127,9 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
     wb::Reader reader;
     QString openError;
     if (!reader.Open(path, &openError)) throw IncidentalError(openError);
+    if (const QString uncalculated = reader.UncalculatedMessage(reader.FirstRow() + 1, 0, kColumns - 1);
+        !uncalculated.isEmpty())
+        throw IncidentalError(uncalculated);
 
     Query q(dm.ADOConn);
     q.SetSQL(

@@ -238,6 +238,7 @@ QString ReadDetailsFromExcel(const wb::Reader& reader, std::vector<ImportRow>& r
     if ((first.detailCode + first.name + first.size + first.unit + first.qty).trimmed().isEmpty()) return kGridProblem;
     try {
         if (!reader.IsOpen()) throw std::runtime_error("no workbook");
+        if (QString uncalculated = reader.UncalculatedMessage(1, 1, 9); !uncalculated.isEmpty()) return uncalculated;
         std::vector<ImportRow> read = rows;
         for (size_t i = 0; i < read.size(); ++i) {
             const int n = int(i) + 1;

@@ -1,10 +1,13 @@
 #include "data/bill/ProofDb.h"
 
+#include "data/BidPasswords.h"
 #include "data/OpenBid.h"
 #include "data/SchemaCheck.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -84,36 +87,100 @@ void CloseQuietly(tv::db::Connection& conn) {
     }
 }
 
+const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+
 void RemoveDatabaseFile(const QString& path) {
     QFile::remove(path);
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+    for (const char* suffix : kCompanions) QFile::remove(path + QLatin1String(suffix));
 }
 
 const QString kRecreateLines = QStringLiteral("다시 파일을 생성하시겠습니까?") + u'\r' +
                                QStringLiteral("(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )") + u'\r' +
                                QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)");
 
-// The first Bid_BasicInfo row of the proof database; false when it cannot be read.
-bool ReadIdentity(Tdm_Main& dm, QString* constCd, QString* emCd) {
+// A failure that says nothing about the file's content: the file may open on another try.
+bool Unavailable(const tv::db::DbError& e) {
+    using tv::db::DbFailure;
+    const DbFailure f = e.failure();
+    return f == DbFailure::Busy || f == DbFailure::ReadOnly || f == DbFailure::Io || f == DbFailure::NoMemory;
+}
+
+enum class Opened { Proof, NotProof };
+
+// Connects dm.ADOConn2 to the file and reads its first Bid_BasicInfo row. A file that does not
+// open as a database, lacks the identity table or runs SQL of its own (a trigger, a view in
+// place of a table) is no proof database; a busy, write-protected or unreadable file throws.
+Opened OpenExisting(Tdm_Main& dm, const QString& path, QString* constCd, QString* emCd) {
     try {
+        dm.ADOConn2.Open(path, tv::data::BidDatabasePassword());
+        if (!tv::data::IsPlainProofSchema(dm.ADOConn2)) return Opened::NotProof;
         Query& q = dm.AdQry_Proof;
         q.SetSQL(QStringLiteral(" Select ConstCD, EmCd from Bid_BasicInfo "));
         q.Open();
         *constCd = q.FieldByName(QStringLiteral("ConstCD")).AsString();
         *emCd = q.FieldByName(QStringLiteral("EmCd")).AsString();
         q.Close();
-        return true;
-    } catch (const tv::db::DbError&) {
-        return false;
+        return Opened::Proof;
+    } catch (const tv::db::DbError& e) {
+        if (Unavailable(e)) throw;
+        return Opened::NotProof;
     }
 }
 
-bool PlainProofSchema(Tdm_Main& dm) {
-    try {
-        return tv::data::IsPlainProofSchema(dm.ADOConn2);
-    } catch (const tv::db::DbError&) {
-        return false;
+// The question after a file that could not be opened for a reason of its own state.
+QString UnavailableText(const QString& path, const tv::db::DbError& e) {
+    using tv::db::DbFailure;
+    QString what;
+    switch (e.failure()) {
+        case DbFailure::Busy:
+            what = QStringLiteral("다른 프로그램이 사용하고 있어 열 수 없습니다.");
+            break;
+        case DbFailure::ReadOnly:
+            what = QStringLiteral("쓸 수 없어 열 수 없습니다. 파일과 폴더의 쓰기 권한을 확인하십시오.");
+            break;
+        case DbFailure::NoMemory:
+            what = QStringLiteral("메모리가 부족하여 열 수 없습니다.");
+            break;
+        default:
+            what = QStringLiteral("디스크에서 읽지 못해 열 수 없습니다. 디스크와 파일을 확인하십시오.");
+            break;
     }
+    return QStringLiteral("(") + path + QStringLiteral(") 사유서 파일을 ") + what + u'\r' +
+           QStringLiteral("다시 시도하시겠습니까?") + u'\r' + QStringLiteral("(") + QString::fromUtf8(e.what()) +
+           QLatin1Char(')');
+}
+
+// A free name beside `path` for keeping the file it replaces: "공사.pbd" as
+// "공사.20261213-084200.pbd" (a counter follows the time when that name is taken).
+QString KeptName(const QString& path) {
+    const QFileInfo info(path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1;; ++n) {
+        const QString name = info.completeBaseName() + u'.' + stamp +
+                             (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + u'.' + info.suffix();
+        const QString kept = info.dir().filePath(name);
+        bool free = !QFileInfo::exists(kept);
+        for (const char* suffix : kCompanions) free = free && !QFileInfo::exists(kept + QLatin1String(suffix));
+        if (free) return kept;
+    }
+}
+
+// Moves the database at `from` and the companions SQLite keeps beside it to `to`; on a failure
+// what was moved goes back.
+bool MoveDatabaseFile(const QString& from, const QString& to) {
+    if (!QFile::rename(from, to)) return false;
+    QStringList moved;
+    for (const char* suffix : kCompanions) {
+        const QString side = from + QLatin1String(suffix);
+        if (!QFileInfo::exists(side)) continue;
+        if (!QFile::rename(side, to + QLatin1String(suffix))) {
+            for (const QString& s : moved) QFile::rename(to + s, from + s);
+            QFile::rename(to, from);
+            return false;
+        }
+        moved << QLatin1String(suffix);
+    }
+    return true;
 }
 
 // BI_CoRegNo of the bid database into every identity row of the proof database.
@@ -212,31 +279,58 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
         CloseQuietly(dm.ADOConn2);
         return ProofReady::Declined;
     };
+    // The file standing at `path` is kept under another name beside the new one.
+    auto recreate = [&] {
+        const QString kept = KeptName(path);
+        if (!MoveDatabaseFile(path, kept)) return created(false);
+        if (!create(TemplateTarget::NewFile)) {
+            MoveDatabaseFile(kept, path);
+            return created(false);
+        }
+        if (user.inform)
+            user.inform(QStringLiteral("사유서 파일을 새로 만들었습니다. 기존 파일은 (") + kept +
+                        QStringLiteral(") 이름으로 보관하였습니다."));
+        return ProofReady::Ready;
+    };
 
     if (path.isEmpty()) return created(false);
 
     if (QFileInfo::exists(path)) {
         QString constCd, emCd;
-        // A file that does not open, lacks the identity table or runs SQL of its own (a trigger,
-        // a view in place of a table) is no proof database.
-        if (!dm.OpenProofDatabase(path) || !PlainProofSchema(dm) || !ReadIdentity(dm, &constCd, &emCd)) {
+        Opened opened;
+        for (;;) {
+            try {
+                opened = OpenExisting(dm, path, &constCd, &emCd);
+                if (opened == Opened::Proof && ProofBelongsToBid(constCd, emCd, bid)) {
+                    const BusyScope busy(user);
+                    UpdateProofCoRegNo(dm);
+                }
+                break;
+            } catch (const tv::db::DbError& e) {
+                if (!Unavailable(e)) throw;
+                // Busy, write-protected or unreadable: the file is left alone, whatever it holds.
+                CloseQuietly(dm.ADOConn2);
+                if (!ask(UnavailableText(path, e))) return declined();
+            }
+        }
+        if (opened == Opened::NotProof) {
             CloseQuietly(dm.ADOConn2);
             if (!ask(QStringLiteral("(") + path + QStringLiteral(") 경로는 사유서 파일형식에 맞지않아 열 수 없습니다. ") +
                      u'\r' + kRecreateLines))
                 return declined();
-            return created(create(TemplateTarget::Replace));
+            return recreate();
         }
         if (ProofBelongsToBid(constCd, emCd, bid)) {
             const BusyScope busy(user);
-            UpdateProofCoRegNo(dm);
             RebuildBidCopies(dm);
             return ProofReady::Ready;
         }
         // Another bid's file: it is left as it is unless the user agrees to replace it.
+        CloseQuietly(dm.ADOConn2);
         if (!ask(QStringLiteral("(") + path + QStringLiteral(") 경로에 있는 파일은 현재공사의 사유서파일이 아닙니다.") +
                  u'\r' + kRecreateLines))
             return declined();
-        return created(create(TemplateTarget::Replace));
+        return recreate();
     }
 
     if (CountRows(dm, QStringLiteral("Bid_ReasonPaper")) != 0 || CountRows(dm, QStringLiteral("Bid_DanGa")) != 0) {

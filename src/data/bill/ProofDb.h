@@ -47,11 +47,12 @@ enum class ProofReady {
 };
 
 // How the preparation reaches the user: `ask` a warning with Yes and No (true: Yes; no
-// function answers No), `warn` a warning, `busy` the hourglass on (true) and off (false) around
-// the database work.
+// function answers No), `warn` a warning, `inform` a notice, `busy` the hourglass on (true) and
+// off (false) around the database work.
 struct ProofUserHooks {
     std::function<bool(const QString& text)> ask;
     std::function<void(const QString& text)> warn;
+    std::function<void(const QString& text)> inform;
     std::function<void(bool on)> busy;
 };
 
@@ -59,8 +60,10 @@ struct ProofUserHooks {
 // is replaced. Nothing is checked again while the bid's ProofFilePath is set. A database error
 // on the bid side (counting the papers, updating the company number, rebuilding the copies)
 // throws tv::db::DbError, with ProofFilePath cleared and ADOConn2 disconnected, so that the
-// next use starts over. A file that does not open as a proof database (no readable
-// Bid_BasicInfo included) is offered for re-creation.
+// next use starts over. A file that is busy, write-protected or cannot be read is left alone: the
+// user is told which and may try again (No declines). A file that opens but is no proof database
+// (no readable Bid_BasicInfo included), or another bid's, is offered for re-creation; the new
+// file takes its place and the old one is kept beside it under a new name, never deleted.
 ProofReady PrepareProofDatabase(OpenBid& bid, const QString& templateName, const ProofUserHooks& user);
 
 }  // namespace tv::bill

@@ -60,6 +60,8 @@ std::vector<DangaRow> ReadDangaWorkbook(const QString& path) {
     std::vector<DangaRow> rows;
     const int first = reader.FirstRow();
     if (first < 0) return rows;
+    if (const QString uncalculated = reader.UncalculatedMessage(first + 1, 0, 4); !uncalculated.isEmpty())
+        throw ReasonError(uncalculated);
     for (int r = first + 1; r <= reader.LastRow(); ++r) {
         DangaRow d;
         d.detail = reader.Text(r, 0);

@@ -1,11 +1,14 @@
 #include "data/reason/ReasonStore.h"
 
+#include "data/bill/ProofDb.h"
 #include "data/u_dm_Main.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace tv::reason {
 
@@ -45,10 +48,23 @@ QString ReasonColumn(int section) { return QStringLiteral("BR_Reason%1").arg(sec
 
 void MirrorWrite(Tdm_Main& dm, const std::function<void()>& work) {
     tv::db::Transaction proof(dm.ADOConn2);
-    tv::db::Transaction bid(dm.ADOConn);
+    std::optional<tv::db::Transaction> bid(std::in_place, dm.ADOConn);
     work();
     proof.Commit();
-    bid.Commit();
+    try {
+        bid->Commit();
+    } catch (const tv::db::DbError&) {
+        // The change stands in the proof database, the master: the bid database's copies are
+        // made again from it; when that fails too, the user is told what stands.
+        bid.reset();
+        try {
+            tv::bill::RebuildBidCopies(dm);
+        } catch (const tv::db::DbError& again) {
+            throw CopyBehindError(QStringLiteral("변경 내용은 사유서 파일에 저장되었습니다. 입찰 파일의 사본은 "
+                                                 "저장하지 못하여 다음에 공사를 열 때 사유서 파일에 맞춰집니다.") +
+                                  u'\r' + QLatin1Char('(') + QString::fromUtf8(again.what()) + QLatin1Char(')'));
+        }
+    }
 }
 
 std::vector<PaperHeader> ReasonStore::Papers(qint64 partCd, qint64 detailCd) const {

@@ -6,8 +6,10 @@
 // Every change runs inside MirrorWrite: a transaction on each database, both open before the
 // first statement, committed proof database first. A failure before the commits rolls both
 // back and reaches the caller (tv::db::DbError, or ReasonError for a value the columns cannot
-// hold). A failure of the second commit leaves the bid database behind the proof database,
-// which the next connection of the proof database repairs (RebuildBidCopies).
+// hold). When the second commit fails, the change stands in the proof database and the bid
+// database's copies are rebuilt from it at once (RebuildBidCopies); when that fails too,
+// CopyBehindError says that the change is kept and the copies follow at the next connection of
+// the proof database.
 //
 // Numbers of papers and proofs are the largest number in use plus 1, where "in use" includes
 // every row that cites a number (breakdown rows, links, the bid database's copies), so that a
@@ -74,6 +76,12 @@ struct PoolProof {
 struct ProofImage {
     QByteArray bytes;  // the file's own bytes
     QString type;      // "JPG" or "GIF"
+};
+
+// The change was kept in the proof database; only the bid database's copies are behind.
+class CopyBehindError : public ReasonError {
+public:
+    using ReasonError::ReasonError;
 };
 
 // Runs `work` between the two transactions (see above).

@@ -101,6 +101,7 @@ struct Member {
     zip_uint64_t index = 0;
     QString name;  // base name
     zip_uint64_t size = 0;
+    zip_uint64_t packedSize = 0;  // 0 when the archive does not state it
 };
 
 enum class Lookup { One, None, Several, Error };
@@ -133,6 +134,7 @@ Lookup findMember(zip_t* za, const Matches& matches, Member* found, QString* why
         found->index = zip_uint64_t(i);
         found->name = name;
         found->size = st.size;
+        found->packedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
     }
     return hits == 0 ? Lookup::None : Lookup::One;
 }
@@ -414,7 +416,7 @@ bool writeArchive(const QString& archivePath, const QString& password, const QSt
 
 ExtractOutcome ExtractMember(const QString& archivePath, const QString& password, const QString& targetFolder,
                              const QString& mask, std::int64_t sizeLimit, const Progress& progress,
-                             const QByteArray& expectedStart) {
+                             const QByteArray& expectedStart, const Expansion& expansion) {
     ExtractOutcome out;
     const auto fail = [&out](ExtractResult result, const QString& message) {
         out.result = result;
@@ -443,6 +445,16 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
     }
     if (member.size > quint64(std::max<std::int64_t>(sizeLimit, 0)))
         return fail(ExtractResult::TooLarge, QStringLiteral("member larger than the limit"));
+    if (expansion.ratio > 0) {
+        // What the member may unpack to, whatever its header states.
+        const std::int64_t packed = std::int64_t(std::min<zip_uint64_t>(member.packedSize, quint64(sizeLimit)));
+        const std::int64_t bound =
+            std::max(expansion.freeSize, packed > sizeLimit / expansion.ratio ? sizeLimit : packed * expansion.ratio);
+        sizeLimit = std::min(sizeLimit, bound);
+        if (member.size > quint64(std::max<std::int64_t>(sizeLimit, 0)))
+            return fail(ExtractResult::TooLarge,
+                        QStringLiteral("member unpacks to more than %1 times its packed size").arg(expansion.ratio));
+    }
 
     const QDir target(targetFolder);
     QTemporaryFile part(target.filePath(QStringLiteral("extract-XXXXXX.part")));

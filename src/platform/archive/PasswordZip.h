@@ -24,6 +24,13 @@ struct ExtractOutcome {
     QString message;   // libzip's text on BadArchive, for logs; never shown as is
 };
 
+// How far a member may unpack beyond its packed size: to `ratio` times that size, or to
+// `freeSize` bytes whatever the ratio. A ratio of 0 sets no such bound.
+struct Expansion {
+    std::int64_t ratio = 0;
+    std::int64_t freeSize = 0;
+};
+
 // Progress in percent (0..100); called on the calling thread between blocks.
 using Progress = std::function<void(int percent)>;
 
@@ -37,12 +44,13 @@ using Progress = std::function<void(int percent)>;
 // that reduce to "", "." or ".." are ignored. `sizeLimit` holds against the stated size and
 // against the bytes actually read. A non-empty `expectedStart` is checked against the first
 // bytes as they arrive, before any is written: a member that begins otherwise, or is shorter,
-// stops the reading at once and answers WrongContent, leaving no file. `targetFolder` must
-// exist; it is not created.
+// stops the reading at once and answers WrongContent, leaving no file. `expansion` bounds the
+// size by the packed size as well, like `sizeLimit` (TooLarge). `targetFolder` must exist; it is
+// not created.
 ExtractOutcome ExtractMember(const QString& archivePath, const QString& password, const QString& targetFolder,
                              const QString& mask = QStringLiteral("*.BID"),
                              std::int64_t sizeLimit = std::int64_t(4) << 30, const Progress& progress = {},
-                             const QByteArray& expectedStart = {});
+                             const QByteArray& expectedStart = {}, const Expansion& expansion = {});
 
 // Writes a new archive at `archivePath` holding one member, the file `filePath` under its
 // base name, deflated at the normal level, with its file date, encrypted with traditional

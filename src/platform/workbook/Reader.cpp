@@ -16,14 +16,13 @@ namespace {
 
 bool IsEmpty(const CellValue& v) { return v.type == CellType::Empty || (v.type == CellType::Text && v.text.isEmpty()); }
 
-// 4000000 as "4,000,000".
-QString Grouped(std::size_t n) {
+}  // namespace
+
+QString Grouped(std::uint64_t n) {
     QLocale c = QLocale::c();
     c.setNumberOptions({});
     return c.toString(qulonglong(n));
 }
-
-}  // namespace
 
 QString SheetData::Put(int row, int col, CellValue value) {
     if (row < 0 || row >= kSheetRows || col < 0 || col >= kSheetColumns)
@@ -42,6 +41,15 @@ QString SheetData::Put(int row, int col, CellValue value) {
 
 QString TooManySharedStrings() {
     return QStringLiteral("The workbook is too large: it holds more than %1 different texts.").arg(Grouped(kMaxSharedStrings));
+}
+
+QString SizeText(std::uint64_t n) {
+    return n % (1 << 20) == 0 ? QStringLiteral("%1 MB").arg(Grouped(n >> 20))
+                              : QStringLiteral("%1 bytes").arg(Grouped(n));
+}
+
+QString TooMuchText(std::size_t limit) {
+    return QStringLiteral("The workbook is too large: its texts take more than %1 of memory.").arg(SizeText(limit));
 }
 
 QString TooManyCellEntries(std::size_t limit) {
@@ -145,7 +153,8 @@ QString Reader::Text(int row, int col) const {
     const CellValue* v = data_ ? data_->Find(row, col) : nullptr;
     if (!v) return {};
     switch (v->type) {
-    case CellType::Empty: return {};
+    case CellType::Empty:
+    case CellType::Uncalculated: return {};
     case CellType::Number: return v->number == 0 ? QStringLiteral("0") : QString::number(v->number, 'g', 15);
     case CellType::Boolean: return v->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case CellType::Text:
@@ -157,6 +166,29 @@ QString Reader::Text(int row, int col) const {
 double Reader::Number(int row, int col) const {
     const CellValue* v = data_ ? data_->Find(row, col) : nullptr;
     return v && (v->type == CellType::Number || v->type == CellType::Boolean) ? v->number : 0;
+}
+
+QString Reader::UncalculatedMessage(int firstRow, int firstCol, int lastCol) const {
+    if (!data_) return {};
+    const CellValue* found = nullptr;
+    int row = -1, col = -1;
+    data_->ForEach([&](int r, int c, const CellValue& v) {
+        if (found || v.type != CellType::Uncalculated || r < firstRow || c < firstCol || c > lastCol) return;
+        found = &v;
+        row = r;
+        col = c;
+    });
+    if (!found) return {};
+    return QStringLiteral(
+               "Cell %1 holds a formula without its calculated value: the workbook was saved by a program "
+               "that does not calculate. Open it in Excel, save it, and try again.")
+        .arg(CellName(row, col));
+}
+
+QString Reader::CellName(int row, int col) {
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
 }
 
 int Reader::FirstRow() const { return data_ ? data_->firstRow : -1; }

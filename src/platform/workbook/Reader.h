@@ -6,14 +6,17 @@
 // Reading the first sheet of a workbook, .xlsx or .xls (Excel 97 to 2003), cell by cell.
 namespace tv::workbook {
 
-enum class CellType { Empty, Number, Text, Boolean, Error };
+// Uncalculated: a formula whose result the file does not hold (written by a program that does
+// not calculate); it reads as "" and 0, and a caller that needs the value refuses it.
+enum class CellType { Empty, Number, Text, Boolean, Error, Uncalculated };
 
 struct SheetData;
 
 // Loads the first worksheet (by the workbook's sheet order) of a file into memory; the file
 // is closed again when Open returns. The kind of file is told by its content, not by its
 // name. Formulas are not calculated: a formula cell holds the result that the program which
-// saved the file stored with it. Rows and columns count from 0 (cell A1 is row 0, column 0).
+// saved the file stored with it (a formula without one is Uncalculated). Rows and columns count
+// from 0 (cell A1 is row 0, column 0).
 class Reader {
 public:
     Reader();
@@ -46,6 +49,13 @@ public:
     int LastColumn() const;
     int RowCount() const { return LastRow() + 1; }
     int ColumnCount() const { return LastColumn() + 1; }
+
+    // The first Uncalculated cell, row by row, in columns firstCol to lastCol of rows firstRow
+    // and below: the message that names it, or "" when there is none.
+    QString UncalculatedMessage(int firstRow = 0, int firstCol = 0, int lastCol = 16383) const;
+
+    // "B7" for row 6, column 1.
+    static QString CellName(int row, int col);
 
 private:
     std::unique_ptr<SheetData> data_;

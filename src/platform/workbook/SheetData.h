@@ -21,6 +21,37 @@ inline constexpr std::size_t kMaxSharedStrings = 4 * kMaxSheetCells;
 // sheet's part can cause, however well it compresses.
 inline constexpr std::size_t kMaxSheetCellEntries = 4 * kMaxSheetCells;
 
+// The texts a workbook may bring into memory: its shared-string table and the cells' own texts,
+// each text counted as its UTF-16 characters and kTextOverhead bytes beside them (the text object
+// and its allocation).
+inline constexpr std::size_t kMaxTextBytes = std::size_t(256) << 20;
+inline constexpr std::size_t kTextOverhead = 48;
+
+// Counts the texts a reader keeps against kMaxTextBytes (or a smaller limit for tests).
+class TextBudget {
+public:
+    explicit TextBudget(std::size_t limit = kMaxTextBytes) : left_(limit), limit_(limit) {}
+    // Whether a text of `chars` characters would still fit.
+    bool Fits(std::size_t chars) const { return chars <= left_ / 2 && kTextOverhead + 2 * chars <= left_; }
+    // Takes a text of `chars` characters; false, taking nothing, when it does not fit.
+    bool Take(std::size_t chars) {
+        if (!Fits(chars)) return false;
+        left_ -= kTextOverhead + 2 * chars;
+        return true;
+    }
+    std::size_t Limit() const { return limit_; }
+
+private:
+    std::size_t left_, limit_;
+};
+
+// 4000000 as "4,000,000"; a size as "256 MB" when it is whole megabytes, else in bytes.
+QString Grouped(std::uint64_t n);
+QString SizeText(std::uint64_t n);
+
+// The message for a workbook whose texts exceed their budget.
+QString TooMuchText(std::size_t limit);
+
 struct CellValue {
     CellType type = CellType::Empty;
     double number = 0;
@@ -41,6 +72,11 @@ struct SheetData {
     void Finish();
 
     const CellValue* Find(int row, int col) const;
+    // Visits the stored cells row by row, after Finish.
+    template <typename Visit>
+    void ForEach(const Visit& visit) const {
+        for (const Entry& e : cells_) visit(int(e.key / kSheetColumns), int(e.key % kSheetColumns), e.value);
+    }
 
     int firstRow = -1, lastRow = -1, firstCol = -1, lastCol = -1;
 
@@ -65,8 +101,17 @@ QString TooManyCellEntries(std::size_t limit);
 // "_x" written as _x005F_x).
 QString DecodeOoxmlEscapes(const QString& text);
 
+// The parts of an .xlsx package: none may hold more than kMaxPartSize bytes unpacked, nor, past
+// kRatioFreeSize, more than kMaxPartRatio times its packed size (XML a spreadsheet program
+// writes packs from 5 to 25 times). Checked against the sizes the package states before a part
+// is read, and against the bytes that arrive while it is read.
+inline constexpr std::uint64_t kMaxPartSize = std::uint64_t(256) << 20;
+inline constexpr std::uint64_t kMaxPartRatio = 100;
+inline constexpr std::uint64_t kRatioFreeSize = std::uint64_t(1) << 20;
+
 // Both answer false with a message; `data` is filled only on success.
-bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t cellEntryLimit = kMaxSheetCellEntries);
-bool ReadXls(const QString& path, SheetData* data, QString* error);
+bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t cellEntryLimit = kMaxSheetCellEntries,
+              std::size_t textLimit = kMaxTextBytes);
+bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t textLimit = kMaxTextBytes);
 
 }  // namespace tv::workbook

@@ -187,7 +187,7 @@ private:
 enum : quint16 {
     kFormula = 0x0006, kEof = 0x000A, kFilePass = 0x002F, kContinue = 0x003C, kCodePage = 0x0042, kBoundSheet = 0x0085,
     kMulRk = 0x00BD, kSst = 0x00FC, kRString = 0x00D6, kLabelSst = 0x00FD, kNumber = 0x0203, kLabel = 0x0204,
-    kBoolErr = 0x0205, kString = 0x0207, kRk = 0x027E, kBof = 0x0809,
+    kBoolErr = 0x0205, kString = 0x0207, kRk = 0x027E, kBof = 0x0809, kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236,
 };
 
 QString ShortRecord() { return Damaged(QStringLiteral("a record is shorter than its content")); }
@@ -300,7 +300,11 @@ struct Biff {
     }
 };
 
-void ReadSharedStrings(Continued in, std::vector<QString>* strings) {
+void Keep(TextBudget* budget, const QString& text) {
+    if (!budget->Take(std::size_t(text.size()))) throw Failure{TooMuchText(budget->Limit())};
+}
+
+void ReadSharedStrings(Continued in, std::vector<QString>* strings, TextBudget* budget) {
     in.Dword();  // references in the workbook
     const quint32 unique = in.Dword();
     const Biff biff8;
@@ -308,10 +312,11 @@ void ReadSharedStrings(Continued in, std::vector<QString>* strings) {
         if (in.AtEnd()) break;  // some writers count more strings than they store
         if (strings->size() >= kMaxSharedStrings) throw Failure{TooManySharedStrings()};
         strings->push_back(biff8.String(in, 2));
+        Keep(budget, strings->back());
     }
 }
 
-void ReadFirstSheet(const QByteArray& stream, SheetData* data) {
+void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* data) {
     RecordStream globals(stream, 0);
     Record r;
     if (!globals.Next(&r) || r.type != kBof || r.data.size() < 4) throw Failure{Damaged(QStringLiteral("no workbook header"))};
@@ -336,7 +341,7 @@ void ReadFirstSheet(const QByteArray& stream, SheetData* data) {
             }
             break;
         case kSst:
-            if (biff.biff8) ReadSharedStrings(WithContinues(r, globals), &shared);
+            if (biff.biff8) ReadSharedStrings(WithContinues(r, globals), &shared, budget);
             break;
         default: break;
         }
@@ -351,8 +356,15 @@ void ReadFirstSheet(const QByteArray& stream, SheetData* data) {
     if (!sheet.Next(&r) || r.type != kBof) throw Failure{Damaged(QStringLiteral("no sheet header"))};
     int depth = 1;  // embedded charts bring their own BOF .. EOF
     int pendingRow = -1, pendingCol = -1;  // a formula whose text result follows
+    // A formula whose STRING record does not follow (after its shared-formula, array or table
+    // record) holds no result.
+    const auto endPending = [&] {
+        if (pendingRow >= 0) put(pendingRow, pendingCol, {CellType::Uncalculated, 0, {}});
+        pendingRow = -1;
+    };
     while (depth > 0 && sheet.Next(&r)) {
         const QByteArray& d = r.data;
+        if (r.type != kString && r.type != kShrFmla && r.type != kArray && r.type != kTable) endPending();
         if (r.type == kBof) ++depth;
         if (r.type == kEof) --depth;
         if (depth != 1) continue;
@@ -389,11 +401,12 @@ void ReadFirstSheet(const QByteArray& stream, SheetData* data) {
         case kLabel:
         case kRString: {
             Continued in({d.mid(6)});
-            put(row, col, {CellType::Text, 0, biff.String(in, 2)});
+            QString text = biff.String(in, 2);
+            Keep(budget, text);
+            put(row, col, {CellType::Text, 0, std::move(text)});
             break;
         }
         case kFormula:
-            pendingRow = -1;
             if (d.size() < 14) throw Failure{ShortRecord()};
             if (const char* v = d.constData() + 6; quint8(v[6]) == 0xFF && quint8(v[7]) == 0xFF) {
                 switch (quint8(v[0])) {
@@ -412,18 +425,21 @@ void ReadFirstSheet(const QByteArray& stream, SheetData* data) {
         case kString:
             if (pendingRow >= 0) {
                 Continued in = WithContinues(r, sheet);
-                put(pendingRow, pendingCol, {CellType::Text, 0, biff.String(in, 2)});
+                QString text = biff.String(in, 2);
+                Keep(budget, text);
+                put(pendingRow, pendingCol, {CellType::Text, 0, std::move(text)});
                 pendingRow = -1;
             }
             break;
         default: break;
         }
     }
+    endPending();
 }
 
 }  // namespace
 
-bool ReadXls(const QString& path, SheetData* data, QString* error) {
+bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t textLimit) {
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) throw Failure{QStringLiteral("The workbook cannot be read: %1").arg(file.errorString())};
@@ -438,7 +454,8 @@ bool ReadXls(const QString& path, SheetData* data, QString* error) {
             throw Failure{container.Stream(QStringLiteral("EncryptedPackage")) ? Protected() : NotWorkbook()};
         }
         SheetData sheet;
-        ReadFirstSheet(*stream, &sheet);
+        TextBudget budget(textLimit);
+        ReadFirstSheet(*stream, &budget, &sheet);
         *data = std::move(sheet);
         return true;
     } catch (const Failure& f) {

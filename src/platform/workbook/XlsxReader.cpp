@@ -15,8 +15,6 @@ namespace tv::workbook {
 
 namespace {
 
-constexpr zip_uint64_t kMaxPartSize = zip_uint64_t(256) << 20;  // uncompressed bytes of one XML part
-
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -35,7 +33,8 @@ constexpr zip_uint64_t kChunk = 64 * 1024;  // bytes of a part handed to the par
 // Part names are compared without regard to case, as the package format wants.
 class PartXml {
 public:
-    PartXml(zip_t* zip, const QString& name) : name_(name) {
+    // Texts read out of the part count against `budget`.
+    PartXml(zip_t* zip, const QString& name, TextBudget* budget) : name_(name), budget_(budget) {
         const QByteArray utf8 = name.toUtf8();
         const zip_int64_t index = zip_name_locate(zip, utf8.constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
         if (index < 0) return;
@@ -43,7 +42,16 @@ public:
         zip_stat_init(&st);
         if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             throw Failure{Damaged(QStringLiteral("%1 cannot be read").arg(name))};
-        if (st.size > kMaxPartSize) throw Failure{Damaged(QStringLiteral("%1 is too large").arg(name))};
+        if (st.size > kMaxPartSize)
+            throw Failure{
+                QStringLiteral("The workbook is too large: its part %1 holds %2 bytes unpacked, more than %3.")
+                    .arg(name, Grouped(st.size), SizeText(kMaxPartSize))};
+        if (st.size > kRatioFreeSize && (!(st.valid & ZIP_STAT_COMP_SIZE) || st.size / kMaxPartRatio > st.comp_size))
+            throw Failure{
+                QStringLiteral("The workbook is refused: its part %1 unpacks from %2 to %3 bytes, more than %4 "
+                               "times its packed size.")
+                    .arg(name, Grouped((st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0), Grouped(st.size))
+                    .arg(kMaxPartRatio)};
         size_ = st.size;
         file_ = zip_fopen_index(zip, zip_uint64_t(index), 0);
         if (!file_) {
@@ -78,7 +86,7 @@ public:
     }
 
     // The text of the element whose start was just read; leaves the reader on its end. A child
-    // element is an error.
+    // element is an error. A text that would not fit the budget is refused as it grows.
     QString ElementText() {
         QString text;
         for (;;) {
@@ -86,6 +94,7 @@ public:
                 case QXmlStreamReader::Characters:
                 case QXmlStreamReader::EntityReference:
                     text += xml_.text();
+                    CheckFits(text);
                     break;
                 case QXmlStreamReader::EndElement:
                     return text;
@@ -114,6 +123,13 @@ public:
             throw Failure{
                 Damaged(QStringLiteral("%1, line %2: %3").arg(name_).arg(xml_.lineNumber()).arg(xml_.errorString()))};
     }
+    void CheckFits(const QString& text) const {
+        if (!budget_->Fits(std::size_t(text.size()))) throw Failure{TooMuchText(budget_->Limit())};
+    }
+    // Counts a text that is kept.
+    void Keep(const QString& text) {
+        if (!budget_->Take(std::size_t(text.size()))) throw Failure{TooMuchText(budget_->Limit())};
+    }
     [[noreturn]] void Bad(const QString& what) const {
         throw Failure{Damaged(QStringLiteral("%1, line %2: %3").arg(name_).arg(xml_.lineNumber()).arg(what))};
     }
@@ -138,6 +154,7 @@ private:
     zip_uint64_t size_ = 0;  // uncompressed, as the package records it
     zip_uint64_t read_ = 0;
     bool done_ = false;  // the whole part was given to the parser
+    TextBudget* budget_;
     QXmlStreamReader xml_;
 };
 
@@ -164,9 +181,9 @@ struct Relationship {
     QString id, type, target;
 };
 
-std::vector<Relationship> ReadRelationships(zip_t* zip, const QString& relsPart) {
+std::vector<Relationship> ReadRelationships(zip_t* zip, const QString& relsPart, TextBudget* budget) {
     std::vector<Relationship> rels;
-    PartXml part(zip, relsPart);
+    PartXml part(zip, relsPart, budget);
     if (!part.Found()) return rels;
     QXmlStreamReader& xml = part.Xml();
     while (!part.AtEnd()) {
@@ -210,18 +227,23 @@ QString ReadRichText(PartXml& part) {
                     inT = false;
                 break;
             case QXmlStreamReader::Characters:
-                if (inT && phonetic == 0) text += xml.text();
+                if (inT && phonetic == 0) {
+                    text += xml.text();
+                    part.CheckFits(text);
+                }
                 break;
             default:
                 break;
         }
     }
-    return DecodeOoxmlEscapes(text);
+    text = DecodeOoxmlEscapes(text);
+    part.Keep(text);
+    return text;
 }
 
-std::vector<QString> ReadSharedStrings(zip_t* zip, const QString& name) {
+std::vector<QString> ReadSharedStrings(zip_t* zip, const QString& name, TextBudget* budget) {
     std::vector<QString> strings;
-    PartXml part(zip, name);
+    PartXml part(zip, name, budget);
     if (!part.Found()) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(name))};
     while (!part.AtEnd()) {
         if (part.Next() != QXmlStreamReader::StartElement || part.Xml().name() != QLatin1String("si")) continue;
@@ -256,8 +278,8 @@ bool ParseCellRef(QStringView ref, int* row, int* col) {
 QString ErrorCode(const QString& v) { return v.isEmpty() ? QStringLiteral("#VALUE!") : v; }
 
 void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shared, std::size_t cellEntryLimit,
-               SheetData* data) {
-    PartXml part(zip, name);
+               TextBudget* budget, SheetData* data) {
+    PartXml part(zip, name, budget);
     if (!part.Found()) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(name))};
     QXmlStreamReader& xml = part.Xml();
     int row = -1;  // the current row, and the last column written in it
@@ -298,7 +320,7 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
 
         // The cell's children: <v> (value), <is> (inline text), <f> (formula, not evaluated).
         QString value;
-        bool hasValue = false, hasInline = false;
+        bool hasValue = false, hasInline = false, hasFormula = false;
         QString inlineText;
         while (!part.AtEnd()) {
             const QXmlStreamReader::TokenType t = part.Next();
@@ -310,6 +332,9 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
             } else if (xml.name() == QLatin1String("is")) {
                 inlineText = ReadRichText(part);
                 hasInline = true;
+            } else if (xml.name() == QLatin1String("f")) {
+                hasFormula = true;
+                part.SkipElement();
             } else {
                 part.SkipElement();
             }
@@ -317,7 +342,11 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
         part.Check();
 
         CellValue v;
-        if (type == QLatin1String("inlineStr")) {
+        const bool textResult = type == QLatin1String("str") || type == QLatin1String("inlineStr");
+        if (hasFormula && !hasInline && (!hasValue || (value.trimmed().isEmpty() && !textResult))) {
+            // A formula whose result the writing program did not store (it does not calculate).
+            v.type = CellType::Uncalculated;
+        } else if (type == QLatin1String("inlineStr")) {
             v.type = CellType::Text;
             v.text = inlineText;
         } else if (!hasValue) {
@@ -334,6 +363,7 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
         } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
             v.type = CellType::Text;
             v.text = DecodeOoxmlEscapes(value);
+            part.Keep(v.text);
         } else if (type == QLatin1String("b")) {
             v.type = CellType::Boolean;
             v.number = value.trimmed() == QLatin1String("1") || value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? 1 : 0;
@@ -358,7 +388,7 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
 
 }  // namespace
 
-bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t cellEntryLimit) {
+bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t cellEntryLimit, std::size_t textLimit) {
     int zerr = 0;
     Zip zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr));
     if (!zip) {
@@ -370,13 +400,15 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
         return false;
     }
     try {
+        TextBudget budget(textLimit);
         // The main part: the package's officeDocument relationship, else the usual name.
         QString workbookPart = QStringLiteral("xl/workbook.xml");
-        if (const std::vector<Relationship> rootRels = ReadRelationships(zip.get(), QStringLiteral("_rels/.rels"));
+        if (const std::vector<Relationship> rootRels =
+                ReadRelationships(zip.get(), QStringLiteral("_rels/.rels"), &budget);
             const Relationship* main = FindByType(rootRels, QLatin1String("/officeDocument"))) {
             workbookPart = ResolveTarget({}, main->target);
         }
-        PartXml workbook(zip.get(), workbookPart);
+        PartXml workbook(zip.get(), workbookPart, &budget);
         if (!workbook.Found()) {
             *error = QStringLiteral("The file is not an Excel workbook (.xlsx or .xls).");
             return false;
@@ -403,7 +435,7 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
             return false;
         }
 
-        const std::vector<Relationship> rels = ReadRelationships(zip.get(), RelsOf(workbookPart));
+        const std::vector<Relationship> rels = ReadRelationships(zip.get(), RelsOf(workbookPart), &budget);
         QString sheetPart;
         for (const Relationship& r : rels)
             if (r.id == sheetRelId) sheetPart = ResolveTarget(FolderOf(workbookPart), r.target);
@@ -411,10 +443,11 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
         const Relationship* sharedRel = FindByType(rels, QLatin1String("/sharedStrings"));
 
         std::vector<QString> shared;
-        if (sharedRel) shared = ReadSharedStrings(zip.get(), ResolveTarget(FolderOf(workbookPart), sharedRel->target));
+        if (sharedRel)
+            shared = ReadSharedStrings(zip.get(), ResolveTarget(FolderOf(workbookPart), sharedRel->target), &budget);
         SheetData sheet;
         sheet.name = sheetName;
-        ReadSheet(zip.get(), sheetPart, shared, cellEntryLimit, &sheet);
+        ReadSheet(zip.get(), sheetPart, shared, cellEntryLimit, &budget, &sheet);
         *data = std::move(sheet);
         return true;
     } catch (const Failure& f) {

@@ -156,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "4번째 행 \"거푸집 (변경)\"이(가) 하도급 내역의 \"거푸집\"과(와) 맞지 않습니다."},
                       RefusedCase{"MissingRow", QJsonArray{QJsonArray{QStringLiteral("delete"), 4}},
                                   "부대입찰내역의 행 수(7)가 하도급 내역의 행 수(8)와 다릅니다."},
+                      // A tool that does not calculate stores no result: the amount would read as 0.
+                      RefusedCase{"FormulaWithoutResult", QJsonArray{QJsonArray{4, 10, QStringLiteral("=H4*I4")}},
+                                  "Cell J4 holds a formula without its calculated value"},
                       RefusedCase{"QuantityNoNumber", QJsonArray{QJsonArray{9, 8, QStringLiteral("한 식")}},
                                   "9번째 행: 수량 \"한 식\"은(는) 숫자가 아닙니다."},
                       RefusedCase{"LevelNoNumber", QJsonArray{QJsonArray{3, 4, QStringLiteral("둘")}},

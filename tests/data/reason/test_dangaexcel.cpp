@@ -66,4 +66,29 @@ TEST(DangaWorkbook, ATextLongerThanItsColumnRefusesTheWholeSheet) {
     EXPECT_THROW(ReadDangaWorkbook(dir.filePath(QStringLiteral("missing.xlsx"))), tv::reason::ReasonError);
 }
 
+// A total written as a formula by a program that does not calculate holds no value: the sheet is
+// refused with the cell named, not read as 0.
+TEST(DangaWorkbook, AFormulaWithoutItsValueRefusesTheWholeSheet) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("formula.xlsx"));
+    tv::test::RunPython(QStringLiteral(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append(["내용", "재료비", "노무비", "경비", "합계"])
+ws.append(["합판", 100, 20, 3, "=B2+C2+D2"])
+wb.save(sys.argv[1])
+print("{}")
+)"),
+                        {path});
+    try {
+        ReadDangaWorkbook(path);
+        ADD_FAILURE() << "read";
+    } catch (const tv::reason::ReasonError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("Cell E2 holds a formula without its calculated value")))
+            << e.what();
+    }
+}
+
 }  // namespace

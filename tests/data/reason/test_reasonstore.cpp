@@ -4,6 +4,7 @@
 #include "support/ReasonBid.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using tv::reason::DangaRow;
 using tv::reason::ReasonError;
@@ -279,6 +280,45 @@ INSTANTIATE_TEST_SUITE_P(
                         s.ReplaceBreakdown(1, {{QStringLiteral("bad"), 0, 0, 0, 0, 0}}, 10);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The bid database's commit fails after the proof database's has succeeded (the commit hook
+// stands in for a full disk): the change stands, the copies are made again from the proof
+// database at once, and when that fails too the error says that the change is kept.
+TEST(ReasonStore, FailedSecondCommitKeepsTheChangeAndRebuildsTheCopies) {
+    struct Case {
+        const char* name;
+        int failingCommits;
+        bool behind;
+    } cases[] = {{"the copies are made again", 1, false}, {"the copies stay behind", 1000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReasonBid bid;
+        bid.AddPaper(1, tv::test::kReasonRowA, QStringLiteral("원래 제목"));
+        const QStringList bidPapers = bid.BidRows(ReasonBid::kPapers);
+        int left = c.failingCommits;
+        sqlite3_commit_hook(
+            bid.dm.ADOConn.Handle(), [](void* n) { return (*static_cast<int*>(n))-- > 0 ? 1 : 0; }, &left);
+        ReasonStore store(bid.dm);
+        try {
+            store.UpdateTitle(1, QStringLiteral("새 제목"));
+            EXPECT_FALSE(c.behind);
+        } catch (const tv::reason::CopyBehindError& e) {
+            EXPECT_TRUE(c.behind);
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QStringLiteral("변경 내용은 사유서 파일에 저장되었습니다. 입찰 파일의 사본은 저장하지 못하여 "
+                               "다음에 공사를 열 때 사유서 파일에 맞춰집니다.\r(")))
+                << e.what();
+        }
+        sqlite3_commit_hook(bid.dm.ADOConn.Handle(), nullptr, nullptr);
+        EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+        EXPECT_FALSE(bid.dm.ADOConn2.InTransaction());
+        EXPECT_EQ(store.ReadPaper(1)->title, QStringLiteral("새 제목"));
+        if (c.behind)
+            EXPECT_EQ(bid.BidRows(ReasonBid::kPapers), bidPapers);
+        else
+            EXPECT_TRUE(bid.Mirrored());
+    }
+}
 
 }  // namespace
 

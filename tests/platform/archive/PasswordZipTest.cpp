@@ -321,6 +321,46 @@ TEST(PasswordZip, ExpectedStartStopsTheReadingAtOnce) {
     }
 }
 
+// A member may unpack to a bounded multiple of its packed size: one of zeros behind a database
+// header is refused before anything is written, whatever its header states; members that
+// unpack within the bound, or below the size free of it, are read.
+TEST(PasswordZip, ExpansionIsBoundedByThePackedSize) {
+    const QByteArray start("SQLite format 3\0", 16);
+    const Expansion bound{100, std::int64_t(1) << 20};
+    struct Case {
+        const char* label;
+        QByteArray data;
+        Expansion expansion;
+        quint32 statedSize;  // 0: as written
+        ExtractResult expected;
+    };
+    const Case cases[] = {
+        {"zeros", start + QByteArray(8 << 20, '\0'), bound, 0, ExtractResult::TooLarge},
+        {"zeros, header overstating the bound", start + QByteArray(8 << 20, '\0'), bound, 2 << 20,
+         ExtractResult::TooLarge},
+        // Within the bound as stated: the reading stops where the header said it ends.
+        {"zeros, header understating", start + QByteArray(8 << 20, '\0'), bound, 512 << 10, ExtractResult::BadArchive},
+        {"zeros, no bound", start + QByteArray(8 << 20, '\0'), {}, 0, ExtractResult::Ok},
+        {"zeros below the free size", start + QByteArray(900 << 10, '\0'), bound, 0, ExtractResult::Ok},
+        {"data that packs as a database does", start + sampleBytes(3 << 20, 5), bound, 0, ExtractResult::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folders f;
+        const QString archive = f.archives + QStringLiteral("/in.bid");
+        buildZip(archive, {{"X.BID", c.data}}, kPassword);
+        if (c.statedSize) patchStatedSize(archive, c.statedSize);
+        const ExtractOutcome out = ExtractMember(archive, kPassword, f.target, QStringLiteral("*.BID"),
+                                                 std::int64_t(1) << 30, {}, start, c.expansion);
+        EXPECT_EQ(out.result, c.expected) << out.message.toStdString();
+        if (c.expected == ExtractResult::Ok) {
+            EXPECT_TRUE(readAll(out.filePath) == c.data);
+        } else {
+            EXPECT_TRUE(entries(f.target).isEmpty()) << entries(f.target).join(' ').toStdString();
+        }
+    }
+}
+
 // How libzip states a member, as a raw copy must keep it.
 QStringList statedEntries(const QString& archive) {
     QStringList out;

@@ -255,7 +255,9 @@ TEST(WorkbookReader, XlsxPackageOfAnotherMake) {
     EXPECT_EQ(r.Text(0, 3), QStringLiteral("#DIV/0!"));
     EXPECT_EQ(r.Text(0, 4), QStringLiteral("계산된 글"));
     EXPECT_EQ(r.Number(0, 5), 2);
-    EXPECT_EQ(r.Type(0, 6), CellType::Empty);  // a formula without stored result
+    EXPECT_EQ(r.Type(0, 6), CellType::Uncalculated);  // a formula without stored result
+    EXPECT_EQ(r.Text(0, 6), QString());
+    EXPECT_EQ(r.Number(0, 6), 0);
     EXPECT_EQ(r.Number(2, 0), 1500);
     EXPECT_EQ(r.Text(2, 1), QStringLiteral("0"));
     EXPECT_EQ(r.Type(2, 2), CellType::Empty);
@@ -301,7 +303,14 @@ print(json.dumps({'ok': True}))
     EXPECT_EQ(r.Number(1, 3), 0.1);
     EXPECT_EQ(r.Text(1, 3), QStringLiteral("0.1"));
     EXPECT_EQ(r.Type(1, 4), CellType::Boolean);
-    EXPECT_EQ(r.Type(2, 1), CellType::Empty);  // openpyxl stores no formula results
+    // openpyxl stores no formula results: the cell is told apart and named.
+    EXPECT_EQ(r.Type(2, 1), CellType::Uncalculated);
+    EXPECT_EQ(
+        r.UncalculatedMessage(),
+        QStringLiteral("Cell B3 holds a formula without its calculated value: the workbook was saved by a program "
+                       "that does not calculate. Open it in Excel, save it, and try again."));
+    EXPECT_EQ(r.UncalculatedMessage(3), QString());        // rows below it
+    EXPECT_EQ(r.UncalculatedMessage(0, 2, 5), QString());  // other columns
     EXPECT_EQ(r.Text(3, 2), QStringLiteral("여러\n줄"));
     EXPECT_EQ(r.Number(8, 5), -1234567.891);
     EXPECT_EQ(r.FirstRow(), 1);
@@ -584,6 +593,141 @@ TEST(WorkbookReader, XlsxCellEntriesAreBounded) {
                   read ? QString()
                        : QStringLiteral("The sheet is too large: it lists more than 100 cells, empty ones included."));
     }
+}
+
+// Parts are bounded by the bytes they unpack to, against the package's stated sizes before
+// anything is parsed: a small file that unpacks to a large sheet or string table is refused,
+// while a large part that packs as XML does opens.
+TEST(WorkbookReader, XlsxPartsAreBoundedByTheirUnpackedSize) {
+    const auto repeated = [](const QByteArray& unit, qint64 bytes) { return unit.repeated(bytes / unit.size()); };
+    const QByteArray bigStrings =
+        R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+        repeated("<si><t>a</t></si>", 4 << 20) + "</sst>";
+    QByteArray numbers;  // distinct numbers, as a sheet of quantities holds
+    for (int i = 1; i <= 40000; ++i)
+        numbers += "<row r=\"" + QByteArray::number(i) + "\"><c r=\"B" + QByteArray::number(i) + "\"><v>" +
+                   QByteArray::number(i * 37.25, 'f', 2) + "</v></c></row>";
+    struct Case {
+        const char* name;
+        QByteArray rows, strings;  // the first sheet's rows; the shared strings when not empty
+        QString refusal;           // empty: the workbook opens
+    } cases[] = {
+        {"unknown elements",
+         repeated("<x/>", 3 << 20),
+         {},
+         "The workbook is refused: its part xl/worksheets/sheet2.xml unpacks from "},
+        {"one-character strings", "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", bigStrings,
+         "The workbook is refused: its part xl/sharedStrings.xml unpacks from "},
+        {"a sheet of numbers", numbers, {}, {}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bytes.xlsx"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto members = Package(WorkbookXml(kSheetsSecondPartFirst), c.rows);
+        if (!c.strings.isEmpty())
+            for (auto& [name, xml] : members)
+                if (name == "xl/SharedStrings.xml") xml = c.strings;
+        WriteZip(path, members);
+        Reader r;
+        QString error;
+        EXPECT_EQ(r.Open(path, &error), c.refusal.isEmpty());
+        if (c.refusal.isEmpty()) {
+            ASSERT_GT(SheetXml(c.rows).size(), qsizetype(kRatioFreeSize));
+            EXPECT_EQ(r.Number(39999, 1), 40000 * 37.25);
+        } else {
+            EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+            EXPECT_TRUE(error.endsWith(" bytes, more than 100 times its packed size.")) << error.toStdString();
+        }
+    }
+}
+
+// The texts a workbook brings into memory are counted in bytes, shared ones and the cells' own,
+// in both readers; a single text is refused while it grows.
+TEST(WorkbookReader, TextsAreBoundedByTheirBytes) {
+    constexpr std::size_t kLimit = 4096;  // 2,048 bytes of texts of one character each, or one of 2,000
+    const QString refusal =
+        QStringLiteral("The workbook is too large: its texts take more than 4,096 bytes of memory.");
+    const auto sst = [](int count, int chars) {
+        QByteArray x = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+        for (int i = 0; i < count; ++i) x += "<si><t>" + QByteArray(chars, 'a') + "</t></si>";
+        return x + "</sst>";
+    };
+    const auto inlineCells = [](int count, int chars) {
+        QByteArray rows = "<row r=\"1\">";
+        for (int i = 0; i < count; ++i) rows += "<c t=\"inlineStr\"><is><t>" + QByteArray(chars, 'b') + "</t></is></c>";
+        return rows + "</row>";
+    };
+    struct Case {
+        const char* name;
+        QByteArray rows, strings;
+        bool opens;
+    } cases[] = {
+        {"a few shared strings", "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", sst(40, 1), true},
+        {"many shared strings", "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", sst(100, 1), false},
+        {"one long shared string", "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", sst(1, 2100), false},
+        {"inline texts", inlineCells(100, 1), sst(1, 1), false},
+        {"one long formula text", "<row r=\"1\"><c t=\"str\"><f>x</f><v>" + QByteArray(2100, 'c') + "</v></c></row>",
+         sst(1, 1), false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto members = Package(WorkbookXml(kSheetsSecondPartFirst), c.rows);
+        for (auto& [name, xml] : members)
+            if (name == "xl/SharedStrings.xml") xml = c.strings;
+        WriteZip(path, members);
+        SheetData data;
+        QString error;
+        EXPECT_EQ(ReadXlsx(path, &data, &error, kMaxSheetCellEntries, kLimit), c.opens);
+        EXPECT_EQ(error, c.opens ? QString() : refusal);
+    }
+
+    // .xls: labels and shared strings alike.
+    QByteArray labels;
+    for (int i = 0; i < 100; ++i)
+        labels += Rec(0x0204, Cell(i, 0) + Le16(1) + QByteArray(1, 1) + Utf16(QStringLiteral("가")));
+    const QString xls = dir.filePath(QStringLiteral("texts.xls"));
+    WriteFile(xls, CompoundFile(BiffStream(labels, 99, 0)));
+    for (const std::size_t limit : {kMaxTextBytes, kLimit}) {
+        SheetData data;
+        QString error;
+        EXPECT_EQ(ReadXls(xls, &data, &error, limit), limit == kMaxTextBytes);
+        EXPECT_EQ(error, limit == kMaxTextBytes ? QString() : refusal);
+    }
+}
+
+// A formula whose result the file does not hold reads as "" and 0 but is told apart, in both
+// readers: an .xlsx formula without <v> or with an empty one (as openpyxl writes), an .xls
+// formula of a text result whose STRING record does not follow.
+TEST(WorkbookReader, FormulasWithoutResultAreToldApart) {
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("formulas.xlsx"));
+    WriteZip(xlsx, Package(WorkbookXml(kSheetsSecondPartFirst), R"(<row r="2">
+        <c r="A2"><f>1+1</f><v>2</v></c><c r="B2" t="str"><f>""</f><v></v></c><c r="C2"><f>A2*3</f><v></v></c>
+        <c r="D2" t="str"><f>A2&amp;"x"</f></c></row>)"));
+    Reader r;
+    QString error;
+    ASSERT_TRUE(r.Open(xlsx, &error)) << error.toStdString();
+    EXPECT_EQ(r.Type(1, 0), CellType::Number);
+    EXPECT_EQ(r.Type(1, 1), CellType::Empty);  // an empty text is a result
+    EXPECT_EQ(r.Type(1, 2), CellType::Uncalculated);
+    EXPECT_EQ(r.Type(1, 3), CellType::Uncalculated);
+    EXPECT_TRUE(
+        r.UncalculatedMessage().startsWith(QStringLiteral("Cell C2 holds a formula without its calculated value")));
+    EXPECT_TRUE(r.UncalculatedMessage(0, 3).startsWith(QStringLiteral("Cell D2 ")));
+
+    QByteArray cells = Formula(0, 0, SpecialResult(0, 0)) + Rec(0x0203, Cell(0, 1) + LeF64(5));
+    cells += Formula(3, 27, SpecialResult(0, 0));  // the last record of the sheet
+    const QString xls = dir.filePath(QStringLiteral("formulas.xls"));
+    WriteFile(xls, CompoundFile(BiffStream(cells, 3, 27)));
+    ASSERT_TRUE(r.Open(xls, &error)) << error.toStdString();
+    EXPECT_EQ(r.Type(0, 0), CellType::Uncalculated);
+    EXPECT_EQ(r.Number(0, 1), 5);
+    EXPECT_EQ(r.Type(3, 27), CellType::Uncalculated);
+    EXPECT_TRUE(r.UncalculatedMessage(1).startsWith(QStringLiteral("Cell AB4 ")));
+    EXPECT_EQ(Reader::CellName(0, 16383), QStringLiteral("XFD1"));
 }
 
 TEST(WorkbookSheetData, EmptyCellsAndLimits) {
