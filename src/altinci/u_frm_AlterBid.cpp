@@ -15,6 +15,8 @@
 #include "platform/grid/GridView.h"
 #include "platform/grid/TColor.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
+#include "platform/shell/ModalRun.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -76,6 +78,7 @@ Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(pa
     setObjectName(QStringLiteral("frm_AlterBid"));
     setWindowTitle(QStringLiteral("대안입찰"));
     ChooseAlterTextFile = [](QWidget* parent) {
+        const tv::shell::ModalRun run;
         return QFileDialog::getOpenFileName(
             parent, QString(), QString(), QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)"));
     };
@@ -447,7 +450,7 @@ void Tfrm_AlterBid::advcg_AlterDetailRowChanging(int oldRow, int newRow) {
 bool Tfrm_AlterBid::RunItemDialog(const QString& amCd, qint64* saved) {
     Tfrm_AlterMaster* dialog = Tfrm_AlterMaster::CreateForItem(this, openBid_, amCd);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    const bool ok = dialog->exec() == QDialog::Accepted;
+    const bool ok = tv::shell::RunModal(*dialog) == QDialog::Accepted;
     if (ok && saved) *saved = dialog->SavedCode();
     delete dialog;
     return ok;

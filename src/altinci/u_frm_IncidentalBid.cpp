@@ -16,6 +16,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -48,7 +49,7 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& proposed) {
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save) dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     if (!proposed.isEmpty()) dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (tv::shell::RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/text/Cp949.h"
 
 #include <QCheckBox>
@@ -57,7 +58,9 @@ IncidentalDialogRunner SetIncidentalDialogRunner(IncidentalDialogRunner runner) 
     return std::exchange(Runner(), std::move(runner));
 }
 
-int RunIncidentalDialog(Tfrm_MakeIncidentalBid& dialog) { return Runner() ? Runner()(dialog) : dialog.exec(); }
+int RunIncidentalDialog(Tfrm_MakeIncidentalBid& dialog) {
+    return Runner() ? Runner()(dialog) : tv::shell::RunModal(dialog);
+}
 
 Tfrm_MakeIncidentalBid* Tfrm_MakeIncidentalBid::CreateForNew(QWidget* owner, OpenBid& bid, long double partAmount,
                                                              const QString& bpCd) {

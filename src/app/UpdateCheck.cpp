@@ -19,6 +19,7 @@
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/shell/Settings.h"
 #include "platform/text/BoundedHtml.h"
 #include "platform/text/Cp949.h"
@@ -245,7 +246,7 @@ void ShowUpdateNotes(QWidget* owner, const QString& updateNotes) {
     QPointer<Tfrm_UpdateInfo> form = new Tfrm_UpdateInfo(owner, UpdateNotesFetched(updateNotes));
     form->setWindowTitle(form->windowTitle() + QStringLiteral(" ver ") + VersionText());
     form->SetNotes(updateNotes);
-    form->exec();
+    tv::shell::RunModal(*form);
     delete form.data();
 }
 

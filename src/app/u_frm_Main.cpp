@@ -45,6 +45,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
+#include "platform/shell/ModalRun.h"
 
 namespace {
 
@@ -549,14 +551,16 @@ void Tfrm_XQB_Bid_Main::CloseWhenFree() {
     QTimer::singleShot(0, this, &Tfrm_XQB_Bid_Main::CarryOutPendingClose);
 }
 
-// Long work, a modal window up, or one whose run has not returned yet (it may still be closing).
+// Long work, a modal window up, or a modal run that has not returned yet (its window may be
+// closed already, but the code that waits for it still goes on with its window and the bid).
 bool Tfrm_XQB_Bid_Main::BusyForClose() const {
-    return busy_ || !isEnabled() || modalRuns_ || QApplication::activeModalWidget();
+    return busy_ || !isEnabled() || tv::shell::OpenModalRuns() > 0 || QApplication::activeModalWidget();
 }
 
 // A close that arrived during long work or under a modal window. The modal windows of this
 // window are closed (their own close first, then without their checks: whatever a dialog
-// refuses, the program can be closed); then the close waits for the work to end.
+// refuses, the program can be closed), and so are the other modal runs; the close is carried out
+// once every run has returned and the work has ended.
 void Tfrm_XQB_Bid_Main::CarryOutPendingClose() {
     if (!closePending_) return;
     for (int guard = 0; guard < 8; ++guard) {
@@ -569,6 +573,7 @@ void Tfrm_XQB_Bid_Main::CarryOutPendingClose() {
         if (open && open->isVisible()) open->done(QDialog::Rejected);
         if (open && open->isVisible()) break;
     }
+    tv::shell::EndModalRuns();
     if (BusyForClose()) {
         QTimer::singleShot(kRetryWhenBusyMs, this, &Tfrm_XQB_Bid_Main::CarryOutPendingClose);
         return;
@@ -616,11 +621,7 @@ int Tfrm_XQB_Bid_Main::ShowModalForm(const QString& className) {
     if (!factory || !bid_) return -1;
     QPointer<QDialog> dialog = factory(this, *bid_);
     if (!dialog) return -1;
-    int result = 0;
-    {
-        FlagScope running(modalRuns_);
-        result = dialog->exec();
-    }
+    const int result = tv::shell::RunModal(*dialog);
     delete dialog.data();
     return result;
 }
@@ -734,8 +735,8 @@ void Tfrm_XQB_Bid_Main::SetCalcPanelVisible(bool visible) {
 // ---- single instance -------------------------------------------------------------------------
 
 void Tfrm_XQB_Bid_Main::HandleOpenRequest() {
-    if (busy_) {
-        // The path stays queued until the work under way has finished.
+    if (busy_ || tv::shell::OpenModalRuns() > 0) {
+        // The path stays queued until the work under way and the modal windows have finished.
         QTimer::singleShot(kRetryWhenBusyMs, this, &Tfrm_XQB_Bid_Main::HandleOpenRequest);
         return;
     }
@@ -875,7 +876,7 @@ void Tfrm_XQB_Bid_Main::OpenBidFile(const QString& path) {
 void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
     QString path = given;
     if (path.isEmpty()) {
-        if (odlg_Main->exec() != QDialog::Accepted || odlg_Main->selectedFiles().isEmpty()) return;
+        if (tv::shell::RunModal(*odlg_Main) != QDialog::Accepted || odlg_Main->selectedFiles().isEmpty()) return;
         path = odlg_Main->selectedFiles().constFirst();
     }
     if (SameBidFileName(path, BidFilePath())) {

@@ -263,7 +263,6 @@ private:
     bool busy_ = false;  // inside the open or close road, or a recalculation
     std::unique_ptr<tv::shell::BlockedCloseWatch> closeWatch_;
     bool closePending_ = false;  // a close request waits for the work or a modal window to end
-    bool modalRuns_ = false;     // inside ShowModalForm
     QString lastPackError_;
     std::unique_ptr<ProgressGuard> progress_;
     QPointer<Tfrm_ChildFrame> lastActivated_;

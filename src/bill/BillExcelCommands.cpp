@@ -5,6 +5,7 @@
 #include "dialogs/PerfPriceCheck.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/workbook/Reader.h"
 
 #include <QFileDialog>
@@ -41,7 +42,7 @@ QString RunDialog(QWidget* parent, const SaveDialogRequest& r, bool save) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
     if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
-    if (dialog.exec() != QDialog::Accepted) return {};
+    if (tv::shell::RunModal(dialog) != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }

@@ -16,6 +16,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -782,7 +783,7 @@ void BillWindow::sbtn_ReasonInputClick() {
         for (const auto& [label, column] : kLabels)
             if (auto* l = editor->findChild<QLabel*>(QLatin1String(label)))
                 l->setText(GetEstDetailCell(QLatin1String(column), row));
-        editor->exec();
+        tv::shell::RunModal(*editor);
         delete editor.data();  // nothing when it freed itself on closing
         ReloadAssessmentPage();
     });

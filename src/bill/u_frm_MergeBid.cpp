@@ -9,6 +9,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -348,9 +349,10 @@ void Tfrm_MergeBid::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
-    const QString file = Chooser() ? Chooser()(this)
-                                   : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                  QStringLiteral("Bid Data (*.bid)"));
+    const QString file = Chooser() ? Chooser()(this) : [this] {
+        const tv::shell::ModalRun run;
+        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Bid Data (*.bid)"));
+    }();
     if (file.isEmpty()) return;
     using R = tv::bill::MergeSource;
     const R::OpenResult result = source_.Open(file);

@@ -13,6 +13,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -185,7 +186,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     connect(sbtn_Revision, &QToolButton::clicked, this, &CostAccountWindow::sbtn_RevisionClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &CostAccountWindow::SpeedButton1Click);
 
-    runRevisionDialog = [](Tfrm_Revision& dialog) { return dialog.exec(); };
+    runRevisionDialog = [](Tfrm_Revision& dialog) { return tv::shell::RunModal(dialog); };
 }
 
 CostAccountWindow::~CostAccountWindow() = default;

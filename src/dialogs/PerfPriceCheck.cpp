@@ -4,6 +4,7 @@
 #include "dialogs/u_frm_SijJuk.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 
 #include <memory>
 
@@ -82,7 +83,7 @@ PerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessage
         if (const PerfListRunFn& hook = PerfListRunHook())
             hook(*list);
         else
-            list->exec();
+            tv::shell::RunModal(*list);
         return PerfCheckResult::RowsFound;
     }
     if (showMessages) tv::shell::ShowInfo(kPerfCheckNoRows, owner);

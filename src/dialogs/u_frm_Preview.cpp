@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
+#include "platform/shell/ModalRun.h"
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -92,7 +94,9 @@ void Tfrm_Preview::PreviewModal(tv::report::Report& report, QWidget* parent,
     printer.Generate(report);
     QEventLoop loop;
     connect(&frm, &Tfrm_Preview::closed, &loop, &QEventLoop::quit);
-    if (frm.isVisible()) loop.exec();
+    if (!frm.isVisible()) return;
+    const tv::shell::ModalRun run([&frm] { frm.close(); });
+    loop.exec();
 }
 
 QString Tfrm_Preview::StatusText(int panel) const {
@@ -138,7 +142,7 @@ void Tfrm_Preview::btnZoomOutClick() { QRPreview_Main->setZoom(QRPreview_Main->z
 
 void Tfrm_Preview::btnPrintClick() {
     Tfrm_PrintOption dialog(printer_, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (tv::shell::RunModal(dialog) != QDialog::Accepted) return;
     // A failed print is shown; the preview stays open.
     QString error;
     try {

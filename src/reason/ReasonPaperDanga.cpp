@@ -8,6 +8,8 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
+#include "platform/shell/ModalRun.h"
 #include "reason/u_frm_ProofSelect_Ver5.h"
 #include "reason/u_frm_ReasonPaper_Ver5.h"
 
@@ -271,7 +273,7 @@ void Tfrm_ReasonPaper_Ver5::SpeedButton3Click() {
     Tfrm_ProofSelect_Ver5 picker(this, store_);
     picker.BidName = bid_.info.BidName;
     picker.ReasonNo = reasonNo_;
-    if (picker.exec() != 1) return;
+    if (tv::shell::RunModal(picker) != 1) return;
     GridModel& g = agrd_Danga->grid();
     const int row = std::max(1, g.currentRow());
     g.setCell(cProofName, row, picker.SelectedProofName);
@@ -287,6 +289,7 @@ QStringList Tfrm_ReasonPaper_Ver5::AskFiles(bool several) {
         return several ? files : files.mid(0, 1);
     }
     const QString filter = QStringLiteral("JPEG파일 또는 GIF파일만 가능(*.jpg;*.gif)");
+    const tv::shell::ModalRun run;
     if (several) return QFileDialog::getOpenFileNames(this, QString(), QString(), filter);
     const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     return file.isEmpty() ? QStringList{} : QStringList{file};
@@ -303,7 +306,7 @@ QString Tfrm_ReasonPaper_Ver5::AskExcelFile(bool save, const QString& filter) {
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setNameFilter(filter);
     dlg.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    if (tv::shell::RunModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().first();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 #include "reason/ClickablePicture.h"
 #include "reason/u_frm_ProofSave_Ver5.h"
 #include "reason/u_frm_ReasonPaper_Ver5.h"
@@ -202,7 +203,7 @@ void Tfrm_ReasonPaper_Ver5::sbtn_ProofAddClick() {
     dialog.ProofNo = 0;
     dialog.ReasonNo = reasonNo_;
     if (!testFileAnswers.isEmpty()) dialog.testFileAnswer = testFileAnswers.takeFirst();
-    if (dialog.exec() != 1) return;
+    if (tv::shell::RunModal(dialog) != 1) return;
     Guarded([&] {
         LoadProofGrid();
         GridModel& g = agrd_Proof->grid();
@@ -230,7 +231,7 @@ void Tfrm_ReasonPaper_Ver5::sbtn_ProofAlterClick() {
     dialog.edt_PTitle->setText(g.cell(QStringLiteral("BP_ProofName"), row));
     dialog.Mm_Memo->setPlainText(g.cell(QStringLiteral("BP_Memo"), row));
     if (!testFileAnswers.isEmpty()) dialog.testFileAnswer = testFileAnswers.takeFirst();
-    if (dialog.exec() != 1) return;
+    if (tv::shell::RunModal(dialog) != 1) return;
     Guarded([&] { LoadProofGrid(); });
 }
 

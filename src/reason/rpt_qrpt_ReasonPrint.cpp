@@ -2,6 +2,7 @@
 
 #include "dialogs/u_frm_Preview.h"
 #include "dialogs/u_frm_PrinterSet.h"
+#include "platform/shell/ModalDialog.h"
 #include "reason/rpt_qrpt_ReasonReports.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@ void OutputReasonReport(tv::report::Report& report, const QString& caption, cons
 
 bool AskReasonOutput(QWidget* owner, ReasonOutputChoice* choice) {
     Tfrm_PrinterSet dialog(owner);
-    if (dialog.exec() != 1) return false;
+    if (tv::shell::RunModal(dialog) != 1) return false;
     choice->printerIndex = dialog.PrinterIndex();
     choice->printerName = dialog.PrinterName();
     choice->danga = dialog.PrintDanga();

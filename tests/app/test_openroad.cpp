@@ -21,6 +21,7 @@
 #include "data/BidInfo.h"
 #include "dialogs/u_frm_BidInfo.h"
 #include "dialogs/u_frm_ChildFrame.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/shell/Settings.h"
 
 using namespace roadtest;
@@ -566,6 +567,32 @@ TEST_F(OpenRoadTest, HandOverMessageOpensTheFrontPathOfTheQueue) {
     w.HandleOpenRequest();
     EXPECT_EQ(w.BidFilePath(), a);
     EXPECT_EQ(Shown(), QStringList());
+    w.close();
+}
+
+// A hand-over under a modal window waits until the window's run has returned: the bid it would
+// pack and end is still in use by the code that waits for the window.
+TEST_F(OpenRoadTest, HandOverWaitsForTheModalWindows) {
+    const QString a = MakeBid(QStringLiteral("a.bid"));
+    const QString b = MakeBid(QStringLiteral("b.bid"));
+    Tfrm_XQB_Bid_Main& w = Start();
+    w.OpenBidFile(a);
+    ASSERT_EQ(w.BidFilePath(), a);
+    tv::shell::Settings settings;
+    QDialog dialog(&w);
+    QString openUnderTheWindow, openAfterItsRun;
+    WhenModal<QDialog>(&w, [&](QDialog& up) {
+        ASSERT_TRUE(settings.WriteText(kHandOverKey, kHandOverValue, b + ";"));
+        w.HandleOpenRequest();
+        openUnderTheWindow = w.BidFilePath();
+        up.reject();
+    });
+    tv::shell::RunModal(dialog);
+    openAfterItsRun = w.BidFilePath();
+    EXPECT_EQ(openUnderTheWindow, a);
+    EXPECT_EQ(openAfterItsRun, a);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.BidFilePath() == b; }, 5000));
+    EXPECT_EQ(InBid(a, "BD_TCost", 1, 110), 3601);  // packed back before b was opened
     w.close();
 }
 

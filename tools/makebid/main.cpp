@@ -1,5 +1,5 @@
 // makebid: writes the sample bid and large bids of the sample's shape with the test bid builder.
-//   makebid sample --data <folder> --out <file.bid> [--kind 1] [--priced] [--plain]
+//   makebid sample --data <folder> --out <file.bid> [--kind 1] [--ver 4] [--priced] [--plain]
 //   makebid large --rows N --out <file.bid> [--data <folder>] [--priced] [--plain]
 // --plain writes the SQLite database itself instead of packing it into a .bid archive.
 #include <QCoreApplication>
@@ -13,9 +13,10 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: makebid sample --data <folder> --out <file> [--kind <kind>] [--priced] [--plain]\n"
-                 "       makebid large --rows <N> --out <file> [--data <folder>] [--priced] [--plain]\n");
+    std::fprintf(
+        stderr,
+        "usage: makebid sample --data <folder> --out <file> [--kind <kind>] [--ver <format>] [--priced] [--plain]\n"
+        "       makebid large --rows <N> --out <file> [--data <folder>] [--priced] [--plain]\n");
     return 2;
 }
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) return Usage();
     const QString command = args.front();
 
-    QString data, out, kind = QStringLiteral("0");
+    QString data, out, kind = QStringLiteral("0"), ver;
     long long rows = 0;
     bool priced = false, plain = false;
     for (int i = 1; i < args.size(); ++i) {
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
             if (!value(&out)) return Usage();
         } else if (a == QLatin1String("--kind")) {
             if (!value(&kind)) return Usage();
+        } else if (a == QLatin1String("--ver")) {
+            if (!value(&ver)) return Usage();
         } else if (a == QLatin1String("--rows")) {
             bool ok = false;
             if (!value(&rowsText) || (rows = rowsText.toLongLong(&ok), !ok) || rows < 1 || rows > 10'000'000)
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
         if (command == QLatin1String("sample")) {
             tv::test::SampleOptions options;
             options.bidKind = kind;
+            if (!ver.isEmpty()) options.fileVer = ver;
             options.mode = mode;
             bid = tv::test::SampleBid(options, data);
         } else if (command == QLatin1String("large")) {

@@ -1,6 +1,7 @@
 #include "platform/report/Printing.h"
 
 #include "platform/report/Painter.h"
+#include "platform/shell/ModalRun.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,6 +18,7 @@ namespace tv::report {
 namespace {
 
 QString AskFileNameDefault(QWidget* parent, const QString& caption, const QString& suggestion) {
+    const tv::shell::ModalRun run;
     return QFileDialog::getSaveFileName(parent, caption, suggestion, QStringLiteral("PDF (*.pdf)"));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,7 +53,7 @@ MsgAnswer ShowBox(const MessageRequest& r) {
         {QMessageBox::Ok, u"확인"}, {QMessageBox::Cancel, u"취소"}, {QMessageBox::Yes, u"예"}, {QMessageBox::No, u"아니오"}};
     for (const auto& [button, caption] : captions)
         if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(caption));
-    switch (box.exec()) {
+    switch (RunModal(box)) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;

@@ -1,0 +1,31 @@
+#pragma once
+// The modal windows and nested event loops that run now. Code that waits for one is on the stack
+// until its loop returns, and then goes on with its window and what that window works on; so
+// nothing that ends them may run while a run is open. Every modal run of the program opens a
+// ModalRun for as long as its loop runs (RunModal in ModalDialog.h does so for a dialog); a close
+// of the program ends the open runs and waits until none is left.
+#include <functional>
+
+namespace tv::shell {
+
+class ModalRun {
+public:
+    // `end` asks the run to end (closes its window); empty for a run that ends by itself or
+    // whose window is ended otherwise.
+    explicit ModalRun(std::function<void()> end = {});
+    ~ModalRun();
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+
+private:
+    friend void EndModalRuns();
+    std::function<void()> end_;
+};
+
+// The runs open now (nested ones each count).
+int OpenModalRuns();
+
+// Asks every open run to end, innermost first. The loops return once control is back in them.
+void EndModalRuns();
+
+}  // namespace tv::shell

@@ -1,0 +1,233 @@
+// The main window's close box pressed while a modal window runs, for each modal window the
+// close road can close: the modal windows close, the code that waited for them comes back to its
+// window and the open bid, and only then does the close road end the bid and pack it.
+#include "test_openroad_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "altinci/u_frm_AlterBid.h"
+#include "app/ProgramWindows.h"
+#include "bill/u_frm_Bid.h"
+#include "data/bill/BillLoader.h"
+#include "reason/u_frm_ReasonPaper_Ver5.h"
+#include "support/AlterBidSpec.h"
+
+using namespace roadtest;
+
+namespace {
+
+// An assessed bid with a reason paper on each of its two rows.
+tv::test::BidSpec ReasonSpec(const QString& fileVer) {
+    tv::test::BidSpec bid;
+    bid.Kind(QStringLiteral("1")).FileVer(fileVer).InputType(QStringLiteral("1")).Mode(tv::test::PriceMode::Priced);
+    bid.info.constCd = QStringLiteral("2603417-00");
+    bid.info.emCd = QStringLiteral("1");
+    bid.info.coRegNo = QStringLiteral("1234567890");
+    bid.Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(QStringLiteral(R"(
+        S0 거푸집 | 합판 3회 | m2 | 2.5 | 1234.5 100 0 | gj=1
+        S0 철근 | D13 | 톤 | 3 | 1234 0 0 | gj=1
+    )"));
+    tv::test::ReasonPaperRow paper;
+    paper.brNo = 1, paper.bpCd = 1, paper.detailCd = 100, paper.estimateGJ = "1", paper.title = "거푸집 사유";
+    paper.reasons[0] = "자재 구매가";
+    tv::test::ReasonPaperRow second = paper;
+    second.brNo = 2, second.detailCd = 200, second.title = "철근 사유";
+    bid.reasonPapers = {paper, second};
+    bid.FillCompany();
+    return bid;
+}
+
+tv::test::BidSpec ReasonSpec4() { return ReasonSpec(QStringLiteral("4")); }
+tv::test::BidSpec ReasonSpec5() { return ReasonSpec(QStringLiteral("5")); }
+tv::test::BidSpec PlainSpec() {
+    tv::test::BidSpec bid = tv::test::MiniBid();
+    bid.FillCompany();
+    return bid;
+}
+
+QWidget* OpenBillWindow(Tfrm_XQB_Bid_Main& main) {
+    main.mmi_MakeBidClick();  // 입찰내역작성
+    return main.ChildForms().isEmpty() ? nullptr : main.ChildForms().constLast();
+}
+
+QWidget* OpenAlterWindow(Tfrm_XQB_Bid_Main& main) {
+    main.mmi_AlterBidClick();
+    return main.ChildForms().isEmpty() ? nullptr : main.ChildForms().constLast();
+}
+
+void Click(QAbstractButton* button) {
+    ASSERT_NE(button, nullptr);
+    button->click();
+}
+
+// The 심사공종 tab, the first bill row, then 사유서 등록.
+void OpenReasonEditor(QWidget& window) {
+    auto& w = static_cast<BillWindow&>(window);
+    QTabBar* bar = w.pgc_Main->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tv::bill::kAssessmentPage).center());
+    ASSERT_EQ(w.ActivePage(), tv::bill::kAssessmentPage);
+    Click(w.sbtn_ReasonInput);
+}
+
+// A click queued on a button of a modal window (it may run a modal window of its own).
+void QueueClick(QAbstractButton* button) {
+    ASSERT_NE(button, nullptr);
+    QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+}
+
+struct ModalCase {
+    const char* name;
+    tv::test::BidSpec (*spec)();
+    // The document window the user works in; empty for a command of the main window.
+    std::function<QWidget*(Tfrm_XQB_Bid_Main&)> open;
+    // The user's action: runs the modal window and returns once its caller has finished.
+    std::function<void(Tfrm_XQB_Bid_Main&, QWidget* window)> act;
+    // The class of the modal window under which the close box is pressed.
+    const char* closeUnder;
+    // Acts on the first modal window to open the one under which the close box is pressed.
+    std::function<void(QWidget& outer)> inOuter = {};
+    bool realBoxesInside = false;  // message boxes shown, not captured, once the first modal window is up
+    bool realPerfList = false;     // the performance-price list shown during the action
+};
+
+void PrintTo(const ModalCase& c, std::ostream* os) { *os << c.name; }
+
+const ModalCase kCases[] = {
+    {.name = "ReasonEditorOfAFormat4Bill",
+     .spec = ReasonSpec4,
+     .open = OpenBillWindow,
+     .act = [](Tfrm_XQB_Bid_Main&, QWidget* w) { OpenReasonEditor(*w); },
+     .closeUnder = "Tfrm_ReasonPaper_Ver5"},
+    {.name = "ReasonEditorOfAFormat5Bill",
+     .spec = ReasonSpec5,
+     .open = OpenBillWindow,
+     .act = [](Tfrm_XQB_Bid_Main&, QWidget* w) { OpenReasonEditor(*w); },
+     .closeUnder = "Tfrm_ReasonPaper_Ver5"},
+    {.name = "ProofDialogInsideTheReasonEditor",
+     .spec = ReasonSpec5,
+     .open = OpenBillWindow,
+     .act = [](Tfrm_XQB_Bid_Main&, QWidget* w) { OpenReasonEditor(*w); },
+     .closeUnder = "Tfrm_ProofSave_Ver5",
+     .inOuter = [](QWidget& editor) { QueueClick(static_cast<Tfrm_ReasonPaper_Ver5&>(editor).sbtn_ProofAdd); }},
+    {.name = "MessageBoxInsideTheReasonEditor",
+     .spec = ReasonSpec5,
+     .open = OpenBillWindow,
+     .act = [](Tfrm_XQB_Bid_Main&, QWidget* w) { OpenReasonEditor(*w); },
+     .closeUnder = "QMessageBox",
+     .inOuter = [](QWidget& editor) { QueueClick(static_cast<Tfrm_ReasonPaper_Ver5&>(editor).sbtn_ProofAlter); },
+     .realBoxesInside = true},
+    {.name = "WorkbookFileDialogOfTheBillWindow",
+     .spec = PlainSpec,
+     .open = OpenBillWindow,
+     .act = [](Tfrm_XQB_Bid_Main&, QWidget* w) { Click(static_cast<BillWindow*>(w)->sbtn_ExportToText); },
+     .closeUnder = "QFileDialog"},
+    {.name = "CoverPreviewOfTheBillWindow",
+     .spec = PlainSpec,
+     .open = OpenBillWindow,
+     .act =
+         [](Tfrm_XQB_Bid_Main&, QWidget* w) {
+             auto* bill = static_cast<BillWindow*>(w);
+             Click(bill->sbtn_FirstPagePrint_Total ? bill->sbtn_FirstPagePrint_Total : bill->sbtn_FirstPagePrint);
+         },
+     .closeUnder = "Tfrm_Preview"},
+    {.name = "ItemDialogOfTheAlternativeBid",
+     .spec = tv::test::AlterBidSpec,
+     .open = OpenAlterWindow,
+     .act = [](Tfrm_XQB_Bid_Main&, QWidget* w) { Click(static_cast<Tfrm_AlterBid*>(w)->sbtn_Append_AlterMaster); },
+     .closeUnder = "Tfrm_AlterMaster"},
+    {.name = "TextFileDialogOfTheAlternativeBid",
+     .spec = tv::test::AlterBidSpec,
+     .open = OpenAlterWindow,
+     .act = [](Tfrm_XQB_Bid_Main&, QWidget* w) { Click(static_cast<Tfrm_AlterBid*>(w)->sbtn_Load_AlterBid); },
+     .closeUnder = "QFileDialog"},
+    {.name = "BasicInformationCommand",
+     .spec = PlainSpec,
+     .act = [](Tfrm_XQB_Bid_Main& main, QWidget*) { main.mmi_BidInfoClick(); },
+     .closeUnder = "Tfrm_BidInfo"},
+    {.name = "PerformancePriceList",
+     .spec = PlainSpec,
+     .act = [](Tfrm_XQB_Bid_Main& main, QWidget*) { main.mmi_SilCheckClick(); },
+     .closeUnder = "Tfrm_SijJuk",
+     .realPerfList = true},
+    {.name = "OpenDialogOfTheMainWindow",
+     .spec = PlainSpec,
+     .act = [](Tfrm_XQB_Bid_Main& main, QWidget*) { main.mmi_OpenBidClick(); },
+     .closeUnder = "QFileDialog"},
+};
+
+class CloseUnderModalTest : public RoadTest, public ::testing::WithParamInterface<ModalCase> {
+protected:
+    void SetUp() override {
+        RoadTest::SetUp();
+        RegisterProgramWindows();
+    }
+};
+
+}  // namespace
+
+TEST_P(CloseUnderModalTest, ClosesTheModalWindowsFirstThenEndsAndPacksTheBid) {
+    const ModalCase& c = GetParam();
+    const QString bid = MakeBid(QStringLiteral("under.bid"), c.spec());
+    Tfrm_XQB_Bid_Main& main = Start();
+    main.OpenBidFile(bid);
+    ASSERT_TRUE(main.BidConnected());
+    ExecOnOpenBid(QStringLiteral("UPDATE Bid_Info SET BI_Memo = 'typed before the close'"));
+    QPointer<QWidget> document = c.open ? c.open(main) : nullptr;
+    if (c.open) {
+        ASSERT_TRUE(document);
+    }
+
+    // Watches the modal windows as they come up; presses the close box under the one named.
+    QString closedUnder;
+    bool outerDone = false;
+    tv::shell::MessageHandler captured;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || !modal->isEnabled()) return;
+        if (modal->inherits(c.closeUnder) && (!c.inOuter || outerDone)) {
+            watch.stop();
+            closedUnder = QString::fromLatin1(c.closeUnder);
+            EXPECT_FALSE(main.close());  // the close waits for the modal windows
+            return;
+        }
+        if (c.inOuter && !outerDone) {
+            outerDone = true;
+            if (c.realBoxesInside) captured = tv::shell::SetMessageHandler({});
+            c.inOuter(*modal);
+        }
+    });
+    watch.start();
+    PerfListRunFn perfHook = c.realPerfList ? SetPerfListRunHook({}) : PerfListRunFn();
+    c.act(main, document.data());
+    watch.stop();
+    if (c.realPerfList) SetPerfListRunHook(std::move(perfHook));
+    if (c.realBoxesInside) tv::shell::SetMessageHandler(captured);
+
+    // The caller of the modal window has come back to its window and the bid: both still stand.
+    EXPECT_EQ(closedUnder, QString::fromLatin1(c.closeUnder));
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.BidConnected());
+    if (c.open) {
+        EXPECT_TRUE(document);
+    }
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 10000));
+    EXPECT_FALSE(main.BidConnected());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(document);
+    EXPECT_EQ(ValueInBid(bid, QStringLiteral("SELECT BI_Memo FROM Bid_Info")).toString(),
+              QStringLiteral("typed before the close"));
+    EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModalWindow, CloseUnderModalTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ModalCase>& info) { return std::string(info.param.name); });
