@@ -9,8 +9,9 @@
 // Only rows of class "S" are summed into part totals; data sums take kinds "0", "7" and "8"; a
 // weighted sum multiplies each row's amount by its multiplier BD_SumPQty / AD_SumPQty (a missing
 // multiplier counts as 1). Every sum is exact and rounded once to the won (halves away from zero,
-// as the cost statement shows the same sum), whatever order the rows come in; a row's own
-// amounts come back truncated to whole won. Codes are bound.
+// as the cost statement shows the same sum), whatever order the rows come in; a per-part row's
+// own amounts come back truncated to whole won, the values of an incidental row rounded as the
+// sums. Codes are bound.
 #include <QString>
 #include <array>
 #include <functional>
