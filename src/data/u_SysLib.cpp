@@ -292,6 +292,11 @@ long double TruncWon(long double value) {
     return value > 0 ? whole + 1 : whole - 1;
 }
 
+long double RoundWon(long double value) {
+    if (!std::isfinite(value)) return value;
+    return std::round(value) + 0.0L;  // + 0 turns -0 into 0
+}
+
 long double TruncDecimals(int decimals, long double value) {
     long double scale = 1;
     for (int k = 0; k < std::abs(decimals); ++k) scale *= 10;

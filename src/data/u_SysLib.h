@@ -46,6 +46,9 @@ QString FormatAmountZeroAs(const QString& zeroText, long double value);
 long double TruncWon(long double value);
 // The same rule at `decimals` places, applied to |value| and given the sign back.
 long double TruncDecimals(int decimals, long double value);
+// A currency amount as the whole-won mask "###,###,###,###,###" shows it: rounded to the won,
+// halves away from zero.
+long double RoundWon(long double value);
 
 // ---- texts ---------------------------------------------------------------------------------
 // Cuts in CP949 bytes without splitting a double-byte character: the longest prefix of at most

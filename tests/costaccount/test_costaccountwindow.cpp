@@ -28,6 +28,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -233,6 +234,34 @@ TEST(CostAccountWindow, FailedActivationShowsTheErrorAndWhatIsStored) {
 }  // namespace
 
 namespace {
+
+// A bill in groups of 0.5 and 1.5: the screen and the printout show whole won, the rates taken
+// from them (HalfWonCostBid).
+TEST(CostAccountWindow, HalfWonSumsShowAndPrintAsWholeWon) {
+    Host host;
+    OpenedBid bid(tv::test::HalfWonCostBid());
+    MessageCapture boxes;
+    CostAccountWindow* w = host.Open(*bid);
+    ASSERT_TRUE(w);
+    const tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
+    const QRegularExpression fraction(QStringLiteral("\\d\\.\\d"));
+    for (int r = 1; r < g.rowCount(); ++r)
+        for (const char* column : {"qz_TCost", "qz_Memo"})
+            EXPECT_FALSE(g.cell(QLatin1String(column), r).contains(fraction))
+                << column << " " << g.cell(QStringLiteral("qz_Name"), r).toStdString();
+    const std::pair<const char*, const char*> shown[] = {{"직접노무비", "200,000,007"},
+                                                         {"간접노무비", "29,000,001"},
+                                                         {"제요율적용제외공종", "500,001"},
+                                                         {"부가가치세", "67,438,177"},
+                                                         {"[도급비계]", "741,819,949"}};
+    QString text, error;
+    ASSERT_TRUE(PrintedText(*w, QStringLiteral("halfwon.pdf"), &text, &error)) << error.toStdString();
+    for (const auto& [name, amount] : shown) {
+        EXPECT_EQ(Shown(*w, QString::fromUtf8(name)), QLatin1String(amount)) << name;
+        EXPECT_TRUE(text.contains(QLatin1String(amount))) << amount;
+    }
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(",\\d{3}\\.\\d")))) << text.toStdString();
+}
 
 TEST(CostAccountWindow, PrintShowsTheStatementOfTheGrid) {
     Host host;

@@ -359,6 +359,20 @@ TEST(SysLibTruncWon, TruncDecimalsUsesThePositiveRuleOnBothSides) {
     EXPECT_FALSE(std::signbit(TruncDecimals(1, -0.01L)));
 }
 
+// RoundWon gives what the whole-won mask shows, as a number.
+TEST(SysLibRoundWon, HalvesAwayFromZeroAsTheMaskShows) {
+    const long double cases[] = {0.5L, 1.5L, 2.4999L, 2.5L, -0.5L, -2.5L, -0.4L, 123456789012.5L, 999999999999999.5L};
+    for (long double v : cases) {
+        SCOPED_TRACE(static_cast<double>(v));
+        const long double won = RoundWon(v);
+        EXPECT_EQ(won, std::trunc(won));
+        EXPECT_FALSE(std::signbit(won) && won == 0);
+        EXPECT_EQ(FormatFloatMask(won, 0, 0), FormatFloatMask(v, 0, 0));
+    }
+    EXPECT_EQ(RoundWon(200000006.5L), 200000007);
+    EXPECT_EQ(RoundWon(-200000006.5L), -200000007);
+}
+
 // ---- CutAnsi / SafeCutLength -----------------------------------------------------------------
 
 TEST(SysLibCut, CutAnsiNeverSplitsADoubleByteCharacter) {

@@ -52,6 +52,7 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
          .code3MemoRed = false},
         {.className = QStringLiteral("Tfrm_CostAccount_Total"),
          .policy = SingleRatePolicy(),
+         .loader = LoadTotalStatement,
          .printLayout = CostReportLayout::Ori,
          .recalcCaption = QString(),
          .ruleLine1 = QString(),

@@ -312,8 +312,9 @@ void LoadPlainStatement(tv::db::Connection& db, LoadContext& context, std::vecto
     q.Open();
     rows.clear();
     rows.reserve(size_t(q.RecordCount()));
+    // Every sum as the statement shows it, in whole won.
     const auto money = [&](const char* name) {
-        return (long double)tv::db::RoundCurrency(q.FieldByName(QLatin1String(name)).AsFloat());
+        return RoundWon(tv::db::RoundCurrency(q.FieldByName(QLatin1String(name)).AsFloat()));
     };
     for (; !q.Eof(); q.Next()) {
         StatementRow r;
@@ -355,12 +356,14 @@ int CostStatement::FindRow(const QString& pos, const QString& detailCd) const {
 }
 
 int CostStatement::VatRow() const {
+    int last = -1;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const StatementRow& r = rows_[i];
-        if (r.pos == QLatin1String("7") && r.hasBaseCode && r.baseCode == 5 && r.writePart == mainPart_)
-            return int(i) + 1;
+        if (r.pos != QLatin1String("7") || !r.hasBaseCode || r.baseCode != 5 || r.writePart != mainPart_) continue;
+        if (r.kind.trimmed() == QLatin1String("H")) return int(i) + 1;
+        last = int(i) + 1;
     }
-    return -1;
+    return last;
 }
 
 int CostStatement::ContractTotalRow() const {
@@ -703,7 +706,7 @@ AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) 
     long double value = plain.isEmpty() ? 0 : ToFloat(plain);
     if (plain.contains(QLatin1Char('.'))) {
         check.message = kDecimalMessage;
-        value = std::trunc(value);
+        value = policy_.typedCutByTruncWon ? TruncWon(value) : std::trunc(value);
         plain = FormatAmount(value);
     }
     if (row >= 1 && row < RowCount()) {
@@ -731,7 +734,8 @@ QString CostStatement::CommitAmount(int row, long double amount) {
     UpdateSundryAmount(r);
     QString message;
     warning_.clear();
-    const bool shortPath = !policy_.fullEditPath || (policy_.shortPathWithoutFormula && FormulaTextOf(r).isEmpty());
+    const bool shortPath = !policy_.fullEditPath || (policy_.shortPathWithoutFormula && FormulaTextOf(r).isEmpty()) ||
+                           (policy_.shortPathWithoutBaseCode && (!r.hasBaseCode || r.baseCode == 0));
     if (!shortPath && policy_.reloadAfterEdit) {
         Load();
         message = RecalcSundryRates();
@@ -739,6 +743,9 @@ QString CostStatement::CommitAmount(int row, long double amount) {
     } else {
         AddChangeToSubtotals(r, change);
         if (shortPath && FormulaTextOf(r).isEmpty()) r.net = amount;  // no purchase tax in a typed amount
+        // The subtotal walk of the single-rate windows takes the material base from the moved [소 계].
+        if (shortPath && policy_.shortPathWithoutBaseCode && r.pos == QLatin1String("1"))
+            sums_.MaterialSubtotal += change;
         if (r.PosNumber() >= 1 && r.PosNumber() <= 3) sums_.NetCostTotal += change;
         // A typed labour rate row moves the labour base of the pass that follows.
         if (!shortPath && r.pos == QLatin1String("2") && r.IsRate()) sums_.LabourSubtotal += change;

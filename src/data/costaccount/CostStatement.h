@@ -144,7 +144,11 @@ struct CostAccountPolicy {
     // after [총합계] only); with reloadAfterEdit false other rows are not reloaded either: the
     // pass runs on the sums at hand.
     bool shortPathWithoutFormula = false;
+    // Typed amounts of rows without a base code (none or 0) take the short path.
+    bool shortPathWithoutBaseCode = false;
     bool reloadAfterEdit = true;
+    // A typed amount with decimals is cut by TruncWon (true) or plainly toward zero.
+    bool typedCutByTruncWon = false;
     // The excluded work (제요율적용제외공종) and its least share BI_ExceptRate of the direct cost.
     bool exceptRate = false;
     QString exceptedLowSuffix;           // the warning of a pass that finds it below the minimum
@@ -202,7 +206,9 @@ public:
     bool ReadOnly() const;
     const CostAccountPolicy& Policy() const { return policy_; }
     QString FormulaTextOf(const StatementRow& row) const;
-    int VatRow() const;            // the VAT row (main part, position 7, code 5, lowest code); -1
+    // The VAT row: of the main part's code-5 rows of position 7 the one marked "H", else the last;
+    // -1 when there is none.
+    int VatRow() const;
     int ContractTotalRow() const;  // [도급비계]; -1
     int FindRow(const QString& pos, const QString& detailCd) const;  // -1
     bool CanEdit(int row) const;

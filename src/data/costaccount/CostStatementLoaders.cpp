@@ -242,7 +242,7 @@ StatementRow ReadStatementRow(const tv::db::Query& q) {
     r.cls = q.FieldByName(QStringLiteral("qz_Class")).AsString();
     r.detailCd = q.FieldByName(QStringLiteral("qz_DetailCd")).AsString();
     r.name = q.FieldByName(QStringLiteral("qz_Name")).AsString();
-    r.amount = tv::db::RoundCurrency(q.FieldByName(QStringLiteral("qz_SumTCost")).AsFloat());
+    r.amount = RoundWon(tv::db::RoundCurrency(q.FieldByName(QStringLiteral("qz_SumTCost")).AsFloat()));
     r.amountText = r.amount == 0 ? QString() : FormatAmount(r.amount);  // a zero sum shows empty
     return r;
 }

@@ -50,7 +50,8 @@ void KeepScan(LoadContext& context, const BillScan& scan);
 BillScan ScanOf(const LoadContext& context);
 
 // A row of the statement queries of these loaders: position, class, code, name and amount
-// (qz_Pos, qz_Class, qz_DetailCd, qz_Name, qz_SumTCost; a zero sum shows empty).
+// (qz_Pos, qz_Class, qz_DetailCd, qz_Name, qz_SumTCost rounded to the won; a zero sum shows
+// empty).
 StatementRow ReadStatementRow(const tv::db::Query& q);
 
 void LoadScopeStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,

@@ -23,7 +23,7 @@ k AS (
   WHERE ID_Level = 1 AND ID_SundryPos IN ('1', '2', '3', '4', '5', '6') AND IFNULL(ID_Kind, '') <> '3'),
 g AS (SELECT cd, MIN(place) AS place, MAX(name) AS name, TOTAL(ori) AS ori, TOTAL(sub) AS sub FROM k GROUP BY cd)
 SELECT * FROM (
-  SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, CAST(n.QL_Num AS TEXT) AS qz_Class, '1' AS qz_DetailCd, 1 AS qz_Ord,
+  SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, CAST(n.QL_Num AS TEXT) AS qz_Class, '1' AS qz_DetailCd, -1 AS qz_Ord,
          CASE n.QL_Num WHEN 1 THEN '직접재료비' WHEN 2 THEN '직접노무비' ELSE '산출경비' END AS qz_Name,
          (SELECT CASE n.QL_Num WHEN 1 THEN BD_MCost WHEN 2 THEN BD_LCost ELSE BD_ECost END FROM f) AS qz_Ori,
          0 AS qz_Sub
@@ -66,6 +66,10 @@ ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
 
 // As the statement shows amounts: empty for 0.
 QString Shown(long double v) { return v == 0 ? QString() : FormatAmount(v); }
+// The base rows carry no subcontracted split: their subcontract side reads 0.
+QString ShownSubcontract(const InciStatementRow& r) {
+    return r.base ? FormatAmount(r.subcontract) : Shown(r.subcontract);
+}
 
 }  // namespace
 
@@ -80,8 +84,9 @@ std::vector<InciStatementRow> LoadPartIncidental(tv::db::Connection& db, qint64 
         r.cls = q.FieldByIndex(1).AsString();
         r.detailCd = q.FieldByIndex(2).AsString();
         r.name = q.FieldByIndex(4).AsString();
-        r.contract = tv::db::RoundCurrency(q.FieldByIndex(5).AsFloat());
-        r.subcontract = tv::db::RoundCurrency(q.FieldByIndex(6).AsFloat());
+        r.contract = RoundWon(tv::db::RoundCurrency(q.FieldByIndex(5).AsFloat()));
+        r.subcontract = RoundWon(tv::db::RoundCurrency(q.FieldByIndex(6).AsFloat()));
+        r.base = q.FieldByIndex(3).AsInteger() == -1;
         rows.push_back(std::move(r));
     }
     return rows;
@@ -115,7 +120,7 @@ void WriteInciGrid(tv::grid::GridModel& g, const std::vector<InciStatementRow>& 
         const int row = int(i) + 1;
         g.setCell(QStringLiteral("qz_Name"), row, r.name);
         g.setCell(QStringLiteral("qz_OriTCost"), row, Shown(r.contract));
-        g.setCell(QStringLiteral("qz_TCost"), row, Shown(r.subcontract));
+        g.setCell(QStringLiteral("qz_TCost"), row, ShownSubcontract(r));
         g.setCell(QStringLiteral("qz_Pos"), row, r.pos);
         g.setCell(QStringLiteral("qz_DetailCd"), row, r.detailCd);
         labels.Row(row, r.pos, r.detailCd, r.name);

@@ -16,7 +16,8 @@ namespace tv::costaccount {
 
 struct InciStatementRow {
     QString pos, cls, detailCd, name;
-    long double contract = 0, subcontract = 0;
+    long double contract = 0, subcontract = 0;  // whole won
+    bool base = false;                          // 직접재료비, 직접노무비, 산출경비
 };
 
 std::vector<InciStatementRow> LoadPartIncidental(tv::db::Connection& db, qint64 part);

@@ -42,6 +42,8 @@ const CostAccountPolicy& SingleRatePolicy() {
             return !(row.pos == QLatin1String("7") && row.hasBaseCode && (row.baseCode == 5 || row.baseCode == 6));
         };
         p.rateAmount = SingleRateAmount;
+        p.shortPathWithoutBaseCode = true;
+        p.typedCutByTruncWon = true;
         p.vatSentence.clear();
         p.activationPass = false;
         p.lockAssessedKind = true;
@@ -51,6 +53,23 @@ const CostAccountPolicy& SingleRatePolicy() {
         return p;
     }();
     return policy;
+}
+
+void LoadTotalStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
+                        StatementSums& sums) {
+    LoadPlainStatement(db, context, rows, sums);
+    // No purchase-tax mode and no second rate; the "H" mark still names the VAT row.
+    sums = {};
+    for (StatementRow& r : rows) {
+        if (r.kind.trimmed() != QLatin1String("H")) r.kind.clear();
+        r.dRate = 0;
+        r.memo.clear();
+        if (r.pos == QLatin1String("4")) {
+            r.ratio = 0;
+            r.hasBaseCode = false;
+            r.baseCode = 0;
+        }
+    }
 }
 
 std::vector<ColumnSpec> SingleRateColumns() {

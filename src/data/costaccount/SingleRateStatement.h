@@ -10,6 +10,10 @@ namespace tv::costaccount {
 
 RateAmount SingleRateAmount(int code, long double r, long double d, const RateInputs& in);
 const CostAccountPolicy& SingleRatePolicy();
+// The statement of the whole bid with the rate rows of the main part: the current statement
+// without purchase tax, second rates and memos, its position-4 rows without rate and code.
+void LoadTotalStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
+                        StatementSums& sums);
 std::vector<tv::grid::ColumnSpec> SingleRateColumns();     // the whole bid's statement
 std::vector<tv::grid::ColumnSpec> PartStatementColumns();  // the statement of one part or item
 // The rate column's text of a row.

@@ -49,7 +49,7 @@ std::vector<SummaryRow> ReadSummaryRows(tv::db::Query& q) {
         r.size = q.FieldByIndex(kSize).AsString();
         r.qty = q.FieldByIndex(kQty).AsString();
         r.unit = q.FieldByIndex(kUnit).AsString();
-        for (int i = 0; i < 4; ++i) r.cost[i] = TruncWon(q.FieldByIndex(kMCost + i).AsFloat());
+        for (int i = 0; i < 4; ++i) r.cost[i] = RoundWon(tv::db::RoundCurrency(q.FieldByIndex(kMCost + i).AsFloat()));
         r.memo = q.FieldByIndex(kMemo).AsString();
         rows.push_back(std::move(r));
     }
@@ -212,7 +212,7 @@ struct AmountSums {
     int n = 0;
     std::array<long double, 4> Won() const {
         std::array<long double, 4> out{};
-        for (int i = 0; i < 4; ++i) out[i] = TruncWon(sum[i].Value());
+        for (int i = 0; i < 4; ++i) out[i] = RoundWon(tv::db::RoundCurrency(sum[i].Value()));
         return out;
     }
 };
@@ -424,7 +424,7 @@ void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls
                 r.size = q.FieldByIndex(kISize).AsString();
                 r.unit = q.FieldByIndex(kIUnit).AsString();
                 r.qty = q.FieldByIndex(kIQty).AsString();
-                for (int i = 0; i < 4; ++i) r.value[i] = TruncWon(value[i]);
+                for (int i = 0; i < 4; ++i) r.value[i] = RoundWon(tv::db::RoundCurrency(value[i]));
                 sink.take(r);
             }
             if (!sums) continue;

@@ -8,8 +8,10 @@
 // one read of the part's rows in code order, summed as it goes, and the separators.
 // Only rows of class "S" are summed into part totals; data sums take kinds "0", "7" and "8"; a
 // weighted sum multiplies each row's amount by its multiplier BD_SumPQty / AD_SumPQty (a missing
-// multiplier counts as 1). Every sum is exact and rounded once, whatever order the rows come in;
-// amounts come back truncated to whole won. Codes are bound.
+// multiplier counts as 1). Every sum is exact and rounded once to the won (halves away from zero,
+// as the cost statement shows the same sum), whatever order the rows come in; a per-part row's
+// own amounts come back truncated to whole won, the values of an incidental row rounded as the
+// sums. Codes are bound.
 #include <QString>
 #include <array>
 #include <functional>

@@ -14,6 +14,8 @@
 #include "support/SampleBid.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -265,6 +267,94 @@ TEST_P(Activation, ComputesAndStoresTheStatement) {
 INSTANTIATE_TEST_SUITE_P(CostStatement, Activation, ::testing::ValuesIn(kActivationCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- whole won -------------------------------------------------------------------------------
+
+// Amount of the [소 계] row of a group.
+qint64 Subtotal(const CostStatement& s, const char* pos) {
+    return qint64(s.Row(s.FindRow(QLatin1String(pos), QStringLiteral("s"))).amount);
+}
+
+// The bill in groups of 0.5 and 1.5 (HalfWonCostBid): every statement row shows whole won, and
+// every rate row, stored and in its memo, is the shown base times its rate, cut (here in whole
+// numbers: base x rate in hundredths of a percent / 10,000).
+TEST(WholeWon, RatesAndMemosTakeTheShownSums) {
+    OpenedBid bid(tv::test::HalfWonCostBid());
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    for (int row = 1; row < s.RowCount(); ++row) {
+        const tv::costaccount::StatementRow& r = s.Row(row);
+        EXPECT_EQ(r.amount, std::trunc(r.amount)) << r.name.toStdString();
+        EXPECT_FALSE(r.amountText.contains(QLatin1Char('.'))) << r.name.toStdString();
+        EXPECT_FALSE(r.memo.contains(QRegularExpression(QStringLiteral("\\d\\.\\d")))) << r.name.toStdString();
+    }
+    EXPECT_EQ(Shown(s, "직접노무비"), 200000007);
+    EXPECT_EQ(Shown(s, "산출경비"), 50000010);
+    EXPECT_EQ(Shown(s, "제요율적용제외공종"), 500001);
+    EXPECT_EQ(Shown(s, "[총합계]"), 674381772);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 741819949);
+
+    const qint64 M = Shown(s, "직접재료비"), DL = Shown(s, "직접노무비"), CE = Shown(s, "산출경비");
+    const qint64 S = M + DL + CE;
+    const struct {
+        const char* name;
+        qint64 base, hundredths;
+    } rates[] = {
+        {"간접노무비", DL, 1450}, {"산재보험료", Subtotal(s, "2"), 375}, {"산업안전보건관리비", M + DL, 186},
+        {"기타경비", S, 530},     {"일반관리비", Shown(s, "[계]"), 600}, {"부가가치세", Shown(s, "[총합계]"), 1000},
+    };
+    for (const auto& r : rates) {
+        EXPECT_EQ(Shown(s, r.name), r.base * r.hundredths / 10000) << r.name;
+        EXPECT_EQ(Stored(bid, r.name), Shown(s, r.name)) << r.name;
+    }
+    // (S x 0.1 % + 4,300,000) x 730 / 365.
+    EXPECT_EQ(Shown(s, "공사이행보증서발급수수료"), (S * 10 + 43000000000) * 2 / 10000);
+    const auto line = [](const QString& label, qint64 amount) {
+        return QRegularExpression(QRegularExpression::escape(label) + QStringLiteral(" *") +
+                                  QRegularExpression::escape(FormatAmount(amount)) + QStringLiteral(" (\\r\\n|$)"));
+    };
+    const qint64 a = (M + DL) * 186 / 10000;
+    const QString safety = StoredMemo(bid, "산업안전보건관리비");
+    EXPECT_TRUE(safety.contains(line(QStringLiteral("ⓐ 항목 :"), a))) << safety.toStdString();
+    EXPECT_TRUE(safety.contains(line(QStringLiteral("ⓑ 항목 :"), a * 12 / 10))) << safety.toStdString();
+    const QString labour = StoredMemo(bid, "간접노무비");
+    EXPECT_TRUE(labour.contains(line(QStringLiteral("1.기본산식적용 :"), DL * 1450 / 10000))) << labour.toStdString();
+}
+
+// The statements of the older windows show whole won too, and their VAT is the shown [총합계]
+// times the rate.
+TEST(WholeWon, StatementsOfTheOlderWindows) {
+    using tv::costaccount::OverallView;
+    OpenedBid bid(tv::test::HalfWonCostBid());
+    const auto whole = [](const CostStatement& s, const char* which) {
+        for (int row = 1; row < s.RowCount(); ++row) {
+            EXPECT_EQ(s.Row(row).amount, std::trunc(s.Row(row).amount))
+                << which << " " << s.Row(row).name.toStdString();
+            EXPECT_FALSE(s.Row(row).amountText.contains(QLatin1Char('.'))) << which;
+        }
+    };
+    CostStatement total(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                        tv::costaccount::LoadTotalStatement);
+    total.Activate();
+    whole(total, "total");
+    EXPECT_EQ(Shown(total, "[총합계]"), 550500019);  // 550,000,018 + 500,000.5 + 0 of the rate rows
+    EXPECT_EQ(Stored(bid, "부가가치세"), 55050001);
+
+    CostStatement part(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                       tv::costaccount::LoadScopeStatement);
+    part.SetScope(1);
+    part.Activate();
+    whole(part, "part");
+    EXPECT_EQ(Shown(part, "[총합계]"), 350500019);  // 350,000,018 + 500,000.5
+    EXPECT_EQ(Stored(bid, "부가가치세"), 35050001);
+
+    CostStatement overall(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                          tv::costaccount::OverallLoader(OverallView::Original));
+    overall.SetScope(-1);
+    overall.Load(false);
+    whole(overall, "overall");
+    EXPECT_EQ(Shown(overall, "직접노무비"), 200000007);
+}
+
 // ---- formulas ------------------------------------------------------------------------------
 
 TEST(RateFormula, TableOfBaseCodes) {
@@ -465,6 +555,28 @@ TEST(VatCorrection, KeptByTheNextActivation) {
     again.CommitAmount(RowOf(again, "작업부산물"), 0);
     EXPECT_EQ(Stored(bid, "부가가치세"), 97732132);
     EXPECT_EQ(again.VatCorrection(), 0);
+}
+
+// A second code-5 row after [총합계] with a lower code than the VAT row: the hold and the
+// correction act on the row marked "H".
+TEST(VatCorrection, TheMarkedRowBesideALowerCodeFiveRow) {
+    BidSpec b = SettledBid(97732133);
+    SetSundry(b, "부가가치세", [](auto& s) { s.code = 1200; });
+    b.SundryRows("공사보험료 | 1 | 5 | | 6 | code=1150");
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    EXPECT_EQ(s.VatRow(), RowOf(s, "부가가치세"));
+    EXPECT_EQ(Stored(bid, "부가가치세"), 97732133);
+    EXPECT_EQ(Stored(bid, "공사보험료"), 9773213);
+    EXPECT_EQ(s.VatCorrection(), -1);
+    s.ApplyVatCorrection(97732132, 1075053457 + 9773213);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 97732132);
+    EXPECT_EQ(Stored(bid, "공사보험료"), 9773213);
+    // Without a mark the last of them is the VAT row.
+    bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_EstimateGJ = NULL WHERE BD_Kind = '6'"));
+    s.Activate();
+    EXPECT_EQ(s.VatRow(), RowOf(s, "부가가치세"));
 }
 
 TEST(VatCorrection, OneVatRowAmongTwoOnTheTotal) {
@@ -673,6 +785,75 @@ TEST(SingleRate, EditingRuleAndTheContractStatement) {
     }
 }
 
+// The whole bid's statement of the older window on the plain bid with a purchase-tax row, a
+// material row and a position-4 row of fixed amount: no purchase-tax mode, and a typed amount of
+// a row without a base code walks the subtotals and the rows after [총합계] only.
+TEST(TotalStatement, NoPurchaseTaxAndTypedAmountsWithoutBaseCode) {
+    BidSpec b = OlderPlainBid();
+    b.PartByCd(1).rows[2].buyTax = 1;
+    b.SundryRows(R"(
+        작업설     |    | 0 | | 1
+        손해보험료 |    | 7 | | 4
+        매입세     | 10 | 6 | | 6 | mark=J
+    )");
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(), tv::costaccount::LoadTotalStatement);
+    EXPECT_EQ(s.Activate(), QString());
+    // [총합계] 850,000,000: the VAT is 10 % of it, the "J" row 10 % of the material.
+    EXPECT_EQ(Stored(bid, "부가가치세"), 85000000);
+    EXPECT_EQ(Stored(bid, "매입세"), 40000000);
+    EXPECT_EQ(StoredMemo(bid, "매입세"), QString());
+    EXPECT_EQ(Shown(s, "[도급비계]"), 975000000);
+
+    const int loss = RowOf(s, "손해보험료");
+    EXPECT_FALSE(s.Row(loss).hasBaseCode);
+    ASSERT_TRUE(s.CanEdit(loss));
+    EXPECT_EQ(s.CommitAmount(loss, 2000000), QString());
+    EXPECT_EQ(Stored(bid, "손해보험료"), 2000000);
+    EXPECT_EQ(Shown(s, "[총합계]"), 852000000);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 85200000);
+
+    EXPECT_EQ(s.CommitAmount(RowOf(s, "작업설"), -5000000), QString());
+    EXPECT_EQ(s.CommitAmount(RowOf(s, "작업부산물"), 1000000), QString());
+    // Nothing raised: 간접노무비 and the other rate rows stay empty.
+    for (const char* name : {"간접노무비", "산재보험료", "산업안전보건관리비", "공사이행보증서발급수수료"})
+        EXPECT_EQ(Stored(bid, name), 0) << name;
+    EXPECT_EQ(Shown(s, "[계]"), 846000000);
+    EXPECT_EQ(Shown(s, "[총합계]"), 848000000);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 84800000);
+    EXPECT_EQ(Stored(bid, "매입세"), 39500000);  // 10 % of the material [소 계] 395,000,000
+    EXPECT_EQ(Shown(s, "[도급비계]"), 848000000 + 84800000 + 39500000);
+    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+}
+
+// Typed decimals are cut by TruncWon in the older windows, toward zero in the current one.
+TEST(TotalStatement, TypedDecimalsCutByTruncWon) {
+    OpenedBid bid(OlderPlainBid());
+    CostStatement older(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                        tv::costaccount::LoadTotalStatement);
+    older.Activate();
+    CostStatement current(bid.dm.ADOConn, bid.info);
+    current.Load(false);
+    const struct {
+        const char* typed;
+        const char* older;
+        const char* current;
+    } cases[] = {
+        {"1234.9999999", "1,235", "1,234"},
+        {"1234.99999", "1,234", "1,234"},
+        {"1234.9", "1,234", "1,234"},
+        {"-1234.9999999", "-1,235", "-1,234"},
+    };
+    for (const auto& c : cases) {
+        const auto cut = older.ValidateEnteredAmount(RowOf(older, "작업부산물"), QLatin1String(c.typed));
+        EXPECT_EQ(cut.text, QLatin1String(c.older)) << c.typed;
+        EXPECT_EQ(cut.message, QStringLiteral("금액에 소수점이 들어갔습니다.\r소수점 이하는 무시됩니다.")) << c.typed;
+        EXPECT_EQ(current.ValidateEnteredAmount(RowOf(current, "작업부산물"), QLatin1String(c.typed)).text,
+                  QLatin1String(c.current))
+            << c.typed;
+    }
+}
+
 // ---- statements of one part or alternative item --------------------------------------------
 
 qint64 StoredItem(OpenedBid& bid, const QString& name) {
@@ -727,9 +908,9 @@ TEST(ScopeStatement, AlternativeItemIsWeightedAndWrittenToItsOwnRows) {
     // 간접노무비 at least 60,000,000 x 10 %.
     EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("5999999")).result,
               tv::costaccount::AmountCheck::Refused);
-    // The edit raises 간접노무비 to 6,000,000: [총합계] 101,000,000.
-    s.CommitAmount(RowOf(s, "기타경비"), 5000000);
-    EXPECT_EQ(StoredItem(bid, "기타경비"), 5000000);
+    // An edit of a row with a base code raises 간접노무비 to 6,000,000: [총합계] 101,000,000.
+    s.CommitAmount(RowOf(s, "퇴직공제부금"), 5000000);
+    EXPECT_EQ(StoredItem(bid, "퇴직공제부금"), 5000000);
     EXPECT_EQ(StoredItem(bid, "간접노무비"), 6000000);
     EXPECT_EQ(StoredItem(bid, "부가가치세"), 10100000);
     EXPECT_EQ(Shown(s, "[도급비계]"), 111100000);
@@ -828,8 +1009,8 @@ TEST(IncidentalStatement, ContractBesideSubcontractPerLine) {
                             .tCost = 1000000});
     OpenedBid bid(b);
     std::map<QString, std::pair<qint64, qint64>> got;
-    for (const auto& r : tv::costaccount::LoadPartIncidental(bid.dm.ADOConn, 1))
-        got[r.pos + QLatin1Char('/') + r.name] = {qint64(r.contract), qint64(r.subcontract)};
+    const auto rows = tv::costaccount::LoadPartIncidental(bid.dm.ADOConn, 1);
+    for (const auto& r : rows) got[r.pos + QLatin1Char('/') + r.name] = {qint64(r.contract), qint64(r.subcontract)};
     // The top row 골조공사 holds 300,000,000 / 200,000,000 / 100,000,000 (600,000,000).
     const std::map<QString, std::pair<qint64, qint64>> want = {
         {"1/직접재료비", {300000000, 0}},        {"1/[소 계]", {300000000, 0}},
@@ -843,6 +1024,22 @@ TEST(IncidentalStatement, ContractBesideSubcontractPerLine) {
         ASSERT_TRUE(got.count(key)) << key.toStdString();
         EXPECT_EQ(got[key], amounts) << key.toStdString();
     }
+    // The grid: the base rows' subcontract side reads 0, other zero amounts stay empty.
+    tv::grid::GridModel g;
+    tv::costaccount::WriteInciGrid(g, rows);
+    std::map<QString, std::pair<QString, QString>> shown;
+    for (int row = 1; row < g.rowCount(); ++row)
+        shown[g.cell(QStringLiteral("qz_Pos"), row) + QLatin1Char('/') + g.cell(QStringLiteral("qz_Name"), row)] = {
+            g.cell(QStringLiteral("qz_OriTCost"), row), g.cell(QStringLiteral("qz_TCost"), row)};
+    const std::map<QString, std::pair<QString, QString>> texts = {
+        {"1/직접재료비", {"300,000,000", "0"}},
+        {"2/직접노무비", {"200,000,000", "0"}},
+        {"3/산출경비", {"100,000,000", "0"}},
+        {"1/[소 계]", {"300,000,000", ""}},
+        {"2/간접노무비", {"", ""}},
+        {"3/산재보험료", {"12,000,000", "1,000,000"}},
+    };
+    for (const auto& [key, text] : texts) EXPECT_EQ(shown[key], text) << key.toStdString();
 }
 
 }  // namespace

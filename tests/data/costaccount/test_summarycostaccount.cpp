@@ -7,6 +7,7 @@
 #include "support/OpenedBid.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 using namespace tv::costaccount;
 using tv::test::BidSpec;
@@ -40,6 +41,18 @@ const TotalsCase kCases[] = {
           S0 버림콘크리트 | | m3 | 12 | 68000 21000 900
         S4 조형물(PS) | | 식 | 1 | | cost=0 0 0 7000000
         S5 폐기물처리 | | 식 | 1 | | cost=0 0 0 3000000
+    )"},
+    // Sums of half a won, each rounded up by both: material 503.5, labour 4,500.5, expense
+    // 5,100.5, PS 3,500,000.5 and excluded work 4,500,001.5 beside part 2's whole amounts.
+    {"GroupsOfHalves", R"(
+        G0 기초공사 | | 식 | 0.5
+          S0 기계터파기 | | m3 | 1 | 1001 3001 1201
+        G0 골조공사 | | 식 | 1.5
+          S7 잔토처리   | | m3 | 1 | 2 2000 3000
+        G0 조형물 | | 식 | 0.5
+          S4 조형물(PS) | | 식 | 1 | | cost=0 0 0 7000001
+        G0 폐기물 | | 식 | 1.5
+          S5 폐기물처리 | | 식 | 1 | | cost=0 0 0 3000001
     )"},
 };
 
@@ -82,6 +95,8 @@ TEST_P(SummaryAgainstStatement, TotalsAgree) {
         ASSERT_NE(excluded, nullptr);
         EXPECT_EQ(ps->cost[3], StatementAmount(s, QStringLiteral("5"), QStringLiteral("0")));
         EXPECT_EQ(excluded->cost[3], s.Row(s.FindRow(QStringLiteral("5"), QStringLiteral("0")) + 1).amount);
+        for (const SummaryRow& r : rows)
+            for (long double cost : r.cost) EXPECT_EQ(cost, std::trunc(cost)) << r.name.toStdString();
     }
 }
 

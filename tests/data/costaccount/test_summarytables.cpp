@@ -127,15 +127,19 @@ TEST(OverallTable, WithoutTrailingRowsTheSeparatorsGo) {
                                               {R::Total, QStringLiteral("계"), 1000, 0, 0, 1000}}));
 }
 
-TEST(OverallTable, FractionalMultipliersAreCutToWholeWon) {
+TEST(OverallTable, FractionalMultipliersAreRoundedToWholeWon) {
     tv::test::BidSpec spec;
     spec.InputType(QStringLiteral("1")).Mode(tv::test::PriceMode::Priced);
     spec.Part(1, QStringLiteral("A"), QStringLiteral("본공사"))
         .Rows(QStringLiteral("S0 가 | | 식 | 1 | 1001 0 0 | spq=0.5\nS0 나 | | 식 | 1 | 1001 0 0 | spq=0.5"));
+    spec.Part(2, QStringLiteral("B"), QStringLiteral("부대공사")).Rows(QStringLiteral("S0 다 | | 식 | 1 | 1001 0 0 | spq=0.5"));
     spec.checkBillOrder = false;
     OpenedBid bid(spec);
     const std::vector<SummaryRow> rows = LoadProjTotal(bid.dm.ADOConn, OverallView::Original);
-    EXPECT_EQ(rows[0].cost[0], 1001);  // 500.5 + 500.5, summed before the cut
+    EXPECT_EQ(rows[0].cost[0], 1001);  // 500.5 + 500.5, summed before the rounding
+    EXPECT_EQ(rows[1].cost[0], 501);   // 500.5, halves away from zero as the cost statement shows it
+    EXPECT_EQ(rows[2].role, R::Total);
+    EXPECT_EQ(rows[2].cost[0], 1502);  // 1,501.5
 }
 
 TEST(OverallTableEst, OneRowPerPartNamedByWorkField) {
@@ -343,6 +347,17 @@ TEST(InciPartTotal, SumsOfEverySubcontractOfThePartPerBillRow) {
     EXPECT_EQ(rows[9].value, (std::array<long double, 4>{300, 0, 0, 0}));
     // An alternative item has no subcontracts, whatever codes the parts use.
     EXPECT_TRUE(LoadInciPartTotal(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Item, 2).empty());
+}
+
+TEST(InciPartTotal, ValuesRoundedAsTheyAreShown) {
+    tv::test::BidSpec spec = tv::test::SummaryFixtureSpec();
+    // 1.5 m2 of 거푸집 at a unit price of 700.5: amount 1,050.75 stored cut to 1,050.
+    tv::test::AddSubcontract(spec, 1, 1, QStringLiteral("가람건설"), {{200, 1.5, 700.5}});
+    OpenedBid bid(spec);
+    const std::vector<InciRow> rows = LoadInciPartTotal(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Original, 2);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[1].name, QStringLiteral("거푸집"));
+    EXPECT_EQ(rows[1].value, (std::array<long double, 4>{1200, 1800, 701, 1050}));
 }
 
 // ---- grids ---------------------------------------------------------------------------------
