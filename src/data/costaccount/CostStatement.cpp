@@ -700,7 +700,12 @@ AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) 
         check.message = kNoNumberMessage;
         return check;
     }
-    long double value = plain.isEmpty() ? 0 : ToFloat(plain);
+    long double value = 0;
+    if (!ReadAmount(plain, &value)) {
+        check.result = AmountCheck::Refused;
+        check.message = AmountRangeText();
+        return check;
+    }
     if (plain.contains(QLatin1Char('.'))) {
         check.message = kDecimalMessage;
         value = std::trunc(value);
@@ -746,6 +751,9 @@ QString CostStatement::CommitAmount(int row, long double amount) {
         RecalcRowsAfterTotal();
         if (!shortPath) message = RecalcSundryRates();
     }
+    // The sums and rates the amount moved stay in range too; else nothing is stored.
+    for (const StatementRow& s : rows_)
+        if (!InAmountRange(s.amount) || !InAmountRange(s.net)) throw CostAccountError(AmountRangeText().toStdString());
     vatCorrection_ = 0;
     tx.Commit();
     return message;

@@ -438,6 +438,7 @@ bool ReadXls(const QString& path, SheetData* data, QString* error) {
             throw Failure{container.Stream(QStringLiteral("EncryptedPackage")) ? Protected() : NotWorkbook()};
         }
         SheetData sheet;
+        sheet.rowLimit = data->rowLimit;
         ReadFirstSheet(*stream, &sheet);
         *data = std::move(sheet);
         return true;

@@ -413,6 +413,7 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
         std::vector<QString> shared;
         if (sharedRel) shared = ReadSharedStrings(zip.get(), ResolveTarget(FolderOf(workbookPart), sharedRel->target));
         SheetData sheet;
+        sheet.rowLimit = data->rowLimit;
         sheet.name = sheetName;
         ReadSheet(zip.get(), sheetPart, shared, cellEntryLimit, &sheet);
         *data = std::move(sheet);
