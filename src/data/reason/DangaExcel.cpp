@@ -59,7 +59,7 @@ std::vector<DangaRow> ReadDangaWorkbook(const QString& path) {
     QString error;
     if (!reader.Open(path, &error)) {
         if (reader.RowLimitExceeded())
-            throw ReasonError(QStringLiteral("단가산출서는 %1행을 넘을 수 없습니다.").arg(kDangaMaxRows));
+            throw ReasonError(QStringLiteral("단가산출서는 %1행을 넘을 수 없습니다.").arg(FormatAmount(kDangaMaxRows)));
         throw ReasonError(error);
     }
     std::vector<DangaRow> rows;
