@@ -158,8 +158,8 @@ namespace {
 
 QString Grouped(qint64 n) { return FormatAmount(n); }
 
-// The bytes of the file, refused before decoding when they cannot be an alternative-bid text:
-// too large, UTF-16 or UTF-32 (NUL bytes), too many lines or a line too long.
+// The bytes of the file, refused while they are read when they cannot be an alternative-bid
+// text: too large, UTF-16 or UTF-32 (NUL bytes), too many lines or a line too long.
 QByteArray ReadAlterBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -167,29 +167,46 @@ QByteArray ReadAlterBytes(const QString& path) {
     if (file.size() > kAlterFileMaxBytes)
         throw AlterError(
             QStringLiteral("대안입찰 내역 파일이 너무 큽니다 (최대 %1 MB).").arg(kAlterFileMaxBytes >> 20));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AlterError(QStringLiteral("대안입찰 내역 파일을 읽을 수 없습니다: ") + path);
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF") || data.contains('\0'))
-        throw AlterError(
+    const auto utf16 = [] {
+        return AlterError(
             QStringLiteral("대안입찰 내역 파일이 UTF-16 인코딩으로 저장되어 있습니다. 이 인코딩은 지원하지 않습니다: "
                            "ANSI(CP949) 또는 UTF-8로 저장하여 주십시요."));
-    // Lines end at LF, CR LF or CR, as the parser splits them.
+    };
+    QByteArray data;
+    data.reserve(file.size());
+    // Lines end at LF, CR LF or CR, as the parser splits them; a line counts once it holds a byte.
     int line = 1;
-    qsizetype start = 0;
-    const qsizetype n = data.size();
-    for (qsizetype i = 0; i <= n; ++i) {
-        const bool end = i == n || data[i] == '\n' || data[i] == '\r';
-        if (!end) continue;
-        if (i - start > kAlterLineMaxBytes)
-            throw AlterError(
-                LineError(line, QStringLiteral("줄이 너무 깁니다 (최대 %1바이트).").arg(Grouped(kAlterLineMaxBytes))));
-        if (i < n && data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
-        start = i + 1;
-        if (start < n && ++line > kAlterMaxRows + 2)
-            throw AlterError(
-                QStringLiteral("대안입찰 내역 파일의 행이 너무 많습니다 (최대 %1행).").arg(Grouped(kAlterMaxRows)));
+    qint64 length = 0;
+    bool afterCr = false;
+    char chunk[1 << 16];
+    qint64 n = 0;
+    while ((n = file.read(chunk, sizeof chunk)) > 0) {
+        if (data.isEmpty() && n >= 2 &&
+            ((chunk[0] == '\xFF' && chunk[1] == '\xFE') || (chunk[0] == '\xFE' && chunk[1] == '\xFF')))
+            throw utf16();
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = chunk[i];
+            if (c == '\n' || c == '\r') {
+                if (!(c == '\n' && afterCr)) {
+                    ++line;
+                    length = 0;
+                }
+                afterCr = c == '\r';
+                continue;
+            }
+            afterCr = false;
+            if (c == '\0') throw utf16();
+            if (length++ == 0 && line > kAlterMaxRows + 2)
+                throw AlterError(
+                    QStringLiteral("대안입찰 내역 파일의 행이 너무 많습니다 (최대 %1행).").arg(Grouped(kAlterMaxRows)));
+            if (length > kAlterLineMaxBytes)
+                throw AlterError(LineError(
+                    line, QStringLiteral("줄이 너무 깁니다 (최대 %1바이트).").arg(Grouped(kAlterLineMaxBytes))));
+        }
+        data.append(chunk, n);
     }
+    if (file.error() != QFileDevice::NoError)
+        throw AlterError(QStringLiteral("대안입찰 내역 파일을 읽을 수 없습니다: ") + path);
     return data;
 }
 
