@@ -680,6 +680,16 @@ void Tfrm_AlterBid::advcg_SundryExpensesComboChange(int col, int row, int index)
     SaveSundryRow(row, r);
 }
 
+namespace {
+
+// A number, but one outside the range of amounts.
+bool IsNumberOutOfRange(const QString& text) {
+    long double value = 0;
+    return !ReadAmount(text, &value);
+}
+
+}  // namespace
+
 bool Tfrm_AlterBid::advcg_SundryExpensesCellValidate(int col, int row, QString& text) {
     GridModel& g = advcg_SundryExpenses->grid();
     if (BlankRow(g, row)) return false;
@@ -691,7 +701,10 @@ bool Tfrm_AlterBid::advcg_SundryExpensesCellValidate(int col, int row, QString& 
     };
     if (name == QLatin1String("qz_Rate")) {
         double rate = 0;
-        if (!tv::altinci::ParseAlterRate(text, &rate)) return refuse(QStringLiteral("요율은 숫자로 입력하십시오."));
+        if (!tv::altinci::ParseAlterRate(text, &rate))
+            return refuse(IsNumberOutOfRange(QString(text).remove(u'%'))
+                              ? AmountRangeText()
+                              : QStringLiteral("요율은 숫자로 입력하십시오."));
         r.qty = rate;
     } else if (name == QLatin1String("AD_Name")) {
         r.name = text;
@@ -706,7 +719,8 @@ bool Tfrm_AlterBid::advcg_SundryExpensesCellValidate(int col, int row, QString& 
         while (k < 4 && name != kAmountColumns[k][0]) ++k;
         if (k == 4) return true;  // the list columns save in their change handler
         double amount = 0;
-        if (!tv::altinci::ParseAlterAmount(text, &amount)) return refuse(QStringLiteral("금액은 숫자로 입력하십시오."));
+        if (!tv::altinci::ParseAlterAmount(text, &amount))
+            return refuse(IsNumberOutOfRange(text) ? AmountRangeText() : QStringLiteral("금액은 숫자로 입력하십시오."));
         double* costs[4] = {&r.mCost, &r.lCost, &r.eCost, &r.tCost};
         *costs[k] = amount;
     }

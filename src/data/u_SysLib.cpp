@@ -45,8 +45,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // [blanks][sign]digits[.digits][(E|e)[sign]digits][blanks] after removing every ",", read in
 // the C locale whatever the process locale is. A mantissa needs a digit on either side of the
-// point, so ".5" and "5." are numbers and "." is not.
-bool ParseNumber(const QString& text, long double& value) {
+// point, so ".5" and "5." are numbers and "." is not. `outOfRange` tells a number too large (or
+// too small) for a long double from a text that is no number.
+bool ParseNumber(const QString& text, long double& value, bool* outOfRange = nullptr) {
     std::string s;
     s.reserve(size_t(text.size()));
     for (const QChar c : text) {
@@ -76,7 +77,10 @@ bool ParseNumber(const QString& text, long double& value) {
     if (*first == '+') ++first;  // from_chars takes no plus sign
     long double v = 0;
     const auto [end, ec] = std::from_chars(first, s.data() + e, v);
-    if (ec != std::errc() || end != s.data() + e || !std::isfinite(v)) return false;
+    if (ec != std::errc() || end != s.data() + e || !std::isfinite(v)) {
+        if (outOfRange) *outOfRange = ec == std::errc::result_out_of_range || !std::isfinite(v);
+        return false;
+    }
     value = v;
     return true;
 }
@@ -295,6 +299,23 @@ long double TruncWon(long double value) {
 long double RoundWon(long double value) {
     if (!std::isfinite(value)) return value;
     return std::round(value) + 0.0L;  // + 0 turns -0 into 0
+}
+
+bool InAmountRange(long double value) { return std::fabs(value) < kAmountLimit; }  // false for NaN
+
+QString AmountRangeText() {
+    return QStringLiteral("숫자의 크기는 %1 미만이어야 합니다.").arg(FormatAmount(kAmountLimit));
+}
+
+bool ReadAmount(const QString& text, long double* value) {
+    long double v = 0;
+    bool outOfRange = false;
+    if (!ParseNumber(text, v, &outOfRange)) {
+        *value = 0;
+        return !outOfRange;
+    }
+    *value = v;
+    return InAmountRange(v);
 }
 
 long double TruncDecimals(int decimals, long double value) {

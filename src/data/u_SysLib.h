@@ -50,6 +50,18 @@ long double TruncDecimals(int decimals, long double value);
 // halves away from zero.
 long double RoundWon(long double value);
 
+// Every number that enters a bid (amount, unit price, quantity) and every product and sum formed
+// from them lies strictly between -kAmountLimit and kAmountLimit: 15 digits, inside the range of
+// the four-decimal amounts that FormatAmount shows (922,337,203,685,477).
+inline constexpr long double kAmountLimit = 900000000000000.0L;
+// Whether `value` is finite and |value| < kAmountLimit.
+bool InAmountRange(long double value);
+// The refusal of a number outside the range: "숫자의 크기는 900,000,000,000,000 미만이어야 합니다."
+QString AmountRangeText();
+// Reads `text` as ToFloat does (0 for a text that is no number) and answers whether the value
+// lies in the range; a number too large for any type (5,000 digits, "1e5000") is out of range.
+bool ReadAmount(const QString& text, long double* value);
+
 // ---- texts ---------------------------------------------------------------------------------
 // Cuts in CP949 bytes without splitting a double-byte character: the longest prefix of at most
 // `count` bytes, padded with one blank when a double-byte character had to be left out.

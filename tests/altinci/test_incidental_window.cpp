@@ -163,7 +163,8 @@ TEST(IncidentalWindow, ExportRefusesAWrongNameThenWritesTheWorkbookAndImportRead
     const QString before = w.Dump();
     w.window->sbtn_ImportFromExcelClick();
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("Error : 부대입찰내역의 행 수(8)")));
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("Error : 부대입찰내역의 행이 하도급 내역의 행 수(")))
+        << boxes.shown[1].text.toStdString();
     EXPECT_EQ(w.Dump(), before);
     EXPECT_EQ(w.Detail().rowCount(), 4);
 }

@@ -251,6 +251,41 @@ TEST(SysLibFormatAmount, ShownAmountsReadBack) {
     }
 }
 
+// The range of amounts: every value inside it is shown by FormatAmount, nothing outside passes,
+// and a number too large for any type is out of range rather than 0.
+TEST(SysLibAmountRange, ReadsInRangeNumbersAndRefusesTheRest) {
+    const long double below = kAmountLimit - 1;
+    EXPECT_NE(FormatAmount(below), kErrorText);
+    EXPECT_NE(FormatAmount(-below), kErrorText);
+    EXPECT_TRUE(InAmountRange(below));
+    EXPECT_TRUE(InAmountRange(-below));
+    for (const long double v : {kAmountLimit, -kAmountLimit, 1e308L, (long double)INFINITY, (long double)NAN})
+        EXPECT_FALSE(InAmountRange(v)) << double(v);
+
+    const struct {
+        QString text;
+        bool inRange;
+        long double value;
+    } cases[] = {
+        {U("1,234.5"), true, 1234.5L},
+        {U(""), true, 0},
+        {U("abc"), true, 0},  // no number reads as 0, as ToFloat has it
+        {U("899,999,999,999,999"), true, 899999999999999.0L},
+        {U("900,000,000,000,000"), false, 0},
+        {U("123456789012345678901234567890"), false, 0},
+        {U("1e400"), false, 0},
+        {U("-1e5000"), false, 0},
+        {QString(5001, u'9'), false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        long double value = -1;
+        EXPECT_EQ(ReadAmount(c.text, &value), c.inRange);
+        if (c.inRange) EXPECT_EQ(value, c.value);
+    }
+    EXPECT_EQ(AmountRangeText(), U("숫자의 크기는 900,000,000,000,000 미만이어야 합니다."));
+}
+
 // ---- TruncWon / TruncDecimals ----------------------------------------------------------------
 
 TEST(SysLibTruncWon, RoundsUpOnlyFromEnoughNines) {

@@ -231,7 +231,7 @@ bool ParseNumber(QString text, double* value) {
         *value = 0;
         return true;
     }
-    return ParsePlainNumber(text, value);
+    return ParsePlainNumber(text, value) && InAmountRange(*value);
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ void UpdateAlterSundryRow(tv::db::Connection& db, const AlterDetailRow& row);
 void DeleteAlterSundryRow(tv::db::Connection& db, qint64 amCd, qint64 detailCd);
 
 // A typed rate or amount: blanks, "," separators and (for a rate) one trailing "%" dropped; an
-// empty text is 0. False for a text that is no number.
+// empty text is 0. False for a text that is no number or a number outside the range of amounts
+// (InAmountRange).
 bool ParseAlterRate(const QString& typed, double* value);
 bool ParseAlterAmount(const QString& typed, double* value);
 // The rate as the grid shows it: the whole percent and "%", empty for 0 or less.

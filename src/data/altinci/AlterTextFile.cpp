@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/text/Cp949.h"
 
+#include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -42,17 +43,34 @@ QString LineError(int line, const QString& what) {
 }
 
 // A numeric field: quotes and "," separators dropped, blanks trimmed; empty is 0 unless
-// `required`. Throws AlterError for a text that is no number.
+// `required`. Throws AlterError for a text that is no number or a number out of range.
 double NumberField(const QStringList& fields, int n, int line, bool required) {
     QString text = Unquote(TabField(fields, n).trimmed());
     text.remove(u',');
     text = text.trimmed();
     if (text.isEmpty() && !required) return 0;
+    const QString name = QString::fromUtf8(kFieldNames[n - 1]);
     double v = 0;
-    if (!ParsePlainNumber(text, &v))
-        throw AlterError(LineError(line, QStringLiteral("%1 '%2'은(는) 숫자가 아닙니다.")
-                                             .arg(QString::fromUtf8(kFieldNames[n - 1]), TabField(fields, n))));
+    if (!ParsePlainNumber(text, &v)) {
+        // A plain number too large for a double is still out of range, not "no number".
+        long double wide = 0;
+        if (!text.isEmpty() && !ReadAmount(text, &wide))
+            throw AlterError(LineError(line, QStringLiteral("%1: ").arg(name) + AmountRangeText()));
+        throw AlterError(
+            LineError(line, QStringLiteral("%1 '%2'은(는) 숫자가 아닙니다.").arg(name, TabField(fields, n))));
+    }
+    if (!InAmountRange(v))
+        throw AlterError(LineError(line, QStringLiteral("%1 '%2': ").arg(name, text) + AmountRangeText()));
     return v;
+}
+
+// A text field that must fit its column.
+QString TextField(const QStringList& fields, int n, int line, const QString& name) {
+    QString text = Unquote(TabField(fields, n));
+    if (text.size() > kAlterTextMax)
+        throw AlterError(LineError(
+            line, QStringLiteral("%1: %2자를 넘을 수 없습니다. (%3자)").arg(name).arg(kAlterTextMax).arg(text.size())));
+    return text;
 }
 
 long double Currency(double v) { return tv::db::RoundCurrency(v); }
@@ -89,9 +107,14 @@ std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd) {
         if (r.level < 1)
             throw AlterError(LineError(
                 lineNo, QStringLiteral("코드 '%1'은(는) 단계가 0입니다 (공종 코드는 세 글자 이상).").arg(code)));
-        r.name = Unquote(TabField(fields, 3));
-        r.size = Unquote(TabField(fields, 4));
-        r.unit = Unquote(TabField(fields, 5));
+        if (r.level > kAlterMaxLevel)
+            throw AlterError(LineError(lineNo, QStringLiteral("코드 '%1'은(는) %2단계입니다 (최대 %3단계).")
+                                                   .arg(code)
+                                                   .arg(r.level)
+                                                   .arg(kAlterMaxLevel)));
+        r.name = TextField(fields, 3, lineNo, QStringLiteral("명칭"));
+        r.size = TextField(fields, 4, lineNo, QStringLiteral("규격"));
+        r.unit = TextField(fields, 5, lineNo, QStringLiteral("단위"));
         r.qty = NumberField(fields, 6, lineNo, true);
         if (!group) {
             r.mPrice = NumberField(fields, 7, lineNo, false);
@@ -131,12 +154,85 @@ std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd) {
     return rows;
 }
 
-std::vector<AlterDetailRow> ReadAlterTextFile(const QString& path, qint64 amCd) {
-    QString text;
-    if (!tv::text::ReadTextFile(path, &text))
+namespace {
+
+QString Grouped(qint64 n) { return FormatAmount(n); }
+
+// The bytes of the file, refused while they are read when they cannot be an alternative-bid
+// text: too large, UTF-16 or UTF-32 (NUL bytes), too many lines or a line too long.
+QByteArray ReadAlterBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         throw AlterError(QStringLiteral("대안입찰 내역 파일을 읽을 수 없습니다: ") + path);
+    if (file.size() > kAlterFileMaxBytes)
+        throw AlterError(
+            QStringLiteral("대안입찰 내역 파일이 너무 큽니다 (최대 %1 MB).").arg(kAlterFileMaxBytes >> 20));
+    const auto utf16 = [] {
+        return AlterError(
+            QStringLiteral("대안입찰 내역 파일이 UTF-16 인코딩으로 저장되어 있습니다. 이 인코딩은 지원하지 않습니다: "
+                           "ANSI(CP949) 또는 UTF-8로 저장하여 주십시요."));
+    };
+    QByteArray data;
+    data.reserve(file.size());
+    // Lines end at LF, CR LF or CR, as the parser splits them; a line counts once it holds a byte.
+    int line = 1;
+    qint64 length = 0;
+    bool afterCr = false;
+    char chunk[1 << 16];
+    qint64 n = 0;
+    while ((n = file.read(chunk, sizeof chunk)) > 0) {
+        if (data.isEmpty() && n >= 2 &&
+            ((chunk[0] == '\xFF' && chunk[1] == '\xFE') || (chunk[0] == '\xFE' && chunk[1] == '\xFF')))
+            throw utf16();
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = chunk[i];
+            if (c == '\n' || c == '\r') {
+                if (!(c == '\n' && afterCr)) {
+                    ++line;
+                    length = 0;
+                }
+                afterCr = c == '\r';
+                continue;
+            }
+            afterCr = false;
+            if (c == '\0') throw utf16();
+            if (length++ == 0 && line > kAlterMaxRows + 2)
+                throw AlterError(
+                    QStringLiteral("대안입찰 내역 파일의 행이 너무 많습니다 (최대 %1행).").arg(Grouped(kAlterMaxRows)));
+            if (length > kAlterLineMaxBytes)
+                throw AlterError(LineError(
+                    line, QStringLiteral("줄이 너무 깁니다 (최대 %1바이트).").arg(Grouped(kAlterLineMaxBytes))));
+        }
+        data.append(chunk, n);
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw AlterError(QStringLiteral("대안입찰 내역 파일을 읽을 수 없습니다: ") + path);
+    return data;
+}
+
+// Every value of the rolled-up bill, and each row's amount in the whole bid and their total,
+// within the range of amounts.
+void CheckAlterRange(const std::vector<AlterDetailRow>& rows) {
+    long double total = 0;
+    for (const AlterDetailRow& r : rows) {
+        const int line = int(r.detailCd / 100) + 2;
+        const long double inBid = static_cast<long double>(r.tCost) * r.sumPQty;
+        if (r.cls == QLatin1String("S")) total += inBid;
+        const long double values[] = {r.sumPQty, r.mPrice, r.lPrice, r.ePrice, r.tPrice, r.mCost,
+                                      r.lCost,   r.eCost,  r.tCost,  inBid,    total};
+        for (const long double v : values)
+            if (!InAmountRange(v))
+                throw AlterError(LineError(line, QStringLiteral("금액이 너무 큽니다. ") + AmountRangeText()));
+    }
+}
+
+}  // namespace
+
+std::vector<AlterDetailRow> ReadAlterTextFile(const QString& path, qint64 amCd) {
+    const QString text = tv::text::DecodeText(ReadAlterBytes(path));
     std::vector<AlterDetailRow> rows = ParseAlterText(text, amCd);
     RollUpAlterDetail(rows);
+    CheckAlterRange(rows);
     return rows;
 }
 

@@ -17,6 +17,15 @@ class Connection;
 
 namespace tv::altinci {
 
+// Limits of a file: its size, its lines (two header lines besides), the bytes of one line, the
+// level of a code (the summary tables list levels 1 to 10) and the characters of a name, size
+// or unit (a text column).
+inline constexpr qint64 kAlterFileMaxBytes = qint64(64) << 20;
+inline constexpr int kAlterMaxRows = 100000;
+inline constexpr int kAlterLineMaxBytes = 8192;
+inline constexpr int kAlterMaxLevel = 10;
+inline constexpr int kAlterTextMax = 255;
+
 // Field n (from 1) of a line split at TAB; a line with fewer fields answers its last one.
 QString TabField(const QStringList& fields, int n);
 // Doubled quotes become single ones, then one quote at each end is removed where present.
@@ -29,9 +38,12 @@ int LevelOfCode(const QString& code);
 // The bill rows of the file's text for item `amCd`, with codes 100, 200, ... in line order,
 // amounts and multipliers, before the roll-up. Throws AlterError naming the line for an empty
 // text, a line with too few fields (an item line needs all ten, a group line six), a code of
-// level 0, or a quantity or unit price that is no number.
+// level 0 or above kAlterMaxLevel, a name, size or unit longer than kAlterTextMax, or a
+// quantity or unit price that is no number or out of range.
 std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd);
-// Reads the file (CP949 or UTF-8), parses it and rolls it up. Throws AlterError.
+// Reads the file (CP949 or UTF-8), parses it and rolls it up. Throws AlterError for a file
+// beyond the limits above, in UTF-16, or whose numbers, amounts, multipliers or total leave the
+// range of amounts (InAmountRange).
 std::vector<AlterDetailRow> ReadAlterTextFile(const QString& path, qint64 amCd);
 // Replaces every row of the item by `bill` and the fourteen standard sundry rows, in one
 // transaction. Throws AlterError when the item does not exist, DbError on a database failure

@@ -180,8 +180,8 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
     q.SetSQL(QStringLiteral(
         "SELECT d.BD_DetailCd, d.IM_Cd, d.BD_PCd, d.ID_Class, d.ID_Kind, d.ID_SundryPos, d.ID_Level, d.ID_Name, "
         "d.ID_Size, d.ID_Unit, d.ID_Qty, d.ID_TPrice, d.ID_TCost, d.ID_Remark, d.ID_Memo, "
-        "NULL AS qz_SumTCost, bd.BD_TPrice, bd.BD_Qty * bd.BD_SumPQty AS qz_Whole, "
-        "bd.BD_SumPQty * bd.BD_TCost AS qz_OriSumTCost2 "
+        "NULL AS qz_SumTCost, bd.BD_TPrice, bd.BD_Qty * IFNULL(bd.BD_SumPQty, 1) AS qz_Whole, "
+        "IFNULL(bd.BD_SumPQty, 1) * bd.BD_TCost AS qz_OriSumTCost2 "
         "FROM Incidental_Detail d "
         "LEFT JOIN Bid_Detail bd ON bd.BP_Cd = :p_BP_Cd AND bd.BD_DetailCd = d.BD_DetailCd "
         "WHERE d.IM_Cd = :p_IM_Cd ORDER BY d.BD_DetailCd"));
@@ -246,7 +246,8 @@ bool DetailRowEditable(const GridModel& grid, int row) {
 EntryOutcome EnterDetailPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, int row, const QString& text) {
     const QString imCd = grid.cell(QStringLiteral("IM_Cd"), row);
     const QString detailCd = grid.cell(QStringLiteral("BD_DetailCd"), row);
-    const long double price = ToFloat(text);
+    long double price = 0;
+    if (!ReadAmount(text, &price)) return {false, {}, AmountRangeText()};
     try {
         if (grid.cell(QStringLiteral("ID_Kind"), row) == QLatin1String("6") &&
             !SundryAmountAllowed(dm, bpCd, imCd, detailCd, price))
@@ -359,7 +360,8 @@ std::vector<SplitValues> QuerySplit(Tdm_Main& dm, const QString& bpCd, const QSt
     const QString itemFilter = sundryRows ? QStringLiteral("x.ID_Kind = '6'") : QStringLiteral("x.ID_Class = 'S'");
     q.SetSQL(QStringLiteral(
                  "SELECT bd.BD_DetailCd, bd.BP_Cd, bd.BD_PCd, bd.BD_Class, bd.BD_Kind, bd.BD_SundryPos, bd.BD_Level, "
-                 "bd.BD_Name, bd.BD_Size, bd.BD_Unit, bd.BD_Qty, bd.BD_SumPQty, bd.BD_TPrice, bd.BD_TCost, bd.BD_Memo, "
+                 "bd.BD_Name, bd.BD_Size, bd.BD_Unit, bd.BD_Qty, IFNULL(bd.BD_SumPQty, 1), bd.BD_TPrice, bd.BD_TCost, "
+                 "bd.BD_Memo, "
                  "(SELECT COALESCE(SUM(x.ID_Qty), 0) FROM Incidental_Detail x JOIN Incidental_Master m "
                  " ON m.IM_Cd = x.IM_Cd WHERE m.BP_Cd = bd.BP_Cd AND x.BD_DetailCd = bd.BD_DetailCd AND %1), "
                  "(SELECT COALESCE(SUM(x.ID_TCost), 0) FROM Incidental_Detail x JOIN Incidental_Master m "
@@ -575,7 +577,8 @@ EntryOutcome EnterSplitQuantity(Tdm_Main& dm, GridModel& grid, const QString& bp
 EntryOutcome EnterSplitPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row,
                              const QString& text) {
     const QString detailCd = grid.cell(QStringLiteral("BD_DetailCd"), row);
-    const long double price = ToFloat(text);
+    long double price = 0;
+    if (!ReadAmount(text, &price)) return {false, {}, AmountRangeText()};
     try {
         if (grid.cell(QStringLiteral("BD_Kind"), row) == QLatin1String("6") &&
             !SundryAmountAllowed(dm, bpCd, imCd, detailCd, price))

@@ -32,6 +32,7 @@ long double ParseQuantity(const QString& text) {
     const double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v)) throw IncidentalError(QStringLiteral("수량은 숫자로 넣어주십시요: \"%1\"").arg(text));
     if (v < 0) throw IncidentalError(QStringLiteral("수량은 0 이상이어야 합니다: \"%1\"").arg(text));
+    if (!InAmountRange(v)) throw IncidentalError(QStringLiteral("수량 \"%1\": ").arg(text) + AmountRangeText());
     return v;
 }
 
@@ -44,7 +45,7 @@ struct BillFacts {
 std::optional<BillFacts> BillRow(Tdm_Main& dm, qint64 bp, qint64 detail) {
     Query q(dm.ADOConn);
     q.SetSQL(
-        QStringLiteral("SELECT BD_Class, BD_Kind, BD_PCd, BD_Qty, BD_SumPQty, BD_TPrice FROM Bid_Detail "
+        QStringLiteral("SELECT BD_Class, BD_Kind, BD_PCd, BD_Qty, IFNULL(BD_SumPQty, 1), BD_TPrice FROM Bid_Detail "
                        "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
@@ -105,6 +106,7 @@ void RollUp(Tdm_Main& dm, qint64 im, qint64 pCd, long double delta, ChangeResult
         const auto parent = InciRow(dm, im, pCd);
         if (!parent) break;
         const long double cost = parent->tCost + delta;
+        if (!InAmountRange(cost)) throw IncidentalError(AmountRangeText());
         StoreRow(dm, im, pCd, parent->qty, cost, cost);
         result.rows.push_back({QString::number(pCd), parent->qty, cost, cost, false});
         pCd = parent->pCd;
@@ -197,7 +199,7 @@ std::vector<BidPartRow> LoadBidParts(Tdm_Main& dm) {
     Query q(dm.ADOConn);
     q.SetSQL(QStringLiteral(
         "SELECT p.BP_Cd, p.BP_PartCd, p.BP_Name, p.BP_AlterYN, p.BP_ChgrName, p.BP_ChgrTel, p.BP_Level, p.BP_Memo, "
-        "(SELECT COALESCE(SUM(d.BD_TCost * d.BD_SumPQty), 0) FROM Bid_Detail d WHERE d.BP_Cd = p.BP_Cd "
+        "(SELECT COALESCE(SUM(d.BD_TCost * IFNULL(d.BD_SumPQty, 1)), 0) FROM Bid_Detail d WHERE d.BP_Cd = p.BP_Cd "
         "AND d.BD_Class = 'S' AND COALESCE(d.BD_Kind, '') <> '6') AS qz_TCost "
         "FROM Bid_Part p WHERE EXISTS (SELECT 1 FROM Bid_Detail d WHERE d.BP_Cd = p.BP_Cd) ORDER BY p.BP_Cd"));
     q.Open();
@@ -219,10 +221,11 @@ std::vector<BidPartRow> LoadBidParts(Tdm_Main& dm) {
 }
 
 long double PartAmount(Tdm_Main& dm, const QString& bpCd) {
-    return SumOf(dm,
-                 QStringLiteral("SELECT COALESCE(SUM(BD_TCost * BD_SumPQty), 0) FROM Bid_Detail WHERE BP_Cd = :p_Cd "
-                                "AND BD_Class = 'S' AND COALESCE(BD_Kind, '') <> '6'"),
-                 Code(bpCd));
+    return SumOf(
+        dm,
+        QStringLiteral("SELECT COALESCE(SUM(BD_TCost * IFNULL(BD_SumPQty, 1)), 0) FROM Bid_Detail WHERE BP_Cd = :p_Cd "
+                       "AND BD_Class = 'S' AND COALESCE(BD_Kind, '') <> '6'"),
+        Code(bpCd));
 }
 
 // ---- subcontracts -------------------------------------------------------------------------------
@@ -391,6 +394,7 @@ ChangeResult SetQuantity(Tdm_Main& dm, const QString& bpCd, const QString& imCd,
         }
     } else if (row) {
         const long double cost = sundry ? row->tCost : TruncWon(qty * row->tPrice);
+        if (!InAmountRange(cost)) throw IncidentalError(AmountRangeText());
         StoreRow(dm, im, detail, qty, row->tPrice, cost);
         result.delta = cost - row->tCost;
         result.rows.push_back({detailCd, qty, row->tPrice, cost, false});
@@ -418,7 +422,8 @@ ChangeResult SetPrice(Tdm_Main& dm, const QString& imCd, const QString& detailCd
             QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));
     if (row->cls == QLatin1String("G")) throw IncidentalError(QStringLiteral("공종에는 단가를 넣을 수 없습니다."));
     const bool sundry = row->kind == QLatin1String("6");
-    const long double cost = sundry ? tv::db::RoundCurrency(double(price)) : TruncWon(row->qty * price);
+    const long double cost = TruncWon(sundry ? price : row->qty * price);
+    if (!InAmountRange(price) || !InAmountRange(cost)) throw IncidentalError(AmountRangeText());
     StoreRow(dm, im, detail, row->qty, price, cost);
     ChangeResult result;
     result.delta = cost - row->tCost;

@@ -30,8 +30,8 @@ struct BidPartRow {
 };
 // Every part holding a Bid_Detail row, by BP_Cd.
 std::vector<BidPartRow> LoadBidParts(Tdm_Main& dm);
-// The amount of a part: BD_TCost x BD_SumPQty over its item rows of a kind other than "6",
-// each amount counted once.
+// The amount of a part: BD_TCost x BD_SumPQty (an empty multiplier counts 1) over its item
+// rows of a kind other than "6", each amount counted once.
 long double PartAmount(Tdm_Main& dm, const QString& bpCd);
 
 // ---- subcontracts -------------------------------------------------------------------------------
@@ -70,7 +70,7 @@ bool HasNonSundryRows(Tdm_Main& dm, const QString& imCd);
 void DeleteSubcontract(Tdm_Main& dm, const QString& imCd);
 
 // ---- quantities and prices ------------------------------------------------------------------------
-// Whole quantity of a bill row: BD_Qty x BD_SumPQty.
+// Whole quantity of a bill row: BD_Qty x BD_SumPQty (an empty multiplier counts 1).
 long double WholeQuantity(Tdm_Main& dm, const QString& bpCd, const QString& detailCd);
 // The whole quantity less what the item rows of every subcontract of the part hold.
 long double AvailableQuantity(Tdm_Main& dm, const QString& bpCd, const QString& detailCd);
@@ -89,13 +89,15 @@ struct ChangeResult {
 // Sets the split quantity of bill row `detailCd` in the subcontract. A first split inserts the
 // row and each missing ancestor group (with the bill's quantity and amount 0); a change keeps
 // the unit price and recomputes the amount; 0 removes the row and every ancestor left without
-// rows. The quantity must be a number of at least 0, and the subcontracts of the part together
-// may hold no more than the whole quantity: else IncidentalError with the message lines.
+// rows. The quantity must be a number of at least 0 within the range of amounts, and the
+// subcontracts of the part together may hold no more than the whole quantity: else
+// IncidentalError with the message lines.
 ChangeResult SetQuantity(Tdm_Main& dm, const QString& bpCd, const QString& imCd, const QString& detailCd,
                          const QString& qtyText);
 
 // Sets the unit price of a stored item row: amount TruncWon(qty x price), or on a sundry row
-// (kind "6") the price itself. Group rows and rows the subcontract lacks are refused.
+// (kind "6") TruncWon(price). Group rows and rows the subcontract lacks are refused, and so is
+// a price, amount or group sum outside the range of amounts.
 ChangeResult SetPrice(Tdm_Main& dm, const QString& imCd, const QString& detailCd, long double price);
 
 // Marks a split item row as provided material (kind "8", remark "사급", the bill's unit price)

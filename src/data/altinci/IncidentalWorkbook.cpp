@@ -1,6 +1,7 @@
 #include "data/altinci/IncidentalWorkbook.h"
 
 #include "data/altinci/IncidentalStore.h"
+#include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -58,27 +59,80 @@ qint64 Code(const QString& text) {
     return v;
 }
 
+enum class Read { Number, NoNumber, OutOfRange };
+
 // A number cell, or a text holding a plain number (thousands separators allowed); empty is 0.
-bool ReadNumber(const wb::Reader& r, int row, int col, double& value) {
+// A number outside the range of amounts (InAmountRange) is refused as such.
+Read ReadNumber(const wb::Reader& r, int row, int col, double& value) {
     if (r.Type(row, col) == wb::CellType::Number) {
         value = r.Number(row, col);
-        return true;
+        return InAmountRange(value) ? Read::Number : Read::OutOfRange;
     }
     QString t = r.Text(row, col).trimmed();
     t.remove(u',');
     if (t.isEmpty()) {
         value = 0;
-        return true;
+        return Read::Number;
     }
     bool ok = false;
     value = t.toDouble(&ok);
-    return ok && std::isfinite(value);
+    if (ok && std::isfinite(value)) return InAmountRange(value) ? Read::Number : Read::OutOfRange;
+    long double wide = 0;
+    return ReadAmount(t, &wide) ? Read::NoNumber : Read::OutOfRange;
 }
 
 struct CurrentRow {
-    qint64 detailCd;
+    qint64 detailCd, pCd, level;
     QString cls, name;
 };
+
+// Levels of the legend.
+constexpr int kMaxLevel = 7;
+
+// Item rows imported with quantity 0 go as a typed 0 takes them, with every group above them
+// that is left without rows.
+void RemoveEmptiedRows(Tdm_Main& dm, qint64 im, const std::vector<const CurrentRow*>& emptied) {
+    Query del(dm.ADOConn), children(dm.ADOConn), parent(dm.ADOConn);
+    del.SetSQL(QStringLiteral("DELETE FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    children.SetSQL(
+        QStringLiteral("SELECT COUNT(*) FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd AND BD_PCd = :p_PCd"));
+    parent.SetSQL(
+        QStringLiteral("SELECT BD_PCd FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    const auto remove = [&](qint64 code) {
+        del.SetParam(QStringLiteral("p_IM_Cd"), im);
+        del.SetParam(QStringLiteral("p_BD_DetailCd"), code);
+        del.ExecSQL();
+    };
+    for (const CurrentRow* row : emptied) {
+        remove(row->detailCd);
+        // A cycle in the parents ends at a row already removed.
+        for (qint64 p = row->pCd; p > 0;) {
+            children.SetParam(QStringLiteral("p_IM_Cd"), im);
+            children.SetParam(QStringLiteral("p_PCd"), p);
+            children.Open();
+            if (children.FieldByIndex(0).AsInteger() > 0) break;
+            parent.SetParam(QStringLiteral("p_IM_Cd"), im);
+            parent.SetParam(QStringLiteral("p_BD_DetailCd"), p);
+            parent.Open();
+            if (parent.Eof()) break;
+            const qint64 next = parent.FieldByIndex(0).AsInteger();
+            remove(p);
+            p = next;
+        }
+    }
+}
+
+// The group sums and the contract amount the import leaves stay within the range of amounts.
+void CheckSums(Tdm_Main& dm, qint64 im) {
+    Query q(dm.ADOConn);
+    q.SetSQL(QStringLiteral(
+        "SELECT COALESCE(MAX(ABS(ID_TCost)), 0), EXACT_TOTAL(CASE WHEN ID_Class = 'S' THEN ID_TCost END) "
+        "FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd"));
+    q.SetParam(QStringLiteral("p_IM_Cd"), im);
+    q.Open();
+    if (!InAmountRange(q.FieldByIndex(0).AsFloat()) || !InAmountRange(q.FieldByIndex(1).AsFloat()))
+        throw IncidentalError(QStringLiteral("부대입찰내역의 합계 금액이 너무 큽니다. ") + AmountRangeText());
+}
 
 }  // namespace
 
@@ -124,27 +178,37 @@ bool ExportIncidental(Tdm_Main& dm, const QString& bidName, const QString& imCd,
 void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, const QString& path) {
     const qint64 im = Code(imCd);
     const qint64 bp = Code(bpCd);
-    wb::Reader reader;
-    QString openError;
-    if (!reader.Open(path, &openError)) throw IncidentalError(openError);
-    if (const QString uncalculated = reader.UncalculatedMessage(reader.FirstRow() + 1, 0, kColumns - 1);
-        !uncalculated.isEmpty())
-        throw IncidentalError(uncalculated);
 
     Query q(dm.ADOConn);
     q.SetSQL(
-        QStringLiteral("SELECT BD_DetailCd, ID_Class, ID_Name FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd "
-                       "ORDER BY BD_DetailCd"));
+        QStringLiteral("SELECT BD_DetailCd, BD_PCd, ID_Level, ID_Class, ID_Name FROM Incidental_Detail "
+                       "WHERE IM_Cd = :p_IM_Cd ORDER BY BD_DetailCd"));
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();
     std::vector<CurrentRow> current;
     for (int i = 0; i < q.RecordCount(); ++i, q.Next())
-        current.push_back({q.FieldByIndex(0).AsInteger(), q.FieldByIndex(1).AsString().toUpper(),
-                           q.FieldByIndex(2).AsString().trimmed()});
+        current.push_back({q.FieldByIndex(0).AsInteger(), q.FieldByIndex(1).AsInteger(), q.FieldByIndex(2).AsInteger(),
+                           q.FieldByIndex(3).AsString().toUpper(), q.FieldByIndex(4).AsString().trimmed()});
+    const QString countRefused = QStringLiteral("부대입찰내역의 행 수(%1)가 하도급 내역의 행 수(%2)와 다릅니다.");
+
+    // The headings and one row per subcontract row: a longer sheet is refused while it is read.
+    wb::Reader reader;
+    reader.SetRowLimit(int(current.size()) + 1);
+    QString openError;
+    if (!reader.Open(path, &openError)) {
+        if (reader.RowLimitExceeded())
+            throw IncidentalError(
+                QStringLiteral("부대입찰내역의 행이 하도급 내역의 행 수(%1)보다 많습니다.").arg(current.size()));
+        throw IncidentalError(openError);
+    }
+    if (const QString uncalculated = reader.UncalculatedMessage(reader.FirstRow() + 1, 0, kColumns - 1);
+        !uncalculated.isEmpty())
+        throw IncidentalError(uncalculated);
 
     // Whole quantities of the part's bill rows and what the other subcontracts hold of them.
     QHash<qint64, double> room;
-    q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BD_Qty * BD_SumPQty, BD_Kind FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd"));
+    q.SetSQL(QStringLiteral(
+        "SELECT BD_DetailCd, BD_Qty * IFNULL(BD_SumPQty, 1), BD_Kind FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.Open();
     for (int i = 0; i < q.RecordCount(); ++i, q.Next())
@@ -165,10 +229,7 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
     const int first = reader.FirstRow();
     const int last = reader.LastRow();
     const int rows = first < 0 ? 0 : last - first;
-    if (rows != int(current.size()))
-        throw IncidentalError(QStringLiteral("부대입찰내역의 행 수(%1)가 하도급 내역의 행 수(%2)와 다릅니다.")
-                                  .arg(rows)
-                                  .arg(current.size()));
+    if (rows != int(current.size())) throw IncidentalError(countRefused.arg(rows).arg(current.size()));
 
     tv::db::Transaction t(dm.ADOConn);
     Query up(dm.ADOConn);
@@ -177,6 +238,7 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
         "ID_Level = :p_ID_Level, ID_Name = :p_ID_Name, ID_Size = :p_ID_Size, ID_Unit = :p_ID_Unit, "
         "ID_Qty = :p_ID_Qty, ID_TPrice = :p_ID_TPrice, ID_TCost = :p_ID_TCost, ID_Remark = :p_ID_Remark, "
         "ID_Memo = :p_ID_Memo WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    std::vector<const CurrentRow*> emptied;  // item rows imported with quantity 0
     for (int k = 0; k < rows; ++k) {
         const int r = first + 1 + k;
         const CurrentRow& cur = current[size_t(k)];
@@ -186,17 +248,25 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
         if (cls != cur.cls || name != cur.name)
             throw IncidentalError(
                 QStringLiteral("%1 \"%2\"이(가) 하도급 내역의 \"%3\"과(와) 맞지 않습니다.").arg(where, name, cur.name));
+        // Level: a whole number of the legend's 1 to 7, or the row's own level.
         double level = 0, qty = 0, price = 0, cost = 0;
-        if (!ReadNumber(reader, r, kLevel, level) || level != std::floor(level))
-            throw IncidentalError(
-                QStringLiteral("%1: Level \"%2\"은(는) 정수가 아닙니다.").arg(where, reader.Text(r, kLevel)));
+        if (ReadNumber(reader, r, kLevel, level) != Read::Number || level != std::floor(level) ||
+            ((level < 1 || level > kMaxLevel) && level != double(cur.level)))
+            throw IncidentalError(QStringLiteral("%1: Level \"%2\"은(는) 1에서 %3까지의 정수가 아닙니다.")
+                                      .arg(where, reader.Text(r, kLevel))
+                                      .arg(kMaxLevel));
         const std::pair<int, double*> numbers[] = {{kQty, &qty}, {kTPrice, &price}, {kTCost, &cost}};
-        for (const auto& [col, out] : numbers)
-            if (!ReadNumber(reader, r, col, *out))
-                throw IncidentalError(QStringLiteral("%1: %2 \"%3\"은(는) 숫자가 아닙니다.")
-                                          .arg(where, QString::fromUtf16(kHeadings[col]), reader.Text(r, col)));
+        for (const auto& [col, out] : numbers) {
+            const Read read = ReadNumber(reader, r, col, *out);
+            const QString what =
+                QStringLiteral("%1: %2 \"%3\"").arg(where, QString::fromUtf16(kHeadings[col]), reader.Text(r, col));
+            if (read == Read::NoNumber) throw IncidentalError(what + QStringLiteral("은(는) 숫자가 아닙니다."));
+            if (read == Read::OutOfRange) throw IncidentalError(what + QStringLiteral(": ") + AmountRangeText());
+        }
+        if (qty < 0) throw IncidentalError(QStringLiteral("%1 \"%2\": 수량은 0 이상이어야 합니다.").arg(where, name));
         if (cls == QLatin1String("S") && qty - room.value(cur.detailCd) > 1e-9)
             throw IncidentalError(QStringLiteral("%1 \"%2\": ").arg(where, name) + QuantityRefusedText());
+        if (cls == QLatin1String("S") && qty == 0) emptied.push_back(&cur);
         up.SetParam(QStringLiteral("p_ID_Class"), cls);
         up.SetParam(QStringLiteral("p_ID_Kind"), reader.Text(r, kKind).trimmed());
         up.SetParam(QStringLiteral("p_ID_SundryPos"), reader.Text(r, kSundryPos).trimmed());
@@ -206,14 +276,16 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
         up.SetParam(QStringLiteral("p_ID_Unit"), reader.Text(r, kUnit));
         up.SetParam(QStringLiteral("p_ID_Qty"), qty);
         up.SetParam(QStringLiteral("p_ID_TPrice"), price);
-        up.SetParam(QStringLiteral("p_ID_TCost"), cost);
+        up.SetParam(QStringLiteral("p_ID_TCost"), double(cls == QLatin1String("S") ? TruncWon(cost) : cost));
         up.SetParam(QStringLiteral("p_ID_Remark"), reader.Text(r, kRemark));
         up.SetParam(QStringLiteral("p_ID_Memo"), reader.Text(r, kMemo));
         up.SetParam(QStringLiteral("p_IM_Cd"), im);
         up.SetParam(QStringLiteral("p_BD_DetailCd"), cur.detailCd);
         up.ExecSQL();
     }
+    RemoveEmptiedRows(dm, im, emptied);
     RecomputeGroupSums(dm, imCd);
+    CheckSums(dm, im);
     t.Commit();
 }
 

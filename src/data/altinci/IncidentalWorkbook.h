@@ -24,8 +24,12 @@ bool ExportIncidental(Tdm_Main& dm, const QString& bidName, const QString& imCd,
 
 // Replaces the values of the rows of subcontract `imCd` of part `bpCd` with the first sheet of
 // the workbook at `path` (.xlsx or .xls), in one transaction; the group rows then carry the sums
-// of the item amounts below them. Throws IncidentalError with the
-// message (tv::db::DbError on a database failure); nothing changes then.
+// of the item amounts below them. Quantities are checked as typed ones are: an item row of
+// quantity 0 goes with the groups it leaves empty; item amounts are cut to whole won. Throws
+// IncidentalError with the message (tv::db::DbError on a database failure), and nothing changes,
+// for a sheet of more rows than the subcontract (refused while it is read), a row that is not the
+// subcontract's, a level that is no whole number from 1 to 7 (or the row's own), a negative
+// quantity or one above what the bill leaves, or a number or sum outside the range of amounts.
 void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, const QString& path);
 
 }  // namespace tv::altinci

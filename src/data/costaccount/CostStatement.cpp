@@ -703,7 +703,12 @@ AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) 
         check.message = kNoNumberMessage;
         return check;
     }
-    long double value = plain.isEmpty() ? 0 : ToFloat(plain);
+    long double value = 0;
+    if (!ReadAmount(plain, &value)) {
+        check.result = AmountCheck::Refused;
+        check.message = AmountRangeText();
+        return check;
+    }
     if (plain.contains(QLatin1Char('.'))) {
         check.message = kDecimalMessage;
         value = policy_.typedCutByTruncWon ? TruncWon(value) : std::trunc(value);
@@ -753,6 +758,9 @@ QString CostStatement::CommitAmount(int row, long double amount) {
         RecalcRowsAfterTotal();
         if (!shortPath) message = RecalcSundryRates();
     }
+    // The sums and rates the amount moved stay in range too; else nothing is stored.
+    for (const StatementRow& s : rows_)
+        if (!InAmountRange(s.amount) || !InAmountRange(s.net)) throw CostAccountError(AmountRangeText().toStdString());
     vatCorrection_ = 0;
     tx.Commit();
     return message;

@@ -55,23 +55,33 @@ bool WriteDangaWorkbook(const std::vector<DangaRow>& rows, const QString& path, 
 
 std::vector<DangaRow> ReadDangaWorkbook(const QString& path) {
     tv::workbook::Reader reader;
+    reader.SetRowLimit(kDangaMaxRows + 1);
     QString error;
-    if (!reader.Open(path, &error)) throw ReasonError(error);
+    if (!reader.Open(path, &error)) {
+        if (reader.RowLimitExceeded())
+            throw ReasonError(QStringLiteral("단가산출서는 %1행을 넘을 수 없습니다.").arg(FormatAmount(kDangaMaxRows)));
+        throw ReasonError(error);
+    }
     std::vector<DangaRow> rows;
     const int first = reader.FirstRow();
     if (first < 0) return rows;
     if (const QString uncalculated = reader.UncalculatedMessage(first + 1, 0, 4); !uncalculated.isEmpty())
         throw ReasonError(uncalculated);
+    static const char16_t* const kAmountNames[] = {u"재료비", u"노무비", u"경비", u"합계"};
     for (int r = first + 1; r <= reader.LastRow(); ++r) {
         DangaRow d;
         d.detail = reader.Text(r, 0);
         if (d.detail.size() > 200)
             throw ReasonError(
                 QStringLiteral("%1행 내용: 200자를 넘을 수 없습니다. (%2자)").arg(r + 1).arg(d.detail.size()));
-        d.mCost = double(ToFloat(reader.Text(r, 1)));
-        d.lCost = double(ToFloat(reader.Text(r, 2)));
-        d.eCost = double(ToFloat(reader.Text(r, 3)));
-        d.tCost = double(ToFloat(reader.Text(r, 4)));
+        double* const amounts[] = {&d.mCost, &d.lCost, &d.eCost, &d.tCost};
+        for (int c = 0; c < 4; ++c) {
+            long double value = 0;
+            if (!ReadAmount(reader.Text(r, c + 1), &value))
+                throw ReasonError(QStringLiteral("%1행 %2: ").arg(r + 1).arg(QString::fromUtf16(kAmountNames[c])) +
+                                  AmountRangeText());
+            *amounts[c] = double(value);
+        }
         rows.push_back(d);
     }
     return rows;

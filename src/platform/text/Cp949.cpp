@@ -188,11 +188,15 @@ bool ReadTextFile(const QString& path, QString* text) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return false;
+    if (text) *text = DecodeText(data);
+    return true;
+}
+
+QString DecodeText(const QByteArray& data) {
     const bool bom = data.startsWith("\xEF\xBB\xBF");
     const qsizetype skip = bom ? 3 : 0;
     const bool utf8 = IsValidUtf8(data.constData() + skip, data.size() - skip);
-    if (text) *text = utf8 ? QString::fromUtf8(data.constData() + skip, data.size() - skip) : FromCp949(data);
-    return true;
+    return utf8 ? QString::fromUtf8(data.constData() + skip, data.size() - skip) : FromCp949(data);
 }
 
 }  // namespace tv::text

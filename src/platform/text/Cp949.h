@@ -21,5 +21,7 @@ int Cp949Length(char32_t ch);
 // UTF-8 after an optional BOM is taken as UTF-8, anything else as CP949. Returns false (and
 // leaves *text alone) when the file cannot be read.
 bool ReadTextFile(const QString& path, QString* text);
+// The text of a file's bytes by the same rule.
+QString DecodeText(const QByteArray& data);
 
 }  // namespace tv::text

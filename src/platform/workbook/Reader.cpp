@@ -32,6 +32,11 @@ QString SheetData::Put(int row, int col, CellValue value) {
     // An empty cell past the last stored one replaces nothing; in a sheet written in order no
     // empty cell is kept.
     if (IsEmpty(value) && (cells_.empty() || key > maxKey_)) return {};
+    if (!IsEmpty(value)) {
+        minValueRow_ = minValueRow_ < 0 ? row : std::min(minValueRow_, row);
+        maxValueRow_ = std::max(maxValueRow_, row);
+        if (maxValueRow_ - minValueRow_ >= rowLimit) return TooManyRows(rowLimit);
+    }
     if (cells_.size() >= cellLimit_)
         return QStringLiteral("The sheet is too large: it holds more than %1 cells.").arg(Grouped(cellLimit_));
     cells_.push_back({key, std::uint32_t(cells_.size()), std::move(value)});
@@ -50,6 +55,10 @@ QString SizeText(std::uint64_t n) {
 
 QString TooMuchText(std::size_t limit) {
     return QStringLiteral("The workbook is too large: its texts take more than %1 of memory.").arg(SizeText(limit));
+}
+
+QString TooManyRows(int limit) {
+    return QStringLiteral("The sheet is too large: it holds more than %1 rows.").arg(Grouped(std::size_t(limit)));
 }
 
 QString TooManyCellEntries(std::size_t limit) {
@@ -110,8 +119,11 @@ Reader::~Reader() = default;
 Reader::Reader(Reader&&) noexcept = default;
 Reader& Reader::operator=(Reader&&) noexcept = default;
 
+void Reader::SetRowLimit(int maxRows) { rowLimit_ = std::clamp(maxRows, 1, kSheetRows); }
+
 bool Reader::Open(const QString& path, QString* error) {
     Close();
+    rowLimitExceeded_ = false;
     const auto fail = [error](const QString& message) {
         if (error) *error = message;
         return false;
@@ -123,6 +135,7 @@ bool Reader::Open(const QString& path, QString* error) {
     file.close();
 
     auto data = std::make_unique<SheetData>();
+    data->rowLimit = rowLimit_;
     QString message;
     bool ok = false;
     if (head.startsWith("PK")) {
@@ -132,7 +145,10 @@ bool Reader::Open(const QString& path, QString* error) {
     } else {
         message = QStringLiteral("The file is not an Excel workbook (.xlsx or .xls).");
     }
-    if (!ok) return fail(message);
+    if (!ok) {
+        rowLimitExceeded_ = message == TooManyRows(rowLimit_);
+        return fail(message);
+    }
     data->Finish();
     data_ = std::move(data);
     return true;

@@ -28,6 +28,11 @@ public:
     // is no workbook, a damaged or password-protected workbook, or one without a worksheet.
     // A failed Open leaves the reader empty.
     bool Open(const QString& path, QString* error = nullptr);
+    // The rows the used range of the sheet may span (from its first row holding a value to its
+    // last), for the next Open: the first value beyond ends the reading and Open answers false
+    // with RowLimitExceeded() true. Without a limit a sheet may hold all its rows.
+    void SetRowLimit(int maxRows);
+    bool RowLimitExceeded() const { return rowLimitExceeded_; }
     void Close();
     bool IsOpen() const;
 
@@ -59,6 +64,8 @@ public:
 
 private:
     std::unique_ptr<SheetData> data_;
+    int rowLimit_ = 1048576;
+    bool rowLimitExceeded_ = false;
 };
 
 }  // namespace tv::workbook

@@ -79,6 +79,8 @@ struct SheetData {
     }
 
     int firstRow = -1, lastRow = -1, firstCol = -1, lastCol = -1;
+    // The rows the used range may span; Put refuses the first value beyond (TooManyRows).
+    int rowLimit = kSheetRows;
 
 private:
     struct Entry {
@@ -90,10 +92,13 @@ private:
     std::vector<Entry> cells_;
     std::size_t cellLimit_;
     std::uint64_t maxKey_ = 0;  // the highest cell stored so far
+    int minValueRow_ = -1, maxValueRow_ = -1;  // rows of the values stored so far
 };
 
 // The message for a workbook whose shared-string table holds more than kMaxSharedStrings texts.
 QString TooManySharedStrings();
+// The message for a sheet whose used range spans more than `limit` rows.
+QString TooManyRows(int limit);
 // The message for an .xlsx sheet of more than `limit` cell entries.
 QString TooManyCellEntries(std::size_t limit);
 

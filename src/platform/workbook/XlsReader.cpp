@@ -454,6 +454,7 @@ bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t t
             throw Failure{container.Stream(QStringLiteral("EncryptedPackage")) ? Protected() : NotWorkbook()};
         }
         SheetData sheet;
+        sheet.rowLimit = data->rowLimit;
         TextBudget budget(textLimit);
         ReadFirstSheet(*stream, &budget, &sheet);
         *data = std::move(sheet);

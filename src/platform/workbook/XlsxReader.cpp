@@ -446,6 +446,7 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
         if (sharedRel)
             shared = ReadSharedStrings(zip.get(), ResolveTarget(FolderOf(workbookPart), sharedRel->target), &budget);
         SheetData sheet;
+        sheet.rowLimit = data->rowLimit;
         sheet.name = sheetName;
         ReadSheet(zip.get(), sheetPart, shared, cellEntryLimit, &budget, &sheet);
         *data = std::move(sheet);

@@ -191,8 +191,8 @@ TEST(AlterSundryEdit, TypedRatesAndAmounts) {
         const char* typed;
         bool ok;
         double value;
-    } rates[] = {{"3", true, 3}, {"3%", true, 3},   {" 5 % ", true, 5}, {"1,234.5", true, 1234.5},
-                 {"", true, 0},  {"abc", false, 0}, {"3%%", false, 0},  {"5%x", false, 0}};
+    } rates[] = {{"3", true, 3},    {"3%", true, 3},   {" 5 % ", true, 5}, {"1,234.5", true, 1234.5}, {"", true, 0},
+                 {"abc", false, 0}, {"3%%", false, 0}, {"5%x", false, 0},  {"1e308%", false, 0}};
     for (const auto& c : rates) {
         double v = -1;
         EXPECT_EQ(ParseAlterRate(c.typed, &v), c.ok) << c.typed;
@@ -204,6 +204,8 @@ TEST(AlterSundryEdit, TypedRatesAndAmounts) {
     EXPECT_TRUE(ParseAlterAmount("1,234,567", &v));
     EXPECT_EQ(v, 1234567);
     EXPECT_FALSE(ParseAlterAmount("3%", &v));
+    EXPECT_FALSE(ParseAlterAmount("900,000,000,000,000", &v));  // outside the range of amounts
+    EXPECT_FALSE(ParseAlterAmount("1e400", &v));
     EXPECT_EQ(AlterRateText(3), "3%");
     EXPECT_EQ(AlterRateText(0), "");
     EXPECT_EQ(AlterSundryBaseText(6), "재료비의");

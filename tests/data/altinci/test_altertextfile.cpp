@@ -5,6 +5,7 @@
 #include "data/altinci/AlterTextFile.h"
 
 #include <gtest/gtest.h>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <array>
 
@@ -106,6 +107,54 @@ std::vector<ImportCase> Cases() {
          {},
          "4번째 줄"},
         {"EmptyFile", QString(), false, {}, "비어 있습니다"},
+        // Numbers, products and sums within the range of amounts.
+        {"QuantityOutOfRange",
+         kHead + QStringLiteral("01\t\t거푸집\t\tm2\t1e308\t1\t0\t0\t1\n"),
+         false,
+         {},
+         "3번째 줄: 수량 '1e308': 숫자의 크기는"},
+        {"PriceBeyondADouble",
+         kHead + QStringLiteral("01\t\t거푸집\t\tm2\t1\t1e400\t0\t0\t1\n"),
+         false,
+         {},
+         "3번째 줄: 재료비단가: 숫자의 크기는"},
+        {"ProductOutOfRange",
+         kHead + QStringLiteral("01\t\t가\t\t식\t1\t1\t1\t1\t3\n02\t\t나\t\tm2\t100000000\t0\t0\t100000000\t1\n"),
+         false,
+         {},
+         "4번째 줄: 금액이 너무 큽니다"},
+        {"MultipliedAmountOutOfRange",
+         kHead + QStringLiteral("01*\t\t기초\t\t식\t100000000\n0101\t\t나\t\tm2\t1\t0\t0\t100000000\t1\n"),
+         false,
+         {},
+         "4번째 줄: 금액이 너무 큽니다"},
+        {"TotalOutOfRange",
+         kHead + QStringLiteral("01\t\t가\t\t식\t1\t0\t0\t500000000000000\t1\n"
+                                "02\t\t나\t\t식\t1\t0\t0\t500000000000000\t1\n"),
+         false,
+         {},
+         "4번째 줄: 금액이 너무 큽니다"},
+        // Limits of codes, texts and lines, each named in the message.
+        {"CodeAboveTheLastLevel",
+         kHead + QStringLiteral("01020304050607080910\t\t가\t\t식\t1\t1\t1\t1\t3\n"),
+         false,
+         {},
+         "3번째 줄: 코드 '01020304050607080910'은(는) 11단계입니다 (최대 10단계)."},
+        {"NameLongerThanItsColumn",
+         kHead + QStringLiteral("01\t\t") + QString(256, u'가') + QStringLiteral("\t\t식\t1\t1\t1\t1\t3\n"),
+         false,
+         {},
+         "3번째 줄: 명칭: 255자를 넘을 수 없습니다. (256자)"},
+        {"LineLongerThanTheLimit",
+         kHead + QStringLiteral("01\t") + QString(8192, u'x') + QStringLiteral("\t가\t\t식\t1\t1\t1\t1\t3\n"),
+         false,
+         {},
+         "3번째 줄: 줄이 너무 깁니다 (최대 8,192바이트)."},
+        {"MoreLinesThanABillHolds",
+         kHead + QStringLiteral("1\n").repeated(kAlterMaxRows + 1),
+         false,
+         {},
+         "행이 너무 많습니다 (최대 100,000행)."},
     };
 }
 
@@ -160,6 +209,31 @@ TEST_P(AlterImport, StoresTheRowsOrKeepsThePreviousBill) {
 
 INSTANTIATE_TEST_SUITE_P(Files, AlterImport, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<ImportCase>& info) { return info.param.label; });
+
+// A UTF-16 file (with or without a byte-order mark) is refused for its encoding.
+TEST(AlterImportStore, Utf16FileIsRefusedForItsEncoding) {
+    AlterBid bid;
+    QTemporaryDir dir;
+    const QString text = kHead + QStringLiteral("01\t\t거푸집\t\tm2\t1\t1\t1\t1\t3\n");
+    const QStringList before = bid.Dump();
+    for (const bool bom : {true, false}) {
+        const QString path = dir.filePath(QStringLiteral("대안입찰내역_%1.txt").arg(bom));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QStringEncoder encode(bom ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                              bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        f.write(encode(text));
+        f.close();
+        try {
+            ImportAlterTextFile(bid.dm.ADOConn, path, 100);
+            ADD_FAILURE() << "imported";
+        } catch (const AlterError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("UTF-16 인코딩"))) << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("지원하지 않습니다"))) << e.what();
+        }
+    }
+    EXPECT_EQ(bid.Dump(), before);
+}
 
 TEST(AlterImportStore, DatabaseFailureLeavesThePreviousBill) {
     AlterBid bid;

@@ -4,6 +4,7 @@
 #include "IncidentalFixture.h"
 #include "data/altinci/IncidentalReportData.h"
 #include "data/altinci/IncidentalStore.h"
+#include "data/u_SysLib.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,39 @@ TEST(IncidentalStore, SundryRowTakesQuantityOneAndItsAmountAsPrice) {
     EXPECT_FALSE(Refusal([&] { SetQuantity(bid.dm, P1, im, QStringLiteral("1000"), QStringLiteral("2")); }).isEmpty());
     SetQuantity(bid.dm, P1, im, QStringLiteral("1000"), QStringLiteral("1"));
     SetPrice(bid.dm, im, QStringLiteral("1000"), 180.5);
-    EXPECT_EQ(*bid.Row(im, 1000), (Stored{1, 180.5, 180.5, QStringLiteral("6"), QString()}));
+    EXPECT_EQ(*bid.Row(im, 1000), (Stored{1, 180.5, 180, QStringLiteral("6"), QString()}));  // whole won
+    SetPrice(bid.dm, im, QStringLiteral("1000"), 180.9999999);
+    EXPECT_EQ(bid.Cost(im, 1000), 181);
+}
+
+// Quantities, prices, amounts and the group sums they make stay within the range of amounts;
+// a refused entry changes nothing.
+TEST(IncidentalStore, NumbersOutOfRangeAreRefused) {
+    InciBid bid;
+    const QString im = InsertSubcontract(bid.dm, P1);
+    SetQuantity(bid.dm, P1, im, QStringLiteral("300"), QStringLiteral("10"));
+    SetQuantity(bid.dm, P1, im, QStringLiteral("400"), QStringLiteral("10"));
+    SetPrice(bid.dm, im, QStringLiteral("300"), 50000000000000);  // 500,000,000,000,000
+    const QString before = bid.Dump();
+    const QString range = AmountRangeText();
+    EXPECT_EQ(Refusal([&] { SetPrice(bid.dm, im, QStringLiteral("400"), 1e308); }), range);
+    EXPECT_EQ(Refusal([&] { SetPrice(bid.dm, im, QStringLiteral("400"), 9e13); }), range);  // 9e14 alone
+    EXPECT_EQ(Refusal([&] { SetPrice(bid.dm, im, QStringLiteral("400"), 5e13); }), range);  // the group: 1e15
+    EXPECT_TRUE(
+        Refusal([&] { SetQuantity(bid.dm, P1, im, QStringLiteral("300"), QStringLiteral("1e300")); }).endsWith(range));
+    EXPECT_EQ(bid.Dump(), before);
+}
+
+// A bill row whose multiplier is empty counts once, as in the summaries and the cost statement.
+TEST(IncidentalStore, EmptyMultiplierCountsAsOne) {
+    InciBid bid;
+    bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_SumPQty = NULL WHERE BP_Cd = 1 AND BD_DetailCd = 300"));
+    EXPECT_EQ(double(PartAmount(bid.dm, P1)), 33700);
+    EXPECT_EQ(double(LoadBidParts(bid.dm)[0].amount), 33700);
+    EXPECT_EQ(double(WholeQuantity(bid.dm, P1, QStringLiteral("300"))), 10);
+    const QString im = InsertSubcontract(bid.dm, P1);
+    SetQuantity(bid.dm, P1, im, QStringLiteral("300"), QStringLiteral("10"));
+    EXPECT_EQ(double(AvailableQuantity(bid.dm, P1, QStringLiteral("300"))), 0);
 }
 
 TEST(IncidentalStore, ListShowsSubcontractsWithItemRowsAndTheirSums) {

@@ -162,11 +162,46 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"QuantityNoNumber", QJsonArray{QJsonArray{9, 8, QStringLiteral("한 식")}},
                                   "9번째 행: 수량 \"한 식\"은(는) 숫자가 아닙니다."},
                       RefusedCase{"LevelNoNumber", QJsonArray{QJsonArray{3, 4, QStringLiteral("둘")}},
-                                  "3번째 행: Level \"둘\"은(는) 정수가 아닙니다."},
+                                  "3번째 행: Level \"둘\"은(는) 1에서 7까지의 정수가 아닙니다."},
                       // 거푸집: whole 10, subcontract 2 holds 3.
                       RefusedCase{"QuantityAboveTheWhole", QJsonArray{QJsonArray{4, 8, 8}},
-                                  "4번째 행 \"거푸집\": 하도급가능 수량 초과."}),
+                                  "4번째 행 \"거푸집\": 하도급가능 수량 초과."},
+                      RefusedCase{"NegativeQuantity", QJsonArray{QJsonArray{4, 8, -20}},
+                                  "4번째 행 \"거푸집\": 수량은 0 이상이어야 합니다."},
+                      // Whole numbers are checked before they are converted.
+                      RefusedCase{"LevelBeyondAWholeNumberType", QJsonArray{QJsonArray{3, 4, 1e19}},
+                                  "3번째 행: Level \"1e+19\"은(는) 1에서 7까지의 정수가 아닙니다."},
+                      RefusedCase{"LevelAboveTheLegend", QJsonArray{QJsonArray{3, 4, 8}},
+                                  "3번째 행: Level \"8\"은(는) 1에서 7까지의 정수가 아닙니다."},
+                      // Numbers, and the sums they make, within the range of amounts.
+                      RefusedCase{"AmountOutOfRange", QJsonArray{QJsonArray{4, 10, 1e308}},
+                                  "4번째 행: 합계 \"1e+308\": 숫자의 크기는 900,000,000,000,000 미만이어야 합니다."},
+                      RefusedCase{"AmountBeyondADouble", QJsonArray{QJsonArray{4, 10, QStringLiteral("1e400")}},
+                                  "4번째 행: 합계 \"1e400\": 숫자의 크기는"},
+                      RefusedCase{"SumOutOfRange", QJsonArray{QJsonArray{4, 10, 5e14}, QJsonArray{5, 10, 5e14}},
+                                  "부대입찰내역의 합계 금액이 너무 큽니다."},
+                      // A sheet longer than the subcontract stops being read at the first row
+                      // beyond it.
+                      RefusedCase{"MoreRowsThanTheSubcontract", QJsonArray{QJsonArray{2000, 1, QStringLiteral("S")}},
+                                  "부대입찰내역의 행이 하도급 내역의 행 수(8)보다 많습니다."}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// A quantity of 0 takes the row away as a typed 0 does, with the group left without rows;
+// the amounts are whole won; a bill row without a multiplier counts its quantity once.
+TEST(IncidentalWorkbook, ZeroQuantityRemovesTheRowAndAmountsAreWholeWon) {
+    InciBid bid(incitest::PresetSpec());
+    bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_SumPQty = NULL WHERE BP_Cd = 1 AND BD_DetailCd = 300"));
+    const QString out = bid.dir.filePath(QStringLiteral("부대입찰내역_1.xlsx"));
+    const QString edited = bid.dir.filePath(QStringLiteral("부대입찰내역_2.xlsx"));
+    ASSERT_TRUE(ExportIncidental(bid.dm, bid.info.BidName, IM1, out));
+    // 레미콘 타설 (row 7, alone under 관급자재) to 0; 거푸집 to 7 of 10 (the other holds 3) at 180.5.
+    EditWorkbook(out, edited, QJsonArray{QJsonArray{7, 8, 0}, QJsonArray{4, 8, 7}, QJsonArray{4, 10, 180.5}});
+    EXPECT_EQ(Import(bid, edited), QString());
+    EXPECT_EQ(bid.Codes(IM1), (QList<int>{100, 200, 300, 400, 800, 1000}));
+    EXPECT_EQ(bid.Row(IM1, 300)->qty, 7);
+    EXPECT_EQ(bid.Cost(IM1, 300), 180);
+    EXPECT_EQ(bid.Cost(IM1, 100), 180 + 700 + 1000);
+}
 
 TEST(IncidentalWorkbook, ImportWithoutASubcontractOrAWorkbookIsRefused) {
     InciBid bid(incitest::PresetSpec());

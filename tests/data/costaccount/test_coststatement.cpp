@@ -537,6 +537,30 @@ TEST(TypedAmount, ChecksOfTheTypedText) {
               QStringLiteral("지정하는 요율보다 적은 금액입니다\r지정요율 이상의 금액으로 직접 입력하십시오"));
 }
 
+// A typed number outside the range of amounts is refused, however many digits it has; one inside
+// it that would carry a sum or a rate beyond the range stores nothing.
+TEST(TypedAmount, NumbersAndSumsOutOfRangeAreRefused) {
+    OpenedBid bid(tv::test::PlainCostBid());
+    CostStatement s(bid.dm.ADOConn, bid.info);
+    s.Activate();
+    const int row = RowOf(s, "작업부산물");
+    for (const QString& typed :
+         {QStringLiteral("123456789012345678901234567890"), QString(401, u'9'), QString(5001, u'9'),
+          QStringLiteral("900,000,000,000,000"), QStringLiteral("-900000000000000.5")}) {
+        const auto check = s.ValidateEnteredAmount(row, typed);
+        EXPECT_EQ(check.result, tv::costaccount::AmountCheck::Refused) << typed.left(40).toStdString();
+        EXPECT_EQ(check.message, AmountRangeText());
+    }
+    const auto check = s.ValidateEnteredAmount(row, QStringLiteral("899,999,999,999,999"));
+    ASSERT_EQ(check.result, tv::costaccount::AmountCheck::Accepted);
+    const qint64 before = Stored(bid, "작업부산물");
+    const qint64 vat = Stored(bid, "부가가치세");
+    EXPECT_THROW(s.CommitAmount(row, ToFloat(check.text)), tv::costaccount::CostAccountError);
+    EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+    EXPECT_EQ(Stored(bid, "작업부산물"), before);
+    EXPECT_EQ(Stored(bid, "부가가치세"), vat);
+}
+
 // ---- the VAT correction --------------------------------------------------------------------
 
 TEST(VatCorrection, KeptByTheNextActivation) {

@@ -1,5 +1,7 @@
 // The breakdown workbook: written as text cells under the headings, read back all or nothing.
 #include "data/reason/DangaExcel.h"
+#include "data/u_SysLib.h"
+#include "platform/workbook/Writer.h"
 #include "support/ExternalTools.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,53 @@ print("{}")
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
             QStringLiteral("Cell E2 holds a formula without its calculated value")))
             << e.what();
+    }
+}
+
+// A breakdown holds what its printout can: a sheet of more rows is refused while it is read.
+TEST(DangaWorkbook, MoreRowsThanABreakdownHoldsAreRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.xlsx"));
+    std::vector<DangaRow> rows(tv::reason::kDangaMaxRows, DangaRow{QStringLiteral("행"), 1, 2, 3, 6, 0});
+    ASSERT_TRUE(WriteDangaWorkbook(rows, path));
+    EXPECT_EQ(ReadDangaWorkbook(path).size(), size_t(tv::reason::kDangaMaxRows));
+    rows.push_back(rows.back());
+    ASSERT_TRUE(WriteDangaWorkbook(rows, path));
+    try {
+        ReadDangaWorkbook(path);
+        ADD_FAILURE() << "read";
+    } catch (const tv::reason::ReasonError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("단가산출서는 1,000행을 넘을 수 없습니다."));
+    }
+}
+
+// Amounts outside the range of amounts (beyond a double too) refuse the sheet, naming the cell.
+TEST(DangaWorkbook, AmountsOutOfRangeAreRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("amounts.xlsx"));
+    const struct {
+        int col;
+        QString text;
+        const char* where;
+    } cases[] = {{1, QStringLiteral("1e400"), "3행 재료비: "},
+                 {2, QString(5001, u'9'), "3행 노무비: "},
+                 {4, QStringLiteral("900000000000000"), "3행 합계: "},
+                 {3, QStringLiteral("-1e308"), "3행 경비: "}};
+    for (const auto& c : cases) {
+        tv::workbook::Writer book;
+        tv::workbook::Sheet& sheet = book.SheetAt(0);
+        sheet.WriteText(0, 0, QStringLiteral("내    용"));
+        sheet.WriteText(1, 0, QStringLiteral("정상"));
+        sheet.WriteText(1, 1, QStringLiteral("899,999,999,999,999"));
+        sheet.WriteText(2, 0, QStringLiteral("너무 큼"));
+        sheet.WriteText(2, c.col, c.text);
+        ASSERT_TRUE(book.Save(path));
+        try {
+            ReadDangaWorkbook(path);
+            ADD_FAILURE() << c.where;
+        } catch (const tv::reason::ReasonError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.where) + AmountRangeText());
+        }
     }
 }
 

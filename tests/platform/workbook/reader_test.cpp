@@ -339,6 +339,30 @@ TEST(WorkbookReader, XlsWrittenByXlwt) {
     EXPECT_EQ(r.ColumnCount(), 6);
 }
 
+// A row limit counts the rows the values span, from the first row holding one; the first value
+// beyond it ends the reading. Both readers, on the .xls fixture (rows 0 to 3) and on a sheet whose
+// values start at row 2 (rows 2 to 4).
+TEST(WorkbookReader, RowLimitEndsTheReadingAtTheFirstRowBeyond) {
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("rows.xlsx"));
+    WriteZip(xlsx, Package(WorkbookXml(kSheetsSecondPartFirst),
+                           "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t></t></is></c></row>"
+                           "<row r=\"3\"><c r=\"A3\"><v>1</v></c></row><row r=\"5\"><c r=\"B5\"><v>2</v></c></row>"));
+    for (const auto& [path, rows] : {std::pair{XlsFixture(), 4}, std::pair{xlsx, 3}}) {
+        SCOPED_TRACE(path.toStdString());
+        Reader r;
+        QString error;
+        r.SetRowLimit(rows);
+        EXPECT_TRUE(r.Open(path, &error)) << error.toStdString();
+        EXPECT_FALSE(r.RowLimitExceeded());
+        r.SetRowLimit(rows - 1);
+        EXPECT_FALSE(r.Open(path, &error));
+        EXPECT_TRUE(r.RowLimitExceeded());
+        EXPECT_FALSE(r.IsOpen());
+        EXPECT_EQ(error, QStringLiteral("The sheet is too large: it holds more than %1 rows.").arg(rows - 1));
+    }
+}
+
 TEST(WorkbookReader, XlsRecordsInBothStreamPlacements) {
     QTemporaryDir dir;
     QByteArray cells = BuiltCells();
