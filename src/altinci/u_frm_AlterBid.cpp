@@ -14,9 +14,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/TColor.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
 
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,8 +76,9 @@ Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(pa
     setObjectName(QStringLiteral("frm_AlterBid"));
     setWindowTitle(QStringLiteral("대안입찰"));
     ChooseAlterTextFile = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(
-            parent, QString(), QString(), QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)"));
+        return tv::shell::AskFile(
+            {.parent = parent,
+             .filters = {QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)")}});
     };
     BuildToolStrip();
     BuildPanes();
