@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -61,6 +62,23 @@ QString Raw(double v) { return FormatFloatMask(v, 0, 10, false); }
 // "###,###,###,###,##0.0######" for a number with a fraction, else "###,###,###,###,##0".
 QString QtyText(double v) { return v != std::floor(v) ? FormatFloatMask(v, 1, 7) : FormatFloatMask(v, 0, 0); }
 QString AmountText(double v) { return FormatFloatMask(v, 0, 0); }
+
+// Widens the place and base columns of the sundry grid so that each of their list's texts
+// shows whole, with room for the list's arrow.
+void FitSundryLists(GridView& view) {
+    QStringList places, bases;
+    for (int code = 1; code <= 6; ++code) {
+        places << tv::altinci::AlterSundryPlaceText(QString::number(code));
+        bases << tv::altinci::AlterSundryBaseText(code);
+    }
+    const int arrow = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    GridModel& g = view.grid();
+    for (const auto& [column, texts] :
+         {std::pair{QStringLiteral("qz_SundryPos"), places}, std::pair{QStringLiteral("qz_Formula"), bases}}) {
+        const int c = g.columnIndex(column);
+        g.setColumnWidth(c, std::max(g.columnWidth(c), view.textsWidth(texts) + arrow));
+    }
+}
 
 bool BlankRow(const GridModel& g, int row) { return g.cell(QStringLiteral("AD_DetailCd"), row).trimmed().isEmpty(); }
 
@@ -244,6 +262,7 @@ void Tfrm_AlterBid::BuildPanes() {
         g.setHeaderAlignment(Qt::AlignCenter);
         g.setComboItems(g.columnIndex(QStringLiteral("qz_SundryPos")), tv::altinci::AlterSundryPlaceItems());
         g.setComboItems(g.columnIndex(QStringLiteral("qz_Formula")), tv::altinci::AlterSundryBaseItems());
+        FitSundryLists(*advcg_SundryExpenses);
         g.onCanEdit = [&g](int, int row) { return !BlankRow(g, row); };
         g.onComboChange = [this](int col, int row, int index) { advcg_SundryExpensesComboChange(col, row, index); };
         g.onValidate = [this](int col, int row, QString& text) {
@@ -428,6 +447,7 @@ void Tfrm_AlterBid::LoadSundryGrid(const QString& amCd) {
     g.endUpdate();
     sbtn_DeleteSundryExpenses->setEnabled(!rows.empty());
     AutoSizeGridColumns(*advcg_SundryExpenses);
+    FitSundryLists(*advcg_SundryExpenses);
 }
 
 // ---- the item list ---------------------------------------------------------------------------------
