@@ -1,31 +1,15 @@
 #pragma once
-// What the benchmark programs over large bids share: a scratch folder for the run, the large
-// bids written into it once per run, and the main() that sets both up with a private
-// TENVORA_HOME. Header-only: each program includes it once and ends with TV_BENCH_MAIN().
+// What the benchmark programs over large bids share: the run (BenchRun.h), the large bids
+// written into its scratch folder once per run, and the main() that sets the run up. Header-only:
+// each program includes it once and ends with TV_BENCH_MAIN().
+#include "BenchRun.h"
 #include "support/SampleBid.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <map>
 #include <tuple>
 
 namespace tv::bench {
-
-// The run's scratch folder; set by Main() for the time the benchmarks run.
-inline QTemporaryDir*& ScratchDir() {
-    static QTemporaryDir* dir = nullptr;
-    return dir;
-}
-
-// The folder `name` in the scratch folder, created when missing.
-inline QString ScratchFolder(const QString& name) {
-    const QString path = ScratchDir()->filePath(name);
-    QDir().mkpath(path);
-    return path;
-}
 
 struct LargeBidFiles {
     QString database;  // the bid database, unpacked
@@ -56,22 +40,7 @@ inline const LargeBidFiles& LargeBidOnce(int rows, tv::test::PriceMode mode, boo
     return written[key] = f;
 }
 
-// Runs the registered benchmarks with a private TENVORA_HOME and scratch folder, both removed
-// at the end.
-inline int Main(int argc, char** argv) {
-    QTemporaryDir home;
-    QTemporaryDir scratch;
-    ScratchDir() = &scratch;
-    qputenv("TENVORA_HOME", home.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ScratchDir() = nullptr;
-    return 0;
-}
-
 }  // namespace tv::bench
 
 #define TV_BENCH_MAIN() \
-    int main(int argc, char** argv) { return tv::bench::Main(argc, argv); }
+    int main(int argc, char** argv) { return tv::bench::Main<QCoreApplication>(argc, argv); }

@@ -55,10 +55,7 @@ struct Fixture {
     }
 };
 
-Fixture& F() {
-    static Fixture* f = new Fixture;  // lives until the program ends
-    return *f;
-}
+Fixture& F() { return tv::bench::RunFixture<Fixture>(); }
 
 void BM_ShowPart(benchmark::State& state) {
     Fixture& f = F();

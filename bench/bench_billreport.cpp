@@ -33,8 +33,8 @@ struct Fixture {
 
 // The bill grid of Tfrm_Bid (split prices) holding kRows bill rows.
 const Fixture& Data() {
-    static Fixture* f = [] {
-        auto* fx = new Fixture;
+    return tv::bench::RunFixture<Fixture>([] {
+        auto fx = std::make_unique<Fixture>();
         tv::test::BidSpec spec = tv::test::LargeBid(kRows, tv::test::PriceMode::Priced);
         spec.FillCompany();
         const tv::test::BuiltBid built = spec.Build();
@@ -66,8 +66,7 @@ const Fixture& Data() {
         fx->bid.CoName = spec.info.coName;
         fx->bid.BidKind = QStringLiteral("0");
         return fx;
-    }();
-    return *f;
+    });
 }
 
 void BM_LayoutBidDetail(benchmark::State& state) {

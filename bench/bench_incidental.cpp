@@ -43,10 +43,7 @@ struct Fixture {
     }
 };
 
-Fixture& F() {
-    static Fixture* f = new Fixture;  // lives until the program ends
-    return *f;
-}
+Fixture& F() { return tv::bench::RunFixture<Fixture>(); }
 
 void BM_LoadDetailGrid(benchmark::State& state) {
     Fixture& f = F();

@@ -62,10 +62,7 @@ struct Fixture {
     }
 };
 
-Fixture& F() {
-    static Fixture* f = new Fixture;  // lives until the program ends
-    return *f;
-}
+Fixture& F() { return tv::bench::RunFixture<Fixture>(); }
 
 void BM_OpenEditor(benchmark::State& state) {
     Fixture& f = F();

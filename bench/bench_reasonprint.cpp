@@ -63,8 +63,8 @@ struct Fixture {
 };
 
 Fixture& Data() {
-    static Fixture* f = [] {
-        auto* fx = new Fixture;
+    return tv::bench::RunFixture<Fixture>([] {
+        auto fx = std::make_unique<Fixture>();
         const QString path = fx->dir.filePath(QStringLiteral("bench.pbd"));
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -135,8 +135,7 @@ Fixture& Data() {
             for (int s = 0; s < 6; ++s) l[s] = tv::reason::MmPrintLines(p.sections[s].text);
         }
         return fx;
-    }();
-    return *f;
+    });
 }
 
 tv::reason::ReasonItemLabels Labels() {

@@ -14,16 +14,16 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/TColor.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
 #include "platform/shell/ModalDialog.h"
-#include "platform/shell/ModalRun.h"
 
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -64,6 +64,23 @@ QString Raw(double v) { return FormatFloatMask(v, 0, 10, false); }
 QString QtyText(double v) { return v != std::floor(v) ? FormatFloatMask(v, 1, 7) : FormatFloatMask(v, 0, 0); }
 QString AmountText(double v) { return FormatFloatMask(v, 0, 0); }
 
+// Widens the place and base columns of the sundry grid so that each of their list's texts
+// shows whole, with room for the list's arrow.
+void FitSundryLists(GridView& view) {
+    QStringList places, bases;
+    for (int code = 1; code <= 6; ++code) {
+        places << tv::altinci::AlterSundryPlaceText(QString::number(code));
+        bases << tv::altinci::AlterSundryBaseText(code);
+    }
+    const int arrow = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    GridModel& g = view.grid();
+    for (const auto& [column, texts] :
+         {std::pair{QStringLiteral("qz_SundryPos"), places}, std::pair{QStringLiteral("qz_Formula"), bases}}) {
+        const int c = g.columnIndex(column);
+        g.setColumnWidth(c, std::max(g.columnWidth(c), view.textsWidth(texts) + arrow));
+    }
+}
+
 bool BlankRow(const GridModel& g, int row) { return g.cell(QStringLiteral("AD_DetailCd"), row).trimmed().isEmpty(); }
 
 const QString kAmountColumns[4][2] = {{QStringLiteral("qz_MCost"), QStringLiteral("AD_MCost")},
@@ -78,9 +95,9 @@ Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(pa
     setObjectName(QStringLiteral("frm_AlterBid"));
     setWindowTitle(QStringLiteral("대안입찰"));
     ChooseAlterTextFile = [](QWidget* parent) {
-        const tv::shell::ModalRun run;
-        return QFileDialog::getOpenFileName(
-            parent, QString(), QString(), QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)"));
+        return tv::shell::AskFile(
+            {.parent = parent,
+             .filters = {QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)")}});
     };
     BuildToolStrip();
     BuildPanes();
@@ -246,6 +263,7 @@ void Tfrm_AlterBid::BuildPanes() {
         g.setHeaderAlignment(Qt::AlignCenter);
         g.setComboItems(g.columnIndex(QStringLiteral("qz_SundryPos")), tv::altinci::AlterSundryPlaceItems());
         g.setComboItems(g.columnIndex(QStringLiteral("qz_Formula")), tv::altinci::AlterSundryBaseItems());
+        FitSundryLists(*advcg_SundryExpenses);
         g.onCanEdit = [&g](int, int row) { return !BlankRow(g, row); };
         g.onComboChange = [this](int col, int row, int index) { advcg_SundryExpensesComboChange(col, row, index); };
         g.onValidate = [this](int col, int row, QString& text) {
@@ -430,6 +448,7 @@ void Tfrm_AlterBid::LoadSundryGrid(const QString& amCd) {
     g.endUpdate();
     sbtn_DeleteSundryExpenses->setEnabled(!rows.empty());
     AutoSizeGridColumns(*advcg_SundryExpenses);
+    FitSundryLists(*advcg_SundryExpenses);
 }
 
 // ---- the item list ---------------------------------------------------------------------------------

@@ -15,10 +15,9 @@
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
-#include "platform/shell/ModalDialog.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
@@ -44,13 +43,13 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& proposed) {
     if (FileDialogHook()) return FileDialogHook()(parent, save, proposed);
     const QString filter = save ? QStringLiteral("부대입찰내역 엑셀 파일 (부대입찰내역_*.xlsx)")
                                 : QStringLiteral("부대입찰 엑셀 파일 (부대입찰내역_*.xlsx 부대입찰내역_*.xls)");
-    QFileDialog dialog(parent, QString(), QString(), filter);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (save) dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (!proposed.isEmpty()) dialog.selectFile(proposed);
-    if (tv::shell::RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    tv::shell::FileRequest request;
+    request.parent = parent;
+    request.mode = save ? tv::shell::FileMode::Save : tv::shell::FileMode::Open;
+    request.filters = {filter};
+    request.fileName = proposed;
+    if (save) request.defaultSuffix = QStringLiteral("xlsx");
+    return tv::shell::AskFile(request);
 }
 
 // Group rows bold, kinds "1" to "4" red, "6" blue.

@@ -16,10 +16,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -27,6 +30,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 using namespace tv::altinci;
@@ -78,7 +82,10 @@ Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, lon
     : QDialog(owner), bid_(bid), partAmount_(partAmount), imCd_(imCd), bpCd_(bpCd) {
     setObjectName(QStringLiteral("frm_MakeIncidentalBid"));
     setWindowTitle(QStringLiteral("부대입찰 내역 만들기"));
-    setFixedSize(844, 618);
+    // Sizable: the split grid's columns need more room than the first size gives.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setMinimumSize(844, 618);
+    resize(844, 618);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
@@ -166,6 +173,17 @@ Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, lon
         HighlightGridRow(g, oldRow, newRow, kHighlight);
         stb_Panel1->setText(QStringLiteral("하도급비율:") + g.cell(QStringLiteral("qz_Ratio"), newRow));
     };
+    {
+        // Wide enough for the split grid's columns beside the tree, where the screen has room.
+        constexpr int kTree = 200;
+        for (int c = 0; c < g.columnCount(); ++c) advcg_BidDetail->widenToContent(c);  // headings whole
+        int columns = advcg_BidDetail->verticalScrollBar()->sizeHint().width() + 4;
+        for (int c = 0; c < g.columnCount(); ++c) columns += std::max(0, g.columnWidth(c));
+        split->setSizes({kTree, columns});
+        const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        const int room = screen ? screen->availableGeometry().width() - 16 : width();
+        resize(std::clamp(kTree + columns + 24, width(), std::max(width(), room)), height());
+    }
     advcg_BidDetail->onKeyPress = [this](QKeyEvent* e) { return advcg_BidDetailKeyPress(e); };
     connect(advcg_BidDetail, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { advcg_BidDetailDblClick(index.row()); });
@@ -225,6 +243,10 @@ void Tfrm_MakeIncidentalBid::LoadInciInfo() {
             {{0, 6}, u"지급자재금액"},   {{2, 6}, u"       내역서외 관급자재금액"},
             {{0, 7}, u"비고"},           {{0, 8}, u"메모\n      (내역서외\n 관급자재내역)"}};
         for (const auto& [c, text] : captions) g.setCell(c.col, c.row, QString::fromUtf16(text));
+        // Captions whole, the memo's three lines included.
+        for (int col : {0, 2}) advcg_InciInfo->widenToContent(col);
+        for (int row = 0; row < g.rowCount(); ++row)
+            advcg_InciInfo->setRowHeight(row, advcg_InciInfo->contentHeight(row));
         g.mergeCells(1, 7, 3, 1);
         g.mergeCells(1, 8, 3, 1);
         g.setCell(1, 0, bid_.info.BidNotiCd);

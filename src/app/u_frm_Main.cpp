@@ -41,8 +41,9 @@
 #include "dialogs/u_frm_ChildFrame.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/DbError.h"
-#include "platform/shell/BlockedClose.h"
 #include "platform/db/Transaction.h"
+#include "platform/shell/BlockedClose.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"
 #include "platform/shell/ModalDialog.h"
@@ -232,9 +233,7 @@ Tfrm_XQB_Bid_Main::Tfrm_XQB_Bid_Main(QWidget* parent) : QMainWindow(parent) {
 
     odlg_Main = new QFileDialog(this);
     odlg_Main->setObjectName(QStringLiteral("odlg_Main"));
-    odlg_Main->setAcceptMode(QFileDialog::AcceptOpen);
-    odlg_Main->setFileMode(QFileDialog::ExistingFile);
-    odlg_Main->setNameFilter(QStringLiteral("Bid Data (*.bid *.BID)"));
+    tv::shell::PrepareFileDialog(*odlg_Main, {.filters = {QStringLiteral("Bid Data (*.bid *.BID)")}});
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kNoticeInterval);

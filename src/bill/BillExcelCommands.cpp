@@ -4,11 +4,10 @@
 #include "data/OpenBid.h"
 #include "dialogs/PerfPriceCheck.h"
 #include "dialogs/u_frm_Progress.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
-#include "platform/shell/ModalDialog.h"
 #include "platform/workbook/Reader.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace tv::bill {
@@ -35,16 +34,15 @@ SaveDialogFn& OpenHook() {
 }
 
 QString RunDialog(QWidget* parent, const SaveDialogRequest& r, bool save) {
-    QFileDialog dialog(parent, r.title, r.folder, r.filter);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The export asks before overwriting itself.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
-    if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
-    if (tv::shell::RunModal(dialog) != QDialog::Accepted) return {};
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
+    return tv::shell::AskFile({.parent = parent,
+                               .mode = save ? tv::shell::FileMode::Save : tv::shell::FileMode::Open,
+                               .title = r.title,
+                               .folder = r.folder,
+                               .filters = {r.filter},
+                               .fileName = r.fileName,
+                               .defaultSuffix = r.defaultSuffix,
+                               .confirmOverwrite = false});
 }
 
 MsgAnswer Box(QWidget* owner, MsgKind kind, const QString& text, const QString& title = {},

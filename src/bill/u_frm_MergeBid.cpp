@@ -1,20 +1,19 @@
 #include "bill/u_frm_MergeBid.h"
 #include "data/ErrorText.h"
 
+#include "data/OpenBid.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_SysLibGrid.h"
-#include "data/OpenBid.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
-#include "platform/shell/ModalRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -349,10 +348,9 @@ void Tfrm_MergeBid::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
-    const QString file = Chooser() ? Chooser()(this) : [this] {
-        const tv::shell::ModalRun run;
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Bid Data (*.bid)"));
-    }();
+    const QString file = Chooser()
+                             ? Chooser()(this)
+                             : tv::shell::AskFile({.parent = this, .filters = {QStringLiteral("Bid Data (*.bid)")}});
     if (file.isEmpty()) return;
     using R = tv::bill::MergeSource;
     const R::OpenResult result = source_.Open(file);

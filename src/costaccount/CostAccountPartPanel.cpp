@@ -38,6 +38,7 @@ void CostAccountPartPanel::Fill(tv::db::Connection& db) {
     tv::grid::GridModel& g = advcg_BidPart->grid();
     tv::costaccount::FillPartList(g, tv::costaccount::LoadTotalParts(db));
     if (tv::costaccount::CountAlternativeParts(db) == 0) g.hideColumn(g.columnIndex(QStringLiteral("qz_Class2")));
+    for (int c = 0; c < g.columnCount(); ++c) advcg_BidPart->widenToContent(c);  // headings and names whole
     const int first = g.fixedRows();
     if (g.currentRow() == first) {
         if (onChosen && Code(first) != 0) onChosen(first);

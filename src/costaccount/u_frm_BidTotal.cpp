@@ -188,6 +188,7 @@ void BidTotalWindow::LoadProjTotal(int view) {
 void BidTotalWindow::LoadTotalParts() {
     GridModel& g = advcg_BidPart->grid();
     tv::costaccount::FillPartList(g, tv::costaccount::LoadTotalParts(dm_.ADOConn));
+    for (int c = 0; c < g.columnCount(); ++c) advcg_BidPart->widenToContent(c);  // headings and names whole
 }
 
 void BidTotalWindow::LoadMaxLevel(const QString& code, PartClass cls) {

@@ -16,6 +16,7 @@
 #include "platform/shell/ModalDialog.h"
 
 #include <QFontDatabase>
+#include <algorithm>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -37,6 +38,19 @@ namespace {
 const QString kNoVatText = QStringLiteral("금액보정할 부가가치세가 없습니다. ");
 const QString kCorrectionFailedText =
     QStringLiteral("Error : 금액보정중 오류가 발생하였습니다. \r부가가치세 및 도급금액은 원래대로 되돌려집니다.");
+
+// Widens every shown column to its texts, so that no name, rate or heading is cut.
+void FitColumns(tv::grid::GridView& view) {
+    for (int c = 0; c < view.grid().columnCount(); ++c) view.widenToContent(c);
+}
+
+// Whether the grid is the single-rate statement's, which shows no formula text but for the
+// base codes 5 to 7 and no memo.
+bool SingleRateGrid(const tv::costaccount::CostAccountVariant& v) {
+    using Writer = void (*)(const CostStatement&, tv::grid::GridModel&);
+    const Writer* writer = v.writeGrid.target<Writer>();
+    return writer && *writer == &tv::costaccount::WriteSingleRateGrid;
+}
 
 QToolButton* FlatButton(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -253,6 +267,7 @@ void CostAccountWindow::LoadCostAccountOverall() {
         return;
     }
     overall_->WriteGrid(advcg_CostAccountTot_Ori->grid());
+    FitColumns(*advcg_CostAccountTot_Ori);
 }
 
 bool CostAccountWindow::IncidentalChoice() const {
@@ -273,6 +288,7 @@ void CostAccountWindow::ShowIncidentalView(bool incidental) {
         return;
     }
     tv::costaccount::WriteInciGrid(advcg_CostAccount_InciPart->grid(), rows);
+    FitColumns(*advcg_CostAccount_InciPart);
 }
 
 void CostAccountWindow::ChoosePart(int row) {
@@ -317,9 +333,16 @@ void CostAccountWindow::ShowFailure(const QString& text) {
 }
 
 void CostAccountWindow::ShowStatement() {
-    v_.writeGrid(*statement_, advcg_CostAccount_Tot->grid());
-    for (int row = 1; row < statement_->RowCount(); ++row)
-        advcg_CostAccount_Tot->setRowHeight(row, statement_->Row(row).height);
+    tv::grid::GridView& view = *advcg_CostAccount_Tot;
+    v_.writeGrid(*statement_, view.grid());
+    FitColumns(view);
+    // A row is as tall as the statement makes it for its formula and memo, and never lower than
+    // its text; the single-rate grid shows neither, so its rows are as tall as their text.
+    const bool singleRate = SingleRateGrid(v_);
+    for (int row = 1; row < statement_->RowCount(); ++row) {
+        const int text = view.contentHeight(row);
+        view.setRowHeight(row, singleRate ? text : std::max(text, statement_->Row(row).height));
+    }
 }
 
 bool CostAccountWindow::ValidateCell(int /*col*/, int row, QString& text) {

@@ -3,10 +3,9 @@
 #include "dialogs/ListDescription.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridModel.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
-#include "platform/shell/ModalDialog.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressBar>
 
@@ -23,14 +22,13 @@ SaveDialogFn& SaveDialogHook() {
 }
 
 QString RunSaveDialog(QWidget* parent, const SaveDialogRequest& r) {
-    QFileDialog dialog(parent, r.title, r.folder, r.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(r.defaultSuffix);
-    if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
-    if (tv::shell::RunModal(dialog) != QDialog::Accepted) return {};
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
+    return tv::shell::AskFile({.parent = parent,
+                               .mode = tv::shell::FileMode::Save,
+                               .title = r.title,
+                               .folder = r.folder,
+                               .filters = {r.filter},
+                               .fileName = r.fileName,
+                               .defaultSuffix = r.defaultSuffix});
 }
 
 }  // namespace

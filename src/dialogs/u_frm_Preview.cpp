@@ -112,6 +112,8 @@ void Tfrm_Preview::QRPreview_MainPageAvailable(int page) {
     }
     QRPreview_Main->refresh();
     ShowPagePosition();
+    // No page to go to from the last one made.
+    btnNextPage->setEnabled(QRPreview_Main->pageNumber() < QRPreview_Main->pageCount());
 }
 
 void Tfrm_Preview::ShowPagePosition() {

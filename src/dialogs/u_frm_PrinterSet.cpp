@@ -60,7 +60,7 @@ Tfrm_PrinterSet::Tfrm_PrinterSet(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrm_PrinterSet::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { done(kCancelled); });
 }
 
 void Tfrm_PrinterSet::showEvent(QShowEvent* event) {

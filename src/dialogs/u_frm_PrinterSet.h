@@ -13,6 +13,8 @@ class Tfrm_PrinterSet : public QDialog {
 public:
     explicit Tfrm_PrinterSet(QWidget* parent = nullptr);
 
+    static constexpr int kCancelled = 2;  // the result of 취소
+
     void FormShow();     // runs when the dialog first shows
     void BitBtn2Click(); // 확인
 

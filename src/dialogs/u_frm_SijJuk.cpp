@@ -32,6 +32,7 @@ Tfrm_SijJuk::Tfrm_SijJuk(QWidget* owner, OpenBid& bid) : ListWindow(owner, Descr
 
     suiButton1 = AddButton(QStringLiteral("suiButton1"), QStringLiteral("Excel로 저장"));
     btn_Close = AddButton(QStringLiteral("btn_Close"), QStringLiteral("닫 기"));
+    btn_Close->setDefault(true);  // Return closes the list, as Esc does
     Label1 = new QLabel(QStringLiteral("▶ 재료비단가, 노무비단가, 경비단가 항목은 입찰자가 입력한 단가 입니다."), Panel1);
     Label2 = new QLabel(QStringLiteral("▶ 재료비단가(기준), 노무비단가(기준), 경비단가(기준) 항목은 실적단가 3/1000 적용 "
                                        "기준 단가 입니다.(기준단가 이상 작성하여야 합니다.)"),

@@ -7,15 +7,14 @@
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
 #include "platform/shell/ModalDialog.h"
-#include "platform/shell/ModalRun.h"
 #include "reason/u_frm_ProofSelect_Ver5.h"
 #include "reason/u_frm_ReasonPaper_Ver5.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -288,11 +287,9 @@ QStringList Tfrm_ReasonPaper_Ver5::AskFiles(bool several) {
         if (files == QStringList{QString()}) return {};  // cancelled
         return several ? files : files.mid(0, 1);
     }
-    const QString filter = QStringLiteral("JPEG파일 또는 GIF파일만 가능(*.jpg;*.gif)");
-    const tv::shell::ModalRun run;
-    if (several) return QFileDialog::getOpenFileNames(this, QString(), QString(), filter);
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    return file.isEmpty() ? QStringList{} : QStringList{file};
+    return tv::shell::AskFiles({.parent = this,
+                                .mode = several ? tv::shell::FileMode::OpenSeveral : tv::shell::FileMode::Open,
+                                .filters = {QStringLiteral("JPEG파일 또는 GIF파일만 가능(*.jpg;*.gif)")}});
 }
 
 // The workbook to write (`save`) or read: the first test answer, else the chosen file; empty when cancelled.
@@ -302,12 +299,10 @@ QString Tfrm_ReasonPaper_Ver5::AskExcelFile(bool save, const QString& filter) {
         testFileAnswers.clear();
         return path;
     }
-    QFileDialog dlg(this);
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setNameFilter(filter);
-    dlg.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (tv::shell::RunModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().first();
+    return tv::shell::AskFile({.parent = this,
+                               .mode = save ? tv::shell::FileMode::Save : tv::shell::FileMode::Open,
+                               .filters = {filter},
+                               .defaultSuffix = QStringLiteral("xlsx")});
 }
 
 // Writes what the grid shows: the grid is stored first, then the stored rows are written.

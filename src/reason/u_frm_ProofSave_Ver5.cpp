@@ -1,12 +1,11 @@
 #include "reason/u_frm_ProofSave_Ver5.h"
 
 #include "data/reason/ProofImageFile.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
-#include "platform/shell/ModalRun.h"
 #include "reason/ClickablePicture.h"
 #include "reason/u_frm_image.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,11 +72,9 @@ void Tfrm_ProofSave_Ver5::SetPicture(const QImage& picture) {
 void Tfrm_ProofSave_Ver5::sbtn_ImageOpenClick() {
     QString path = testFileAnswer;
     testFileAnswer.clear();
-    if (path.isEmpty()) {
-        const tv::shell::ModalRun run;
-        path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("JPEG파일 또는 GIF파일만 가능(*.jpg;*.gif)"));
-    }
+    if (path.isEmpty())
+        path = tv::shell::AskFile(
+            {.parent = this, .filters = {QStringLiteral("JPEG파일 또는 GIF파일만 가능(*.jpg;*.gif)")}});
     if (path.isEmpty()) return;
     QString error;
     tv::reason::ProofImage image = tv::reason::ReadProofFile(path, &error);

@@ -10,7 +10,9 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/Printing.h"
 #include "platform/text/Cp949.h"
+#include "data/altinci/AlterSundry.h"
 #include "support/AlterBidSpec.h"
+#include "support/GridTexts.h"
 #include "support/MessageCapture.h"
 #include "support/OpenedBid.h"
 
@@ -126,6 +128,19 @@ TEST_F(AlterWindow, ShowsTheItemsTheFirstBillAndItsSundryRows) {
     w->sbtn_SundryExpenses->click();
     EXPECT_FALSE(w->pnl_SundryExpenses->isHidden());
     EXPECT_EQ(w->sbtn_SundryExpenses->text(), "제잡비화면 닫기");
+}
+
+// Every place and base the lists offer shows whole in its column, as do the rows shown.
+TEST_F(AlterWindow, SundryPlacesAndBasesShowWhole) {
+    Open();
+    QStringList places, bases;
+    for (int code = 1; code <= 6; ++code) {
+        places << tv::altinci::AlterSundryPlaceText(QString::number(code));
+        bases << tv::altinci::AlterSundryBaseText(code);
+    }
+    EXPECT_GE(Sundry().columnWidth(Sundry().columnIndex("qz_SundryPos")), w->advcg_SundryExpenses->textsWidth(places));
+    EXPECT_GE(Sundry().columnWidth(Sundry().columnIndex("qz_Formula")), w->advcg_SundryExpenses->textsWidth(bases));
+    EXPECT_EQ(tv::test::CutTexts(*w->advcg_SundryExpenses), QStringList());
 }
 
 TEST_F(AlterWindow, WithoutItemsOnlyAddingIsOffered) {

@@ -2,6 +2,7 @@
 // provided-material double click.
 #include "IncidentalWindowFixture.h"
 #include "data/altinci/IncidentalStore.h"
+#include "support/GridTexts.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -34,6 +35,22 @@ TEST(MakeIncidentalBid, ChoiceListsComeFromTheDataFolder) {
     d->cb_LicKind2->setCurrentIndex(1);
     EXPECT_EQ(d->advcg_InciInfo->grid().cell(3, 2), QStringLiteral("건축공사업"));
     EXPECT_EQ(d->advcg_InciInfo->grid().cell(1, 5), QStringLiteral("33,700"));
+    MessageCapture boxes;
+    boxes.answers = {tv::shell::MsgAnswer::Yes};
+    d->sbtn_Close->click();
+}
+
+// The captions show whole, and the dialog can be made larger than its first size to show the
+// split grid's columns.
+TEST(MakeIncidentalBid, CaptionsShowWholeAndTheDialogIsSizable) {
+    InciBid bid;
+    auto d = NewDialog(bid);
+    EXPECT_EQ(tv::test::CutTexts(*d->advcg_InciInfo), QStringList());
+    for (int row = 0; row < d->advcg_InciInfo->grid().rowCount(); ++row)
+        EXPECT_GE(d->advcg_InciInfo->rowHeight(row), d->advcg_InciInfo->contentHeight(row)) << row;
+    EXPECT_EQ(tv::test::CutTexts(*d->advcg_BidDetail), QStringList());
+    EXPECT_GT(d->maximumWidth(), d->minimumWidth());
+    EXPECT_GT(d->maximumHeight(), d->minimumHeight());
     MessageCapture boxes;
     boxes.answers = {tv::shell::MsgAnswer::Yes};
     d->sbtn_Close->click();

@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/GridView.h"
 #include "support/CostAccountBid.h"
+#include "support/GridTexts.h"
 #include "support/PartCostBid.h"
 #include "costaccount/CostAccountPartPanel.h"
 #include "support/MdiHost.h"
@@ -522,6 +523,51 @@ TEST_P(EveryCostAccountWindow, ActivationCorrectionEditsAndPrint) {
 
 INSTANTIATE_TEST_SUITE_P(CostAccountWindow, EveryCostAccountWindow, ::testing::ValuesIn(kWindowCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Names, rates and headings show whole; the single-rate (by-part) statement's rows are as tall
+// as their text, the others keep at least the height the statement gives a formula and memo.
+TEST(CostAccountWindow, TextsShowWholeAndRowsFitTheirText) {
+    struct Case {
+        const char* window;
+        BidSpec (*bid)();
+        bool singleRate;
+    };
+    for (const Case& c : {Case{"Tfrm_CostAccount_2012", tv::test::PlainCostBid, false},
+                          Case{"Tfrm_CostAccount", tv::test::PartCostBid, true}}) {
+        SCOPED_TRACE(c.window);
+        BidSpec spec = c.bid();
+        spec.sundry.clear();
+        spec.SundryRows(R"(
+            간접노무비                       | 14.5  | 2 |   | 2
+            산재보험료                       | 3.56  | 1 |   | 3
+            산업안전보건관리비               | 1.86  | 3 |   | 3
+            하도급대금 지급보증서 발급수수료 | 0.081 | 4 |   | 3
+            일반관리비                       | 6     | 9 |   | 4
+            부가가치세                       | 10    | 5 |   | 6 | mark=H
+        )");
+        Host host;
+        OpenedBid bid(spec);
+        MessageCapture boxes;
+        CostAccountWindow* w = host.Open(*bid, QString::fromUtf8(c.window));
+        ASSERT_TRUE(w);
+        tv::grid::GridView& view = *w->advcg_CostAccount_Tot;
+        const tv::grid::GridModel& g = view.grid();
+        ASSERT_GE(RowOf(*w, "하도급대금 지급보증서 발급수수료"), 1);
+        EXPECT_EQ(tv::test::CutTexts(view), QStringList());
+        if (w->partPanel) {
+            EXPECT_EQ(tv::test::CutTexts(*w->partPanel->advcg_BidPart), QStringList());
+        }
+        if (c.singleRate) {
+            EXPECT_EQ(g.cell(QStringLiteral("qz_Ratio2"), RowOf(*w, "산재보험료")), QStringLiteral("3.56% 이상"));
+        }
+
+        const int code3 = RowOf(*w, "산업안전보건관리비");
+        const int statementHeight = w->Statement().Row(code3).height;
+        ASSERT_GT(statementHeight, view.defaultRowHeight());
+        EXPECT_EQ(view.rowHeight(code3), c.singleRate ? view.defaultRowHeight() : statementHeight);
+        for (int r = 1; r < g.rowCount(); ++r) EXPECT_GE(view.rowHeight(r), view.contentHeight(r)) << r;
+    }
+}
 
 TEST(CostAccountWindow, ExcludedWorkWarningFollowsTheList) {
     Host host;

@@ -104,9 +104,9 @@ TEST_F(PreviewFixture, PageButtonsMoveAndSetTheirStates) {
     EXPECT_TRUE(Next());
 }
 
-TEST_F(PreviewFixture, OnePageReportDisablesNextOnlyWhenPressed) {
+TEST_F(PreviewFixture, OnePageReportOffersNoNextPage) {
     Open(1);
-    EXPECT_TRUE(Next());
+    EXPECT_FALSE(Next());
     EXPECT_FALSE(Prev());
     QTest::mouseClick(frm->btnNextPage, Qt::LeftButton);
     EXPECT_EQ(Page(), 1);

@@ -179,7 +179,7 @@ TEST(PrinterSet, ChoicesAndCancel) {
     Tfrm_PrinterSet cancelled;
     cancelled.show();
     QTest::mouseClick(cancelled.BitBtn3, Qt::LeftButton);
-    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+    EXPECT_EQ(cancelled.result(), Tfrm_PrinterSet::kCancelled);
     EXPECT_EQ(cancelled.PrinterIndex(), -1);
 }
 

@@ -235,6 +235,26 @@ TEST_F(SijJukTest, ModalListClosesWithItsButton) {
     EXPECT_EQ(frm_SijJuk, nullptr);
 }
 
+// Return (its default button) and Esc end the list while the grid has the focus.
+TEST_F(SijJukTest, ReturnAndEscCloseTheList) {
+    OpenedBid bid(tv::test::MiniBid());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* list = qobject_cast<Tfrm_SijJuk*>(QApplication::activeModalWidget());
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(list->btn_Close->isDefault());
+            list->advcg_BidDetail->setFocus();
+            QTest::keyClick(list->advcg_BidDetail, key);
+            closed = !list->isVisible();
+            if (!closed) list->close();
+        });
+        EXPECT_EQ(RunPerfPriceCheck(&mainWindow, bid.open.get(), true), PerfCheckResult::RowsFound);
+        EXPECT_TRUE(closed);
+    }
+}
+
 // The list's export: one sheet, every cell as the grid shows it, read back by our reader and
 // by openpyxl.
 TEST_F(SijJukTest, ListExportWritesTheGridAsText) {

@@ -179,8 +179,12 @@ bool WriteSurveyWorkbook(const std::vector<SurveyLine>& lines, const TBid_Info& 
                 }
                 for (int k = 0; k < 4; ++k) {
                     const QChar col(u'C' + k);
-                    s.WriteFormula(r, 2 + k, QStringLiteral("SUM(%1%2:%1%3)").arg(col).arg(from).arg(to), fTable,
-                                   double(line.amount[k]));
+                    // Without a line above, a range would end above its own cell and refer to it.
+                    if (to < from)
+                        s.WriteNumber(r, 2 + k, 0, fTable);
+                    else
+                        s.WriteFormula(r, 2 + k, QStringLiteral("SUM(%1%2:%1%3)").arg(col).arg(from).arg(to), fTable,
+                                       double(line.amount[k]));
                 }
                 break;
             }

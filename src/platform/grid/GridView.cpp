@@ -483,18 +483,52 @@ std::optional<CellPos> GridView::nextEditable(int col, int row) const {
     return std::nullopt;
 }
 
-int GridView::contentWidth(int col) const {
+int GridView::contentWidth(int col) const { return contentWidth(col, false); }
+
+int GridView::contentWidth(int col, bool ownCellsOnly) const {
     const GridModel& g = *model_;
     const QFontMetrics metrics(font());
     int widest = 0;
     bool boxes = false;
     for (int r = 0; r < g.rowCount(); ++r) {
         const QStringView text = g.cellView(col, r);
-        if (!text.isEmpty()) widest = std::max(widest, metrics.horizontalAdvance(text.toString()));
         boxes = boxes || g.hasCheckBox(col, r);
+        if (text.isEmpty()) continue;
+        if (const CellSpan* s = g.spanAt(col, r); ownCellsOnly && s && s->colSpan > 1) continue;
+        const QFontMetrics cell = g.cellStyle(col, r).bold ? QFontMetrics(cellFont(col, r)) : metrics;
+        for (QStringView line : text.split(u'\n')) {
+            if (line.endsWith(u'\r')) line.chop(1);
+            widest = std::max(widest, cell.horizontalAdvance(line.toString()));
+        }
     }
     if (boxes) widest += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
     return std::max(widest + 10, figureWidth(col));
+}
+
+int GridView::textsWidth(const QStringList& texts) const {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& t : texts) widest = std::max(widest, metrics.horizontalAdvance(t));
+    return widest + 10;
+}
+
+void GridView::widenToContent(int col) {
+    if (col < 0 || col >= model_->columnCount() || model_->isHiddenColumn(col)) return;
+    const int width = contentWidth(col, true);
+    if (width > model_->columnWidth(col)) model_->setColumnWidth(col, width);
+}
+
+int GridView::contentHeight(int row) const {
+    const GridModel& g = *model_;
+    int lines = 1;
+    for (int c = 0; c < g.columnCount(); ++c) {
+        if (g.isHiddenColumn(c)) continue;
+        if (const CellSpan* s = g.spanAt(c, row); s && s->rowSpan > 1) continue;  // the rows it spans share it
+        const QStringView text = g.cellView(c, row);
+        if (!text.isEmpty()) lines = std::max(lines, int(text.count(u'\n')) + 1);
+    }
+    const int needed = lines * QFontMetrics(font()).lineSpacing() + 6;
+    return std::max(defaultRowHeight(), needed);
 }
 
 void GridView::autoSizeColumn(int col) {

@@ -17,6 +17,7 @@
 // list, check-box cells toggle on a click or the space bar.
 #include "platform/grid/GridModel.h"
 
+#include <QStringList>
 #include <QTableView>
 #include <functional>
 #include <optional>
@@ -59,9 +60,18 @@ public:
     // The width that shows every figure of a number column whole (0 for other columns).
     int figureWidth(int col) const;
 
-    // The width that shows every text of the column, the fixed rows included.
+    // The width that shows every text of the column whole, the fixed rows included: each line of
+    // a cell in the cell's font.
     int contentWidth(int col) const;
     void autoSizeColumn(int col);
+    // The width a cell needs to show each of `texts` whole in the grid's font.
+    int textsWidth(const QStringList& texts) const;
+    // Widens the column (never narrows it) to show every text of its own cells whole; a cell
+    // merged across columns is left to the columns it spans.
+    void widenToContent(int col);
+    // The height that shows each line of every cell of the row (at least the default row height);
+    // a cell merged across rows is left to the rows it spans.
+    int contentHeight(int row) const;
 
     using QTableView::edit;
 
@@ -82,6 +92,7 @@ private:
     void measureFiguresInFont();
     void fitFigures(int first, int last, bool filled);
     int textMargin() const;
+    int contentWidth(int col, bool ownCellsOnly) const;
     QFont cellFont(int col, int row) const;
 
     GridModel* model_;

@@ -1,11 +1,10 @@
 #include "platform/report/Printing.h"
 
 #include "platform/report/Painter.h"
-#include "platform/shell/ModalRun.h"
+#include "platform/shell/FileDialogs.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,8 +17,11 @@ namespace tv::report {
 namespace {
 
 QString AskFileNameDefault(QWidget* parent, const QString& caption, const QString& suggestion) {
-    const tv::shell::ModalRun run;
-    return QFileDialog::getSaveFileName(parent, caption, suggestion, QStringLiteral("PDF (*.pdf)"));
+    return tv::shell::AskFile({.parent = parent,
+                               .mode = tv::shell::FileMode::Save,
+                               .title = caption,
+                               .filters = {QStringLiteral("PDF (*.pdf)")},
+                               .fileName = suggestion});
 }
 
 QPageLayout LayoutOf(const Document& doc) {

@@ -201,15 +201,40 @@ INSTANTIATE_TEST_SUITE_P(Windows, SurveyWorkbook,
                                                         {"A14:F14", "A15:F15", "A2:F2", "A4:F4", "A5:F5"}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(SurveyWorkbookFile, NoWorkTypesGivesAnEmptyRange) {
-    tv::test::BidSpec spec = SurveySpec(QStringLiteral("5"));
-    spec.estimates = std::vector<tv::test::EstimateRow>{};
-    OpenedBid bid(spec);
-    const QString path = bid.dir.filePath(QStringLiteral("empty.xlsx"));
-    ASSERT_TRUE(WriteSurveyWorkbook(
-        LoadSurveyLines(bid.dm.ADOConn, *EstimateCostVariantNamed(QStringLiteral("Tfrm_EstimateCost_Ver5"))), bid.info,
-        path, nullptr));
-    const QJsonObject cells = tv::test::RunPython(kReadBack, {path}).value(QStringLiteral("cells")).toObject();
-    EXPECT_EQ(cells.value(QStringLiteral("A8")), QStringLiteral("합계"));
-    EXPECT_EQ(cells.value(QStringLiteral("C8")), QStringLiteral("=SUM(C8:C7)"));
+// A sum over no line above it holds 0, never a range that ends on its own cell.
+TEST(SurveyWorkbookFile, NoWorkTypesWritesZeroInPlaceOfASum) {
+    struct Case {
+        const char* window;
+        const char* fileVer;
+        bool indirect;
+        std::vector<std::pair<const char*, QJsonValue>> cells;
+    };
+    const Case cases[] = {
+        {"Tfrm_EstimateCost_Ver5", "5", false, {{"A8", QStringLiteral("합계")}, {"C8", 0}, {"F8", 0}}},
+        {"Tfrm_EstimateCost",
+         "4",
+         true,
+         {{"A8", QStringLiteral("소계")},
+          {"C8", 0},
+          {"F8", 0},
+          {"B9", QStringLiteral("간접노무비")},
+          {"A12", QStringLiteral("합계")},
+          {"F12", QStringLiteral("=SUM(F8:F11)")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        tv::test::BidSpec spec = SurveySpec(QString::fromLatin1(c.fileVer));
+        std::vector<tv::test::EstimateRow> rows;
+        if (c.indirect)
+            for (const auto& r : *spec.estimates)
+                if (!r.gj.front().isDigit()) rows.push_back(r);
+        spec.estimates = rows;
+        OpenedBid bid(spec);
+        const QString path = bid.dir.filePath(QStringLiteral("empty.xlsx"));
+        ASSERT_TRUE(WriteSurveyWorkbook(
+            LoadSurveyLines(bid.dm.ADOConn, *EstimateCostVariantNamed(QString::fromLatin1(c.window))), bid.info, path,
+            nullptr));
+        const QJsonObject cells = tv::test::RunPython(kReadBack, {path}).value(QStringLiteral("cells")).toObject();
+        for (const auto& [cell, value] : c.cells) EXPECT_EQ(cells.value(QString::fromLatin1(cell)), value) << cell;
+    }
 }

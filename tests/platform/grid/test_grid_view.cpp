@@ -247,6 +247,36 @@ TEST_F(GridViewTest, HiddenColumnsAndWidthsFollowTheModel) {
     EXPECT_EQ(view->columnWidth(Name), g.columnWidth(Name));
 }
 
+// A column widens (never narrows) to the widest line of its own cells in each cell's font; a
+// cell merged across columns counts for none of them. A row is as tall as its most lines.
+TEST_F(GridViewTest, WidensToItsLinesAndGrowsToThem) {
+    GridModel& g = view->grid();
+    const QString line1 = QString(20, QChar(0xAC00)), line2 = QString(18, QChar(0xAC01));
+    g.setCell(Name, 2, line1 + QStringLiteral("\r\n") + line2);
+    g.setCellBold(Name, 2, true);
+    QFont bold = view->font();
+    bold.setBold(true);
+    view->widenToContent(Name);
+    EXPECT_GE(g.columnWidth(Name), QFontMetrics(bold).horizontalAdvance(line1) + 7);
+    EXPECT_LT(g.columnWidth(Name), QFontMetrics(bold).horizontalAdvance(line1 + line2));
+    const int widened = g.columnWidth(Name);
+    g.setCell(Name, 2, QStringLiteral("가"));
+    view->widenToContent(Name);
+    EXPECT_EQ(g.columnWidth(Name), widened);
+
+    g.setCell(MPrice, 4, QString(40, QChar(0xAC00)));
+    g.mergeCells(MPrice, 4, 2, 1);
+    view->widenToContent(MPrice);
+    EXPECT_EQ(g.columnWidth(MPrice), 90);
+
+    const int line = QFontMetrics(view->font()).lineSpacing();
+    g.setCell(Title, 5, QStringLiteral("하나\n둘\n셋"));
+    EXPECT_EQ(view->contentHeight(5), std::max(view->defaultRowHeight(), 3 * line + 6));
+    EXPECT_EQ(view->contentHeight(6), view->defaultRowHeight());
+    g.mergeCells(Title, 5, 1, 2);
+    EXPECT_EQ(view->contentHeight(5), view->defaultRowHeight());
+}
+
 // The editor shows its text where the cell shows it: right in price cells, left or centred
 // where the cell says so.
 TEST_F(GridViewTest, EditorTakesTheAlignmentOfItsCell) {

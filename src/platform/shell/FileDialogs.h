@@ -1,0 +1,43 @@
+#pragma once
+// The program's file dialogs: every open and save dialog is set up and run here.
+//
+// A filter is "description (pattern pattern)" or "description(pattern;pattern)". Qt takes the
+// text in the parentheses for patterns only when it is plain ASCII; here the patterns of the
+// chosen filter are applied to the dialog's listing whatever they hold, so "입찰내역_*.xlsx"
+// lists the files it names. The dialogs are Qt's own (not the desktop's), where that holds.
+#include <QString>
+#include <QStringList>
+
+class QFileDialog;
+class QWidget;
+
+namespace tv::shell {
+
+enum class FileMode { Open, OpenSeveral, Save };
+
+struct FileRequest {
+    QWidget* parent = nullptr;
+    FileMode mode = FileMode::Open;
+    QString title;                 // empty: the dialog's default
+    QString folder;                // empty: the current folder
+    QStringList filters;           // the first is chosen
+    QString fileName;              // the proposed name, empty when none
+    QString defaultSuffix;         // added to a name typed without one
+    bool confirmOverwrite = true;  // save: ask before replacing a file
+};
+
+// The patterns of one filter: the text in its last parentheses (or the whole text without
+// them), split at blanks and ';'.
+QStringList FilterPatterns(const QString& filter);
+
+// Sets `dialog` up for `request`; it then lists what the chosen filter's patterns name, also
+// after the user chooses another filter. For a dialog the caller keeps and runs itself.
+void PrepareFileDialog(QFileDialog& dialog, const FileRequest& request);
+
+// Runs the dialog modally; the chosen files, empty when cancelled or when the dialog went
+// with its parent meanwhile.
+QStringList AskFiles(const FileRequest& request);
+// The first chosen file; empty when cancelled.
+QString AskFile(const FileRequest& request);
+
+}  // namespace tv::shell

@@ -1,0 +1,168 @@
+// The program's file dialogs, run for real (Qt's own dialog, offscreen) on a folder of real
+// files: what each filter lists, what is answered, and a dialog that goes with its parent.
+#include "platform/shell/FileDialogs.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <set>
+
+using namespace tv::shell;
+
+namespace {
+
+class Folder {
+public:
+    Folder() {
+        for (const char* name : {"부대입찰내역_갑.xlsx", "부대입찰내역_을.xls", "입찰내역_본관.xlsx",
+                                 "입찰내역_별관.xls", "대안입찰내역_1.TXT", "대안입찰내역_2.txt", "photo.JPG",
+                                 "scan.gif", "notes.txt", "large.bid", "old.BID", "report.pdf"}) {
+            QFile f(dir.filePath(QString::fromUtf8(name)));
+            f.open(QIODevice::WriteOnly);
+        }
+        QDir(dir.path()).mkdir(QStringLiteral("하위"));
+    }
+    QTemporaryDir dir;
+};
+
+std::set<QString> Names(std::initializer_list<const char*> names) {
+    std::set<QString> out;
+    for (const char* n : names) out.insert(QString::fromUtf8(n));
+    return out;
+}
+
+// The files (not folders) the dialog's list shows now.
+std::set<QString> ListedFiles(QFileDialog& dialog) {
+    std::set<QString> out;
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (!view || !view->model()) return out;
+    const QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+        const QModelIndex i = model->index(r, 0, view->rootIndex());
+        if (QFileInfo(model->data(i, QFileSystemModel::FilePathRole).toString()).isFile())
+            out.insert(i.data().toString());
+    }
+    return out;
+}
+
+// Waits (the listing is read in the background) until the list shows `expected`; answers what it shows.
+std::set<QString> WaitForListing(QFileDialog& dialog, const std::set<QString>& expected) {
+    (void)QTest::qWaitFor([&] { return ListedFiles(dialog) == expected; }, 5000);
+    return ListedFiles(dialog);
+}
+
+// Runs `act` on the dialog once it is up.
+void WhenShown(std::function<void(QFileDialog&)> act) {
+    QTimer::singleShot(0, [act] {
+        (void)QTest::qWaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; });
+        QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return ADD_FAILURE() << "no file dialog came up";
+        act(*dialog);
+        if (dialog && dialog->isVisible()) dialog->reject();
+    });
+}
+
+struct ListingCase {
+    const char* label;
+    FileMode mode;
+    const char* filter;
+    std::set<QString> listed;
+};
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.label; }
+
+class FileDialogListing : public ::testing::TestWithParam<ListingCase> {};
+
+}  // namespace
+
+TEST_P(FileDialogListing, ListsWhatThePatternsName) {
+    const ListingCase& c = GetParam();
+    Folder folder;
+    std::set<QString> listed;
+    WhenShown([&](QFileDialog& d) { listed = WaitForListing(d, c.listed); });
+    EXPECT_TRUE(
+        AskFiles({.mode = c.mode, .folder = folder.dir.path(), .filters = {QString::fromUtf8(c.filter)}}).isEmpty());
+    EXPECT_EQ(listed, c.listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, FileDialogListing,
+    ::testing::Values(
+        ListingCase{"HangulPrefixOpen", FileMode::Open, "부대입찰 엑셀 파일 (부대입찰내역_*.xlsx 부대입찰내역_*.xls)",
+                    Names({"부대입찰내역_갑.xlsx", "부대입찰내역_을.xls"})},
+        ListingCase{"HangulPrefixSave", FileMode::Save, "입찰내역 Excel 파일 (입찰내역_*.xlsx)",
+                    Names({"입찰내역_본관.xlsx"})},
+        ListingCase{"HangulPrefixEitherCase", FileMode::Open,
+                    "대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)",
+                    Names({"대안입찰내역_1.TXT", "대안입찰내역_2.txt"})},
+        ListingCase{"SemicolonsWithoutBlank", FileMode::OpenSeveral, "JPEG파일 또는 GIF파일만 가능(*.jpg;*.gif)",
+                    Names({"photo.JPG", "scan.gif"})},
+        ListingCase{"PlainAscii", FileMode::Open, "Bid Data (*.bid *.BID)", Names({"large.bid", "old.BID"})}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FileDialogs, AnotherFilterChosenListsItsPatterns) {
+    Folder folder;
+    std::set<QString> first, second;
+    WhenShown([&](QFileDialog& d) {
+        first = WaitForListing(d, Names({"입찰내역_본관.xlsx", "입찰내역_별관.xls"}));
+        auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        second = WaitForListing(d, Names({"report.pdf"}));
+    });
+    (void)AskFile({.folder = folder.dir.path(),
+                   .filters = {QStringLiteral("입찰내역 Excel 파일 (입찰내역_*.xlsx 입찰내역_*.xls)"),
+                               QStringLiteral("PDF (*.pdf)")}});
+    EXPECT_EQ(first, Names({"입찰내역_본관.xlsx", "입찰내역_별관.xls"}));
+    EXPECT_EQ(second, Names({"report.pdf"}));
+}
+
+TEST(FileDialogs, AnswersTheChosenFileAndAddsTheSuffixToATypedName) {
+    Folder folder;
+    WhenShown([&](QFileDialog& d) {
+        WaitForListing(d, Names({"부대입찰내역_갑.xlsx", "부대입찰내역_을.xls"}));
+        auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
+        const QAbstractItemModel* model = view->model();
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+            if (model->index(r, 0, view->rootIndex()).data().toString() == QStringLiteral("부대입찰내역_을.xls"))
+                view->setCurrentIndex(model->index(r, 0, view->rootIndex()));
+        QMetaObject::invokeMethod(&d, "accept");
+    });
+    EXPECT_EQ(AskFile({.folder = folder.dir.path(),
+                       .filters = {QStringLiteral("부대입찰 엑셀 파일 (부대입찰내역_*.xlsx 부대입찰내역_*.xls)")}}),
+              folder.dir.filePath(QStringLiteral("부대입찰내역_을.xls")));
+
+    WhenShown([&](QFileDialog& d) {
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("부대입찰내역_새공사"));
+        QMetaObject::invokeMethod(&d, "accept");
+    });
+    EXPECT_EQ(AskFile({.mode = FileMode::Save,
+                       .folder = folder.dir.path(),
+                       .filters = {QStringLiteral("부대입찰내역 엑셀 파일 (부대입찰내역_*.xlsx)")},
+                       .fileName = QStringLiteral("부대입찰내역_새공사"),
+                       .defaultSuffix = QStringLiteral("xlsx")}),
+              folder.dir.filePath(QStringLiteral("부대입찰내역_새공사.xlsx")));
+}
+
+TEST(FileDialogs, ADialogThatGoesWithItsParentAnswersNothing) {
+    Folder folder;
+    auto* parent = new QWidget;
+    parent->show();
+    WhenShown([&](QFileDialog&) { delete parent; });
+    EXPECT_TRUE(AskFiles({.parent = parent, .folder = folder.dir.path(), .filters = {QStringLiteral("PDF (*.pdf)")}})
+                    .isEmpty());
+}
