@@ -1,7 +1,8 @@
 #pragma once
 // What the benchmark programs over large bids share: a scratch folder for the run, the large
 // bids written into it once per run, and the main() that sets both up with a private
-// TENVORA_HOME. Header-only: each program includes it once and ends with TV_BENCH_MAIN().
+// TENVORA_HOME, and the report of growth between sizes. Header-only: each program includes it
+// once and ends with TV_BENCH_MAIN().
 #include "support/SampleBid.h"
 
 #include <benchmark/benchmark.h>
@@ -9,8 +10,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace tv::bench {
 
@@ -56,6 +63,67 @@ inline const LargeBidFiles& LargeBidOnce(int rows, tv::test::PriceMode mode, boo
     return written[key] = f;
 }
 
+// The console report, then per benchmark (its name and the arguments after the first) the
+// exponent of growth of the time between successive row counts (the first argument): 1 is
+// linear, 2 quadratic.
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
+            const std::string& args = r.run_name.args;
+            const std::size_t slash = args.find('/');
+            const double rows = std::atof(args.substr(0, slash).c_str());
+            if (rows <= 0) continue;
+            const std::string key =
+                r.run_name.function_name + (slash == std::string::npos ? std::string() : args.substr(slash));
+            times_[key].emplace_back(rows, r.GetAdjustedRealTime());
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, points] : times_) {
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                const auto [n0, t0] = points[i - 1];
+                const auto [n1, t1] = points[i];
+                if (n1 <= n0 || t0 <= 0 || t1 <= 0) continue;
+                std::printf("growth %-44s %8.0f -> %8.0f rows: exponent %.2f\n", name.c_str(), n0, n1,
+                            std::log(t1 / t0) / std::log(n1 / n0));
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, std::vector<std::pair<double, double>>> times_;
+};
+
+// Runs the registered benchmarks with the growth report. The runs of 1,000,000 rows are left
+// out unless --million is given (or a --benchmark_filter chooses them).
+inline void RunBenchmarks(int& argc, char** argv) {
+    bool million = false, filtered = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--million") == 0) {
+            million = true;
+            continue;
+        }
+        if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) filtered = true;
+        argv[kept++] = argv[i];
+    }
+    static char withoutMillion[] = "--benchmark_filter=-/1000000";
+    std::vector<char*> args(argv, argv + kept);
+    if (!million && !filtered) args.push_back(withoutMillion);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    argc = kept;
+}
+
 // Runs the registered benchmarks with a private TENVORA_HOME and scratch folder, both removed
 // at the end.
 inline int Main(int argc, char** argv) {
@@ -64,9 +132,7 @@ inline int Main(int argc, char** argv) {
     ScratchDir() = &scratch;
     qputenv("TENVORA_HOME", home.path().toUtf8());
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     ScratchDir() = nullptr;
     return 0;
 }

@@ -67,12 +67,11 @@ std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
     q.Close();
     q.SetSQL(kRowsSql);
     q.SetParam(QStringLiteral("p_BP_Cd"), partCd);
-    q.Open();
+    q.OpenForward();
     const int iDetail = 0, iKind = 1, iClass = 2, iLevel = 12, iQty = 13;
     // Result columns of the amounts in kAmountColumns order.
     const int iAmount[tv::data::kAmountColumnCount] = {7, 8, 9, 10, 3, 4, 5, 6};
     std::vector<DetailRow> rows;
-    rows.reserve(size_t(q.RecordCount()));
     for (; !q.Eof(); q.Next()) {
         DetailRow r;
         r.detailKey = q.FieldByIndex(iDetail).Value();
