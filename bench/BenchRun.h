@@ -6,8 +6,15 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tv::bench {
@@ -46,14 +53,67 @@ T& RunFixture() {
     return RunFixture<T>([] { return std::make_unique<T>(); });
 }
 
-// Runs the registered benchmarks in the application made by the caller, then ends the run.
+// The console report, then per benchmark (its name and the arguments after the first) the
+// exponent of growth of the time between successive row counts (the first argument): 1 is
+// linear, 2 quadratic.
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
+            const std::string& args = r.run_name.args;
+            const std::size_t slash = args.find('/');
+            const double rows = std::atof(args.substr(0, slash).c_str());
+            if (rows <= 0) continue;
+            const std::string key =
+                r.run_name.function_name + (slash == std::string::npos ? std::string() : args.substr(slash));
+            times_[key].emplace_back(rows, r.GetAdjustedRealTime());
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, points] : times_) {
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                const auto [n0, t0] = points[i - 1];
+                const auto [n1, t1] = points[i];
+                if (n1 <= n0 || t0 <= 0 || t1 <= 0) continue;
+                std::printf("growth %-44s %8.0f -> %8.0f rows: exponent %.2f\n", name.c_str(), n0, n1,
+                            std::log(t1 / t0) / std::log(n1 / n0));
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, std::vector<std::pair<double, double>>> times_;
+};
+
+// Runs the registered benchmarks in the application made by the caller with the growth report,
+// then ends the run. The runs of 1,000,000 rows are left out unless --million is given (or a
+// --benchmark_filter chooses them).
 inline int RunBenchmarks(int argc, char** argv) {
     QTemporaryDir home;
     QTemporaryDir scratch;
     ScratchDir() = &scratch;
     qputenv("TENVORA_HOME", home.path().toUtf8());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bool million = false, filtered = false;
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--million") == 0) {
+            million = true;
+            continue;
+        }
+        if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) filtered = true;
+        args.push_back(argv[i]);
+    }
+    static char withoutMillion[] = "--benchmark_filter=-/1000000";
+    if (!million && !filtered) args.push_back(withoutMillion);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     while (!RunEnds().empty()) {
         const std::function<void()> end = std::move(RunEnds().back());

@@ -1,13 +1,16 @@
 #pragma once
-// What the benchmark programs over large bids share: the run (BenchRun.h), the large bids
-// written into its scratch folder once per run, and the main() that sets the run up. Header-only:
-// each program includes it once and ends with TV_BENCH_MAIN().
+// What the benchmark programs over large bids share: the run (BenchRun.h, with the report of
+// growth between sizes), the large bids written into its scratch folder once per run, and the
+// main() that sets the run up. Header-only: each program includes it once and ends with
+// TV_BENCH_MAIN().
 #include "BenchRun.h"
 #include "support/SampleBid.h"
 
 #include <QCoreApplication>
 #include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace tv::bench {
 

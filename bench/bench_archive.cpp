@@ -1,11 +1,13 @@
-// Opening and packing bid files of 10,000 and 100,000 bill rows: unpacking into the work
-// folder, connecting and loading the bid values, beside `unzip -P` of the same file; packing
-// the work copy back into the bid file, beside `zip -P` of the same database.
-// The open road as the main window walks it (unpack, connect, add the missing indexes, load the
-// values, recalculate when the bill has no costs yet) on a bid whose prices are typed but not
-// yet recalculated, with and without keys and indexes in its tables; and the open road followed
-// by the whole-bid recalculation on a consistent bid. Both beside `unzip -P`. And a hostile bid
-// file: a member of the database header followed by zeros, refused from its packed size.
+// Opening and packing bid files of 10,000, 100,000 (and with --million 1,000,000) bill rows:
+// unpacking into the work folder, connecting and loading the bid values, beside `unzip -P` of
+// the same file; packing the work copy back into the bid file, beside `zip -P` of the same
+// database.
+// The open road as the main window walks it (unpack, connect, check the tables, add the missing
+// indexes, load the values, recalculate when the bill has no costs yet) on a bid whose prices
+// are typed but not yet recalculated, with and without keys and indexes in its tables; and the
+// open road followed by the whole-bid recalculation on a consistent bid. Both beside `unzip -P`.
+// And a hostile bid file: a member of the database header followed by zeros, refused from its
+// packed size.
 #include "BenchSupport.h"
 #include "app/OpenRoad.h"
 #include "data/BidArchive.h"
@@ -92,14 +94,14 @@ void BM_Unpack_ZerosBehindHeader(benchmark::State& state) {
     state.counters["file_KB"] = double(QFileInfo(bid).size()) / 1024;
 }
 
-// Unpacks `bidFile`, connects, adds the missing indexes and loads the values; recalculates when
+// Unpacks `bidFile`, connects, checks the tables, adds the missing indexes and loads the values; recalculates when
 // the bill has no costs yet (as on opening) or with `recalcAll`. False when a step fails.
 bool OpenRoad(const QString& bidFile, bool recalcAll, std::unique_ptr<OpenBid>& bid) {
     const QString work = ScratchFolder(QStringLiteral("BIDTEMP"));
     QString workFile;
     if (UnpackBidFile(bidFile, work, workFile) != kUnpackOk) return false;
     bid = std::make_unique<OpenBid>(bidFile, workFile);
-    if (!bid->Connect()) return false;
+    if (!bid->Connect() || !CheckBidTables(bid->dm.ADOQry_Main)) return false;
     tv::data::AddMissingBidIndexes(bid->dm.ADOConn);
     bid->LoadInfo();
     if (NeedsRecalcOnOpen(bid->dm.ADOQry_Main) && bid->RecalcAll() != 0) return false;
@@ -179,17 +181,18 @@ void BM_Baseline_Zip(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_UnpackOpenLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+#define TV_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_UnpackOpenLoad) TV_SIZES;
 BENCHMARK(BM_OpenRoad_RecalcOnOpening)
-    ->Args({100000, 1})
-    ->Args({100000, 0})
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_OpenRoad_ConsistentThenRecalcAll)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenRoad_ConsistentThenRecalcAll) TV_SIZES;
 BENCHMARK(BM_Unpack_ZerosBehindHeader)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Baseline_Unzip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveBidFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Baseline_Zip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline_Unzip) TV_SIZES;
+BENCHMARK(BM_SaveBidFile) TV_SIZES;
+BENCHMARK(BM_Baseline_Zip) TV_SIZES;
+#undef TV_SIZES
 
 }  // namespace
 

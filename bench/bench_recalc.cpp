@@ -1,13 +1,16 @@
-// Whole-bid recalculation of bids of 10,000 and 100,000 bill rows (every price typed in; from
-// the second run on the bid is consistent), beside a baseline: the plain SQLite C API reading
-// every bill row and writing each back in one transaction, with the same journal settings as
-// the program's connections. The recalculation of a consistent bid, which writes nothing, beside
-// the plain reading of every bill row with its amounts.
+// Whole-bid recalculation of bids of 10,000, 100,000 (and with --million 1,000,000) bill rows:
+//   - on a bid with every price typed in and no amounts yet, so that every bill row is written
+//     (each run on a fresh copy), beside the plain SQLite C API reading every bill row and
+//     writing each back in one transaction, with the same journal settings as the program's
+//     connections;
+//   - on a consistent bid, which writes nothing, beside the plain reading of every bill row
+//     with its amounts.
 #include "BenchSupport.h"
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
 
 #include <sqlite3.h>
+#include <QFile>
 
 namespace {
 
@@ -31,7 +34,27 @@ void RunRecalcAll(benchmark::State& state, const QString& path) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_RecalcAll(benchmark::State& state) { RunRecalcAll(state, BidDatabase(int(state.range(0)))); }
+// Every run on a fresh copy of the bid whose amounts are still empty.
+void BM_RecalcAll(benchmark::State& state) {
+    const QString pristine = BidDatabase(int(state.range(0)));
+    const QString path = tv::bench::ScratchFolder(QStringLiteral("recalc")) + QStringLiteral("/work.BID");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        QFile::copy(pristine, path);
+        OpenBid bid(QString(), path);
+        if (!bid.ConnectAndLoad()) {
+            state.SkipWithError("cannot open the bid");
+            break;
+        }
+        state.ResumeTiming();
+        if (bid.RecalcAll() != 0) state.SkipWithError("RecalcAll failed");
+        state.PauseTiming();
+        bid.dm.ADOConn.Close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 
 void BM_RecalcAll_Consistent(benchmark::State& state) {
     RunRecalcAll(state, tv::bench::LargeBidOnce(int(state.range(0)), tv::test::PriceMode::Priced).database);
@@ -64,7 +87,10 @@ void BM_Baseline_ReadAll(benchmark::State& state) {
 }
 
 void BM_Baseline_ReadAndWriteBack(benchmark::State& state) {
-    const QString path = BidDatabase(int(state.range(0)));
+    // On a copy, so that the bid of the recalculation keeps its empty amounts.
+    const QString path = tv::bench::ScratchFolder(QStringLiteral("recalc")) + QStringLiteral("/baseline.BID");
+    QFile::remove(path);
+    QFile::copy(BidDatabase(int(state.range(0))), path);
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
@@ -106,10 +132,12 @@ void BM_Baseline_ReadAndWriteBack(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_RecalcAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_ReadAndWriteBack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecalcAll_Consistent)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_ReadAll)->Arg(100000)->Unit(benchmark::kMillisecond);
+#define TV_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_RecalcAll) TV_SIZES;
+BENCHMARK(BM_Baseline_ReadAndWriteBack) TV_SIZES;
+BENCHMARK(BM_RecalcAll_Consistent) TV_SIZES;
+BENCHMARK(BM_Baseline_ReadAll) TV_SIZES;
+#undef TV_SIZES
 
 }  // namespace
 

@@ -1,9 +1,8 @@
-// Every summary table of a bid of 100,000 bill rows with an alternative item of 2,000 rows and a
-// subcontract of 2,000 bill rows: the three overall views of plain bids, the overall table of
-// assessed bids, the part list, and per part its depth, its table and its incidental table down
-// to level 10, each filled into its grid. Beside a baseline: the plain SQLite C API running the
-// same weighted GROUP BY sums (per part and kind, once per overall table) and reading each
-// part's rows of kinds 0, 7 and 8.
+// Every summary table of a bid of 10,000, 100,000 (and with --million 1,000,000) bill rows with an alternative item of
+// 2,000 rows and a subcontract of 2,000 bill rows: the three overall views of plain bids, the overall table of assessed
+// bids, the part list, and per part its depth, its table and its incidental table down to level 10, each filled into
+// its grid. Beside a baseline: the plain SQLite C API running the same weighted GROUP BY sums (per part and kind, once
+// per overall table) and reading each part's rows of kinds 0, 7 and 8.
 #include "BenchSupport.h"
 #include "data/OpenBid.h"
 #include "data/costaccount/BidTotalVariant.h"
@@ -16,12 +15,10 @@ namespace {
 
 using namespace tv::costaccount;
 
-constexpr int kRows = 100000;
-
-const QString& SummaryBid() {
-    static QString path;
-    if (!path.isEmpty()) return path;
-    tv::test::BidSpec spec = tv::test::LargeBid(kRows, tv::test::PriceMode::Priced);
+QString SummaryBid(int rows) {
+    static std::map<int, QString> written;
+    if (auto it = written.find(rows); it != written.end()) return it->second;
+    tv::test::BidSpec spec = tv::test::LargeBid(rows, tv::test::PriceMode::Priced);
     QString item;
     for (int i = 0; i < 200; ++i) {
         item += QStringLiteral("G0 대안공종%1 | | 식 | 2\n").arg(i);
@@ -32,13 +29,14 @@ const QString& SummaryBid() {
     const qint64 firstPart = spec.parts.front().cd;
     for (int i = 1; i <= 2000; ++i) lines.push_back({qint64(100 * i), 1, 500});
     tv::test::AddSubcontract(spec, 1, firstPart, QStringLiteral("가람건설"), lines);
-    path = tv::bench::ScratchFolder(QStringLiteral("summary")) + QStringLiteral("/summary.BID");
+    const QString path =
+        tv::bench::ScratchFolder(QStringLiteral("summary")) + QStringLiteral("/summary%1.BID").arg(rows);
     spec.Build().WriteDatabase(path);
-    return path;
+    return written[rows] = path;
 }
 
 void BM_AllSummaryTables(benchmark::State& state) {
-    OpenBid bid(QString(), SummaryBid());
+    OpenBid bid(QString(), SummaryBid(int(state.range(0))));
     if (!bid.ConnectAndLoad()) {
         state.SkipWithError("cannot open the bid");
         return;
@@ -81,7 +79,7 @@ void BM_AllSummaryTables(benchmark::State& state) {
 
 // The pieces of the above, to see where the time goes.
 void BM_OverallTables(benchmark::State& state) {
-    OpenBid bid(QString(), SummaryBid());
+    OpenBid bid(QString(), SummaryBid(int(state.range(0))));
     if (!bid.ConnectAndLoad()) return state.SkipWithError("cannot open the bid");
     for (auto _ : state) {
         for (OverallView view : {OverallView::Original, OverallView::Alternative, OverallView::ItemsOnly})
@@ -91,7 +89,7 @@ void BM_OverallTables(benchmark::State& state) {
 }
 
 void BM_PartTables(benchmark::State& state) {
-    OpenBid bid(QString(), SummaryBid());
+    OpenBid bid(QString(), SummaryBid(int(state.range(0))));
     if (!bid.ConnectAndLoad()) return state.SkipWithError("cannot open the bid");
     const std::vector<PartListRow> parts = LoadTotalParts(bid.dm.ADOConn);
     for (auto _ : state)
@@ -99,7 +97,7 @@ void BM_PartTables(benchmark::State& state) {
 }
 
 void BM_IncidentalTables(benchmark::State& state) {
-    OpenBid bid(QString(), SummaryBid());
+    OpenBid bid(QString(), SummaryBid(int(state.range(0))));
     if (!bid.ConnectAndLoad()) return state.SkipWithError("cannot open the bid");
     const std::vector<PartListRow> parts = LoadTotalParts(bid.dm.ADOConn);
     for (auto _ : state)
@@ -112,7 +110,7 @@ void Check(int rc, sqlite3* db, benchmark::State& state) {
 
 void BM_Baseline_GroupBySums(benchmark::State& state) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(SummaryBid().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(SummaryBid(int(state.range(0))).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* sums = nullptr;
     sqlite3_stmt* itemSums = nullptr;
     sqlite3_stmt* parts = nullptr;
@@ -157,11 +155,11 @@ void BM_Baseline_GroupBySums(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_AllSummaryTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_GroupBySums)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverallTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IncidentalTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSummaryTables)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_GroupBySums)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverallTables)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartTables)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncidentalTables)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

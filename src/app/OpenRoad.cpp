@@ -96,19 +96,23 @@ bool NeedsCompanyInfo(const TBid_Info& info) {
 
 bool CheckBidTables(tv::db::Query& q) {
     const QString bidInfo = QLatin1String(tv::data::kTblBidInfo);
+    // Each table is opened on its first row only: a forward read prepares the statement and
+    // steps once, so a table that is missing or cannot be read fails without reading the rest.
     try {
         q.Close();
         q.SetSQL(QStringLiteral("SELECT * FROM ") + bidInfo);
-        q.Open();
+        q.OpenForward();
         const double fileVer = double(ToFloat(q.FieldByName(QStringLiteral("BI_FileVer")).AsString()));
+        q.Close();
         for (const QString& table : tv::data::RequiredBidTables(fileVer)) {
             if (table == bidInfo) continue;
-            q.Close();
             q.SetSQL(QStringLiteral("SELECT * FROM ") + table);
-            q.Open();
+            q.OpenForward();
+            q.Close();
         }
         return true;
     } catch (const tv::db::DbError&) {
+        q.Close();
         return false;
     }
 }
@@ -127,12 +131,14 @@ bool PartLacksMaker(tv::db::Query& q) {
 
 bool NeedsRecalcOnOpen(tv::db::Query& q) {
     q.Close();
-    q.SetSQL(QStringLiteral(
-        "SELECT IIF(BD_TCost IS NULL, '0', BD_TCost) AS qz_TCost FROM Bid_Detail "
-        "WHERE BD_Kind = '0' AND BD_Level = 1 ORDER BY BP_Cd, BD_DetailCd"));
-    q.Open();
+    q.SetSQL(
+        QStringLiteral("SELECT IIF(BD_TCost IS NULL, '0', BD_TCost) AS qz_TCost FROM Bid_Detail "
+                       "WHERE BD_Kind = '0' AND BD_Level = 1 ORDER BY BP_Cd, BD_DetailCd LIMIT 1"));
+    q.OpenForward();
     // No row reads as NULL, that is 0.
-    return q.FieldByName(QStringLiteral("qz_TCost")).AsCurrency() == 0;
+    const bool empty = q.FieldByName(QStringLiteral("qz_TCost")).AsCurrency() == 0;
+    q.Close();
+    return empty;
 }
 
 // ---- work copies left behind -----------------------------------------------------------------

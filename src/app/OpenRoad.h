@@ -48,9 +48,9 @@ QString BidStatusText(const TBid_Info& info);
 // True when the company name, chief or address of the bid is empty.
 bool NeedsCompanyInfo(const TBid_Info& info);
 
-// On the bid database of `q`: reads Bid_Info and then every table its format version must
-// hold (BidSchema's RequiredBidTables), each opened in full. False at the first one that is
-// missing or cannot be read. The query is left open on the last table read.
+// On the bid database of `q`: reads Bid_Info and then opens every table its format version
+// must hold (BidSchema's RequiredBidTables), each on its first row without reading the others.
+// False at the first one that is missing or cannot be read. The query is left closed.
 bool CheckBidTables(tv::db::Query& q);
 
 // True when a part of the bid lacks its maker grade or maker name.

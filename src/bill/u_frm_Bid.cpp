@@ -640,8 +640,12 @@ void BillWindow::advcg_BidDetailRowChanging(int oldRow, int newRow) {
 // A typed unit price: stored with its amounts and every ancestor's sums, all or nothing. On a
 // failure the cell keeps its text and the error is shown.
 bool BillWindow::advcg_BidDetailCellValidate(int col, int row, QString& text) {
+    const tv::db::Connection::WriteMark before =
+        dm_.ADOConn.Connected() ? dm_.ADOConn.Writes() : tv::db::Connection::WriteMark{};
     const EntryResult r = entry_.Commit(advcg_BidDetail->grid(), col, row, text, ActivePage());
     if (r.stored) {
+        // On the tree page ancestors outside the grid are written too: then nothing is kept.
+        if (ActivePage() == kPartPage) assessment_.SameOriginRowsWritten(advcg_BidDetail->grid(), r.rows, before);
         text = r.shownText;
         return true;
     }

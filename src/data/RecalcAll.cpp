@@ -14,6 +14,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <map>
@@ -28,6 +29,7 @@ const QString kRowsSql = QStringLiteral(
     "SELECT BD_DetailCd, BD_Kind, BD_Class, BD_MCost, BD_LCost, BD_ECost, BD_TCost, "
     "BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_SumPQty, BD_Level, BD_QTY "
     "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd ORDER BY BD_DetailCd DESC");
+const QString kCountSql = QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd");
 // The eight running sums of one level.
 struct LevelSums {
     long double price[4] = {0, 0, 0, 0};  // material, labour, expense, total unit price
@@ -64,15 +66,21 @@ bool ReadAmount(const tv::db::Field& f, double& value) {
 }
 
 std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
+    // Sized first, so that the rows are built in place and never moved as the vector grows.
+    q.Close();
+    q.SetSQL(kCountSql);
+    q.SetParam(QStringLiteral("p_BP_Cd"), partCd);
+    q.OpenForward();
+    const qint64 count = q.FieldByIndex(0).AsInteger();
     q.Close();
     q.SetSQL(kRowsSql);
     q.SetParam(QStringLiteral("p_BP_Cd"), partCd);
-    q.Open();
+    q.OpenForward();
     const int iDetail = 0, iKind = 1, iClass = 2, iLevel = 12, iQty = 13;
     // Result columns of the amounts in kAmountColumns order.
     const int iAmount[tv::data::kAmountColumnCount] = {7, 8, 9, 10, 3, 4, 5, 6};
     std::vector<DetailRow> rows;
-    rows.reserve(size_t(q.RecordCount()));
+    rows.reserve(size_t(std::max<qint64>(count, 0)));
     for (; !q.Eof(); q.Next()) {
         DetailRow r;
         r.detailKey = q.FieldByIndex(iDetail).Value();

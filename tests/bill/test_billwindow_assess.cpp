@@ -250,6 +250,31 @@ TEST(BillWindowAssess, SameOriginListAndItsJump) {
     }
 }
 
+// The list always shows the rows as stored: a price typed on a row of the code, and a change
+// made outside the window, show when the list of the code is shown again.
+TEST(BillWindowAssess, SameOriginListShowsWhatWasWrittenSince) {
+    OpenedBid bid(AssessBid("Tfrm_Bid_Est_Ver6"));
+    Host host;
+    BillWindow* w = host.Open("Tfrm_Bid_Est_Ver6", *bid);
+    const GridModel& same = w->agrd_SameCode->grid();
+    auto priceOf = [&](const QString& name) {
+        for (int r = same.fixedRows(); r < same.rowCount(); ++r)
+            if (same.cell("BD_Name", r).trimmed() == name) return same.cell("qz_MPrice", r);
+        return QStringLiteral("<not listed>");
+    };
+    ClickCell(*w->advcg_BidDetail, "BD_Name", RowOf(*w, "가"));
+    EXPECT_EQ(priceOf("다"), "650");
+    EnterPrice(*w, "다", "qz_MPrice", "777");
+    ClickCell(*w->advcg_BidDetail, "BD_Name", RowOf(*w, "가"));
+    EXPECT_EQ(priceOf("다"), "777");
+    EXPECT_EQ(priceOf("바"), "300");
+
+    bid.Exec("UPDATE Bid_Detail SET BD_MPrice = 111 WHERE BD_Name = '바'");
+    ClickCell(*w->advcg_BidDetail, "BD_Name", RowOf(*w, "다"));
+    EXPECT_EQ(priceOf("바"), "111");
+    EXPECT_EQ(priceOf("다"), "<not listed>");
+}
+
 // A format-3 file may lack the survey amounts and reason papers: the page still fills, without
 // survey shares and reason status, and the user is told so once.
 TEST(BillWindowAssess, FileWithoutSurveyTablesFillsThePageAndSaysSoOnce) {

@@ -215,6 +215,50 @@ int BillAssessment::LoadReasonPaperTitles(const GridModel& estDetail, int row, G
     return n;
 }
 
+const BillAssessment::OriginRows& BillAssessment::SameOriginRows(const QString& part, const QString& oriCode) {
+    const tv::db::Connection::WriteMark mark = dm_.ADOConn.Writes();
+    if (!(mark == originsMark_)) {
+        origins_.clear();
+        originsMark_ = mark;
+    }
+    for (size_t i = 0; i < origins_.size(); ++i) {
+        if (origins_[i].part == part && origins_[i].oriCode == oriCode) {
+            std::rotate(origins_.begin(), origins_.begin() + qsizetype(i), origins_.begin() + qsizetype(i) + 1);
+            return origins_.front();
+        }
+    }
+    OriginRows read{part, oriCode, {}};
+    tv::db::Query& q = dm_.ADOQry_Main;
+    // Every row of the code (a list leaves out its own row); a row without code is in no list.
+    q.SetSQL(QStringLiteral("SELECT %1 FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_OriCode <> '' "
+                            "AND BD_OriCode NOT LIKE 'XQB0%' AND BD_DetailCd IS NOT NULL "
+                            "AND BD_OriCode = :p_BD_OriCode AND IFNULL(BD_Kind, '') <> '6' "
+                            "ORDER BY +BD_DetailCd")  // "+": found by origin code, then sorted
+                 .arg(DetailSelectList()));
+    q.SetParam(QStringLiteral("p_BP_Cd"), part);
+    q.SetParam(QStringLiteral("p_BD_OriCode"), oriCode);
+    q.OpenForward();
+    for (; !q.Eof(); q.Next()) read.rows.push_back(ReadDetailRow(q));
+    q.Close();
+    constexpr size_t kKept = 2;
+    if (origins_.size() >= kKept) origins_.pop_back();
+    origins_.insert(origins_.begin(), std::move(read));
+    return origins_.front();
+}
+
+void BillAssessment::SameOriginRowsWritten(const GridModel& detail, const std::vector<int>& rows,
+                                           const tv::db::Connection::WriteMark& before) {
+    if (!(before == originsMark_)) return;  // something else was written: all are read again
+    for (const int row : rows) {
+        const QString part = detail.cell(QStringLiteral("BP_Cd"), row);
+        const QString ori = detail.cell(QStringLiteral("BD_OriCode"), row);
+        std::erase_if(origins_, [&](const OriginRows& o) {
+            return o.part == part && o.oriCode.compare(ori, Qt::CaseInsensitive) == 0;
+        });
+    }
+    originsMark_ = dm_.ADOConn.Writes();
+}
+
 int BillAssessment::LoadSameOriginCodeRows(const GridModel& detail, int row, GridModel& same) {
     same.beginUpdate();
     same.setRowCount(2);
@@ -222,26 +266,26 @@ int BillAssessment::LoadSameOriginCodeRows(const GridModel& detail, int row, Gri
     const QString ori = detail.cell(QStringLiteral("BD_OriCode"), row);
     int n = 0;
     if (v_.layout.sameOriginList && !ori.isEmpty()) {
-        tv::db::Query& q = dm_.ADOQry_Main;
-        q.SetSQL(QStringLiteral("SELECT %1 FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_OriCode <> '' "
-                                "AND BD_OriCode NOT LIKE 'XQB0%' AND BD_DetailCd <> :p_BD_DetailCd "
-                                "AND BD_OriCode = :p_BD_OriCode AND IFNULL(BD_Kind, '') <> '6' "
-                                "ORDER BY +BD_DetailCd")  // "+": found by origin code, then sorted
-                     .arg(DetailSelectList()));
-        q.SetParam(QStringLiteral("p_BP_Cd"), detail.cell(QStringLiteral("BP_Cd"), row));
-        q.SetParam(QStringLiteral("p_BD_DetailCd"), detail.cell(QStringLiteral("BD_DetailCd"), row));
-        q.SetParam(QStringLiteral("p_BD_OriCode"), ori);
-        q.Open();
-        n = q.RecordCount();
+        const OriginRows& origin = SameOriginRows(detail.cell(QStringLiteral("BP_Cd"), row), ori);
+        // The row itself is left out, its code compared as the database compares it: as a number.
+        const QString self = detail.cell(QStringLiteral("BD_DetailCd"), row);
+        bool selfIsNumber = false;
+        const double selfNumber = self.toDouble(&selfIsNumber);
+        auto isSelf = [&](const QString& code) {
+            bool number = false;
+            return code == self || (selfIsNumber && code.toDouble(&number) == selfNumber && number);
+        };
+        for (const DetailRowValues& values : origin.rows) n += isSelf(values.detailCd) ? 0 : 1;
         if (n > 0) same.setRowCount(n + 1);
         RowDisplay d;
         d.priceMaxDecimals = v_.assessment.sameOriginPriceMaxDecimals;
         const DetailColumns cols(same);
-        for (int r = 1; !q.Eof(); q.Next(), ++r) {
-            const DetailRowValues values = ReadDetailRow(q);
+        int r = 1;
+        for (const DetailRowValues& values : origin.rows) {
+            if (isSelf(values.detailCd)) continue;
             d.memo = SameOriginRemark(v_.assessment.sameOriginMemo, values.kind, values.memo, values.memoIsNull,
                                       v_.loading.kind5Label);
-            WriteDetailRow(same, cols, r, values, d);
+            WriteDetailRow(same, cols, r++, values, d);
         }
     }
     same.endUpdate();

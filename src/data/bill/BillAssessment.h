@@ -3,7 +3,9 @@
 // per assessment work type with its 110 % / 65 % test, the rows of one work type, the reason
 // papers of a row and the rows of a part that share a row's design origin code. Everything
 // reads the bid database and writes nothing.
+#include "data/bill/BillLoader.h"
 #include "data/bill/BillVariant.h"
+#include "platform/db/Connection.h"
 
 #include <QString>
 #include <optional>
@@ -65,13 +67,29 @@ public:
     // Fills agrd_SameCode with the other rows of the part of bill-grid row `row` that share
     // its design origin code (not empty, not beginning with "XQB0"; sundry-expense rows
     // never). Answers their number (the panel is shown only when it is above 0).
+    // The rows of a part and origin code are read once and kept (for the last two codes) while
+    // the bid database is not written, so that moving between rows refills the list without
+    // reading it again.
     int LoadSameOriginCodeRows(const tv::grid::GridModel& detail, int row, tv::grid::GridModel& same);
+    // After the rows `rows` of the bill grid `detail` were written, and nothing else since the
+    // database's write mark `before`: the kept rows of other origin codes stay.
+    void SameOriginRowsWritten(const tv::grid::GridModel& detail, const std::vector<int>& rows,
+                               const tv::db::Connection::WriteMark& before);
 
 private:
     bool TableExists(const QString& table);
 
+    // The rows of one origin code of one part as read, in detail-code order.
+    struct OriginRows {
+        QString part, oriCode;
+        std::vector<DetailRowValues> rows;
+    };
+    const OriginRows& SameOriginRows(const QString& part, const QString& oriCode);
+
     const BillVariant& v_;
     Tdm_Main& dm_;
+    std::vector<OriginRows> origins_;            // the latest first
+    tv::db::Connection::WriteMark originsMark_;  // the database as the kept rows were read
 };
 
 }  // namespace tv::bill

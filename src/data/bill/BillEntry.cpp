@@ -85,7 +85,7 @@ EntryResult PriceEntry::Commit(GridModel& grid, int col, int row, const QString&
             rollUp_.RecalcRowAndParents(grid, row, split, &journal);
         else
             rollUp_.RecalcTreeRowAndParents(grid, row, split, &journal);
-        return {true, FormatAmount(ToFloat(text)), {}};
+        return {true, FormatAmount(ToFloat(text)), {}, journal.Rows()};
     } catch (const std::exception& e) {
         journal.Restore();
         return {false, grid.cell(col, row), tv::data::ErrorText(e)};

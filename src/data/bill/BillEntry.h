@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class Tdm_Main;
 
@@ -38,6 +39,7 @@ struct EntryResult {
     bool stored = false;   // the entry is stored and rolled up; the cell shows `shownText`
     QString shownText;     // what the edited cell shows now
     QString error;         // when not stored after a failure: "Error : " and the failure
+    std::vector<int> rows;  // when stored: the grid rows whose amounts were stored
 };
 
 class PriceEntry {

@@ -11,6 +11,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QSet>
+#include <algorithm>
 #include <array>
 
 namespace tv::bill {
@@ -48,6 +49,13 @@ void CellJournal::Set(GridModel& grid, const QString& column, int row, const QSt
     if (col < 0 || row < 0 || row >= grid.rowCount()) return;
     entries_.push_back({&grid, col, row, grid.cell(col, row)});
     grid.setCell(col, row, text);
+}
+
+std::vector<int> CellJournal::Rows() const {
+    std::vector<int> rows;
+    for (const Entry& e : entries_)
+        if (std::find(rows.begin(), rows.end(), e.row) == rows.end()) rows.push_back(e.row);
+    return rows;
 }
 
 void CellJournal::Restore() {

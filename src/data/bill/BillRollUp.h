@@ -38,6 +38,8 @@ public:
     // Puts every written cell back, the latest first, and forgets them.
     void Restore();
     bool Empty() const { return entries_.empty(); }
+    // The rows written, each once, in the order of their first write.
+    std::vector<int> Rows() const;
 
 private:
     struct Entry {
