@@ -15,8 +15,6 @@
 #include <string_view>
 
 QString AppFolder;
-QString SelectedProofNo;
-QString SelectedProofName;
 
 const QString kErrorText = QStringLiteral("Error~!!");
 

@@ -5,9 +5,7 @@
 #include <QStringList>
 
 // ---- shared values -------------------------------------------------------------------------
-extern QString AppFolder;          // the program folder, without trailing separator
-extern QString SelectedProofNo;    // the proof picker's choice
-extern QString SelectedProofName;
+extern QString AppFolder;  // the program folder, without trailing separator
 
 // ---- numbers -------------------------------------------------------------------------------
 extern const QString kErrorText;   // "Error~!!"

@@ -80,14 +80,18 @@ QRectF RubberbandResizing(const QRectF& oldLocation, const QRectF& proposed, Ban
     return QRectF(QPointF(cx - hw, cy - hh), QPointF(cx + hw, cy + hh));
 }
 
-QImage RotateQuarter(const QImage& image) { return image.transformed(QTransform().rotate(90)); }
-
-QImage RotateHalf(const QImage& image) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
-    return image.flipped(Qt::Horizontal | Qt::Vertical);
-#else
-    return image.mirrored(true, true);
-#endif
+QTransform TurnedPicture(const QSize& picture, const QRectF& location, int quarterTurns) {
+    const int turns = ((quarterTurns % 4) + 4) % 4;
+    // The location before the turns, centred on the origin.
+    const bool sideways = turns % 2 != 0;
+    const double w = sideways ? location.height() : location.width();
+    const double h = sideways ? location.width() : location.height();
+    QTransform t;
+    t.translate(location.center().x(), location.center().y());
+    t.rotate(90.0 * turns);
+    t.translate(-w / 2, -h / 2);
+    if (!picture.isEmpty()) t.scale(w / picture.width(), h / picture.height());
+    return t;
 }
 
 QRectF QuarterTurnLocation(const QRectF& location) {

@@ -3,7 +3,9 @@
 // list and the slider; the symmetric resize with Ctrl; the rotations of a picture.
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QString>
+#include <QTransform>
 
 namespace tv::reason {
 
@@ -47,10 +49,11 @@ enum class BandHandle { Move, Left, Right, Top, Bottom, TopLeft, TopRight, Botto
 // old location's centre, each half-size at least 2; otherwise the proposed location stands.
 QRectF RubberbandResizing(const QRectF& oldLocation, const QRectF& proposed, BandHandle handle, bool ctrl);
 
-// A quarter turn clockwise (the pixel at x, y of a picture h rows high goes to h - 1 - y, x)
-// and a half turn.
-QImage RotateQuarter(const QImage& image);
-QImage RotateHalf(const QImage& image);
+// A picture turned by `quarterTurns` quarter turns clockwise and stretched into `location` (its
+// place after the turns): the transform from the picture's own pixel coordinates to the
+// location. One quarter turn takes the pixel at x, y of a picture h rows high to h - 1 - y, x.
+// The view turns what it shows; the picture itself is never turned.
+QTransform TurnedPicture(const QSize& picture, const QRectF& location, int quarterTurns);
 // The location after a quarter turn: the same centre, width and height swapped.
 QRectF QuarterTurnLocation(const QRectF& location);
 

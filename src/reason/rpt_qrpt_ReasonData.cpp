@@ -33,6 +33,8 @@ void LoadDanga(tv::db::Connection& proof, ReasonPaperPrint& paper) {
         l.ECost = FormatAmountBlank(q.FieldByName(QStringLiteral("BDG_ECost")).AsCurrency());
         l.TCost = FormatAmountBlank(q.FieldByName(QStringLiteral("BDG_TCost")).AsCurrency());
     }
+    // A paper without rows shows the cleared grid's one row, and prints it.
+    if (paper.danga.empty()) paper.danga.emplace_back();
 }
 
 void LoadProofs(tv::db::Connection& proof, const ReasonGeneration& generation, ReasonPaperPrint& paper) {

@@ -57,8 +57,9 @@ using ReasonHeadingsFn = std::function<std::array<QString, 6>(const QString& tit
 // The papers of one bill row (BP_Cd, BD_DetailCd) from the proof database, ascending by BR_No,
 // each as the editor shows it after selecting it: headings from `headings`, the texts of used
 // sections, the breakdown rows ascending by BDG_No with amounts as displayed (separators, empty
-// for zero), and the proof rows ascending by BP_No (the paper's own for the first generation,
-// the whole pool with its links for Ver5). Throws tv::db::DbError.
+// for zero; one empty row when the paper has none), and the proof rows ascending by BP_No (the
+// paper's own for the first generation, the whole pool with its links for Ver5). Throws
+// tv::db::DbError.
 std::vector<ReasonPaperPrint> LoadReasonPapers(tv::db::Connection& proof, const ReasonGeneration& generation,
                                                qint64 partCd, qint64 detailCd, const ReasonHeadingsFn& headings);
 // One paper by its number; BR_No stays 0 when there is none.

@@ -7,23 +7,74 @@
 
 #include <QAction>
 #include <QMenu>
+#include <cstdint>
 #include <stdexcept>
 
 namespace tv::reason {
 
 ReasonOutputFn ReasonOutput = &OutputReasonReport;
 
-void OutputReasonReport(tv::report::Report& report, const QString& caption, const ReasonOutputChoice& choice,
-                        QWidget* owner) {
+namespace {
+
+tv::report::PrintSettings SettingsOf(const ReasonOutputChoice& choice) {
     tv::report::PrintSettings settings;
     settings.printerIndex = choice.printerIndex;
     settings.printerName = choice.printerName;
+    return settings;
+}
+
+// Appends the pages of `doc` to `into`, with the fonts and pictures they use.
+void AppendPages(tv::report::Document& into, const tv::report::Document& doc) {
+    if (into.pages.empty()) into.pageSize = doc.pageSize;
+    const auto fontBase = std::uint32_t(into.fonts.size()), imageBase = std::uint32_t(into.images.size());
+    into.fonts.insert(into.fonts.end(), doc.fonts.begin(), doc.fonts.end());
+    into.images.insert(into.images.end(), doc.images.begin(), doc.images.end());
+    for (tv::report::Page page : doc.pages) {
+        for (tv::report::Item& it : page.items)
+            if (it.kind == tv::report::Item::Kind::Text)
+                it.ref += fontBase;
+            else if (it.kind == tv::report::Item::Kind::Image)
+                it.ref += imageBase;
+        into.pages.push_back(std::move(page));
+    }
+}
+
+// A run printed to the PDF-file printer goes into one file: the outputs gather their pages, and
+// the file's name is asked once, at the end.
+class PdfRun {
+public:
+    explicit PdfRun(ReasonOutputChoice& choice)
+        : active_(!choice.preview && tv::report::IsPdfPrinter(tv::report::ResolvePrinter(SettingsOf(choice)))) {
+        if (active_) choice.pdfPages = &pages_;
+    }
+    void Write(QWidget* owner) {
+        if (!active_ || pages_.pages.empty()) return;
+        const QString path = tv::report::AskPdfFileName(owner, tv::report::PdfPrinterName(), QString());
+        if (path.isEmpty()) return;
+        QString error;
+        if (!tv::report::WritePdf(pages_, path, &error)) throw std::runtime_error(error.toStdString());
+    }
+
+private:
+    bool active_;
+    tv::report::Document pages_;
+};
+
+}  // namespace
+
+void OutputReasonReport(tv::report::Report& report, const QString& caption, const ReasonOutputChoice& choice,
+                        QWidget* owner) {
+    const tv::report::PrintSettings settings = SettingsOf(choice);
     const bool chosen = choice.printerIndex != -1;
     if (choice.preview) {
         Tfrm_Preview::PreviewModal(report, owner, chosen ? &settings : nullptr);
         return;
     }
     const tv::report::Document doc = report.Layout();
+    if (choice.pdfPages) {
+        AppendPages(*choice.pdfPages, doc);
+        return;
+    }
     QString error;
     if (tv::report::PrintDocument(doc, settings, owner, &error) == tv::report::PrintResult::Failed)
         throw std::runtime_error((caption + QStringLiteral(": ") + error).toStdString());
@@ -89,7 +140,9 @@ void PrintSelectedPaper(const ReasonPrintInput& in, qint64 brNo, QWidget* owner)
     Commit(in);
     const ReasonPaperPrint paper = LoadReasonPaper(*in.proof, *in.generation, brNo, in.headings);
     if (paper.BR_No == 0) return;
+    PdfRun pdf(choice);
     OutputPaper(in, paper, choice, owner);
+    pdf.Write(owner);
 }
 
 void PrintAllPapers(const ReasonPrintInput& in, QWidget* owner) {
@@ -97,9 +150,11 @@ void PrintAllPapers(const ReasonPrintInput& in, QWidget* owner) {
     ReasonOutputChoice choice = FirstGenerationChoice();
     if (in.generation->printerSetDialog && !AskReasonOutput(owner, &choice)) return;
     Commit(in);
+    PdfRun pdf(choice);
     for (const ReasonPaperPrint& paper :
          LoadReasonPapers(*in.proof, *in.generation, in.partCd, in.detailCd, in.headings))
         OutputPaper(in, paper, choice, owner);
+    pdf.Write(owner);
 }
 
 QMenu* MakeReasonPrintMenu(QWidget* owner, std::function<ReasonPrintInput()> input,

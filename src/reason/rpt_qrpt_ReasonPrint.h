@@ -41,13 +41,17 @@ struct ReasonOutputChoice {
     bool preview = true;    // rdb_View
     int printerIndex = -1;  // -1: each report's default printer
     QString printerName;
+    // Set by the commands when the pages go to the PDF-file printer: each output adds its pages
+    // here, and the run writes them to one file, asking for its name once.
+    tv::report::Document* pdfPages = nullptr;
 };
 
 // One report output: previewed (modal) or printed as the choice says. Tests replace it.
 using ReasonOutputFn = void (*)(tv::report::Report& report, const QString& caption, const ReasonOutputChoice& choice,
                                 QWidget* owner);
 extern ReasonOutputFn ReasonOutput;
-// The default output: Tfrm_Preview, or the printer; a failed print throws std::runtime_error.
+// The default output: Tfrm_Preview, or the printer (or the pages of the run's PDF file); a failed
+// print throws std::runtime_error.
 void OutputReasonReport(tv::report::Report& report, const QString& caption, const ReasonOutputChoice& choice,
                         QWidget* owner);
 

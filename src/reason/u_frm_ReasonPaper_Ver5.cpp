@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using tv::grid::ColumnKind;
 using tv::grid::ColumnSpec;
@@ -114,10 +115,14 @@ Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid,
     stb_Main->setObjectName(QStringLiteral("stb_Main"));
     root->addWidget(stb_Main);
 
-    connect(qApp, &QApplication::focusChanged, this, &Tfrm_ReasonPaper_Ver5::FocusChanged);
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &Tfrm_ReasonPaper_Ver5::FocusChanged);
 }
 
-Tfrm_ReasonPaper_Ver5::~Tfrm_ReasonPaper_Ver5() = default;
+// Destroying the children moves the focus and the tab: no handler of this window may run then.
+Tfrm_ReasonPaper_Ver5::~Tfrm_ReasonPaper_Ver5() {
+    disconnect(focusConnection_);
+    disconnect(PageControl1, nullptr, this, nullptr);
+}
 
 void Tfrm_ReasonPaper_Ver5::BuildHeader(QWidget* panel) {
     auto* box = new QVBoxLayout(panel);
@@ -237,41 +242,49 @@ Tfrm_ReasonPaper_Ver5::Unit Tfrm_ReasonPaper_Ver5::UnitOf(QWidget* w, int* secti
 }
 
 // Only a move of the focus to another part of this window is a leave; a popup, a message box
-// or another window taking it is not, nor is a grid's own editor.
+// or another window taking it is not, nor is a grid's own editor. Leaves are handled from the
+// event loop, never inside the focus change: storing may show a box, and a box run there lets
+// the widget taking the focus be deleted under the focus change.
 void Tfrm_ReasonPaper_Ver5::FocusChanged(QWidget*, QWidget* now) {
     if (!now || now->window() != this) return;
     int section = 0;
     const Unit unit = UnitOf(now, &section);
-    if (inLeave_) {
-        lastUnit_ = unit, lastSection_ = section;
-        return;
-    }
     if (unit == lastUnit_ && section == lastSection_) return;
-    const Unit left = lastUnit_;
-    const int leftSection = lastSection_;
+    const Leave left{lastUnit_, lastSection_};
     lastUnit_ = unit, lastSection_ = section;
-    inLeave_ = true;
-    LeaveUnit(left, leftSection);
-    inLeave_ = false;
+    if (inLeave_ || left.unit == Unit::None || left.unit == Unit::Other) return;
+    leaves_.push_back(left);
+    if (leaves_.size() == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { RunLeaves(); }, Qt::QueuedConnection);
 }
 
-void Tfrm_ReasonPaper_Ver5::LeaveUnit(Unit unit, int section) {
+// A row change or CommitPending that ran meanwhile stored everything and dropped the leaves.
+// The first leave that cannot be stored ends the run, so that one move shows one box.
+void Tfrm_ReasonPaper_Ver5::RunLeaves() {
+    const std::vector<Leave> leaves = std::exchange(leaves_, {});
+    if (!isVisible()) return;
+    inLeave_ = leaving_ = true;
+    for (const Leave& l : leaves)
+        if (!LeaveUnit(l.unit, l.section)) break;
+    inLeave_ = leaving_ = false;
+}
+
+bool Tfrm_ReasonPaper_Ver5::LeaveUnit(Unit unit, int section) {
     switch (unit) {
         case Unit::List:
-            StoreListRow(agrd_Resonpaper->grid().currentRow());
-            break;
+            return StoreListRow(agrd_Resonpaper->grid().currentRow());
         case Unit::Text:
-            SaveText(section);
-            break;
+            return SaveText(section);
         case Unit::Danga:
-            if (reasonNo_ > 0) SaveDangaGrid();
-            break;
+            return !dangaDirty_ || SaveDangaGrid();
         default:
-            break;
+            return true;
     }
 }
 
 bool Tfrm_ReasonPaper_Ver5::CommitPending() {
+    leaves_.clear();
     // An open cell editor hands its text to its grid when it loses the focus.
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f) && f != agrd_Resonpaper && f != agrd_Danga) {
         int section = 0;
@@ -283,9 +296,7 @@ bool Tfrm_ReasonPaper_Ver5::CommitPending() {
         }
     }
     inLeave_ = true;
-    bool ok = StoreListRow(agrd_Resonpaper->grid().currentRow());
-    for (int i = 1; i <= kSectionCount && ok; ++i) ok = SaveText(i);
-    if (reasonNo_ > 0 && (dangaDirty_ || lastUnit_ == Unit::Danga)) ok = SaveDangaGrid() && ok;
+    const bool ok = StoreShownPaper();
     inLeave_ = false;
     return ok;
 }
@@ -305,10 +316,8 @@ void Tfrm_ReasonPaper_Ver5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (loaded_) return;
     loaded_ = true;
-    Guarded([&] {
-        store_.PreparePoolIndex();
-        LoadReasonPapers();
-    });
+    store_.PreparePoolIndex();  // a proof database that cannot take the index is listed without it
+    Guarded([&] { LoadReasonPapers(); });
 }
 
 // ---- papers ------------------------------------------------------------------------------------
@@ -331,6 +340,7 @@ void Tfrm_ReasonPaper_Ver5::ClearReasonEditing() {
         Mm_Reason[i]->document()->setModified(false);
         pnl_Reason[i]->clear();
     }
+    titleAsked_ = false;
     ClearDangaGrid();
     ClearProofGrid();
     ClearProofImage();
@@ -384,35 +394,28 @@ void Tfrm_ReasonPaper_Ver5::LoadReasonPapers() {
     }
     reasonNo_ = RowNo(1);
     storedTitle_ = RowTitle(1);
-    // Headings before texts: sections the title does not use show the stored text, read-only.
-    SetReasonHeadings(RowTitle(1));
-    if (const auto paper = store_.ReadPaper(reasonNo_))
-        for (int i = 0; i < kSectionCount; ++i) {
-            const QSignalBlocker block(Mm_Reason[i]);
-            Mm_Reason[i]->setPlainText(paper->reasons[i]);
-            Mm_Reason[i]->document()->setModified(false);
-        }
-    LoadDangaChoices();
-    LoadDangaGrid();
-    LoadProofGrid();
+    ShowPaper(reasonNo_, RowTitle(1));
 }
 
+// Headings before texts: a section the title does not use shows its stored text, read-only, so
+// that a title picked later writes only texts the user has seen.
 void Tfrm_ReasonPaper_Ver5::ShowPaper(qint64 brNo, const QString& listTitle) {
     ClearReasonEditing();
+    SetReasonHeadings(listTitle);
     if (const auto paper = store_.ReadPaper(brNo))
         for (int i = 0; i < kSectionCount; ++i) {
             const QSignalBlocker block(Mm_Reason[i]);
             Mm_Reason[i]->setPlainText(paper->reasons[i]);
             Mm_Reason[i]->document()->setModified(false);
         }
-    SetReasonHeadings(listTitle);
     LoadDangaChoices();
     LoadDangaGrid();
     LoadProofGrid();
 }
 
 // Stores the list row: a titled row without a number is inserted, a stored row whose title
-// changed is updated. Texts typed before the paper could be stored follow it.
+// changed is updated. Texts typed before the paper could be stored follow it. False after the
+// message of a failed save; the row keeps its title and the sections their texts.
 bool Tfrm_ReasonPaper_Ver5::StoreListRow(int row) {
     GridModel& g = agrd_Resonpaper->grid();
     if (row < 1 || row >= g.rowCount()) return true;
@@ -434,21 +437,39 @@ bool Tfrm_ReasonPaper_Ver5::StoreListRow(int row) {
             storedTitle_ = title;
         },
         kSaveError);
-    if (ok && no == 0)
-        for (int i = 1; i <= kSectionCount; ++i) SaveText(i);
+    if (!ok) return false;
+    if (no == 0)
+        for (int i = 1; i <= kSectionCount; ++i)
+            if (!SaveText(i)) return false;
+    return true;
+}
+
+// Stores what the paper shown holds: its list row (the current one), its changed texts and its
+// breakdown; stops at the first that cannot be stored, after its message.
+bool Tfrm_ReasonPaper_Ver5::StoreShownPaper() {
+    bool ok = StoreListRow(agrd_Resonpaper->grid().currentRow());
+    for (int i = 1; i <= kSectionCount && ok; ++i) ok = SaveText(i);
+    if (ok && dangaDirty_) ok = SaveDangaGrid();
     return ok;
 }
 
+// The row left is stored while it is the current row again; when that fails it stays current,
+// with its title and texts, and the new row is not shown.
 void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperRowChanging(int oldRow, int newRow) {
     if (listBusy_) return;
     GridModel& g = agrd_Resonpaper->grid();
-    // What the row being left holds is stored first: its texts, then the row itself.
     if (oldRow >= 1 && oldRow < g.rowCount()) {
+        leaves_.clear();
+        listBusy_ = true;
+        g.setCurrentRow(oldRow);
+        listBusy_ = false;
         inLeave_ = true;
-        StoreListRow(oldRow);
-        for (int i = 1; i <= kSectionCount; ++i) SaveText(i);
-        if (reasonNo_ > 0 && dangaDirty_) SaveDangaGrid();
+        const bool stored = StoreShownPaper();
         inLeave_ = false;
+        if (!stored) return;
+        listBusy_ = true;
+        g.setCurrentRow(newRow);
+        listBusy_ = false;
     }
     reasonNo_ = RowNo(newRow);
     storedTitle_ = RowTitle(newRow);
@@ -461,6 +482,7 @@ void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperRowChanging(int oldRow, int newRow) {
 }
 
 void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperCellValidate(const QString& title) {
+    titleAsked_ = false;
     SetReasonHeadings(title);
     Guarded([&] { LoadProofGrid(); });
     const int row = agrd_Resonpaper->grid().currentRow();
@@ -476,11 +498,22 @@ void Tfrm_ReasonPaper_Ver5::SpeedButton2Click() {
     GridModel& g = agrd_Resonpaper->grid();
     // An empty single row is reused (one that holds a stored paper never is).
     const bool reuse = g.rowCount() == 2 && RowTitle(1).trimmed().isEmpty() && RowNo(1) == 0;
-    if (!reuse) {
+    if (reuse) {
+        inLeave_ = true;
+        const bool stored = StoreShownPaper();  // text typed into it is not emptied unasked
+        inLeave_ = false;
+        if (!stored) return;
+    } else {
         listBusy_ = true;
         g.insertRows(g.rowCount(), 1);
         listBusy_ = false;
         g.setCurrentCell(2, g.rowCount() - 1);  // runs the row change for the row left
+        if (g.currentRow() != g.rowCount() - 1) {  // the row left could not be stored
+            listBusy_ = true;
+            g.removeRows(g.rowCount() - 1, 1);
+            listBusy_ = false;
+            return;
+        }
     }
     const int row = g.rowCount() - 1;
     listBusy_ = true;
@@ -521,17 +554,24 @@ void Tfrm_ReasonPaper_Ver5::sbtn_DeleteClick() {
 }
 
 // Stores a section's text when it was changed in an editable section of a stored, titled
-// paper. A read-only section never writes: its text on screen is not what is stored.
+// paper. A read-only section never writes: its text on screen is not what is stored. A paper
+// without a title asks for one; on the leaves that follow, until the paper shown changes or a
+// title is picked, it keeps the text without asking again.
 bool Tfrm_ReasonPaper_Ver5::SaveText(int section) {
     QPlainTextEdit* memo = Mm_Reason[section - 1];
     if (!memo->document()->isModified() || memo->isReadOnly()) return true;
-    // The paper shown in the tabs, by its list row.
     const qint64 no = reasonNo_;
-    const int row = no > 0 ? agrd_Resonpaper->grid().findRow(1, QString::number(no)) : -1;
-    if (no == 0 || row < 1 || RowTitle(row).isEmpty()) {
-        tv::shell::ShowInfo(kTitleFirst, this);
-        agrd_Resonpaper->grid().setCurrentColumn(2);
-        agrd_Resonpaper->setFocus();
+    const int row = agrd_Resonpaper->grid().currentRow();  // the paper shown in the tabs
+    const QString title = RowTitle(row);
+    // A title whose paper is not stored yet (its save failed): stored now, the texts follow it.
+    if (no == 0 && !title.isEmpty()) return StoreListRow(row);
+    if (no == 0 || title.isEmpty()) {
+        if (!(leaving_ && titleAsked_)) {
+            titleAsked_ = true;
+            tv::shell::ShowInfo(kTitleFirst, this);
+            agrd_Resonpaper->grid().setCurrentColumn(2);
+            agrd_Resonpaper->setFocus();
+        }
         return false;
     }
     const QString text = memo->toPlainText();

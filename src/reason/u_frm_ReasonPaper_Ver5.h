@@ -8,7 +8,8 @@
 // window takes the focus, a list row when another row is chosen or the list is left, the
 // breakdown when its grid is left. A focus change to a popup, a message box, another window or
 // a grid's own editor is no leave. Every way out of the window (the close button, the close
-// box, Esc) and every command that walks or prints the papers first runs CommitPending.
+// box, Esc) and every command that walks or prints the papers first runs CommitPending. A list
+// row whose input cannot be stored stays the current row, with its input.
 #include "data/reason/ReasonGeneration.h"
 #include "data/reason/ReasonStore.h"
 
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <vector>
 
 class OpenBid;
 namespace tv::reason {
@@ -137,8 +139,9 @@ private:
 
     // Focus moves between the window's parts.
     void FocusChanged(QWidget* old, QWidget* now);
+    void RunLeaves();
     Unit UnitOf(QWidget* w, int* section) const;
-    void LeaveUnit(Unit unit, int section);
+    bool LeaveUnit(Unit unit, int section);
 
     // Papers and texts.
     void LoadReasonPapers();
@@ -147,6 +150,7 @@ private:
     void SetReasonHeadings(const QString& title);
     void ShowPaper(qint64 brNo, const QString& listTitle);
     bool StoreListRow(int row);
+    bool StoreShownPaper();
     void agrd_ResonpaperRowChanging(int oldRow, int newRow);
     void agrd_ResonpaperCellValidate(const QString& title);
     void SpeedButton2Click();
@@ -210,9 +214,15 @@ private:
     QStringList dangaChoiceNos_;  // BP_No of each entry of the proof drop-down
     Unit lastUnit_ = Unit::None;  // where the focus was last inside the window
     int lastSection_ = 0;
-    bool listBusy_ = false;
-    bool proofBusy_ = false;
-    bool closeRefused_ =
-        false;  // the last close kept the window open for pending input  // the proof grid is refilled: no picture per
-                // row change  // the list is changed by code: no row-change handling
+    struct Leave {
+        Unit unit;
+        int section;
+    };
+    std::vector<Leave> leaves_;  // parts left, handled from the event loop
+    bool leaving_ = false;       // RunLeaves is storing
+    bool titleAsked_ = false;    // the list row's missing title was asked for on a leave
+    bool listBusy_ = false;      // the list is changed by code: no row-change handling
+    bool proofBusy_ = false;     // the proof grid is refilled: no picture per row change
+    bool closeRefused_ = false;  // the last close kept the window open for pending input
+    QMetaObject::Connection focusConnection_;
 };

@@ -1,6 +1,5 @@
 #include "reason/u_frm_image.h"
 
-#include "dialogs/u_frm_Progress.h"
 #include "reason/rpt_qrpt_ReasonPrint.h"
 
 #include <QCloseEvent>
@@ -47,8 +46,8 @@ void PictureLayer::SetLocation(const QRectF& location) {
     location_ = location;
 }
 
-void PictureLayer::SetBitmap(const QImage& bitmap) {
-    bitmap_ = bitmap;
+void PictureLayer::Turn(int quarterTurns) {
+    turns_ = ((turns_ + quarterTurns) % 4 + 4) % 4;
     update();
 }
 
@@ -57,12 +56,15 @@ void PictureLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
     // Only the exposed part, taken from the matching part of the picture.
     const QRectF target = option->exposedRect.intersected(location_);
     if (target.isEmpty()) return;
-    const double kx = bitmap_.width() / location_.width(), ky = bitmap_.height() / location_.height();
-    const QRectF source((target.left() - location_.left()) * kx, (target.top() - location_.top()) * ky,
-                        target.width() * kx, target.height() * ky);
+    const QTransform toLocation = TurnedPicture(bitmap_.size(), location_, turns_);
+    const QRectF source = toLocation.inverted().mapRect(target).intersected(QRectF(bitmap_.rect()));
+    if (source.isEmpty()) return;
+    painter->save();
+    painter->setTransform(toLocation, true);
     // Bilinear sampling for pictures of ordinary size; a very large one is sampled plainly.
     painter->setRenderHint(QPainter::SmoothPixmapTransform, qint64(bitmap_.width()) * bitmap_.height() <= 16'000'000);
-    painter->drawImage(target, bitmap_, source);
+    painter->drawImage(source, bitmap_, source);
+    painter->restore();
 }
 
 // ---- view ---------------------------------------------------------------------------------------
@@ -425,16 +427,14 @@ void Tfrm_image::ImgViewMouseWheelUp() {
 
 void Tfrm_image::Button1Click() {
     if (!selected_) return;
-    WaitCursor hourglass;  // a large picture takes a moment
-    selected_->SetBitmap(tv::reason::RotateQuarter(selected_->Bitmap()));
+    selected_->Turn(1);
     selected_->SetLocation(tv::reason::QuarterTurnLocation(selected_->Location()));
     ImgView->viewport()->update();
 }
 
 void Tfrm_image::Button2Click() {
     if (!selected_) return;
-    WaitCursor hourglass;
-    selected_->SetBitmap(tv::reason::RotateHalf(selected_->Bitmap()));
+    selected_->Turn(2);
     ImgView->viewport()->update();
 }
 

@@ -7,8 +7,9 @@
 //   Tfrm_image::Open(this, {.BidName = info.BidName, .picture = picture});
 //
 // Large pictures: the layer paints only the part of its picture that the view exposes, from the
-// picture itself (no second full-size copy as a pixmap), and the side box shows a thumbnail
-// scaled once; so an 8,000 x 8,000 picture opens and scrolls without holding the program up.
+// picture itself (no second full-size copy as a pixmap), turned as it is drawn, and the side box
+// shows a thumbnail scaled once; so an 8,000 x 8,000 picture opens, scrolls and turns without
+// holding the program up.
 #include "reason/ImageViewRules.h"
 #include "reason/rpt_qrpt_ReasonReports.h"
 
@@ -29,7 +30,8 @@ class Tfrm_image;
 namespace tv::reason {
 
 // A bitmap layer: a picture stretched into a location in bitmap coordinates, scaled with the
-// view.
+// view, and turned by quarter turns as it is drawn (the picture is never turned itself, so a
+// turn of a large picture costs nothing).
 class PictureLayer : public QGraphicsItem {
 public:
     explicit PictureLayer(const QImage& bitmap);
@@ -39,11 +41,13 @@ public:
     QRectF Location() const { return location_; }
     void SetLocation(const QRectF& location);
     const QImage& Bitmap() const { return bitmap_; }
-    void SetBitmap(const QImage& bitmap);
+    int QuarterTurns() const { return turns_; }  // 0 to 3, clockwise
+    void Turn(int quarterTurns);
 
 private:
     QImage bitmap_;
     QRectF location_;
+    int turns_ = 0;
 };
 
 // The view of the layers; it hands mouse and wheel events to the window and draws the rubber

@@ -25,8 +25,9 @@ inline void Type(QWidget* widget, const QString& text) {
 
 struct Editor {
     explicit Editor(ReasonBid& bid, qint64 detailCd = tv::test::kReasonRowA,
-                    const tv::reason::ReasonGeneration& generation = tv::reason::ReasonGenerationVer5()) {
-        w = std::make_unique<Tfrm_ReasonPaper_Ver5>(nullptr, *bid.open, generation);
+                    const tv::reason::ReasonGeneration& generation = tv::reason::ReasonGenerationVer5(),
+                    QWidget* owner = nullptr) {
+        w = std::make_unique<Tfrm_ReasonPaper_Ver5>(owner, *bid.open, generation);
         w->setProperty("DetailCd", detailCd);
         w->setProperty("PartCd", 1);
         w->setProperty("EstimateGJ", QStringLiteral("1"));
@@ -57,6 +58,12 @@ struct Editor {
     void PickTitle(int row, int index) {
         list().setCurrentCell(2, row);
         list().chooseComboItem(2, row, index);
+    }
+    // A mouse click on a cell of the paper list.
+    void ClickList(int row, int col = 2) {
+        tv::grid::GridView* view = w->agrd_Resonpaper;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(list().index(row, col)).center());
+        QApplication::processEvents();
     }
 
     std::unique_ptr<Tfrm_ReasonPaper_Ver5> w;

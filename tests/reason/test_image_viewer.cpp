@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -155,19 +157,29 @@ QImage Corners() {
     return image;
 }
 
-TEST(PictureRotation, QuarterTurnIsClockwiseAndFourReturnThePicture) {
-    const QImage src = Corners();
-    const QImage q = tv::reason::RotateQuarter(src);
-    ASSERT_EQ(q.size(), QSize(2, 3));
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(q.pixel(2 - 1 - y, x), src.pixel(x, y)) << x << "," << y;
-    QImage back = src;
-    for (int i = 0; i < 4; ++i) back = tv::reason::RotateQuarter(back);
-    EXPECT_EQ(back.convertToFormat(src.format()), src);
+void ExpectNear(QPointF got, QPointF want) {
+    EXPECT_NEAR(got.x(), want.x(), 1e-9);
+    EXPECT_NEAR(got.y(), want.y(), 1e-9);
+}
 
-    const QImage h = tv::reason::RotateHalf(src);
+TEST(PictureRotation, QuarterTurnIsClockwiseAndFourReturnThePicture) {
+    const QSize size(3, 2);  // w x h
+    auto centre = [](int x, int y) { return QPointF(x + 0.5, y + 0.5); };
+    const QTransform quarter = tv::reason::TurnedPicture(size, QRectF(0, 0, 2, 3), 1);
+    const QTransform half = tv::reason::TurnedPicture(size, QRectF(0, 0, 3, 2), 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(h.pixel(2 - x, 1 - y), src.pixel(x, y));
+        for (int x = 0; x < 3; ++x) {
+            SCOPED_TRACE(QStringLiteral("%1,%2").arg(x).arg(y).toStdString());
+            ExpectNear(quarter.map(centre(x, y)), centre(2 - 1 - y, x));
+            ExpectNear(half.map(centre(x, y)), centre(2 - x, 1 - y));
+        }
+    const QRectF plain(0, 0, 3, 2);
+    for (QPointF p : {QPointF(0, 0), QPointF(3, 2), QPointF(1.5, 0.25)})
+        ExpectNear(tv::reason::TurnedPicture(size, plain, 4).map(p), tv::reason::TurnedPicture(size, plain, 0).map(p));
+    // stretched into a location elsewhere: the picture's top left corner goes to the top right
+    const QTransform placed = tv::reason::TurnedPicture(size, QRectF(100, 50, 40, 90), 1);
+    ExpectNear(placed.map(QPointF(0, 0)), QPointF(140, 50));
+    ExpectNear(placed.map(QPointF(3, 2)), QPointF(100, 140));
 
     const QRectF loc(QPointF(100, 100), QPointF(200, 160));
     EXPECT_EQ(tv::reason::QuarterTurnLocation(loc), QRectF(QPointF(120, 80), QPointF(180, 180)));
@@ -219,6 +231,20 @@ struct ViewerFixture : ::testing::Test {
     }
     void TearDown() override { delete viewer.data(); }
     QWidget* Viewport() { return viewer->ImgView->viewport(); }
+    // The scene over the picture's location, one pixel per unit, against the middle of each
+    // 100 x 100 block of the expected picture.
+    void ExpectShown(const QImage& expected) {
+        const QRectF loc = viewer->Layer()->Location();
+        ASSERT_EQ(loc.size(), QSizeF(expected.size()));
+        QImage shown(expected.size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        QPainter p(&shown);
+        viewer->ImgView->scene()->render(&p, QRectF(QPointF(0, 0), loc.size()), loc);
+        p.end();
+        for (int y = 50; y < expected.height(); y += 100)
+            for (int x = 50; x < expected.width(); x += 100)
+                EXPECT_EQ(QColor(shown.pixel(x, y)), QColor(expected.pixel(x, y))) << x << "," << y;
+    }
 };
 
 TEST_F(ViewerFixture, OpensWithThePictureLayerCentredOnTheViewportAndSelected) {
@@ -284,7 +310,7 @@ TEST_F(ViewerFixture, ClickSelectsRotatesAndCtrlResizesSymmetrically) {
     EXPECT_FALSE(viewer->RubberbandVisible());
     QTest::mouseClick(viewer->Button1, Qt::LeftButton);
     QTest::mouseClick(viewer->Button2, Qt::LeftButton);
-    EXPECT_EQ(viewer->Layer()->Bitmap(), picture);
+    EXPECT_EQ(viewer->Layer()->QuarterTurns(), 0);
     EXPECT_EQ(viewer->Layer()->Location(), start);
 
     // a press on the picture selects it
@@ -296,11 +322,13 @@ TEST_F(ViewerFixture, ClickSelectsRotatesAndCtrlResizesSymmetrically) {
     EXPECT_EQ(viewer->SelectedLayer(), viewer->Layer());
     (void)middle;
 
+    // the view shows the picture turned; the picture itself stays as handed over
     QTest::mouseClick(viewer->Button1, Qt::LeftButton);
-    EXPECT_EQ(viewer->Layer()->Bitmap(), tv::reason::RotateQuarter(picture));
     EXPECT_EQ(viewer->Layer()->Location(), tv::reason::QuarterTurnLocation(start));
+    ExpectShown(picture.transformed(QTransform().rotate(90)));
     QTest::mouseClick(viewer->Button2, Qt::LeftButton);
-    EXPECT_EQ(viewer->Layer()->Bitmap(), tv::reason::RotateHalf(tv::reason::RotateQuarter(picture)));
+    ExpectShown(picture.transformed(QTransform().rotate(270)));
+    EXPECT_EQ(viewer->Layer()->Bitmap(), picture);
 
     // Ctrl and the right handle 30 to the right: 30 wider on each side
     const QRectF before = viewer->Layer()->Location();
@@ -380,6 +408,7 @@ TEST_F(ViewerFixture, AVeryLargePictureOpensZoomsRotatesAndPrints) {
     EXPECT_EQ(viewer->ScaleCombo->currentText(), "32%");
     viewer->ImgView->viewport()->grab();
     QTest::mouseClick(viewer->Button1, Qt::LeftButton);
+    EXPECT_EQ(viewer->Layer()->QuarterTurns(), 1);
     EXPECT_EQ(viewer->Layer()->Bitmap().size(), QSize(8000, 8000));
     QTest::mouseClick(viewer->SpeedButton1, Qt::LeftButton);
     ASSERT_EQ(captured.outputs.size(), 1u);

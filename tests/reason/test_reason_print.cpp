@@ -222,4 +222,50 @@ TEST(ReasonOutput, PreviewShowsThePagesAndDirectPrintGoesToTheChosenPrinter) {
     EXPECT_TRUE(tv::test::Squeeze(tv::test::PdfText(path)).contains(tv::test::Squeeze("누리별 청사 신축공사")));
 }
 
+int pdfQuestions = 0;
+
+QString AskOnePdf(QWidget*, const QString&, const QString&) {
+    ++pdfQuestions;
+    return QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("papers.pdf"));
+}
+
+// A paper with its breakdown and two proof pages, and then every paper of the row, printed to
+// the PDF-file printer: each run is one file, named once.
+TEST(ReasonOutput, ARunToThePdfPrinterIsOneFileNamedOnce) {
+    ProofDb db;
+    const qint64 paper = db.AddPaper(1, 10, QStringLiteral("장비조합의 변경에 의한 절감"), {QStringLiteral("첫 사유")});
+    db.AddPaper(1, 10, QStringLiteral("가설재의 대체에 의한 절감"), {QStringLiteral("둘째 사유")});
+    db.AddDanga(paper, 1, QStringLiteral("레미콘"), 100);
+    db.Link(paper, db.AddProof(0, QStringLiteral("견적서"), QString(), tv::test::TestPicture(30, 20)));
+    db.Link(paper, db.AddProof(0, QStringLiteral("계약서"), QString(), tv::test::TestPicture(20, 30)));
+    const ReasonPrintInput in{.generation = &ReasonGenerationVer5(),
+                              .proof = &db.conn,
+                              .partCd = 1,
+                              .detailCd = 10,
+                              .labels = tv::test::TestLabels(),
+                              .headings = tv::test::TestHeadings,
+                              .bidName = QStringLiteral("누리별 청사 신축공사")};
+    const auto previous = tv::report::AskPdfFileName;
+    tv::report::AskPdfFileName = &AskOnePdf;
+    const QString path = AskOnePdf(nullptr, {}, {});
+    pdfQuestions = 0;
+
+    int shown = 0;
+    AnswerPrinterSet({.pdfPrinter = true}, &shown);
+    tv::reason::PrintSelectedPaper(in, paper, nullptr);
+    EXPECT_EQ(pdfQuestions, 1);
+    EXPECT_EQ(tv::test::PdfPageCount(path), 4);
+    const QString text = tv::test::Squeeze(tv::test::PdfText(path));
+    for (const char* t : {"첫 사유", "레미콘", "견적서", "계약서"})
+        EXPECT_TRUE(text.contains(tv::test::Squeeze(QString::fromUtf8(t)))) << t;
+
+    AnswerPrinterSet({.proof = false, .pdfPrinter = true}, &shown);
+    tv::reason::PrintAllPapers(in, nullptr);
+    EXPECT_EQ(pdfQuestions, 2);
+    EXPECT_EQ(tv::test::PdfPageCount(path), 4);  // two papers, each with its breakdown
+    EXPECT_TRUE(tv::test::Squeeze(tv::test::PdfText(path)).contains(tv::test::Squeeze("둘째 사유")));
+    tv::report::AskPdfFileName = previous;
+    EXPECT_EQ(shown, 2);
+}
+
 }  // namespace

@@ -262,11 +262,10 @@ TEST_F(PrintFixture, BreakdownPagePrintsEveryRowUnderColumnHeadersOnEveryPage) {
     EXPECT_TRUE(AllTexts(doc).contains("추가 79"));
 }
 
-TEST_F(PrintFixture, BreakdownOfOnlyItsStartingRowPrintsOneEmptyLine) {
-    auto count = [](const std::vector<tv::reason::ReasonDangaLine>& rows, Item::Kind kind) {
-        tv::reason::ReasonPaperPrint paper;
-        paper.Title = QStringLiteral("빈 산출");
-        paper.danga = rows;
+// Paper 2 has no breakdown rows in the database: its page prints the one empty row of the
+// cleared grid.
+TEST_F(PrintFixture, BreakdownOfAPaperWithoutRowsPrintsOneEmptyLine) {
+    auto count = [](const tv::reason::ReasonPaperPrint& paper, Item::Kind kind) {
         Tfrm_rep_Danga report(ReasonGenerationFirst());
         report.Fill(tv::test::TestLabels(), paper);
         const Document doc = report.Layout();
@@ -274,9 +273,13 @@ TEST_F(PrintFixture, BreakdownOfOnlyItsStartingRowPrintsOneEmptyLine) {
         return std::count_if(doc.pages[0].items.begin(), doc.pages[0].items.end(),
                              [kind](const Item& it) { return it.kind == kind; });
     };
+    const tv::reason::ReasonPaperPrint stored = Paper(ReasonGenerationFirst(), paper2);
+    ASSERT_EQ(stored.danga.size(), 1u);
+    tv::reason::ReasonPaperPrint none = stored;
+    none.danga.clear();
     // one detail line: five cells ruled left, right and below, no text
-    EXPECT_EQ(count({{}}, Item::Kind::Line) - count({}, Item::Kind::Line), 15);
-    EXPECT_EQ(count({{}}, Item::Kind::Text), count({}, Item::Kind::Text));
+    EXPECT_EQ(count(stored, Item::Kind::Line) - count(none, Item::Kind::Line), 15);
+    EXPECT_EQ(count(stored, Item::Kind::Text), count(none, Item::Kind::Text));
 }
 
 // ---- proof page ---------------------------------------------------------------------------------

@@ -109,8 +109,8 @@ TEST(ReasonEditor, FocusTakenByAnotherWindowIsNoLeave) {
     EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|가|||||")});
 }
 
-// A paper whose title is not one of its generation's shows read-only sections; entering and
-// leaving them, or closing, keeps the stored texts.
+// A paper whose title is not one of its generation's shows its stored texts in read-only
+// sections; entering and leaving them, or closing, keeps them.
 struct ForeignTitle {
     const char* name;
     const tv::reason::ReasonGeneration& (*generation)();
@@ -128,7 +128,7 @@ TEST_P(ReadOnlySection, NeverOverwritesTheStoredText) {
         Editor e(bid, tv::test::kReasonRowA, c.generation());
         e.list().setCurrentRow(2);
         EXPECT_TRUE(e.memo(1)->isReadOnly());
-        EXPECT_TRUE(e.memo(1)->toPlainText().isEmpty());
+        EXPECT_EQ(e.memo(1)->toPlainText(), QStringLiteral("옛 사유"));
         e.Focus(e.memo(1));
         Type(e.memo(1), QStringLiteral("x"));
         e.Focus(e.memo(2));
@@ -183,6 +183,24 @@ INSTANTIATE_TEST_SUITE_P(Generations, TitlePick,
                                                     QStringLiteral("|1|2|3|||")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Picking a title for such a paper stores what was shown: title 1 uses all six sections.
+TEST(ReasonEditor, PickingATitleForAPaperOfAnotherTitleKeepsItsTexts) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    const QStringList old{QStringLiteral("옛 1"), QStringLiteral("옛 2"), QStringLiteral("옛 3"),
+                          QStringLiteral("옛 4"), QStringLiteral("옛 5"), QStringLiteral("옛 6")};
+    bid.AddPaper(2, tv::test::kReasonRowA, kOld7, old);
+    Editor e(bid);
+    e.list().setCurrentRow(2);
+    EXPECT_TRUE(e.memo(4)->isReadOnly());
+    e.PickTitle(2, 0);
+    EXPECT_FALSE(e.memo(4)->isReadOnly());
+    EXPECT_EQ(e.memo(6)->toPlainText(), QStringLiteral("옛 6"));
+    e.Focus(e.memo(1));
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 2), QStringList{kTitle1 + QLatin1Char('|') + old.join(u'|')});
+    EXPECT_TRUE(bid.Mirrored());
+}
+
 TEST(ReasonEditor, UntitledAddedRowIsDroppedWhenAnotherRowIsChosen) {
     ReasonBid bid;
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
@@ -217,6 +235,112 @@ TEST(ReasonEditor, DeleteAsksThenRemovesThePaperFromBothDatabases) {
     EXPECT_TRUE(bid.Mirrored());
     EXPECT_EQ(e.list().rowCount(), 2);
     EXPECT_EQ(e->ReasonNo(), 0);
+}
+
+// Random input around a new paper before its title is picked: the title cell's drop-down open,
+// sections typed into and left, the window behind taking the activation and giving it back, a
+// click on the list. One question for the title; once one is picked every text is stored.
+TEST(ReasonEditor, TypingBeforeATitleIsPickedAsksOnceAndLosesNothing) {
+    ReasonBid bid;
+    tv::test::MessageCapture boxes;
+    QWidget behind;  // the bill window
+    behind.resize(400, 300);
+    behind.show();
+    Editor e(bid, tv::test::kReasonRowA, tv::reason::ReasonGenerationVer5(), &behind);
+    e->SpeedButton2->click();
+    EXPECT_TRUE(e->agrd_Resonpaper->isEditing());
+    e.Focus(e.memo(1));
+    Type(e.memo(1), QStringLiteral("가"));
+    e.Focus(e.memo(2));
+    Type(e.memo(2), QStringLiteral("나"));
+    behind.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&behind));
+    e.Focus(e.memo(3));
+    Type(e.memo(3), QStringLiteral("다"));
+    e.ClickList(1);
+    e.Focus(e.memo(1));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("사유서명을 먼저 선택하여 주십시요!!")});
+    EXPECT_TRUE(bid.Papers().isEmpty());
+    e.PickTitle(1, 0);
+    e.Focus(e.memo(4));
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|가|나|다|||")});
+    EXPECT_TRUE(bid.Mirrored());
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// Text typed on a new row without a title, then a click on another paper: one question, and
+// the row stays current with its text until a title is picked.
+TEST(ReasonEditor, UntitledRowWithTextStaysWhenAnotherPaperIsClicked) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    tv::test::MessageCapture boxes;
+    Editor e(bid);
+    e->SpeedButton2->click();
+    e.Focus(e.memo(1));
+    Type(e.memo(1), QStringLiteral("새 글"));
+    e.ClickList(1);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("사유서명을 먼저 선택하여 주십시요!!")});
+    EXPECT_EQ(e.list().currentRow(), 2);
+    EXPECT_EQ(e.list().rowCount(), 3);
+    EXPECT_EQ(e.memo(1)->toPlainText(), QStringLiteral("새 글"));
+    e.PickTitle(2, 2);
+    e.ClickList(1);
+    EXPECT_EQ(e.list().currentRow(), 1);
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 2), QStringList{kTitle3 + QStringLiteral("|새 글|||||")});
+    EXPECT_TRUE(bid.Mirrored());
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// A header the bid database refuses (title 3): each try says what failed, never that a title
+// is missing; clicking another paper keeps the row and its text; no proof can be linked to it.
+// With another title it is stored with its text.
+TEST(ReasonEditor, AFailedHeaderSaveKeepsTheRowAndItsText) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddProof(1, QStringLiteral("견적서"));
+    bid.Exec(QStringLiteral("ALTER TABLE Bid_ReasonPaper ADD COLUMN x CHECK (BR_Title <> '") + kTitle3 +
+             QStringLiteral("')"));
+    tv::test::MessageCapture boxes;
+    Editor e(bid);
+    e->SpeedButton2->click();
+    e.PickTitle(2, 2);
+    e.Focus(e.memo(1));  // leaving the list tries the header
+    Type(e.memo(1), QStringLiteral("사유"));
+    e.Focus(e.memo(2));  // leaving the text tries it again
+    e.ClickList(1);      // and so does leaving the row
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    for (const auto& box : boxes.shown)
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("저장도중 오류가 발생하였습니다.")));
+    EXPECT_EQ(e.list().currentRow(), 2);
+    EXPECT_EQ(e.list().rowCount(), 3);
+    EXPECT_EQ(e.list().cell(QStringLiteral("BR_Title"), 2), kTitle3);
+    EXPECT_EQ(e.memo(1)->toPlainText(), QStringLiteral("사유"));
+
+    e.proofs().clickCheckBox(1, 1);
+    ASSERT_EQ(boxes.shown.size(), 4u);
+    EXPECT_EQ(boxes.shown[3].text, QStringLiteral("Error : 사유서가 저장되지 않았습니다.!"));
+    EXPECT_FALSE(e.proofs().isChecked(1, 1));
+    EXPECT_TRUE(bid.ProofRows(ReasonBid::kLinks).isEmpty());
+
+    e.PickTitle(2, 0);
+    e.ClickList(1);
+    EXPECT_EQ(e.list().currentRow(), 1);
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 2), QStringList{kTitle1 + QStringLiteral("|사유|||||")});
+    EXPECT_TRUE(bid.Mirrored());
+    EXPECT_EQ(boxes.shown.size(), 4u);
+}
+
+// The index of the proof list cannot be written: the papers are listed all the same.
+TEST(ReasonEditor, ListsThePapersWhenTheProofListIndexCannotBeWritten) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1, {QStringLiteral("사유")});
+    bid.dm.ADOConn2.ExecScript(QStringLiteral("CREATE TABLE IX_Bid_Proof_List (x INTEGER)"));
+    tv::test::MessageCapture boxes;
+    Editor e(bid);
+    EXPECT_EQ(e.list().cell(QStringLiteral("BR_No"), 1), QStringLiteral("1"));
+    EXPECT_EQ(e->ReasonNo(), 1);
+    EXPECT_EQ(e.memo(1)->toPlainText(), QStringLiteral("사유"));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // A failing bid database: the message, and neither database holds the text.

@@ -207,15 +207,35 @@ TEST(BreakdownTab, ImportReplacesTheRowsAndAHeadingOnlySheetClearsThem) {
     EXPECT_EQ(e.danga().rowCount(), 2);
     EXPECT_TRUE(e.danga().cell(2, 1).isEmpty());
     e.Focus(e->agrd_Danga);
-    e.Leave();  // the cleared grid stores one blank row, not the old rows
-    EXPECT_EQ(bid.Danga(), QStringList{QStringLiteral("1|10||0|0|0|0|0")});
+    e.Leave();  // the cleared grid stores nothing until something is entered
+    EXPECT_TRUE(bid.Danga().isEmpty());
 
     const QString bad = bid.dir.filePath(QStringLiteral("bad.xlsx"));
     ASSERT_TRUE(tv::reason::WriteDangaWorkbook({{QString(201, u'x'), 0, 0, 0, 0, 0}}, bad));
     e->testFileAnswers = {bad};
     e->sbtn_ImportFromText->click();
     EXPECT_TRUE(boxes.Texts().value(0).startsWith(QStringLiteral("Error : ")));
-    EXPECT_EQ(bid.Danga(), QStringList{QStringLiteral("1|10||0|0|0|0|0")});
+    EXPECT_TRUE(bid.Danga().isEmpty());
+}
+
+// Visiting the tab of a paper without rows, or of one with rows, and leaving it, or closing the
+// window from it, stores nothing.
+TEST(BreakdownTab, VisitingTheTabStoresNothing) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddPaper(2, tv::test::kReasonRowA, kTitle1);
+    bid.AddDanga(2, 7, QStringLiteral("둘"), 1, 2, 3);  // a save would renumber it 10
+    DangaEditor e(bid);
+    e.Focus(e->agrd_Danga);
+    e.Leave();
+    e.list().setCurrentRow(2);
+    e->PageControl1->setCurrentIndex(0);
+    e->PageControl1->setCurrentIndex(1);
+    e.Focus(e->agrd_Danga);
+    e->sbtn_Close->click();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(bid.Danga(), QStringList{QStringLiteral("2|7|둘|1|2|3|6|0")});
+    EXPECT_TRUE(bid.Mirrored());
 }
 
 }  // namespace

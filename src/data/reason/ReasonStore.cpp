@@ -100,6 +100,17 @@ void ReasonStore::RequireLinks() const {
     if (!gen_.pooledProofs) throw ReasonError(QStringLiteral("proofs of this generation have no links"));
 }
 
+void ReasonStore::RequirePaper(qint64 brNo) const {
+    if (brNo > 0) {
+        tv::db::Query q(dm_.ADOConn2);
+        q.SetSQL(QStringLiteral("SELECT 1 FROM Bid_ReasonPaper WHERE BR_No = :BR_No"));
+        q.SetParam(QStringLiteral("BR_No"), brNo);
+        q.Open();
+        if (!q.Eof()) return;
+    }
+    throw ReasonError(QStringLiteral("사유서가 저장되지 않았습니다.!"));
+}
+
 qint64 ReasonStore::NextPaperNo() const {
     qint64 m = 0;
     for (const char* sql : {"SELECT MAX(BR_No) FROM Bid_ReasonPaper", "SELECT MAX(BR_No) FROM Bid_DanGa"})
@@ -275,9 +286,15 @@ std::vector<PoolProof> ReasonStore::Pool(qint64 brNo) const {
     return out;
 }
 
-void ReasonStore::PreparePoolIndex() {
-    Exec(dm_.ADOConn2,
-         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Bid_Proof_List ON Bid_Proof (BP_No, BP_ProofName, BP_Memo)"));
+bool ReasonStore::PreparePoolIndex() noexcept {
+    try {
+        Exec(
+            dm_.ADOConn2,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Bid_Proof_List ON Bid_Proof (BP_No, BP_ProofName, BP_Memo)"));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 std::optional<ProofImage> ReasonStore::Image(qint64 bpNo) const {
@@ -301,6 +318,7 @@ qint64 ReasonStore::AddProof(qint64 brNo, const QString& name, const QString& me
     CheckProof(name, memo, &image);
     qint64 no = 0;
     MirrorWrite(dm_, [&] {
+        RequirePaper(brNo);
         no = NextProofNo();
         Exec(dm_.ADOConn2,
              QStringLiteral("INSERT INTO Bid_Proof (BP_No, BR_No, BP_ProofName, BP_Image, BP_ImageType, BP_Memo) "
@@ -349,6 +367,7 @@ void ReasonStore::DeleteProof(qint64 bpNo) {
 void ReasonStore::SetLink(qint64 brNo, qint64 bpNo, bool linked) {
     RequireLinks();
     MirrorWrite(dm_, [&] {
+        if (linked) RequirePaper(brNo);
         const Params p = {{"BR_No", brNo}, {"BP_No", bpNo}};
         Exec(dm_.ADOConn2, QStringLiteral("DELETE FROM Bid_ProofCon WHERE BR_No = :BR_No AND BP_No = :BP_No"), p);
         if (linked)
@@ -361,6 +380,7 @@ void ReasonStore::SetLinkRange(qint64 brNo, qint64 first, qint64 last, bool link
     if (brNo <= 0) throw ReasonError(QStringLiteral("사유서가 저장되지 않았습니다.!"));
     if (last < first) throw ReasonError(QStringLiteral("사용유무를 첵크 할 일련번호의 시작번호가 끝번호보다 큽니다."));
     MirrorWrite(dm_, [&] {
+        if (linked) RequirePaper(brNo);
         const Params p = {{"BR_No", brNo}, {"S", first}, {"E", last}};
         Exec(dm_.ADOConn2, QStringLiteral("DELETE FROM Bid_ProofCon WHERE BR_No = :BR_No AND BP_No BETWEEN :S AND :E"),
              p);

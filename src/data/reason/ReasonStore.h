@@ -115,13 +115,15 @@ public:
     // The proofs the paper may cite (linked to it, or owned by it), by BP_No.
     std::vector<ProofChoice> LinkedProofs(qint64 brNo) const;
     // The pictures lie before the memo in a proof's row, so listing the pool from the table
-    // walks every picture; this index holds what the list shows, so that it never does.
-    void PreparePoolIndex();
+    // walks every picture; this index holds what the list shows, so that it never does. Only
+    // speed depends on it: false, and nothing changed, when the proof database cannot take it.
+    bool PreparePoolIndex() noexcept;
     // The proof tab's list without pictures, by BP_No: the whole pool with the links of `brNo`,
     // or the proofs `brNo` owns.
     std::vector<PoolProof> Pool(qint64 brNo) const;
     std::optional<ProofImage> Image(qint64 bpNo) const;
     // Adds a pool proof linked to `brNo`, or a proof owned by `brNo`; answers its number.
+    // Links and owners are stored papers only (ReasonError otherwise), here and below.
     qint64 AddProof(qint64 brNo, const QString& name, const QString& memo, const ProofImage& image);
     // Name and memo, and the picture when `image` is given.
     void UpdateProof(qint64 bpNo, const QString& name, const QString& memo, const ProofImage* image);
@@ -137,6 +139,7 @@ public:
 
 private:
     void RequireLinks() const;
+    void RequirePaper(qint64 brNo) const;
 
     Tdm_Main& dm_;
     const ReasonGeneration& gen_;

@@ -137,6 +137,7 @@ TEST(ReasonStore, ProofNumberIsNotGivenAgainWhileABreakdownRowCitesIt) {
 
 TEST(ReasonStore, PoolListsEveryProofWithTheLinksOfOnePaper) {
     ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, QStringLiteral("a"));
     bid.AddProof(1, QStringLiteral("a"));
     bid.AddProof(2, QStringLiteral("b"), tv::test::GifBytes(), QStringLiteral("GIF"));
     bid.Link(1, 2);
@@ -151,6 +152,42 @@ TEST(ReasonStore, PoolListsEveryProofWithTheLinksOfOnePaper) {
     store.SetLink(1, 1, true);
     store.SetLink(1, 2, false);
     EXPECT_EQ(bid.ProofRows(ReasonBid::kLinks), (QStringList{"1|1", "2|1"}));
+}
+
+// Paper 0 (a list row not stored) and a number without a paper take no proof and no link.
+TEST(ReasonStore, ProofsAndLinksBelongToStoredPapersOnly) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, QStringLiteral("a"));
+    bid.AddProof(1, QStringLiteral("p"));
+    ReasonStore store(bid.dm);
+    const tv::reason::ProofImage jpg{tv::test::JpegBytes(), QStringLiteral("JPG")};
+    for (qint64 paper : {0, 2}) {
+        SCOPED_TRACE(paper);
+        EXPECT_THROW(store.SetLink(paper, 1, true), ReasonError);
+        EXPECT_THROW(store.SetLinkRange(paper, 1, 1, true), ReasonError);
+        EXPECT_THROW(store.AddProof(paper, QStringLiteral("q"), {}, jpg), ReasonError);
+        EXPECT_FALSE(bid.dm.ADOConn2.InTransaction());
+    }
+    EXPECT_TRUE(bid.ProofRows(ReasonBid::kLinks).isEmpty());
+    EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BP_No FROM Bid_Proof")), QStringList{"1"});
+    store.SetLink(1, 1, true);
+    EXPECT_EQ(bid.ProofRows(ReasonBid::kLinks), QStringList{"1|1"});
+}
+
+// The list's index only speeds the list up: a proof database that cannot take it (here a
+// table holds its name) still lists the pool, and the store answers false without throwing.
+TEST(ReasonStore, PoolIsListedWhenItsIndexCannotBeMade) {
+    ReasonBid bid;
+    bid.AddProof(1, QStringLiteral("a"));
+    ReasonStore store(bid.dm);
+    EXPECT_TRUE(store.PreparePoolIndex());
+    EXPECT_TRUE(store.PreparePoolIndex());  // made once
+    bid.dm.ADOConn2.ExecScript(
+        QStringLiteral("DROP INDEX IX_Bid_Proof_List; CREATE TABLE IX_Bid_Proof_List (x INTEGER)"));
+    EXPECT_FALSE(store.PreparePoolIndex());
+    EXPECT_FALSE(bid.dm.ADOConn2.InTransaction());
+    ASSERT_EQ(store.Pool(0).size(), 1u);
+    EXPECT_EQ(store.Pool(0)[0].name, QStringLiteral("a"));
 }
 
 TEST(ReasonStore, EditingNameAndMemoKeepsThePicture) {
