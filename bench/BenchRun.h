@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,8 @@ T& RunFixture() {
 // linear, 2 quadratic.
 class GrowthReporter : public benchmark::ConsoleReporter {
 public:
+    // As the library's own console report: colour on a terminal, counters beside each run.
+    GrowthReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
