@@ -16,10 +16,14 @@ function(tv_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tv_testmain)
   target_compile_options(${name} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h")
+  set(env "QT_QPA_PLATFORM=offscreen" "TENVORA_TEST_DATA=${PROJECT_SOURCE_DIR}/assets/sample")
+  if(TENVORA_SANITIZER_ENV)
+    list(APPEND env "${TENVORA_SANITIZER_ENV}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TENVORA_TEST_DATA=${PROJECT_SOURCE_DIR}/assets/sample"
+    PROPERTIES ENVIRONMENT "${env}"
                TIMEOUT 300)
 endfunction()
 
