@@ -10,27 +10,20 @@ namespace tv::bill {
 
 ProofUserHooks ProofPrompts(QWidget* parent) {
     ProofUserHooks user;
-    user.ask = [parent](const QString& text) {
+    const auto show = [parent](tv::shell::MsgKind kind, tv::shell::MsgButtons buttons, const QString& text) {
         tv::shell::MessageRequest r;
-        r.kind = tv::shell::MsgKind::Warning;
-        r.buttons = tv::shell::MsgButtons::YesNo;
+        r.kind = kind;
+        r.buttons = buttons;
         r.text = text;
         r.parent = parent;
-        return tv::shell::ShowMessage(r) == tv::shell::MsgAnswer::Yes;
+        return tv::shell::ShowMessage(r);
     };
-    user.warn = [parent](const QString& text) {
-        tv::shell::MessageRequest r;
-        r.kind = tv::shell::MsgKind::Warning;
-        r.text = text;
-        r.parent = parent;
-        tv::shell::ShowMessage(r);
+    user.ask = [show](const QString& text) {
+        return show(tv::shell::MsgKind::Warning, tv::shell::MsgButtons::YesNo, text) == tv::shell::MsgAnswer::Yes;
     };
-    user.inform = [parent](const QString& text) {
-        tv::shell::MessageRequest r;
-        r.kind = tv::shell::MsgKind::Information;
-        r.text = text;
-        r.parent = parent;
-        tv::shell::ShowMessage(r);
+    user.warn = [show](const QString& text) { show(tv::shell::MsgKind::Warning, tv::shell::MsgButtons::Ok, text); };
+    user.inform = [show](const QString& text) {
+        show(tv::shell::MsgKind::Information, tv::shell::MsgButtons::Ok, text);
     };
     auto wait = std::make_shared<std::optional<WaitCursor>>();
     user.busy = [wait](bool on) {
