@@ -48,7 +48,7 @@ struct Fixture {
         main.setCentralWidget(mdi);
         main.resize(1600, 1000);
         main.show();
-        window = CreateBillWindow(QStringLiteral("Tfrm_Bid_Est_Ver6"), *bid);
+        window = new BillWindow(*FindVariant(tv::bill::BillVariants(), QStringLiteral("Tfrm_Bid_Est_Ver6")), *bid);
         mdi->addSubWindow(window);
         window->showMaximized();
         QCoreApplication::processEvents();

@@ -38,7 +38,7 @@ const Fixture& Data() {
         tv::test::BidSpec spec = tv::test::LargeBid(kRows, tv::test::PriceMode::Priced);
         spec.FillCompany();
         const tv::test::BuiltBid built = spec.Build();
-        const tv::bill::BillVariant& variant = *tv::bill::FindBillVariant(QStringLiteral("Tfrm_Bid"));
+        const tv::bill::BillVariant& variant = *FindVariant(tv::bill::BillVariants(), QStringLiteral("Tfrm_Bid"));
         tv::bill::SetupDetailGrid(variant, fx->grid, QStringLiteral("1"));
         fx->grid.setRowCount(kRows + 1);
         fx->grid.beginUpdate();

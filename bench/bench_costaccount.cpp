@@ -62,7 +62,7 @@ const char* const kWindowClasses[] = {"Tfrm_CostAccount_2012", "Tfrm_CostAccount
 
 void BM_ActivateWindow(benchmark::State& state) {
     const QString className = QLatin1String(kWindowClasses[state.range(1)]);
-    const tv::costaccount::CostAccountVariant* v = tv::costaccount::CostAccountVariantOf(className);
+    const tv::costaccount::CostAccountVariant* v = FindVariant(tv::costaccount::CostAccountVariants(), className);
     OpenBid bid(QString(), BidDatabase(int(state.range(0))));
     if (!v || !bid.ConnectAndLoad()) {
         state.SkipWithError("cannot open the bid");

@@ -41,8 +41,8 @@ void BM_AllSummaryTables(benchmark::State& state) {
         state.SkipWithError("cannot open the bid");
         return;
     }
-    const BidTotalVariant& plain = *BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal"));
-    const BidTotalVariant& assessed = *BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal_Est"));
+    const BidTotalVariant& plain = *FindVariant(BidTotalVariants(), QStringLiteral("Tfrm_BidTotal"));
+    const BidTotalVariant& assessed = *FindVariant(BidTotalVariants(), QStringLiteral("Tfrm_BidTotal_Est"));
     tv::grid::GridModel overall, overallEst, list, part, inci;
     overall.setColumns(OverallColumns(plain));
     overallEst.setColumns(OverallColumns(assessed));

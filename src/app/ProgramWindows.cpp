@@ -20,7 +20,5 @@ void RegisterProgramWindows() {
     RegisterReasonWindows();
     RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
     RegisterModalForm<Tfrm_ACode>(QStringLiteral("Tfrm_ACode"));
-    RegisterModalForm<Tfrm_MergeBid>(QStringLiteral("Tfrm_MergeBid"));
-    RegisterModalForm<Tfrm_MergeBid_Ver5>(QStringLiteral("Tfrm_MergeBid_Ver5"));
-    RegisterModalForm<Tfrm_MergeBid_Ver6>(QStringLiteral("Tfrm_MergeBid_Ver6"));
+    RegisterMergeWindows();
 }

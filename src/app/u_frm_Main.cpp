@@ -1052,7 +1052,7 @@ void Tfrm_XQB_Bid_Main::CloseRoad() {
     RunCommand([this] { CheckPerfPriceExcess(false); });
     // The cost-account window brings the sundry rows up to date (when that window exists).
     RunCommand([this] {
-        if (CloseAllChildren()) ShowChildForm(CostAccountWindowClass(selector_));
+        if (CloseAllChildren()) ShowChildForm(WindowClassFor(WindowFamily::CostAccount, selector_));
     });
     // The document windows close while the database is still there for them.
     RunCommand([this] { CloseAllChildren(); });

@@ -4,8 +4,6 @@
 #include "bill/u_frm_Bid.h"
 
 void RegisterBillWindows() {
-    for (const tv::bill::BillVariant& v : tv::bill::BillVariants()) {
-        const QString name = v.className;
-        RegisterChildForm(name, [name](OpenBid& bid) -> Tfrm_ChildFrame* { return CreateBillWindow(name, bid); });
-    }
+    for (const tv::bill::BillVariant& v : tv::bill::BillVariants())
+        RegisterChildForm(v.className, [&v](OpenBid& bid) -> Tfrm_ChildFrame* { return new BillWindow(v, bid); });
 }

@@ -126,12 +126,6 @@ void ShowLeftEdge(GridView& view) { view.horizontalScrollBar()->setValue(view.ho
 
 void Highlight(GridModel& grid, int from, int to) { HighlightGridRow(grid, from, to, HighlightColor()); }
 
-const BillVariant& VariantOf(const QString& className) {
-    const BillVariant* v = FindBillVariant(className);
-    if (!v) throw std::logic_error("no bill variant");
-    return *v;
-}
-
 }  // namespace
 
 // ---- construction ------------------------------------------------------------------------------
@@ -757,10 +751,10 @@ void BillWindow::ApplyButtons(const PageButtons& b) {
 // Makes the proof database ready (first use in a run), then opens the reason-paper editor for
 // the selected row of the assessment list and reloads the page when it closes.
 void BillWindow::sbtn_ReasonInputClick() {
-    if (v_.proof.templateName.isEmpty() || ActivePage() != kAssessmentPage) return;
+    if (v_.proof.templateName.isEmpty() || !v_.proof.reason || ActivePage() != kAssessmentPage) return;
     Guarded([&] {
         if (PrepareProofDatabase(openBid_, v_.proof.templateName, ProofPrompts(this)) != ProofReady::Ready) return;
-        const ModalFormFactory factory = ModalFormFactoryOf(v_.proof.editorClass);
+        const ModalFormFactory factory = ModalFormFactoryOf(QString::fromLatin1(v_.proof.reason->editorForm));
         if (!factory) {
             tv::shell::ShowInfo(QStringLiteral("이 기능은 아직 제공되지 않습니다."), this);
             return;
@@ -918,21 +912,4 @@ void BillWindow::sbtn_FirstPagePrint_PartClick() {
         if (const std::optional<CoverJob> job = CoverPrintJob(CoverScope::Part))
             Tqrpt_FirstPage::Preview(job->title, job->total, bid_, this);
     });
-}
-
-// ---- the five members ------------------------------------------------------------------------------
-
-Tfrm_Bid::Tfrm_Bid(OpenBid& bid, QWidget* parent) : BillWindow(VariantOf(BillVariant::kBid), bid, parent) {}
-Tfrm_Bid_Est_Ver2::Tfrm_Bid_Est_Ver2(OpenBid& bid, QWidget* parent) : BillWindow(VariantOf(BillVariant::kEstVer2), bid, parent) {}
-Tfrm_Bid_Est::Tfrm_Bid_Est(OpenBid& bid, QWidget* parent) : BillWindow(VariantOf(BillVariant::kEst), bid, parent) {}
-Tfrm_Bid_Est_Ver5::Tfrm_Bid_Est_Ver5(OpenBid& bid, QWidget* parent) : BillWindow(VariantOf(BillVariant::kEstVer5), bid, parent) {}
-Tfrm_Bid_Est_Ver6::Tfrm_Bid_Est_Ver6(OpenBid& bid, QWidget* parent) : BillWindow(VariantOf(BillVariant::kEstVer6), bid, parent) {}
-
-BillWindow* CreateBillWindow(const QString& className, OpenBid& bid, QWidget* parent) {
-    if (className == BillVariant::kBid) return new Tfrm_Bid(bid, parent);
-    if (className == BillVariant::kEstVer2) return new Tfrm_Bid_Est_Ver2(bid, parent);
-    if (className == BillVariant::kEst) return new Tfrm_Bid_Est(bid, parent);
-    if (className == BillVariant::kEstVer5) return new Tfrm_Bid_Est_Ver5(bid, parent);
-    if (className == BillVariant::kEstVer6) return new Tfrm_Bid_Est_Ver6(bid, parent);
-    return nullptr;
 }

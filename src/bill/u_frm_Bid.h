@@ -3,8 +3,8 @@
 // node at a time.
 //
 // One window class, BillWindow, serves the five members of the family; everything in which
-// they differ comes from their BillVariant (bill/BillVariant.h). The five class names by which
-// the main window opens them are thin subclasses that pick their variant:
+// they differ comes from their BillVariant (bill/BillVariant.h), whose class name the window
+// reports (FormClassName) and is registered under:
 //
 //   Tfrm_Bid            plain bids ("0", "A0")
 //   Tfrm_Bid_Est_Ver2   assessed bids, format below 3
@@ -207,37 +207,3 @@ private:
     bool shown_ = false;
     bool surveyNoticeShown_ = false;  // the notice of a file without survey amounts, once
 };
-
-// The five members of the family, by the names the main window opens them with.
-class Tfrm_Bid : public BillWindow {
-    Q_OBJECT
-public:
-    explicit Tfrm_Bid(OpenBid& bid, QWidget* parent = nullptr);
-};
-
-class Tfrm_Bid_Est_Ver2 : public BillWindow {
-    Q_OBJECT
-public:
-    explicit Tfrm_Bid_Est_Ver2(OpenBid& bid, QWidget* parent = nullptr);
-};
-
-class Tfrm_Bid_Est : public BillWindow {
-    Q_OBJECT
-public:
-    explicit Tfrm_Bid_Est(OpenBid& bid, QWidget* parent = nullptr);
-};
-
-class Tfrm_Bid_Est_Ver5 : public BillWindow {
-    Q_OBJECT
-public:
-    explicit Tfrm_Bid_Est_Ver5(OpenBid& bid, QWidget* parent = nullptr);
-};
-
-class Tfrm_Bid_Est_Ver6 : public BillWindow {
-    Q_OBJECT
-public:
-    explicit Tfrm_Bid_Est_Ver6(OpenBid& bid, QWidget* parent = nullptr);
-};
-
-// The bill window of a class name on the open bid; nullptr for another name.
-BillWindow* CreateBillWindow(const QString& className, OpenBid& bid, QWidget* parent = nullptr);

@@ -1,8 +1,10 @@
 #include "bill/u_frm_MergeBid.h"
+
 #include "data/ErrorText.h"
 
 #include "data/OpenBid.h"
 #include "data/u_SysLib.h"
+#include "dialogs/WindowRegistry.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/DbError.h"
@@ -443,4 +445,10 @@ bool Tfrm_MergeBid::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void RegisterMergeWindows() {
+    for (const MergeGeneration& g : tv::bill::MergeGenerations())
+        RegisterModalForm(g.className,
+                          [&g](QWidget* owner, OpenBid& bid) -> QDialog* { return new Tfrm_MergeBid(owner, bid, g); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The merge window: prices and costs of an older bid file taken over into the open bid, one
-// part at a time. One design in three classes, chosen by the open bid's format version.
+// part at a time. One window over the merge generation that the open bid's format version
+// chooses, registered under the generation's class name.
 #include "data/bill/BillMerge.h"
 
 #include <QDialog>
@@ -22,6 +23,7 @@ class Tfrm_MergeBid : public QDialog {
     Q_OBJECT
 public:
     Tfrm_MergeBid(QWidget* owner, OpenBid& bid) : Tfrm_MergeBid(owner, bid, tv::bill::MergeGeneration::Old) {}
+    Tfrm_MergeBid(QWidget* owner, OpenBid& bid, const tv::bill::MergeGeneration& generation);
     ~Tfrm_MergeBid() override;
 
     // Chooses the older bid file in place of the open dialog ("" cancels); empty: the dialog.
@@ -51,7 +53,6 @@ public:
     void done(int result) override;
 
 protected:
-    Tfrm_MergeBid(QWidget* owner, OpenBid& bid, const tv::bill::MergeGeneration& generation);
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -78,14 +79,5 @@ private:
     QStatusBar* stb_Main;
 };
 
-class Tfrm_MergeBid_Ver5 : public Tfrm_MergeBid {
-    Q_OBJECT
-public:
-    Tfrm_MergeBid_Ver5(QWidget* owner, OpenBid& bid) : Tfrm_MergeBid(owner, bid, tv::bill::MergeGeneration::Ver5) {}
-};
-
-class Tfrm_MergeBid_Ver6 : public Tfrm_MergeBid {
-    Q_OBJECT
-public:
-    Tfrm_MergeBid_Ver6(QWidget* owner, OpenBid& bid) : Tfrm_MergeBid(owner, bid, tv::bill::MergeGeneration::Ver6) {}
-};
+// Registers the window of every merge generation under the generation's class name.
+void RegisterMergeWindows();

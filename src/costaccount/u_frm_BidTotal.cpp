@@ -381,15 +381,7 @@ void BidTotalWindow::sbtn_PrintClick() {
     Guarded([&] { MakePrintReport()->PreviewModal(this); });
 }
 
-// ---- the two members -----------------------------------------------------------------------------
-
-Tfrm_BidTotal::Tfrm_BidTotal(OpenBid& bid, QWidget* parent)
-    : BidTotalWindow(*tv::costaccount::BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal")), bid, parent) {}
-
-Tfrm_BidTotal_Est::Tfrm_BidTotal_Est(OpenBid& bid, QWidget* parent)
-    : BidTotalWindow(*tv::costaccount::BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal_Est")), bid, parent) {}
-
 void RegisterBidTotalWindows() {
-    RegisterChildForm<Tfrm_BidTotal>(QStringLiteral("Tfrm_BidTotal"));
-    RegisterChildForm<Tfrm_BidTotal_Est>(QStringLiteral("Tfrm_BidTotal_Est"));
+    for (const tv::costaccount::BidTotalVariant& v : tv::costaccount::BidTotalVariants())
+        RegisterChildForm(v.className, [&v](OpenBid& bid) -> Tfrm_ChildFrame* { return new BidTotalWindow(v, bid); });
 }

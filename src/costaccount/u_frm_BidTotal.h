@@ -3,7 +3,8 @@
 // table down to a chosen level, rebuilt on every activation of the window.
 //
 // One window class, BidTotalWindow, serves both members of the family; what they differ in comes
-// from their BidTotalVariant (data/costaccount/BidTotalVariant.h):
+// from their BidTotalVariant (data/costaccount/BidTotalVariant.h), whose class name the window
+// reports (FormClassName) and is registered under:
 //
 //   Tfrm_BidTotal      plain bids: views with the alternative items and the incidental view
 //   Tfrm_BidTotal_Est  the other bids
@@ -92,18 +93,6 @@ private:
     TBid_Info& bid_;
     bool alternativeHiddenForGood_ = false;  // no part open to an alternative bid
     bool incidentalAllowed_ = false;         // the bid has an incidental bid
-};
-
-class Tfrm_BidTotal : public BidTotalWindow {
-    Q_OBJECT
-public:
-    explicit Tfrm_BidTotal(OpenBid& bid, QWidget* parent = nullptr);
-};
-
-class Tfrm_BidTotal_Est : public BidTotalWindow {
-    Q_OBJECT
-public:
-    explicit Tfrm_BidTotal_Est(OpenBid& bid, QWidget* parent = nullptr);
 };
 
 // Registers both windows with the window registry under their class names.

@@ -69,6 +69,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
       bid_(bid),
       statement_(std::make_unique<CostStatement>(bid.dm.ADOConn, bid.info, variant.policy, variant.loader)) {
     setObjectName(variant.className);
+    SetFormClassName(variant.className);
     resize(variant.size);
 
     sbtn_Print = FlatButton("sbtn_Print", QStringLiteral("인쇄"), pnl_CoolMenu);

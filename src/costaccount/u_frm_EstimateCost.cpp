@@ -137,14 +137,9 @@ void EstimateCostWindow::sbtn_ExportToTextClick() {
         tv::shell::OpenLocalFile(path);
 }
 
-Tfrm_EstimateCost::Tfrm_EstimateCost(QWidget* owner, OpenBid& bid)
-    : EstimateCostWindow(*tv::costaccount::EstimateCostVariantNamed(QStringLiteral("Tfrm_EstimateCost")), owner, bid) {}
-
-Tfrm_EstimateCost_Ver5::Tfrm_EstimateCost_Ver5(QWidget* owner, OpenBid& bid)
-    : EstimateCostWindow(*tv::costaccount::EstimateCostVariantNamed(QStringLiteral("Tfrm_EstimateCost_Ver5")), owner,
-                         bid) {}
-
 void RegisterEstimateCostWindows() {
-    RegisterModalForm<Tfrm_EstimateCost>(QStringLiteral("Tfrm_EstimateCost"));
-    RegisterModalForm<Tfrm_EstimateCost_Ver5>(QStringLiteral("Tfrm_EstimateCost_Ver5"));
+    for (const tv::costaccount::EstimateCostVariant& v : tv::costaccount::EstimateCostVariants())
+        RegisterModalForm(v.className, [&v](QWidget* owner, OpenBid& bid) -> QDialog* {
+            return new EstimateCostWindow(v, owner, bid);
+        });
 }

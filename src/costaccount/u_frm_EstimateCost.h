@@ -48,17 +48,5 @@ private:
     bool shown_ = false;
 };
 
-class Tfrm_EstimateCost : public EstimateCostWindow {
-    Q_OBJECT
-public:
-    Tfrm_EstimateCost(QWidget* owner, OpenBid& bid);
-};
-
-class Tfrm_EstimateCost_Ver5 : public EstimateCostWindow {
-    Q_OBJECT
-public:
-    Tfrm_EstimateCost_Ver5(QWidget* owner, OpenBid& bid);
-};
-
 // Registers both windows with the window registry under their class names.
 void RegisterEstimateCostWindows();

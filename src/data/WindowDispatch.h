@@ -48,6 +48,23 @@ using WindowTable = std::vector<WindowRow>;
 // The class of the first row that serves the bid; empty when none does.
 QString ChooseWindow(const WindowTable& table, const BidSelector& bid);
 
+// A family's variants name their class (`className`) and the bids they serve (`serves`); the
+// family's window table is their rows in order.
+template <class Variant>
+WindowTable WindowTableOfVariants(const std::vector<Variant>& variants) {
+    WindowTable table;
+    for (const Variant& v : variants) table.push_back({v.serves, v.className});
+    return table;
+}
+
+// The variant whose window class is `className`; nullptr when none.
+template <class Variant>
+const Variant* FindVariant(const std::vector<Variant>& variants, const QString& className) {
+    for (const Variant& v : variants)
+        if (v.className == className) return &v;
+    return nullptr;
+}
+
 // Window families. Each answers a class name; an empty name means the family has no window
 // for this bid (reason papers of plain bids or of formats below 3).
 enum class WindowFamily {
@@ -64,18 +81,11 @@ enum class WindowFamily {
     ACode,          // 건교부실적공사비조회 (modal)
 };
 
-// The table of a family. The bill, reason-paper and proof-template tables come from the bill
-// variants, the merge table from the merge generations.
+// The table of a family, made of its variants (data/WindowTables.cpp). The bill, reason-paper
+// and proof-template tables come from the bill variants, the merge table from the merge
+// generations.
 const WindowTable& WindowTableOf(WindowFamily family);
 QString WindowClassFor(WindowFamily family, const BidSelector& bid);
-
-QString BillWindowClass(const BidSelector& bid);
-QString CostAccountWindowClass(const BidSelector& bid);
-QString BidTotalWindowClass(const BidSelector& bid);
-QString EstimateCostWindowClass(const BidSelector& bid);
-QString MergeWindowClass(const BidSelector& bid);
-QString ReasonPaperWindowClass(const BidSelector& bid);
-QString ProofTemplateName(const BidSelector& bid);
 
 // Every class name that the main window's commands can open.
 const QStringList& DocumentWindowClasses();  // the sixteen document windows

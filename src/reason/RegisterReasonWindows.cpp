@@ -1,13 +1,17 @@
 #include "reason/RegisterReasonWindows.h"
 
+#include "data/bill/BillVariant.h"
 #include "dialogs/WindowRegistry.h"
 #include "reason/u_frm_ReasonPaper_Ver5.h"
 
-// One editor class serves every generation under the generation's own class name.
+// One editor class serves the generation of every bill variant that has an editor, under the
+// generation's own class name.
 void RegisterReasonWindows() {
-    for (const tv::reason::ReasonGeneration* g :
-         {&tv::reason::ReasonGenerationFirst(), &tv::reason::ReasonGenerationVer5()})
-        RegisterModalForm(QLatin1String(g->editorForm), [g](QWidget* owner, OpenBid& bid) {
-            return static_cast<QDialog*>(new Tfrm_ReasonPaper_Ver5(owner, bid, *g));
+    for (const tv::bill::BillVariant& v : tv::bill::BillVariants()) {
+        const tv::reason::ReasonGeneration* g = v.proof.reason;
+        if (!g) continue;
+        RegisterModalForm(QLatin1String(g->editorForm), [g](QWidget* owner, OpenBid& bid) -> QDialog* {
+            return new Tfrm_ReasonPaper_Ver5(owner, bid, *g);
         });
+    }
 }

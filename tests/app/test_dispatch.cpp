@@ -59,13 +59,13 @@ TEST(WindowDispatch, EveryFamilyOverEveryThreshold) {
             const BidSelector bid{kind, row.fileVer, QString::fromLatin1(row.costType)};
             SCOPED_TRACE(QStringLiteral("kind %1, FileVer %2, type %3")
                              .arg(kind).arg(row.fileVer).arg(bid.costAccountType).toStdString());
-            EXPECT_EQ(BillWindowClass(bid), row.bill);
-            EXPECT_EQ(CostAccountWindowClass(bid), row.costAccount);
-            EXPECT_EQ(BidTotalWindowClass(bid), row.plain ? "Tfrm_BidTotal" : "Tfrm_BidTotal_Est");
-            EXPECT_EQ(EstimateCostWindowClass(bid), row.estimateCost);
-            EXPECT_EQ(MergeWindowClass(bid), row.merge);
-            EXPECT_EQ(ReasonPaperWindowClass(bid), row.reasonPaper);
-            EXPECT_EQ(ProofTemplateName(bid), row.proofTemplate);
+            EXPECT_EQ(WindowClassFor(WindowFamily::Bill, bid), row.bill);
+            EXPECT_EQ(WindowClassFor(WindowFamily::CostAccount, bid), row.costAccount);
+            EXPECT_EQ(WindowClassFor(WindowFamily::BidTotal, bid), row.plain ? "Tfrm_BidTotal" : "Tfrm_BidTotal_Est");
+            EXPECT_EQ(WindowClassFor(WindowFamily::EstimateCost, bid), row.estimateCost);
+            EXPECT_EQ(WindowClassFor(WindowFamily::Merge, bid), row.merge);
+            EXPECT_EQ(WindowClassFor(WindowFamily::ReasonPaper, bid), row.reasonPaper);
+            EXPECT_EQ(WindowClassFor(WindowFamily::ProofTemplate, bid), row.proofTemplate);
         }
     }
 }
@@ -79,7 +79,7 @@ TEST(WindowDispatch, PlainBidIsExactlyZeroOrA0) {
     for (const auto& c : cases) EXPECT_EQ(IsPlainBid(c.kind), c.plain) << c.kind;
 
     // A lower-case "a0" is therefore an assessed bid and gets the assessed windows.
-    EXPECT_EQ(BillWindowClass({"a0", 5, "1"}), "Tfrm_Bid_Est_Ver5");
+    EXPECT_EQ(WindowClassFor(WindowFamily::Bill, {"a0", 5, "1"}), "Tfrm_Bid_Est_Ver5");
 }
 
 TEST(WindowDispatch, EveryChoiceIsAKnownWindow) {

@@ -248,9 +248,7 @@ TEST_F(OpenRoadTest, CloseWhileTheBasicInformationDialogRefusesClosesTheProgram)
 TEST_F(OpenRoadTest, MergeThenBasicInformationSaves) {
     const QStringList merges{QStringLiteral("Tfrm_MergeBid"), QStringLiteral("Tfrm_MergeBid_Ver5"),
                              QStringLiteral("Tfrm_MergeBid_Ver6")};
-    RegisterModalForm<Tfrm_MergeBid>(merges[0]);
-    RegisterModalForm<Tfrm_MergeBid_Ver5>(merges[1]);
-    RegisterModalForm<Tfrm_MergeBid_Ver6>(merges[2]);
+    RegisterMergeWindows();
     RegisterModalForm<Tfrm_BidInfo>(QStringLiteral("Tfrm_BidInfo"));
     ScopedRegistration r0(merges[0]), r1(merges[1]), r2(merges[2]), r3(QStringLiteral("Tfrm_BidInfo"));
 
@@ -506,7 +504,7 @@ TEST_F(OpenRoadTest, TableCheckAndVersionWarning) {
 // windows close while the database is still there, then the work is packed back. An error in
 // any step does not keep the work from being packed.
 TEST_F(OpenRoadTest, CloseRoadUpdatesTheCostAccountAndAlwaysPacks) {
-    const QString costAccount = CostAccountWindowClass(BidSelector{"0", 5, "1"});
+    const QString costAccount = WindowClassFor(WindowFamily::CostAccount, BidSelector{"0", 5, "1"});
     ScopedRegistration registered(costAccount);
     int activations = 0;
     RegisterChildForm(costAccount, [&](OpenBid&) -> Tfrm_ChildFrame* {

@@ -3,6 +3,9 @@
 #include "app/ProgramWindows.h"
 #include "data/WindowDispatch.h"
 #include "dialogs/WindowRegistry.h"
+#include "dialogs/u_frm_ChildFrame.h"
+#include "support/OpenedBid.h"
+#include "support/SampleBid.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,18 @@ TEST(ProgramWindows, EveryWindowTheCommandsOpenIsRegistered) {
         if (row.className.isEmpty()) continue;
         SCOPED_TRACE(row.className.toStdString());
         EXPECT_TRUE(ChildFormFactoryOf(row.className) || ModalFormFactoryOf(row.className));
+    }
+}
+
+// A document window built by the registry reports the name it was registered and chosen under.
+TEST(ProgramWindows, DocumentWindowsReportTheirClassName) {
+    RegisterProgramWindows();
+    tv::test::OpenedBid bid(tv::test::MiniBid());
+    for (const QString& name : DocumentWindowClasses()) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<Tfrm_ChildFrame> w(ChildFormFactoryOf(name)(*bid.open));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->FormClassName(), name);
     }
 }
 

@@ -62,7 +62,7 @@ struct Fixture {
     GridModel grid;
 
     Fixture(const QString& window, const tv::test::BidSpec& spec)
-        : v(*tv::bill::FindBillVariant(window)), bid(spec) {
+        : v(*FindVariant(tv::bill::BillVariants(), window)), bid(spec) {
         tv::bill::SetupDetailGrid(v, grid, bid.info.InputType);
         tv::bill::BillLoader(v, bid.dm).LoadPartDetails(grid, QStringLiteral("1"));
     }

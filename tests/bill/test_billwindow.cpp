@@ -77,7 +77,6 @@ TEST(BillWindow, MainWindowOpensTheWindowOfTheBid) {
         auto* w = dynamic_cast<BillWindow*>(main.ChildForms().front());
         ASSERT_TRUE(w);
         EXPECT_EQ(w->FormClassName(), expected);
-        EXPECT_EQ(w->metaObject()->className(), expected.toStdString());
         EXPECT_EQ(w->Variant().className, expected);
         EXPECT_EQ(w->windowTitle(), "입찰내역 작성");
         EXPECT_EQ(w->StatusText(), "데이타 갯수 : 7");  // part 1 without its sundry row

@@ -191,7 +191,7 @@ TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
     tv::test::MessageCapture boxes;
     const QByteArray before = FileHash(oldFile);
     Tfrm_MergeBid::SetFileChooser([this](QWidget*) { return oldFile; });
-    Tfrm_MergeBid_Ver6 w(nullptr, *bid);
+    Tfrm_MergeBid w(nullptr, *bid, tv::bill::MergeGeneration::Ver6);
     w.show();
 
     ASSERT_TRUE(w.Source().IsOpen());
@@ -243,7 +243,7 @@ TEST_F(MergeFixture, DamagedOlderFileGivesMB01AndChangesNothing) {
 
         tv::test::MessageCapture boxes;
         Tfrm_MergeBid::SetFileChooser([this](QWidget*) { return oldFile; });
-        Tfrm_MergeBid_Ver6 w(nullptr, *bid);
+        Tfrm_MergeBid w(nullptr, *bid, tv::bill::MergeGeneration::Ver6);
         w.Source().Pause = [](int) {};
         w.show();
 
@@ -267,7 +267,7 @@ TEST_F(MergeFixture, SecondChoiceKeepsTheFirstBackupOnly) {
     OlderBid().WriteBid(second);
     QStringList choices = {oldFile, second};
     Tfrm_MergeBid::SetFileChooser([&choices](QWidget*) { return choices.takeFirst(); });
-    Tfrm_MergeBid_Ver6 w(nullptr, *bid);
+    Tfrm_MergeBid w(nullptr, *bid, tv::bill::MergeGeneration::Ver6);
     w.show();
     QTest::mouseClick(w.sbtn_OpenOldBid, Qt::LeftButton);
     w.done(0);

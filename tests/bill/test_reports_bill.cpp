@@ -74,7 +74,7 @@ tv::bill::DetailRowValues ValuesOf(const tv::test::DetailRecord& r) {
 // the part page shows them; `from` skips rows at the start of the part.
 void FillBillGrid(GridModel& grid, const QString& className, const tv::test::BuiltBid& bid, qint64 bpCd,
                   std::size_t from = 0) {
-    const tv::bill::BillVariant* variant = tv::bill::FindBillVariant(className);
+    const tv::bill::BillVariant* variant = FindVariant(tv::bill::BillVariants(), className);
     ASSERT_TRUE(variant) << className.toStdString();
     tv::bill::SetupDetailGrid(*variant, grid, bid.info.inputType);
     std::vector<const tv::test::DetailRecord*> rows;

@@ -57,7 +57,7 @@ TEST(BidTotalWindow, MainWindowCommandsOpenTheWindowsOfTheBid) {
         auto* w = dynamic_cast<BidTotalWindow*>(main.ChildForms().front());
         ASSERT_TRUE(w);
         EXPECT_EQ(w->Variant().className, QString::fromLatin1(c.summary));
-        EXPECT_EQ(w->metaObject()->className(), std::string(c.summary));
+        EXPECT_EQ(w->FormClassName(), QString::fromLatin1(c.summary));
         EXPECT_EQ(main.mmi_Excel->isEnabled(), *c.survey != 0);
         if (*c.survey) {
             QString opened;

@@ -478,7 +478,7 @@ TEST_P(EveryCostAccountWindow, ActivationCorrectionEditsAndPrint) {
     const WindowCase& c = GetParam();
     Host host;
     OpenedBid bid(c.bid());
-    const QString className = CostAccountWindowClass(BidSelectorOf(bid.info));
+    const QString className = WindowClassFor(WindowFamily::CostAccount, BidSelectorOf(bid.info));
     ASSERT_EQ(className, QString::fromUtf8(c.className));
     MessageCapture boxes;
     CostAccountWindow* w = host.Open(*bid, className);
@@ -599,7 +599,7 @@ TEST(CostAccountWindow, RateAlignmentAndMemoColourFollowTheFormat) {
         Host host;
         OpenedBid bid(PlainBidOf("1", c.fileVer));
         MessageCapture boxes;
-        CostAccountWindow* w = host.Open(*bid, CostAccountWindowClass(BidSelectorOf(bid.info)));
+        CostAccountWindow* w = host.Open(*bid, WindowClassFor(WindowFamily::CostAccount, BidSelectorOf(bid.info)));
         ASSERT_TRUE(w);
         const tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
         int code3 = -1;

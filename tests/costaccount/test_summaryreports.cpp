@@ -59,8 +59,8 @@ void FillGrids(OpenedBid& bid, const BidTotalVariant& v, Grids& g, int level = 2
     FillInciGrid(g.inci, LoadInciPartTotal(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Original, level));
 }
 
-const BidTotalVariant& Plain() { return *BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal")); }
-const BidTotalVariant& Assessed() { return *BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal_Est")); }
+const BidTotalVariant& Plain() { return *FindVariant(BidTotalVariants(), QStringLiteral("Tfrm_BidTotal")); }
+const BidTotalVariant& Assessed() { return *FindVariant(BidTotalVariants(), QStringLiteral("Tfrm_BidTotal_Est")); }
 
 }  // namespace
 

@@ -267,7 +267,7 @@ BillVariant Est() {
                   .exportFailureMedium = QStringLiteral("Excel"),
                   .importProgressCaption = QStringLiteral("입찰내역 데이타 엑셀 읽어오기.")},
         .reports = {.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME2")},
-        .proof = {.templateName = QStringLiteral("Template"), .editorClass = QStringLiteral("Tfrm_ReasonPaper")},
+        .proof = {.templateName = QStringLiteral("Template"), .reason = &tv::reason::ReasonGenerationFirst()},
     };
 }
 
@@ -317,7 +317,7 @@ BillVariant EstVer5() {
                   .exportFailureMedium = QStringLiteral("Text"),
                   .importProgressCaption = QStringLiteral("입찰내역 데이타 엑셀 읽어오기.")},
         .reports = {.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME2")},
-        .proof = {.templateName = QStringLiteral("Template_Ver5"), .editorClass = QStringLiteral("Tfrm_ReasonPaper_Ver5")},
+        .proof = {.templateName = QStringLiteral("Template_Ver5"), .reason = &tv::reason::ReasonGenerationVer5()},
     };
 }
 
@@ -368,7 +368,7 @@ BillVariant EstVer6() {
                   .checkPerfPriceAfterImport = true,
                   .openDialogDefaultExt = QStringLiteral("xls")},
         .reports = {.splitPriceReport = QStringLiteral("Tqrpt_BidDetailLME2")},
-        .proof = {.templateName = QStringLiteral("Template_Ver5"), .editorClass = QStringLiteral("Tfrm_ReasonPaper_Ver5")},
+        .proof = {.templateName = QStringLiteral("Template_Ver5"), .reason = &tv::reason::ReasonGenerationVer5()},
     };
 }
 
@@ -377,12 +377,6 @@ BillVariant EstVer6() {
 const std::vector<BillVariant>& BillVariants() {
     static const std::vector<BillVariant> variants{Bid(), EstVer2(), Est(), EstVer5(), EstVer6()};
     return variants;
-}
-
-const BillVariant* FindBillVariant(const QString& className) {
-    for (const BillVariant& v : BillVariants())
-        if (v.className == className) return &v;
-    return nullptr;
 }
 
 std::vector<ColumnSpec> PartGridColumns() {

@@ -3,6 +3,7 @@
 // generation. A BillVariant holds everything in which the windows differ; the window and the
 // plain bill classes read it and never test a class name.
 #include "data/WindowDispatch.h"
+#include "data/reason/ReasonGeneration.h"
 #include "platform/grid/GridModel.h"
 
 #include <QColor>
@@ -139,7 +140,8 @@ struct BillVariant {
 
     struct Proof {
         QString templateName;           // "Template", "Template_Ver5"; empty: no proof database
-        QString editorClass;            // Tfrm_ReasonPaper, Tfrm_ReasonPaper_Ver5
+        // The reason-paper editor, registered under its class name; nullptr: none.
+        const tv::reason::ReasonGeneration* reason = nullptr;
     } proof;
 
     // Every difference above is tied to these five names.
@@ -153,8 +155,6 @@ struct BillVariant {
 // The five variants: Tfrm_Bid, Tfrm_Bid_Est_Ver2, Tfrm_Bid_Est, Tfrm_Bid_Est_Ver5,
 // Tfrm_Bid_Est_Ver6. Their rules make the bill family's window table (WindowDispatch.h).
 const std::vector<BillVariant>& BillVariants();
-// The variant of a window class; nullptr for another name.
-const BillVariant* FindBillVariant(const QString& className);
 
 // Grids that are the same in every variant.
 std::vector<tv::grid::ColumnSpec> PartGridColumns();    // advcg_BidPart

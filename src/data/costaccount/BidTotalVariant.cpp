@@ -22,12 +22,6 @@ const std::vector<BidTotalVariant>& BidTotalVariants() {
     return variants;
 }
 
-const BidTotalVariant* BidTotalVariantNamed(const QString& className) {
-    for (const BidTotalVariant& v : BidTotalVariants())
-        if (v.className == className) return &v;
-    return nullptr;
-}
-
 namespace {
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;

@@ -23,8 +23,6 @@ struct BidTotalVariant {
 };
 
 const std::vector<BidTotalVariant>& BidTotalVariants();
-// The variant of a class name; nullptr when none.
-const BidTotalVariant* BidTotalVariantNamed(const QString& className);
 
 // Header rows of the grids.
 inline constexpr int kTotalHeaderRows = 3;  // overall and per-part grids

@@ -7,6 +7,7 @@
 namespace tv::costaccount {
 
 namespace {
+using enum BidKindRule;
 const QString kFloorRuleLine1 = QStringLiteral("※ 적용 방식 : 1.적용산식 * 최하요율 또는 ");
 const QString kFloorRuleLine2 =
     QStringLiteral("2.합계금액(재료비+직접노무비+산출경비) * 합계액대비율 중 높은 금액 적용");
@@ -14,26 +15,37 @@ const QString kFloorRuleLine2 =
 
 const std::vector<CostAccountVariant>& CostAccountVariants() {
     static const std::vector<CostAccountVariant> variants = {
-        {.className = QStringLiteral("Tfrm_CostAccount_2012"), .policy = PlainPolicy()},
-        {.className = QStringLiteral("Tfrm_CostAccount_Est_Ver5"),
-         .policy = AssessedVer5Policy(),
-         .ruleLine1 = kFloorRuleLine1,
-         .ruleLine2 = kFloorRuleLine2},
-        {.className = QStringLiteral("Tfrm_CostAccount_Est_Ver6"),
-         .policy = AssessedVer6Policy(),
-         .recalcCaption = QStringLiteral("적용비율로 재계산"),
-         .ruleLine1 = kFloorRuleLine1,
-         .ruleLine2 = kFloorRuleLine2},
-        {.className = QStringLiteral("Tfrm_CostAccount_Est"),
-         .policy = AssessedEstPolicy(),
-         .loader = [](auto& db, auto& context, auto& rows,
-                      auto& sums) { LoadEstStatement(db, context, rows, sums, true); },
-         .printLayout = CostReportLayout::Ori2,
-         .ruleLine1 = QStringLiteral("※ 법정경비 적용 방식 : 1.적용산식 * 최하요율 또는 "),
-         .ruleLine2 = kFloorRuleLine2,
-         .size = {1029, 619},
-         .widths = {{"qz_TargetID2", 262}, {"qz_Ratio2", 70}, {"qz_DRate2", 80}, {"qz_Memo", 215}}},
+        {.className = QStringLiteral("Tfrm_CostAccount_2012"),
+         .serves = {.kind = Plain, .fromVer = 6.5},
+         .policy = PlainPolicy()},
+        {.className = QStringLiteral("Tfrm_CostAccount"),
+         .serves = {.kind = Plain, .costAccountType = "1"},
+         .policy = SingleRatePolicy(),
+         .loader = LoadScopeStatement,
+         .pageCaption = QStringLiteral("부분별 원가계산"),
+         .printLayout = CostReportLayout::Ori,
+         .recalcCaption = QString(),
+         .ruleLine1 = QString(),
+         .ruleLine2 = QString(),
+         .columns = PartStatementColumns,
+         .writeGrid = WriteSingleRateGrid,
+         .printPartName = false,
+         .partList = true,
+         .overallPage = true},
+        {.className = QStringLiteral("Tfrm_CostAccount_Total"),
+         .serves = {.kind = Plain},
+         .policy = SingleRatePolicy(),
+         .loader = LoadTotalStatement,
+         .printLayout = CostReportLayout::Ori,
+         .recalcCaption = QString(),
+         .ruleLine1 = QString(),
+         .ruleLine2 = QString(),
+         .columns = SingleRateColumns,
+         .writeGrid = WriteSingleRateGrid,
+         .printPartName = false,
+         .printTitleSuffix = QStringLiteral("( 총 괄 )")},
         {.className = QStringLiteral("Tfrm_CostAccount_Est2"),
+         .serves = {.kind = Assessed, .belowVer = 4},
          .policy = AssessedEst2Policy(),
          .loader = [](auto& db, auto& context, auto& rows,
                       auto& sums) { LoadEstStatement(db, context, rows, sums, false); },
@@ -50,38 +62,29 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
              return c;
          },
          .code3MemoRed = false},
-        {.className = QStringLiteral("Tfrm_CostAccount_Total"),
-         .policy = SingleRatePolicy(),
-         .loader = LoadTotalStatement,
-         .printLayout = CostReportLayout::Ori,
-         .recalcCaption = QString(),
-         .ruleLine1 = QString(),
-         .ruleLine2 = QString(),
-         .columns = SingleRateColumns,
-         .writeGrid = WriteSingleRateGrid,
-         .printPartName = false,
-         .printTitleSuffix = QStringLiteral("( 총 괄 )")},
-        {.className = QStringLiteral("Tfrm_CostAccount"),
-         .policy = SingleRatePolicy(),
-         .loader = LoadScopeStatement,
-         .pageCaption = QStringLiteral("부분별 원가계산"),
-         .printLayout = CostReportLayout::Ori,
-         .recalcCaption = QString(),
-         .ruleLine1 = QString(),
-         .ruleLine2 = QString(),
-         .columns = PartStatementColumns,
-         .writeGrid = WriteSingleRateGrid,
-         .printPartName = false,
-         .partList = true,
-         .overallPage = true},
+        {.className = QStringLiteral("Tfrm_CostAccount_Est"),
+         .serves = {.kind = Assessed, .exactVer = 4},
+         .policy = AssessedEstPolicy(),
+         .loader = [](auto& db, auto& context, auto& rows,
+                      auto& sums) { LoadEstStatement(db, context, rows, sums, true); },
+         .printLayout = CostReportLayout::Ori2,
+         .ruleLine1 = QStringLiteral("※ 법정경비 적용 방식 : 1.적용산식 * 최하요율 또는 "),
+         .ruleLine2 = kFloorRuleLine2,
+         .size = {1029, 619},
+         .widths = {{"qz_TargetID2", 262}, {"qz_Ratio2", 70}, {"qz_DRate2", 80}, {"qz_Memo", 215}}},
+        {.className = QStringLiteral("Tfrm_CostAccount_Est_Ver5"),
+         .serves = {.kind = Assessed, .exactVer = 5},
+         .policy = AssessedVer5Policy(),
+         .ruleLine1 = kFloorRuleLine1,
+         .ruleLine2 = kFloorRuleLine2},
+        {.className = QStringLiteral("Tfrm_CostAccount_Est_Ver6"),
+         .serves = {.kind = Assessed},
+         .policy = AssessedVer6Policy(),
+         .recalcCaption = QStringLiteral("적용비율로 재계산"),
+         .ruleLine1 = kFloorRuleLine1,
+         .ruleLine2 = kFloorRuleLine2},
     };
     return variants;
-}
-
-const CostAccountVariant* CostAccountVariantOf(const QString& className) {
-    for (const CostAccountVariant& v : CostAccountVariants())
-        if (v.className == className) return &v;
-    return nullptr;
 }
 
 }  // namespace tv::costaccount

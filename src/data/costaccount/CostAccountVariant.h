@@ -2,6 +2,7 @@
 // The cost-account windows are one window over a table of variants. A variant names the window
 // class, the statement's policy and loader, and the texts of its screen and printout; the window
 // reads it and never tests a class name.
+#include "data/WindowDispatch.h"
 #include "data/costaccount/CostReportLayout.h"
 #include "data/costaccount/CostStatement.h"
 
@@ -15,6 +16,7 @@ namespace tv::costaccount {
 
 struct CostAccountVariant {
     QString className;  // the registered window class
+    BidRule serves;     // the bids whose cost-account command opens it
     CostAccountPolicy policy;
     StatementLoader loader = LoadPlainStatement;
     QString pageCaption = QStringLiteral("총괄 원가계산");
@@ -39,9 +41,7 @@ struct CostAccountVariant {
     bool overallPage = false;
 };
 
-// Every cost-account window built on the statement, in the order of the dispatch table.
+// Every cost-account window, the cost-account window table: the first that serves the bid opens.
 const std::vector<CostAccountVariant>& CostAccountVariants();
-// The variant of a class; nullptr when none.
-const CostAccountVariant* CostAccountVariantOf(const QString& className);
 
 }  // namespace tv::costaccount

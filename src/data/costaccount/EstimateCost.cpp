@@ -19,12 +19,6 @@ const std::vector<EstimateCostVariant>& EstimateCostVariants() {
     return variants;
 }
 
-const EstimateCostVariant* EstimateCostVariantNamed(const QString& className) {
-    for (const EstimateCostVariant& v : EstimateCostVariants())
-        if (v.className == className) return &v;
-    return nullptr;
-}
-
 bool HasSurveyTable(tv::db::Connection& c) {
     tv::db::Query q(c);
     q.SetSQL(

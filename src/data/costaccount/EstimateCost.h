@@ -30,7 +30,6 @@ struct EstimateCostVariant {
     bool indirectLines = false;  // "소계" and the indirect lines before "합계"
 };
 const std::vector<EstimateCostVariant>& EstimateCostVariants();
-const EstimateCostVariant* EstimateCostVariantNamed(const QString& className);
 
 struct SurveyLine {
     enum class Kind { WorkType, Subtotal, Indirect, Total };

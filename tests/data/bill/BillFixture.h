@@ -66,7 +66,7 @@ inline QStringList AllCells(const tv::grid::GridModel& grid) {
 }
 
 inline const tv::bill::BillVariant& Variant(const QString& className) {
-    const tv::bill::BillVariant* v = tv::bill::FindBillVariant(className);
+    const tv::bill::BillVariant* v = FindVariant(tv::bill::BillVariants(), className);
     if (!v) throw std::runtime_error("no variant");
     return *v;
 }

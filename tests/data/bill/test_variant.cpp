@@ -8,9 +8,9 @@ TEST(Variant, FiveWindowsByClassName) {
     for (const BillVariant& v : BillVariants()) names << v.className;
     EXPECT_EQ(names, (QStringList{"Tfrm_Bid", "Tfrm_Bid_Est_Ver2", "Tfrm_Bid_Est", "Tfrm_Bid_Est_Ver5",
                                   "Tfrm_Bid_Est_Ver6"}));
-    for (const QString& n : names) EXPECT_EQ(FindBillVariant(n)->className, n);
-    EXPECT_EQ(FindBillVariant(QStringLiteral("Tfrm_CostAccount")), nullptr);
-    EXPECT_EQ(FindBillVariant(QStringLiteral("tfrm_bid")), nullptr);
+    for (const QString& n : names) EXPECT_EQ(FindVariant(BillVariants(), n)->className, n);
+    EXPECT_EQ(FindVariant(BillVariants(), QStringLiteral("Tfrm_CostAccount")), nullptr);
+    EXPECT_EQ(FindVariant(BillVariants(), QStringLiteral("tfrm_bid")), nullptr);
 }
 
 TEST(Variant, BillGridColumnsAndInputTypes) {

@@ -50,7 +50,7 @@ std::vector<Shown> ShownLines(const std::vector<SurveyLine>& lines) {
 TEST(SurveyLines, BelowFormatFiveNumbersIndirectLinesOnAndAddsThemToTheTotal) {
     OpenedBid bid(SurveySpec(QStringLiteral("4")));
     const std::vector<SurveyLine> lines =
-        LoadSurveyLines(bid.dm.ADOConn, *EstimateCostVariantNamed(QStringLiteral("Tfrm_EstimateCost")));
+        LoadSurveyLines(bid.dm.ADOConn, *FindVariant(EstimateCostVariants(), QStringLiteral("Tfrm_EstimateCost")));
     EXPECT_EQ(ShownLines(lines), (std::vector<Shown>{{QStringLiteral("1"), QStringLiteral("제1공종"), 330},
                                                      {QStringLiteral("2"), QStringLiteral("제2공종"), 0},
                                                      {QStringLiteral("3"), QStringLiteral("제10공종"), 3300},
@@ -65,7 +65,7 @@ TEST(SurveyLines, BelowFormatFiveNumbersIndirectLinesOnAndAddsThemToTheTotal) {
 TEST(SurveyLines, FormatFiveStartsAtWorkTypeZeroWithOneTotal) {
     OpenedBid bid(SurveySpec(QStringLiteral("5")));
     const std::vector<SurveyLine> lines =
-        LoadSurveyLines(bid.dm.ADOConn, *EstimateCostVariantNamed(QStringLiteral("Tfrm_EstimateCost_Ver5")));
+        LoadSurveyLines(bid.dm.ADOConn, *FindVariant(EstimateCostVariants(), QStringLiteral("Tfrm_EstimateCost_Ver5")));
     EXPECT_EQ(ShownLines(lines), (std::vector<Shown>{{QStringLiteral("1"), QStringLiteral("제0공종"), 21},
                                                      {QStringLiteral("2"), QStringLiteral("제1공종"), 330},
                                                      {QStringLiteral("3"), QStringLiteral("제2공종"), 0},
@@ -76,7 +76,7 @@ TEST(SurveyLines, FormatFiveStartsAtWorkTypeZeroWithOneTotal) {
 TEST(SurveyLines, WithoutIndirectRowsSubtotalAndTotalAgree) {
     OpenedBid bid(SurveySpec(QStringLiteral("4"), false));
     const std::vector<SurveyLine> lines =
-        LoadSurveyLines(bid.dm.ADOConn, *EstimateCostVariantNamed(QStringLiteral("Tfrm_EstimateCost")));
+        LoadSurveyLines(bid.dm.ADOConn, *FindVariant(EstimateCostVariants(), QStringLiteral("Tfrm_EstimateCost")));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3].amount, lines[4].amount);
 }
@@ -93,7 +93,8 @@ TEST(SurveyGrid, ZeroAmountsShowEmpty) {
     OpenedBid bid(SurveySpec(QStringLiteral("4")));
     tv::grid::GridModel g;
     SetupSurveyGrid(g);
-    FillSurveyGrid(g, LoadSurveyLines(bid.dm.ADOConn, *EstimateCostVariantNamed(QStringLiteral("Tfrm_EstimateCost"))));
+    FillSurveyGrid(
+        g, LoadSurveyLines(bid.dm.ADOConn, *FindVariant(EstimateCostVariants(), QStringLiteral("Tfrm_EstimateCost"))));
     EXPECT_EQ(g.rowCount(), 9);
     EXPECT_EQ(g.cell(QStringLiteral("SEQ"), 0), QStringLiteral("순번"));
     EXPECT_EQ(g.cell(QStringLiteral("BE_TSCOST"), 0), QStringLiteral("합계"));
@@ -140,9 +141,9 @@ TEST_P(SurveyWorkbook, ValuesMergesAndFormulas) {
     OpenedBid bid(SurveySpec(QString::fromLatin1(c.fileVer)));
     const QString path = bid.dir.filePath(kSurveyWorkbookName);
     QString error;
-    ASSERT_TRUE(
-        WriteSurveyWorkbook(LoadSurveyLines(bid.dm.ADOConn, *EstimateCostVariantNamed(QString::fromLatin1(c.window))),
-                            bid.info, path, &error))
+    ASSERT_TRUE(WriteSurveyWorkbook(
+        LoadSurveyLines(bid.dm.ADOConn, *FindVariant(EstimateCostVariants(), QString::fromLatin1(c.window))), bid.info,
+        path, &error))
         << error.toStdString();
     const QJsonObject out = tv::test::RunPython(kReadBack, {path});
     const QJsonObject cells = out.value(QStringLiteral("cells")).toObject();
@@ -232,8 +233,8 @@ TEST(SurveyWorkbookFile, NoWorkTypesWritesZeroInPlaceOfASum) {
         OpenedBid bid(spec);
         const QString path = bid.dir.filePath(QStringLiteral("empty.xlsx"));
         ASSERT_TRUE(WriteSurveyWorkbook(
-            LoadSurveyLines(bid.dm.ADOConn, *EstimateCostVariantNamed(QString::fromLatin1(c.window))), bid.info, path,
-            nullptr));
+            LoadSurveyLines(bid.dm.ADOConn, *FindVariant(EstimateCostVariants(), QString::fromLatin1(c.window))),
+            bid.info, path, nullptr));
         const QJsonObject cells = tv::test::RunPython(kReadBack, {path}).value(QStringLiteral("cells")).toObject();
         for (const auto& [cell, value] : c.cells) EXPECT_EQ(cells.value(QString::fromLatin1(cell)), value) << cell;
     }

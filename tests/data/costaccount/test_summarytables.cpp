@@ -364,7 +364,7 @@ TEST(InciPartTotal, ValuesRoundedAsTheyAreShown) {
 
 TEST(SummaryGrid, HeaderRowsSpanAndCellTextsFollowTheRole) {
     OpenedBid bid(tv::test::SummaryFixtureSpec());
-    const BidTotalVariant& plain = *BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal"));
+    const BidTotalVariant& plain = *FindVariant(BidTotalVariants(), QStringLiteral("Tfrm_BidTotal"));
     tv::grid::GridModel g;
     g.setColumns(PartTotalColumns(plain));
     SetupTotalGridHeaders(g);
@@ -384,7 +384,7 @@ TEST(SummaryGrid, HeaderRowsSpanAndCellTextsFollowTheRole) {
     // Unit before quantity in the plain window, quantity first in the assessed one.
     EXPECT_LT(g.columnIndex(QStringLiteral("qz_Unit")), g.columnIndex(QStringLiteral("qz_Qty")));
     const std::vector<tv::grid::ColumnSpec> est =
-        PartTotalColumns(*BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal_Est")));
+        PartTotalColumns(*FindVariant(BidTotalVariants(), QStringLiteral("Tfrm_BidTotal_Est")));
     EXPECT_EQ(est[3].name, QStringLiteral("qz_Qty"));
 
     EXPECT_EQ(g.rowCount(), 3 + 10);
@@ -431,7 +431,7 @@ QStringList Cells(const tv::grid::GridModel& g) {
 // are held back, and a read that fails half-way leaves one empty row.
 TEST(SummaryGrid, FilledRowByRowAsTheTableIsRead) {
     OpenedBid bid(tv::test::SummaryFixtureSpec());
-    const BidTotalVariant& plain = *BidTotalVariantNamed(QStringLiteral("Tfrm_BidTotal"));
+    const BidTotalVariant& plain = *FindVariant(BidTotalVariants(), QStringLiteral("Tfrm_BidTotal"));
     for (const char* part : {"1", "2"}) {  // part 1 has a PS row, part 2 none
         for (const bool drop : {false, true}) {
             tv::grid::GridModel whole, streamed;
