@@ -15,6 +15,7 @@
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
+#include "platform/grid/RowColours.h"
 #include "platform/shell/Messages.h"
 #include "platform/shell/ModalDialog.h"
 
@@ -45,7 +46,7 @@ using tv::grid::GridView;
 namespace {
 
 const QColor kSkyBlue(166, 202, 240);
-const QColor kCream(255, 251, 240);
+const QColor kCream = tv::grid::CreamColour();
 constexpr int kListPanelHeight = 180;  // pnl_SameCode and pnl_Reason while they list rows
 constexpr int kGaugeSteps = 20;        // the gauge of a part load moves in 5 % steps
 
