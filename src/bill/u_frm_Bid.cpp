@@ -762,10 +762,7 @@ void BillWindow::sbtn_ReasonInputClick() {
     Guarded([&] {
         if (PrepareProofDatabase(openBid_, v_.proof.templateName, ProofPrompts(this)) != ProofReady::Ready) return;
         const ModalFormFactory factory = ModalFormFactoryOf(v_.proof.editorClass);
-        if (!factory) {
-            tv::shell::ShowInfo(QStringLiteral("이 기능은 아직 제공되지 않습니다."), this);
-            return;
-        }
+        if (!factory) return;
         const int row = advcg_BidDetail_Est->grid().currentRow();
         QPointer<QDialog> editor = factory(this, openBid_);
         if (!editor) return;

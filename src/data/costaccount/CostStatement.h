@@ -196,7 +196,6 @@ public:
     int RowCount() const { return int(rows_.size()) + 1; }  // with the heading row
     const StatementRow& Row(int row) const { return rows_.at(size_t(row - 1)); }
     const StatementSums& Sums() const { return sums_; }
-    long double NetLabourSubtotal() const { return netLabour_; }
     long double VatCorrection() const { return vatCorrection_; }
     // The warning of the last pass about the excluded work ("" when none), shown after its list.
     const QString& PassWarning() const { return warning_; }
