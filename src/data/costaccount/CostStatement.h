@@ -90,7 +90,7 @@ QString RateMemo(const RateAmount& value, bool code3 = false);
 // The text of 적용산식 and the row height of a base code.
 QString FormulaText(int baseCode);
 int FormulaRowHeight(int baseCode);
-// Jet's number text of a rate: "5", "1.86"; empty for 0.
+// The number text of a rate: "5", "1.86"; empty for 0.
 QString RateText(long double rate);
 
 // How a pass treats a computed amount that differs from the stored one.
