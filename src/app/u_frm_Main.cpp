@@ -33,6 +33,7 @@
 #include "app/UpdateCheck.h"
 #include "data/BidArchive.h"
 #include "data/BidInfo.h"
+#include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/OpenBid.h"
 #include "data/SchemaCheck.h"
@@ -915,7 +916,7 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
         CheckEmptyBidVersion();
         ApplyBidMenuState(BidMenuStateOf(bid_->info));
         if (NeedsCompanyInfo(bid_->info)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
-        if (PartLacksMaker(bid_->dm.ADOQry_Main)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
+        if (tv::data::PartLacksMaker(bid_->dm.ADOQry_Main)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
         LoadNoticeStrip();
         Timer1->start();
         TimerBroadcast->start();
@@ -988,7 +989,7 @@ void Tfrm_XQB_Bid_Main::AbandonOpen() {
 bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     bool needed = false;
     try {
-        needed = NeedsRecalcOnOpen(bid_->dm.ADOQry_Main);
+        needed = tv::data::NeedsRecalcOnOpen(bid_->dm.ADOQry_Main);
     } catch (const std::exception& e) {
         ReportError(tv::data::FailureText(e));
         return false;
@@ -1013,7 +1014,7 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     return true;
 }
 
-bool Tfrm_XQB_Bid_Main::CheckTables() { return bid_ && CheckBidTables(bid_->dm.ADOQry_Main); }
+bool Tfrm_XQB_Bid_Main::CheckTables() { return bid_ && tv::data::CheckBidTables(bid_->dm.ADOQry_Main); }
 
 bool Tfrm_XQB_Bid_Main::CheckFileVersion() {
     const int major = MajorFileVersion(bid_ ? bid_->info.FileVer : QString());
