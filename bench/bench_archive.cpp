@@ -12,6 +12,7 @@
 #include "app/OpenRoad.h"
 #include "data/BidArchive.h"
 #include "data/BidInfo.h"
+#include "data/BidOpenChecks.h"
 #include "data/BidPasswords.h"
 #include "data/BidSchema.h"
 #include "data/OpenBid.h"
@@ -101,10 +102,10 @@ bool OpenRoad(const QString& bidFile, bool recalcAll, std::unique_ptr<OpenBid>& 
     QString workFile;
     if (UnpackBidFile(bidFile, work, workFile) != kUnpackOk) return false;
     bid = std::make_unique<OpenBid>(bidFile, workFile);
-    if (!bid->Connect() || !CheckBidTables(bid->dm.ADOQry_Main)) return false;
+    if (!bid->Connect() || !tv::data::CheckBidTables(bid->dm.ADOQry_Main)) return false;
     tv::data::AddMissingBidIndexes(bid->dm.ADOConn);
     bid->LoadInfo();
-    if (NeedsRecalcOnOpen(bid->dm.ADOQry_Main) && bid->RecalcAll() != 0) return false;
+    if (tv::data::NeedsRecalcOnOpen(bid->dm.ADOQry_Main) && bid->RecalcAll() != 0) return false;
     return !recalcAll || bid->RecalcAll() == 0;
 }
 

@@ -10,21 +10,6 @@ using tv::report::Font;
 
 namespace {
 
-// The longest prefix of at most `bytes` CP949 bytes.
-QString BytePrefix(const QString& text, int bytes) {
-    int used = 0, i = 0;
-    while (i < text.size()) {
-        const char32_t ch = text.at(i).isHighSurrogate() && i + 1 < text.size()
-                                ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                                : text.at(i).unicode();
-        const int len = tv::text::Cp949Length(ch);
-        if (used + len > bytes) break;
-        used += len;
-        i += ch > 0xFFFF ? 2 : 1;
-    }
-    return text.left(i);
-}
-
 QString Figure(long double v) { return v == 0 ? QString() : FormatFloatMask(v, 0, 0); }
 
 struct Column {
@@ -46,11 +31,8 @@ const Column kColumns[] = {
 
 QStringList Tqrpt_InciSpec::SplitLines(const QString& text, int oneLine, int perLine) {
     if (tv::text::Cp949Length(text) < oneLine) return {text};
-    const int first = SafeCutLength(text, perLine);
-    const QString head = BytePrefix(text, first < 0 ? perLine : first);
-    const QString rest = text.mid(head.size());
-    const int second = SafeCutLength(rest, perLine);
-    return {head, second < 0 ? rest : BytePrefix(rest, second)};
+    const tv::text::Cp949Lines lines = tv::text::TwoCp949Lines(text, perLine);
+    return {lines.first, lines.second};
 }
 
 Tqrpt_InciSpec::Tqrpt_InciSpec() {

@@ -13,7 +13,7 @@
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
-#include "platform/grid/TColor.h"
+#include "platform/grid/RowColours.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
 #include "platform/shell/ModalDialog.h"
@@ -39,7 +39,7 @@ using tv::shell::MsgKind;
 
 namespace {
 
-const QColor kHighlight = tv::grid::ColorFromTColor(16379344);  // RGB(208, 237, 249)
+const QColor kHighlight = tv::grid::HighlightColour();
 const QString kAddFailed = QStringLiteral("제잡비를 추가하는 도중에 문제가 발생하여 DB에 제잡비를 저장할 수 없습니다.");
 const QString kDeleteFailed = QStringLiteral("해당제잡비를 DB에서 지울수 없습니다.");
 

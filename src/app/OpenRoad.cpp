@@ -4,11 +4,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "data/BidSchema.h"
 #include "data/BidInfo.h"
 #include "data/u_SysLib.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Query.h"
 
 namespace {
 
@@ -92,53 +89,6 @@ QString BidStatusText(const TBid_Info& info) {
 
 bool NeedsCompanyInfo(const TBid_Info& info) {
     return info.CoName.isEmpty() || info.CoChiefName.isEmpty() || info.CoAddress.isEmpty();
-}
-
-bool CheckBidTables(tv::db::Query& q) {
-    const QString bidInfo = QLatin1String(tv::data::kTblBidInfo);
-    // Each table is opened on its first row only: a forward read prepares the statement and
-    // steps once, so a table that is missing or cannot be read fails without reading the rest.
-    try {
-        q.Close();
-        q.SetSQL(QStringLiteral("SELECT * FROM ") + bidInfo);
-        q.OpenForward();
-        const double fileVer = double(ToFloat(q.FieldByName(QStringLiteral("BI_FileVer")).AsString()));
-        q.Close();
-        for (const QString& table : tv::data::RequiredBidTables(fileVer)) {
-            if (table == bidInfo) continue;
-            q.SetSQL(QStringLiteral("SELECT * FROM ") + table);
-            q.OpenForward();
-            q.Close();
-        }
-        return true;
-    } catch (const tv::db::DbError&) {
-        q.Close();
-        return false;
-    }
-}
-
-bool PartLacksMaker(tv::db::Query& q) {
-    q.Close();
-    q.SetSQL(QStringLiteral("SELECT BP_CD, BP_PARTCD, BP_MAKERGRADE, BP_MAKERNAME FROM BID_PART"));
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        if (q.FieldByName(QStringLiteral("BP_MAKERGRADE")).AsString().isEmpty() ||
-            q.FieldByName(QStringLiteral("BP_MAKERNAME")).AsString().isEmpty())
-            return true;
-    }
-    return false;
-}
-
-bool NeedsRecalcOnOpen(tv::db::Query& q) {
-    q.Close();
-    q.SetSQL(
-        QStringLiteral("SELECT IIF(BD_TCost IS NULL, '0', BD_TCost) AS qz_TCost FROM Bid_Detail "
-                       "WHERE BD_Kind = '0' AND BD_Level = 1 ORDER BY BP_Cd, BD_DetailCd LIMIT 1"));
-    q.OpenForward();
-    // No row reads as NULL, that is 0.
-    const bool empty = q.FieldByName(QStringLiteral("qz_TCost")).AsCurrency() == 0;
-    q.Close();
-    return empty;
 }
 
 // ---- work copies left behind -----------------------------------------------------------------

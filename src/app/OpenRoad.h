@@ -1,16 +1,13 @@
 #pragma once
-// The steps of opening and closing a bid that need no window: the road's messages, the table
-// check per format version, the format-version check, the status line, the test whether the
-// bid is recalculated on opening, and packing back a work copy that a crash or a failed
-// packing left behind. The main window (u_frm_Main) runs the road and shows the messages.
+// The steps of opening and closing a bid that need no window: the road's messages, the
+// format-version check, the status line, and packing back a work copy that a crash or a failed
+// packing left behind (the checks on the database: data/BidOpenChecks.h). The main window
+// (u_frm_Main) runs the road and shows the messages.
 #include <QString>
 
 #include "data/BidArchive.h"
 
 class TBid_Info;
-namespace tv::db {
-class Query;
-}
 
 // The procurement agency and its e-procurement portal, as the messages name them.
 extern const QString kAgencyName;  // "조달청"
@@ -47,18 +44,6 @@ QString BidStatusText(const TBid_Info& info);
 
 // True when the company name, chief or address of the bid is empty.
 bool NeedsCompanyInfo(const TBid_Info& info);
-
-// On the bid database of `q`: reads Bid_Info and then opens every table its format version
-// must hold (BidSchema's RequiredBidTables), each on its first row without reading the others.
-// False at the first one that is missing or cannot be read. The query is left closed.
-bool CheckBidTables(tv::db::Query& q);
-
-// True when a part of the bid lacks its maker grade or maker name.
-bool PartLacksMaker(tv::db::Query& q);
-
-// True when the first top-level row of kind "0" (by part and detail code) has an empty or
-// zero total cost, or there is no such row: the bid has not been recalculated yet.
-bool NeedsRecalcOnOpen(tv::db::Query& q);
 
 // ---- work copies left behind -----------------------------------------------------------------
 // The question offering to pack a left work copy back into its bid file (Yes packs).

@@ -33,6 +33,7 @@
 #include "app/UpdateCheck.h"
 #include "data/BidArchive.h"
 #include "data/BidInfo.h"
+#include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/OpenBid.h"
 #include "data/SchemaCheck.h"
@@ -54,8 +55,6 @@ namespace {
 const QString kCaption = QStringLiteral("입찰내역 작성 프로그램");
 const QString kNoBidStatus = QStringLiteral("선택된 입찰공고 정보가 없습니다.");
 const QString kCalcPanelText = QStringLiteral("전체계산수행중.... 잠시만 기다려 주세요.");
-// Said by a command whose window is not part of the program yet.
-const QString kMsgNotYetAvailable = QStringLiteral("이 기능은 아직 제공되지 않습니다.");
 
 constexpr int kToolBarHeight = 67;
 constexpr int kButtonWidth = 60;
@@ -749,20 +748,11 @@ void Tfrm_XQB_Bid_Main::mmi_OpenBidClick() {
     RunCommand([this] { OpenBidFile(QString()); });
 }
 
-// Until a window family is built, its command says so instead of closing the open windows and
-// showing nothing.
-bool Tfrm_XQB_Bid_Main::CommandWindowBuilt(const QString& className, bool modal) {
-    if (modal ? bool(ModalFormFactoryOf(className)) : bool(ChildFormFactoryOf(className))) return true;
-    Show(MsgKind::Information, kMsgNotYetAvailable, this);
-    return false;
-}
-
 // A window command: the window its family has for the open bid, with the open document
 // windows kept or closed as the command says.
 void Tfrm_XQB_Bid_Main::RunWindowCommand(const MainCommand& command) {
     RunCommand([this, &command] {
         const QString className = WindowClassFor(*command.family, selector_);
-        if (!CommandWindowBuilt(className, command.modal)) return;
         if (command.modal) {
             const int result = ShowModalForm(className);
             if (command.others == MainCommand::Others::CloseAfter && result != -1) CloseAllChildren();
@@ -926,7 +916,7 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
         CheckEmptyBidVersion();
         ApplyBidMenuState(BidMenuStateOf(bid_->info));
         if (NeedsCompanyInfo(bid_->info)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
-        if (PartLacksMaker(bid_->dm.ADOQry_Main)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
+        if (tv::data::PartLacksMaker(bid_->dm.ADOQry_Main)) ShowModalForm(QStringLiteral("Tfrm_BidInfo"));
         LoadNoticeStrip();
         Timer1->start();
         TimerBroadcast->start();
@@ -999,7 +989,7 @@ void Tfrm_XQB_Bid_Main::AbandonOpen() {
 bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     bool needed = false;
     try {
-        needed = NeedsRecalcOnOpen(bid_->dm.ADOQry_Main);
+        needed = tv::data::NeedsRecalcOnOpen(bid_->dm.ADOQry_Main);
     } catch (const std::exception& e) {
         ReportError(tv::data::FailureText(e));
         return false;
@@ -1024,7 +1014,7 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     return true;
 }
 
-bool Tfrm_XQB_Bid_Main::CheckTables() { return bid_ && CheckBidTables(bid_->dm.ADOQry_Main); }
+bool Tfrm_XQB_Bid_Main::CheckTables() { return bid_ && tv::data::CheckBidTables(bid_->dm.ADOQry_Main); }
 
 bool Tfrm_XQB_Bid_Main::CheckFileVersion() {
     const int major = MajorFileVersion(bid_ ? bid_->info.FileVer : QString());

@@ -101,8 +101,6 @@ public:
     // Closes the document windows one after another (their close handlers run); each frees
     // itself. False when one refused to close (it and the ones before it stay open).
     bool CloseAllChildren();
-    // False, with a message, when the command's window is not part of the program yet.
-    bool CommandWindowBuilt(const QString& className, bool modal);
     QList<Tfrm_ChildFrame*> ChildForms() const;  // open document windows, oldest first
     Tfrm_ChildFrame* FindChildForm(const QString& className) const;
     QMdiArea* MdiArea() const { return mdi_; }

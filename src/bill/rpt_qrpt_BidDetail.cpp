@@ -14,54 +14,16 @@ using tv::report::Font;
 
 namespace tv::bill {
 
-namespace {
-
-// Walks the characters of `text` while their CP949 bytes stay within `bytes`; answers the
-// index where it stopped and the bytes walked.
-qsizetype WalkBytes(const QString& text, int bytes, int* walked, bool takeSplit) {
-    qsizetype i = 0;
-    int used = 0;
-    while (i < text.size() && used < bytes) {
-        char32_t ch = text[i].unicode();
-        qsizetype units = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            units = 2;
-        }
-        const int width = tv::text::Cp949Length(ch);
-        if (used + width > bytes && !takeSplit) break;
-        used += width;
-        i += units;
-    }
-    if (walked) *walked = used;
-    return i;
-}
-
-int ByteLength(const QString& text) { return tv::text::Cp949Length(text); }
-
-}  // namespace
-
-QString Cp949Left(const QString& text, int bytes) {
-    if (bytes <= 0) return {};
-    return text.left(WalkBytes(text, bytes, nullptr, false));
-}
-
-QString Cp949After(const QString& text, int bytes) {
-    if (bytes <= 0) return text;
-    return text.mid(WalkBytes(text, bytes, nullptr, true));
-}
-
 TwoLineText SplitTwoLines(const QString& text, int limit) {
     TwoLineText out;
-    if (ByteLength(text) <= limit) {
+    if (tv::text::Cp949Length(text) <= limit) {
         out.single = text;
         return out;
     }
     out.twoLines = true;
-    const int firstBytes = SafeCutLength(text, limit);
-    out.first = Cp949Left(text, firstBytes);
-    const QString rest = Cp949After(text, firstBytes);
-    out.second = ByteLength(rest) <= limit ? rest : Cp949Left(rest, SafeCutLength(rest, limit));
+    const tv::text::Cp949Lines lines = tv::text::TwoCp949Lines(text, limit);
+    out.first = lines.first;
+    out.second = lines.second;
     return out;
 }
 

@@ -25,17 +25,8 @@ class GridModel;
 
 namespace tv::bill {
 
-// ---- byte cuts in CP949 --------------------------------------------------------------------
-// The characters of the first `bytes` bytes of `text` (a character that would be split stays
-// out).
-QString Cp949Left(const QString& text, int bytes);
-// What follows the first `bytes` bytes; a character split by that point goes with the left
-// part, so the result never starts with half a character.
-QString Cp949After(const QString& text, int bytes);
-
-// A name or size over at most two print lines of `limit` bytes: one line when it fits, else
-// the first SafeCutLength(text, limit) bytes and, from the rest, the whole rest when it fits or
-// SafeCutLength(rest, limit) bytes of it; anything beyond is not printed.
+// A name or size over at most two print lines of `limit` CP949 bytes: one line when it fits,
+// else the two lines of tv::text::TwoCp949Lines.
 struct TwoLineText {
     bool twoLines = false;
     QString single;  // the text when it fits one line

@@ -173,6 +173,6 @@ Tqrpt_FirstPage::BidNameLines Tqrpt_FirstPage::SplitBidName(const QString& bidNa
     }
     lines.twoLines = true;
     lines.first = CutAnsi(bidName, kBidNameBytes);
-    lines.second = tv::bill::Cp949After(bidName, SafeCutLength(bidName, kBidNameBytes));
+    lines.second = tv::text::CutCp949(bidName, kBidNameBytes).rest;
     return lines;
 }

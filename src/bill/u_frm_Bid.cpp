@@ -15,6 +15,7 @@
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
+#include "platform/grid/RowColours.h"
 #include "platform/shell/Messages.h"
 #include "platform/shell/ModalDialog.h"
 
@@ -45,7 +46,7 @@ using tv::grid::GridView;
 namespace {
 
 const QColor kSkyBlue(166, 202, 240);
-const QColor kCream(255, 251, 240);
+const QColor kCream = tv::grid::CreamColour();
 constexpr int kListPanelHeight = 180;  // pnl_SameCode and pnl_Reason while they list rows
 constexpr int kGaugeSteps = 20;        // the gauge of a part load moves in 5 % steps
 
@@ -755,10 +756,7 @@ void BillWindow::sbtn_ReasonInputClick() {
     Guarded([&] {
         if (PrepareProofDatabase(openBid_, v_.proof.templateName, ProofPrompts(this)) != ProofReady::Ready) return;
         const ModalFormFactory factory = ModalFormFactoryOf(QString::fromLatin1(v_.proof.reason->editorForm));
-        if (!factory) {
-            tv::shell::ShowInfo(QStringLiteral("이 기능은 아직 제공되지 않습니다."), this);
-            return;
-        }
+        if (!factory) return;
         const int row = advcg_BidDetail_Est->grid().currentRow();
         QPointer<QDialog> editor = factory(this, openBid_);
         if (!editor) return;

@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "platform/grid/RowColours.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
 
@@ -36,7 +37,7 @@ Tfrm_MergeBid::FileChooser& Chooser() {
     return chooser;
 }
 
-const QColor kHighlight(208, 237, 249);
+const QColor kHighlight = tv::grid::HighlightColour();
 const QColor kMatched(255, 201, 147);
 const QColor kOpenColour(194, 219, 245);
 const QColor kOldColour(255, 214, 172);

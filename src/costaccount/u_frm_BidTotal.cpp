@@ -10,6 +10,7 @@
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
+#include "platform/grid/RowColours.h"
 #include "platform/shell/Messages.h"
 
 #include <QButtonGroup>
@@ -31,7 +32,7 @@ using tv::grid::GridView;
 
 namespace {
 
-const QColor kHighlight(208, 237, 249);
+const QColor kHighlight = tv::grid::HighlightColour();
 const QColor kAlternativePart(255, 239, 232);
 const QColor kAlternativeItem(242, 254, 226);
 

@@ -26,7 +26,7 @@ bool FileVerValue(const QString& fileVer, double* value) {
 namespace {
 
 // Bid_Info with the alternative-bid flag: "Y" when a part is open to an alternative bid
-// (BP_AlterYN compares without regard to case, as Jet's text does) or an alternative item exists.
+// (BP_AlterYN compares without regard to case) or an alternative item exists.
 const QString kBidInfoSql = QStringLiteral(
     "SELECT a.*, b.qz_AlterYN FROM Bid_Info a, "
     "(SELECT IIF(COUNT(*)=0,'N','Y') AS qz_AlterYN FROM "

@@ -132,24 +132,6 @@ int TitleIndex(const QStringList& titles, const QString& title) {
     return 0;
 }
 
-// Walks the characters of `text` with their CP949 byte lengths until `visit` returns false;
-// returns the index where it stopped (text.size() when it did not).
-template <typename Visit>
-qsizetype WalkCp949(const QString& text, Visit visit) {
-    qsizetype i = 0;
-    while (i < text.size()) {
-        char32_t ch = text[i].unicode();
-        qsizetype units = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            units = 2;
-        }
-        if (!visit(tv::text::Cp949Length(ch))) break;
-        i += units;
-    }
-    return i;
-}
-
 }  // namespace
 
 long double ToFloat(const QString& text) {
@@ -327,30 +309,16 @@ long double TruncDecimals(int decimals, long double value) {
 
 QString CutAnsi(const QString& text, int count) {
     if (count <= 0) return {};
-    int bytes = 0;
-    const qsizetype end = WalkCp949(text, [&](int width) {
-        if (bytes + width > count) return false;
-        bytes += width;
-        return true;
-    });
-    if (end == text.size()) return text;
-    return bytes < count ? text.left(end) + u' ' : text.left(end);
+    const tv::text::Cp949Cut cut = tv::text::CutCp949(text, count);
+    if (cut.rest.isEmpty()) return text;
+    return cut.headBytes < count ? cut.head + u' ' : cut.head;
 }
 
 int SafeCutLength(const QString& text, int count) {
     if (count <= 0) return count;
-    int bytes = 0;
-    bool crossed = false;
-    WalkCp949(text, [&](int width) {
-        if (bytes + width > count) {
-            crossed = true;
-            return false;
-        }
-        bytes += width;
-        return true;
-    });
-    if (!crossed) return bytes < count ? -1 : count;
-    return bytes < count ? count - 1 : count;
+    const tv::text::Cp949Cut cut = tv::text::CutCp949(text, count);
+    if (cut.rest.isEmpty()) return cut.headBytes < count ? -1 : count;
+    return cut.headBytes;
 }
 
 QString TextOrDefault(const QString& text, const QString& defaultText) {

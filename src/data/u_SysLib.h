@@ -19,7 +19,7 @@ long double ParseAmount(const QString& text);
 // empty when it is no number.
 QString FormatNumberText(const QString& text);
 
-// A number as a Delphi float mask shows it: "##0" (or "###,###,###,###,##0" when `group`), then
+// A number as a float mask shows it: "##0" (or "###,###,###,###,##0" when `group`), then
 // "." and minDecimals "0" and "#" up to maxDecimals places ("##0.0######" is 1, 7; "##0.####" is
 // 0, 4). The value is taken to 18 significant digits and that digit string is rounded half away
 // from zero at the last kept place; trailing zeros are dropped down to minDecimals, and with

@@ -9,7 +9,7 @@ class GridView;
 
 // Gives every shown column (width above 0) of newRow the colour, then puts oldRow back in the
 // columns' own colours; with equal rows the row ends in the column colours. The windows pass
-// tv::grid::ColorFromTColor(16379344), RGB(208, 237, 249).
+// tv::grid::HighlightColour().
 void HighlightGridRow(tv::grid::GridModel& grid, int oldRow, int newRow, const QColor& colour);
 void HighlightGridRow(tv::grid::GridView& grid, int oldRow, int newRow, const QColor& colour);
 

@@ -407,14 +407,3 @@ TEST_F(MainWindowTest, DocumentWindowIsActivatedOncePerBecomingActive) {
 }
 
 // The hand-over message and the first activation open real bids: test_openroad.cpp.
-
-TEST_F(MainWindowTest, CommandOfAWindowNotYetBuiltSaysSoAndKeepsTheOpenWindows) {
-    tv::test::MessageCapture capture;
-    window->ApplyBidMenuState(Bid("1", 5));
-    window->mmi_MakeBid->trigger();
-    UnregisterForm("Tfrm_CostAccount_Est_Ver5");
-
-    window->mmi_CostAccount->trigger();
-    EXPECT_EQ(capture.Texts(), QStringList{"이 기능은 아직 제공되지 않습니다."});
-    EXPECT_EQ(OpenClasses(), QStringList{"Tfrm_Bid_Est_Ver5"});
-}

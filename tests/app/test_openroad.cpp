@@ -19,6 +19,7 @@
 #include "app/UpdateCheck.h"
 #include "bill/u_frm_MergeBid.h"
 #include "data/BidInfo.h"
+#include "data/BidOpenChecks.h"
 #include "dialogs/u_frm_BidInfo.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "platform/shell/ModalDialog.h"
@@ -456,7 +457,7 @@ TEST(OpenRoadSteps, RecalcOnOpenFollowsTheFirstTopLevelRow) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.title);
         c.ExecScript(QLatin1String(row.change));
-        EXPECT_EQ(NeedsRecalcOnOpen(q), row.recalc);
+        EXPECT_EQ(tv::data::NeedsRecalcOnOpen(q), row.recalc);
     }
     q.Close();
     c.Close();

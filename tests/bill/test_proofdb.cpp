@@ -442,7 +442,7 @@ struct FakeEditor : QDialog {
 }  // namespace
 
 // The button: enabled on the assessment page; the first press makes the proof database ready,
-// then the editor opens, or, while it is not there, the user is told.
+// then the editor opens.
 TEST(ProofButton, PreparesTheDatabaseThenOpensTheEditor) {
     OpenedBid bid(ProofBid("5"));
     tv::test::MessageCapture boxes;
@@ -456,7 +456,6 @@ TEST(ProofButton, PreparesTheDatabaseThenOpensTheEditor) {
 
     boxes.shown.clear();
     w->sbtn_ReasonInput->click();
-    EXPECT_EQ(boxes.Texts().back(), "이 기능은 아직 제공되지 않습니다.");
     EXPECT_EQ(bid->ProofFilePath, bid.dir.filePath(QStringLiteral("공사.pbd")));
     EXPECT_TRUE(bid.dm.ADOConn2.Connected());
 

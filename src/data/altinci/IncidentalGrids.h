@@ -4,6 +4,7 @@
 // entries typed into them. Entries store through IncidentalStore and then show what is stored.
 #include "data/altinci/IncidentalStore.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/RowColours.h"
 
 #include <QColor>
 #include <QString>
@@ -18,8 +19,8 @@ QString FormatQuantity(long double v);  // "...##0.0######", or "...##0" without
 QString FormatPrice(long double v);     // "...##0.0#####", or "...##0"
 QString FormatWon(long double v);       // "###,###,###,###,##0"
 
-inline const QColor kHighlight{208, 237, 249};
-inline const QColor kCream{255, 251, 240};
+inline const QColor kHighlight = tv::grid::HighlightColour();
+inline const QColor kCream = tv::grid::CreamColour();
 
 // ---- the window -------------------------------------------------------------------------------
 void SetupPartGrid(tv::grid::GridModel& grid);

@@ -348,13 +348,6 @@ void DeleteSubcontract(Tdm_Main& dm, const QString& imCd) {
 
 // ---- quantities and prices ------------------------------------------------------------------------
 
-long double WholeQuantity(Tdm_Main& dm, const QString& bpCd, const QString& detailCd) {
-    const auto bill = BillRow(dm, Code(bpCd), Code(detailCd));
-    if (!bill) return 0;
-    if (bill->kind == QLatin1String("6")) return 1;
-    return bill->qty * bill->sumPQty;
-}
-
 long double AvailableQuantity(Tdm_Main& dm, const QString& bpCd, const QString& detailCd) {
     const auto bill = BillRow(dm, Code(bpCd), Code(detailCd));
     if (!bill) return 0;

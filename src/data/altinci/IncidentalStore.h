@@ -70,9 +70,8 @@ bool HasNonSundryRows(Tdm_Main& dm, const QString& imCd);
 void DeleteSubcontract(Tdm_Main& dm, const QString& imCd);
 
 // ---- quantities and prices ------------------------------------------------------------------------
-// Whole quantity of a bill row: BD_Qty x BD_SumPQty (an empty multiplier counts 1).
-long double WholeQuantity(Tdm_Main& dm, const QString& bpCd, const QString& detailCd);
-// The whole quantity less what the item rows of every subcontract of the part hold.
+// Whole quantity of a bill row (BD_Qty x BD_SumPQty, an empty multiplier counts 1) less what the
+// item rows of every subcontract of the part hold.
 long double AvailableQuantity(Tdm_Main& dm, const QString& bpCd, const QString& detailCd);
 
 // A stored row after a change.

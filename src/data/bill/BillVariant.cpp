@@ -1,6 +1,6 @@
 #include "data/bill/BillVariant.h"
 
-#include "platform/grid/TColor.h"
+#include "platform/grid/RowColours.h"
 
 namespace tv::bill {
 
@@ -431,7 +431,7 @@ std::vector<ColumnSpec> ReasonListColumns() {
     };
 }
 
-QColor PriceColumnColor() { return tv::grid::ColorFromTColor(15793151); }
-QColor HighlightColor() { return QColor(208, 237, 249); }
+QColor PriceColumnColor() { return tv::grid::CreamColour(); }
+QColor HighlightColor() { return tv::grid::HighlightColour(); }
 
 }  // namespace tv::bill

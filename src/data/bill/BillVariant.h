@@ -162,7 +162,7 @@ std::vector<tv::grid::ColumnSpec> SameOriginColumns();  // agrd_SameCode (6 fixe
 std::vector<tv::grid::ColumnSpec> ReasonListColumns();  // agrd_Resonpaper (1 fixed column)
 
 // Colours of the bill windows.
-QColor PriceColumnColor();   // cream, RGB(255, 251, 240)
-QColor HighlightColor();     // current row, RGB(208, 237, 249)
+QColor PriceColumnColor();  // tv::grid::CreamColour()
+QColor HighlightColor();    // tv::grid::HighlightColour()
 
 }  // namespace tv::bill

@@ -35,7 +35,7 @@ const QString kNoNumberMessage = QStringLiteral("금액은 숫자로 입력하�
 
 long double Pct(long double base, long double rate) { return base * rate / 100; }
 
-// The Jet mask "###,###,###,###,###": whole won, empty for 0.
+// The mask "###,###,###,###,###": whole won, empty for 0.
 QString MaskText(long double value) {
     const QString text = FormatFloatMask(value, 0, 0, true);
     return text == QLatin1String("0") ? QString() : text;

@@ -90,7 +90,7 @@ QString RateMemo(const RateAmount& value, bool code3 = false);
 // The text of 적용산식 and the row height of a base code.
 QString FormulaText(int baseCode);
 int FormulaRowHeight(int baseCode);
-// Jet's number text of a rate: "5", "1.86"; empty for 0.
+// The number text of a rate: "5", "1.86"; empty for 0.
 QString RateText(long double rate);
 
 // How a pass treats a computed amount that differs from the stored one.
@@ -196,7 +196,6 @@ public:
     int RowCount() const { return int(rows_.size()) + 1; }  // with the heading row
     const StatementRow& Row(int row) const { return rows_.at(size_t(row - 1)); }
     const StatementSums& Sums() const { return sums_; }
-    long double NetLabourSubtotal() const { return netLabour_; }
     long double VatCorrection() const { return vatCorrection_; }
     // The warning of the last pass about the excluded work ("" when none), shown after its list.
     const QString& PassWarning() const { return warning_; }

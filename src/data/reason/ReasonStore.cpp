@@ -30,7 +30,7 @@ qint64 MaxOf(tv::db::Connection& c, const QString& sql) {
     return q.Eof() ? 0 : q.FieldByIndex(0).AsInteger();
 }
 
-// Jet refused texts longer than their columns; SQLite stores them, so they are refused here.
+// A text longer than its column is refused (SQLite would store it whole).
 void CheckLength(const QString& column, const QString& text, int limit) {
     if (text.size() > limit)
         throw ReasonError(

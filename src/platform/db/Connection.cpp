@@ -48,9 +48,9 @@ QString PragmaText(sqlite3* db, const char* sql) {
     return text;
 }
 
-// Jet's Int: the greatest whole number not above the value (Int(-2.5) = -3, where CAST
+// Int: the greatest whole number not above the value (Int(-2.5) = -3, where CAST
 // truncates to -2). A real stays real, so that a following '/' still divides as a real;
-// numeric text converts; NULL gives NULL; other values fail the statement, as in Jet.
+// numeric text converts; NULL gives NULL; other values fail the statement.
 void JetInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     switch (sqlite3_value_numeric_type(v)) {
@@ -78,8 +78,8 @@ void ExactTotalFinal(sqlite3_context* ctx) {
     if (sum) delete *sum;
 }
 
-// Jet functions that our SQL keeps and SQLite lacks (IIF needs none: SQLite's built-in iif
-// already treats a NULL condition as false, as Jet does), and EXACT_TOTAL.
+// Functions that our SQL uses and SQLite lacks (IIF needs none: SQLite's built-in iif
+// already treats a NULL condition as false), and EXACT_TOTAL.
 void RegisterFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function_v2(db, "INT", 1, flags, nullptr, JetInt, nullptr, nullptr, nullptr) !=

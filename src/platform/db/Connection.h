@@ -9,7 +9,7 @@ namespace tv::db {
 
 class Query;
 
-// A connection to one database file, in place of an ADO connection.
+// A connection to one database file.
 // Open never creates a file: a path that does not exist fails and leaves nothing behind.
 // Work databases run with journal_mode=WAL and synchronous=NORMAL; Close checkpoints the
 // WAL so that exactly one file remains. Every connection is defensive (SQLITE_DBCONFIG_DEFENSIVE)

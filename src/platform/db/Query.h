@@ -24,7 +24,7 @@ public:
     QString AsString() const;     // NULL reads as ""; numbers as their shortest text (1, 2.5)
     qint64 AsInteger() const;     // NULL reads as 0; a real truncates; text that is no number reads as 0
     double AsFloat() const;       // NULL reads as 0; numeric text converts, other text reads as 0
-    double AsCurrency() const;    // AsFloat rounded to four decimals, halves to even (Jet currency)
+    double AsCurrency() const;    // AsFloat rounded to four decimals, halves to even (currency)
     QVariant Value() const;
 
 private:
@@ -34,7 +34,7 @@ private:
     const QString* name_;
 };
 
-// A statement bound to a connection, in place of an ADO query with a static cursor.
+// A statement bound to a connection.
 // SQL text with named parameters ":p_Name", set by name without regard to case; Open
 // materialises the whole result in memory. Errors throw DbError with SQLite's message.
 // The prepared statement is kept while the SQL text stays the same, so "set the parameters,
@@ -112,7 +112,7 @@ private:
     QStringList bindNames_;               // name of each parameter index of stmt_, without ':'
 };
 
-// Rounds to four decimals with halves to even, as Jet's currency type keeps amounts.
+// Rounds to four decimals with halves to even, as amounts of the currency type are kept.
 double RoundCurrency(double value);
 
 }  // namespace tv::db

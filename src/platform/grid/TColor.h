@@ -1,5 +1,5 @@
 #pragma once
-// Colours given as Delphi TColor values: 0x00BBGGRR.
+// Colours stored as one number 0x00BBGGRR (red in the lowest byte).
 #include <QColor>
 
 namespace tv::grid {

@@ -182,6 +182,29 @@ int Cp949Length(char32_t ch) {
     return enc.EncodesWhole(utf8, n) ? 2 : 1;  // every non-ASCII character of CP949 takes 2
 }
 
+Cp949Cut CutCp949(const QString& text, int bytes) {
+    qsizetype i = 0;
+    int used = 0;
+    while (i < text.size()) {
+        char32_t ch = text[i].unicode();
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        const int width = Cp949Length(ch);
+        if (used + width > bytes) break;
+        used += width;
+        i += units;
+    }
+    return {text.left(i), text.mid(i), used};
+}
+
+Cp949Lines TwoCp949Lines(const QString& text, int bytes) {
+    const Cp949Cut first = CutCp949(text, bytes);
+    return {first.head, CutCp949(first.rest, bytes).head};
+}
+
 bool ReadTextFile(const QString& path, QString* text) {
     if (path.isEmpty()) return false;
     QFile file(path);

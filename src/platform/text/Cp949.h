@@ -17,6 +17,22 @@ int Cp949Length(const QString& text);
 // Byte length of one character (a Unicode code point) in CP949, by the same rule.
 int Cp949Length(char32_t ch);
 
+// `text` cut after its longest prefix of at most `bytes` CP949 bytes, never through a
+// double-byte character: `head` that prefix, `headBytes` its length in bytes, `rest` what
+// follows. bytes <= 0 gives an empty head.
+struct Cp949Cut {
+    QString head, rest;
+    int headBytes = 0;
+};
+Cp949Cut CutCp949(const QString& text, int bytes);
+
+// A text over two lines of at most `bytes` CP949 bytes each: the first line the longest prefix
+// that fits, the second the longest prefix of the rest that fits; what is beyond is left out.
+struct Cp949Lines {
+    QString first, second;
+};
+Cp949Lines TwoCp949Lines(const QString& text, int bytes);
+
 // Reads a text file that may be UTF-8 (with or without BOM) or CP949: content that is valid
 // UTF-8 after an optional BOM is taken as UTF-8, anything else as CP949. Returns false (and
 // leaves *text alone) when the file cannot be read.

@@ -252,7 +252,7 @@ TEST(IncidentalStore, EmptyMultiplierCountsAsOne) {
     bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_SumPQty = NULL WHERE BP_Cd = 1 AND BD_DetailCd = 300"));
     EXPECT_EQ(double(PartAmount(bid.dm, P1)), 33700);
     EXPECT_EQ(double(LoadBidParts(bid.dm)[0].amount), 33700);
-    EXPECT_EQ(double(WholeQuantity(bid.dm, P1, QStringLiteral("300"))), 10);
+    EXPECT_EQ(double(AvailableQuantity(bid.dm, P1, QStringLiteral("300"))), 10);
     const QString im = InsertSubcontract(bid.dm, P1);
     SetQuantity(bid.dm, P1, im, QStringLiteral("300"), QStringLiteral("10"));
     EXPECT_EQ(double(AvailableQuantity(bid.dm, P1, QStringLiteral("300"))), 0);

@@ -80,6 +80,36 @@ TEST(Cp949, ByteLengths) {
     }
 }
 
+// Cuts never go through a character: a double-byte one that would be split, or a surrogate
+// pair, stays whole on the side of the rest.
+TEST(Cp949, CutsAndTwoLinesKeepCharactersWhole) {
+    struct Case {
+        const char* text;
+        int bytes;
+        const char *head, *rest;
+        int headBytes;
+        const char *first, *second;
+    } cases[] = {
+        {"abc가나다", 4, "abc", "가나다", 3, "abc", "가나"},
+        {"가나다라마바", 5, "가나", "다라마바", 4, "가나", "다라"},
+        {"가나", 4, "가나", "", 4, "가나", ""},
+        {"a😀b", 2, "a😀", "b", 2, "a😀", "b"},
+        {"가a", 1, "", "가a", 0, "", ""},
+        {"abc", 0, "", "abc", 0, "", ""},
+        {"abc", -1, "", "abc", 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.bytes));
+        const Cp949Cut cut = CutCp949(U(c.text), c.bytes);
+        EXPECT_EQ(cut.head, U(c.head));
+        EXPECT_EQ(cut.rest, U(c.rest));
+        EXPECT_EQ(cut.headBytes, c.headBytes);
+        const Cp949Lines lines = TwoCp949Lines(U(c.text), c.bytes);
+        EXPECT_EQ(lines.first, U(c.first));
+        EXPECT_EQ(lines.second, U(c.second));
+    }
+}
+
 // The per-character length (used for cuts) agrees with the encoder over the whole BMP.
 TEST(Cp949, CharacterLengthAgreesWithTheEncoder) {
     QList<uint> mismatches;
