@@ -84,7 +84,12 @@ QString FoldParameterNames(const QString& sql, QStringList* names, QStringList* 
 
 void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v, const QString& name) {
     int rc = SQLITE_OK;
-    if (!v.isValid() || v.isNull()) {
+    // Reals and 64-bit integers, the most bound, read in place without QVariant's conversion.
+    if (v.typeId() == QMetaType::Double && !v.isNull()) {
+        rc = sqlite3_bind_double(stmt, i, *static_cast<const double*>(v.constData()));
+    } else if (v.typeId() == QMetaType::LongLong && !v.isNull()) {
+        rc = sqlite3_bind_int64(stmt, i, *static_cast<const qint64*>(v.constData()));
+    } else if (!v.isValid() || v.isNull()) {
         rc = sqlite3_bind_null(stmt, i);
     } else {
         switch (v.typeId()) {
