@@ -30,29 +30,46 @@ QString UpdateSql(int first) {
            QStringLiteral(" WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd");
 }
 
-int Run(tv::db::Query& q, const QString& sql, const QVariant& part, const QVariant& detail, int first,
-        const double* values) {
-    q.SetSQL(sql);  // the same text keeps the prepared statement
-    for (int k = first; k < kAmountColumnCount; ++k) q.SetParam(AmountParams()[size_t(k)], values[k - first]);
-    q.SetParam(kPart, part);
-    q.SetParam(kDetail, detail);
+// Binds the amounts from `first` on and the key by position and runs the update. The query
+// keeps its SQL from construction, so its statement is prepared once and reused.
+int Run(tv::db::Query& q, const std::array<int, kAmountColumnCount + 2>& at, const QVariant& part,
+        const QVariant& detail, int first, const double* values) {
+    for (int k = first; k < kAmountColumnCount; ++k) q.SetParamAt(at[size_t(k)], values[k - first]);
+    q.SetParamAt(at[kAmountColumnCount], part);
+    q.SetParamAt(at[kAmountColumnCount + 1], detail);
     return q.ExecSQL();
+}
+
+// The parameter positions of an update from UpdateSql(first): the amounts in kAmountColumns
+// order (those before `first` unused), then the part and the detail key.
+static_assert(kAmountColumnCount + 2 == 10, "the positions kept by BidDetailStore");
+
+std::array<int, kAmountColumnCount + 2> ParamPositions(const tv::db::Query& q, int first) {
+    std::array<int, kAmountColumnCount + 2> at{};
+    at.fill(-1);
+    for (int k = first; k < kAmountColumnCount; ++k) at[size_t(k)] = q.ParamIndex(AmountParams()[size_t(k)]);
+    at[kAmountColumnCount] = q.ParamIndex(kPart);
+    at[kAmountColumnCount + 1] = q.ParamIndex(kDetail);
+    return at;
 }
 
 }  // namespace
 
-BidDetailStore::BidDetailStore(tv::db::Connection& connection) : amounts_(connection), item_(connection) {}
+BidDetailStore::BidDetailStore(tv::db::Connection& connection) : amounts_(connection), item_(connection) {
+    amounts_.SetSQL(UpdateSql(kMPrice));
+    item_.SetSQL(UpdateSql(kTPrice));
+    amountsAt_ = ParamPositions(amounts_, kMPrice);
+    itemAt_ = ParamPositions(item_, kTPrice);
+}
 
 int BidDetailStore::SetAmounts(const QVariant& part, const QVariant& detail, const std::array<double, 8>& values) {
-    static const QString sql = UpdateSql(kMPrice);
-    return Run(amounts_, sql, part, detail, kMPrice, values.data());
+    return Run(amounts_, amountsAt_, part, detail, kMPrice, values.data());
 }
 
 int BidDetailStore::SetItemAmounts(const QVariant& part, const QVariant& detail, double totalPrice,
                                    const std::array<double, 4>& costs) {
-    static const QString sql = UpdateSql(kTPrice);
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
-    return Run(item_, sql, part, detail, kTPrice, values);
+    return Run(item_, itemAt_, part, detail, kTPrice, values);
 }
 
 }  // namespace tv::data

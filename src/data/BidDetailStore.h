@@ -1,6 +1,7 @@
 #pragma once
 // The Bid_Detail writes shared by the recalculation, the bill roll-up, the merge and the Excel
-// import. Each statement keeps a query of its own, so a loop of writes prepares it once.
+// import. Each statement keeps a query of its own with its SQL set once, so a loop of writes
+// prepares it once and binds by position.
 // Values are bound as given (the caller rounds them); keys bind as their QVariant type.
 // Database errors throw tv::db::DbError.
 #include "platform/db/Connection.h"
@@ -25,6 +26,9 @@ public:
 private:
     tv::db::Query amounts_;
     tv::db::Query item_;
+    // Parameter positions: the eight amounts (kAmountColumns order), the part, the detail key.
+    std::array<int, 10> amountsAt_{};
+    std::array<int, 10> itemAt_{};
 };
 
 }  // namespace tv::data

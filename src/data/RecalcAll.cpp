@@ -58,11 +58,8 @@ bool Holds(const DetailRow& row, int first, const double* want) {
 
 // The amount as read: a number, or nothing (NULL, text) that a write would replace.
 bool ReadAmount(const tv::db::Field& f, double& value) {
-    const QVariant v = f.Value();
-    const int type = v.typeId();
-    const bool number = type == QMetaType::Double || type == QMetaType::LongLong;
-    value = type == QMetaType::Double ? v.toDouble() : type == QMetaType::LongLong ? double(v.toLongLong()) : f.AsFloat();
-    return number;
+    value = f.AsFloat();
+    return f.IsNumber();
 }
 
 std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {

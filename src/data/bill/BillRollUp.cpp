@@ -65,7 +65,8 @@ void CellJournal::Restore() {
 
 // ---- BillRollUp -------------------------------------------------------------------------------
 
-BillRollUp::BillRollUp(const BillVariant& variant, Tdm_Main& dm) : v_(variant), dm_(dm) {}
+BillRollUp::BillRollUp(const BillVariant& variant, Tdm_Main& dm)
+    : v_(variant), dm_(dm), sums_(dm.ADOConn), parent_(dm.ADOConn) {}
 
 // One transaction, or a savepoint inside the caller's transaction, so that a failure undoes
 // exactly this recompute in either case.
@@ -115,7 +116,7 @@ void BillRollUp::RecomputeRow(GridModel& grid, int row, bool splitEntry, CellJou
 }
 
 BillRollUp::Sums BillRollUp::QuerySums(const QString& partCode, const QString& detailCode) {
-    tv::db::Query& q = dm_.ADOQry_Main;
+    tv::db::Query& q = sums_;
     q.SetSQL(QStringLiteral(
         "SELECT a.BD_Qty, s.qz_MCost, s.qz_LCost, s.qz_ECost, s.qz_TCost FROM Bid_Detail AS a "
         "INNER JOIN (SELECT BD_PCd, SUM(BD_MCost) AS qz_MCost, SUM(BD_LCost) AS qz_LCost, "
@@ -124,15 +125,16 @@ BillRollUp::Sums BillRollUp::QuerySums(const QString& partCode, const QString& d
         "GROUP BY BD_PCd) AS s ON a.BD_DetailCd = s.BD_PCd WHERE a.BP_Cd = :p_BP_Cd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), partCode);
     q.SetParam(QStringLiteral("p_BD_PCd"), detailCode);
-    q.Open();
+    q.OpenForward();
     Sums s;
-    if (q.RecordCount() == 0) return s;
+    if (q.Eof()) return s;
     s.found = true;
     const double qty = q.FieldByIndex(0).AsFloat();
     for (int k = 0; k < 4; ++k) {
         s.prices[k] = q.FieldByIndex(1 + k).AsFloat();
         s.costs[k] = qty * s.prices[k];
     }
+    q.Close();
     return s;
 }
 
@@ -174,10 +176,9 @@ void BillRollUp::RecalcTreeRowAndParents(GridModel& grid, int row, bool splitEnt
         if (node == QLatin1String("_")) return;
         StoreRoundedSums(grid, 1, QuerySums(part, node), j);
 
-        tv::db::Query& q = dm_.ADOQry_Main;
         QSet<QString> visited{node};
         for (QString code = grid.cell(QStringLiteral("BD_PCd"), 1); HasParent(code) && !visited.contains(code);
-             code = tv::bill::FindParentCode(q, part, code)) {
+             code = tv::bill::FindParentCode(parent_, part, code)) {
             visited.insert(code);
             const Sums s = QuerySums(part, code);
             std::array<double, 8> values;

@@ -15,6 +15,7 @@
 // failure its writes are undone, every grid cell written is put back and the error passes to
 // the caller.
 #include "data/bill/BillVariant.h"
+#include "platform/db/Query.h"
 
 #include <QString>
 #include <stdexcept>
@@ -87,6 +88,9 @@ private:
 
     const BillVariant& v_;
     Tdm_Main& dm_;
+    // Statements of the roll-up on queries of their own, so that each entry reuses them prepared.
+    tv::db::Query sums_;
+    tv::db::Query parent_;
 };
 
 }  // namespace tv::bill

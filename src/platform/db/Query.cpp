@@ -84,7 +84,12 @@ QString FoldParameterNames(const QString& sql, QStringList* names, QStringList* 
 
 void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v, const QString& name) {
     int rc = SQLITE_OK;
-    if (!v.isValid() || v.isNull()) {
+    // Reals and 64-bit integers, the most bound, read in place without QVariant's conversion.
+    if (v.typeId() == QMetaType::Double && !v.isNull()) {
+        rc = sqlite3_bind_double(stmt, i, *static_cast<const double*>(v.constData()));
+    } else if (v.typeId() == QMetaType::LongLong && !v.isNull()) {
+        rc = sqlite3_bind_int64(stmt, i, *static_cast<const qint64*>(v.constData()));
+    } else if (!v.isValid() || v.isNull()) {
         rc = sqlite3_bind_null(stmt, i);
     } else {
         switch (v.typeId()) {
@@ -258,6 +263,15 @@ bool Field::IsNull() const {
     return !v_->isValid() || v_->isNull();
 }
 
+bool Field::IsNumber() const {
+    if (stmt_) {
+        const int type = sqlite3_column_type(stmt_, col_);
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    }
+    const int type = v_->typeId();
+    return type == QMetaType::LongLong || type == QMetaType::Double;
+}
+
 QString Field::AsString() const {
     if (stmt_) {
         switch (sqlite3_column_type(stmt_, col_)) {
@@ -321,28 +335,36 @@ Query::~Query() {
 
 void Query::SetSQL(const QString& sql) {
     Close();
-    params_.clear();
+    for (size_t i = 0; i < params_.size(); ++i) {
+        if (!paramSet_[i]) continue;
+        params_[i] = QVariant();
+        paramSet_[i] = false;
+    }
     if (sql == sql_) return;  // keeps the prepared statement
     Finalize();
     sql_ = sql;
     prepared_ = FoldParameterNames(sql, &sqlParams_, &sqlSpellings_).toUtf8();
+    params_.assign(size_t(sqlParams_.size()), QVariant());
+    paramSet_.assign(size_t(sqlParams_.size()), false);
 }
 
-void Query::SetParam(const QString& name, const QVariant& value) {
+int Query::ParamIndex(const QString& name) const {
     const QStringView bare = name.startsWith(u':') ? QStringView(name).mid(1) : QStringView(name);
     // Mostly spelt as in the SQL: an exact pass first, then one without case.
     qsizetype j = sqlSpellings_.indexOf(bare);
     for (qsizetype k = 0; j < 0 && k < sqlParams_.size(); ++k)
         if (bare.compare(sqlParams_[k], Qt::CaseInsensitive) == 0) j = k;
     if (j < 0) Fail(QStringLiteral("Parameter %1 is not in the SQL text").arg(name), SQLITE_RANGE);
-    const QString& key = sqlParams_[j];
-    for (auto& [k, v] : params_) {
-        if (k == key) {
-            v = value;
-            return;
-        }
-    }
-    params_.emplace_back(key, value);
+    return int(j);
+}
+
+void Query::SetParam(const QString& name, const QVariant& value) { SetParamAt(ParamIndex(name), value); }
+
+void Query::SetParamAt(int index, const QVariant& value) {
+    if (index < 0 || size_t(index) >= params_.size())
+        Fail(QStringLiteral("No parameter at index %1").arg(index), SQLITE_RANGE);
+    params_[size_t(index)] = value;
+    paramSet_[size_t(index)] = true;
 }
 
 sqlite3_stmt* Query::Prepare() {
@@ -378,17 +400,21 @@ sqlite3_stmt* Query::Prepare() {
         }
         names.append(QString::fromUtf8(raw + 1));
     }
+    std::vector<int> places;
+    places.reserve(size_t(names.size()));
+    for (const QString& name : names) places.push_back(int(sqlParams_.indexOf(name)));
     stmt_ = stmt;
     bindNames_ = std::move(names);
+    bindSlots_ = std::move(places);
     return stmt_;
 }
 
 void Query::BindParams(sqlite3_stmt* stmt) {
     for (int i = 0; i < bindNames_.size(); ++i) {
-        const QString& key = bindNames_[i];
-        const auto it = std::find_if(params_.cbegin(), params_.cend(), [&](const auto& p) { return p.first == key; });
-        if (it == params_.cend()) Fail(QStringLiteral("Parameter %1 has no value").arg(key), SQLITE_RANGE);
-        BindValue(stmt, i + 1, it->second, key);
+        const int slot = bindSlots_[size_t(i)];
+        if (slot < 0 || !paramSet_[size_t(slot)])
+            Fail(QStringLiteral("Parameter %1 has no value").arg(bindNames_[i]), SQLITE_RANGE);
+        BindValue(stmt, i + 1, params_[size_t(slot)], bindNames_[i]);
     }
 }
 

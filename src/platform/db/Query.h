@@ -21,6 +21,7 @@ public:
     Field(sqlite3_stmt* stmt, int column, const QString* name) : stmt_(stmt), col_(column), name_(name) {}
     QString FieldName() const { return *name_; }
     bool IsNull() const;
+    bool IsNumber() const;        // held as an integer or a real (not NULL, text or a blob)
     QString AsString() const;     // NULL reads as ""; numbers as their shortest text (1, 2.5)
     qint64 AsInteger() const;     // NULL reads as 0; a real truncates; text that is no number reads as 0
     double AsFloat() const;       // NULL reads as 0; numeric text converts, other text reads as 0
@@ -54,6 +55,11 @@ public:
     // (an invalid one as NULL); a null QString binds as ''. Other types throw at Open/ExecSQL.
     // Values stay set until SetSQL; running with a parameter of the SQL left unset throws.
     void SetParam(const QString& name, const QVariant& value);
+    // The position of a parameter of the SQL text, for SetParamAt; looked up and failing as
+    // SetParam does. It stays valid until the SQL text changes.
+    int ParamIndex(const QString& name) const;
+    // Binds the parameter at a position answered by ParamIndex, as SetParam would by name.
+    void SetParamAt(int index, const QVariant& value);
 
     // Runs the one statement of the SQL text and keeps its rows; positions on the first row.
     void Open();
@@ -96,7 +102,8 @@ private:
 
     Connection& conn_;
     QString sql_;
-    std::vector<std::pair<QString, QVariant>> params_;
+    std::vector<QVariant> params_;  // value of each parameter of sqlParams_
+    std::vector<bool> paramSet_;    // whether params_[i] was set since SetSQL
     QStringList columns_;
     std::vector<std::vector<QVariant>> rows_;
     int pos_ = 0;
@@ -110,6 +117,7 @@ private:
     QStringList sqlParams_;               // parameter names of sql_, folded, without ':'
     QStringList sqlSpellings_;            // the same names as first spelt in sql_
     QStringList bindNames_;               // name of each parameter index of stmt_, without ':'
+    std::vector<int> bindSlots_;          // for each parameter index of stmt_, its place in params_ or -1
 };
 
 // Rounds to four decimals with halves to even, as amounts of the currency type are kept.

@@ -73,6 +73,11 @@ TEST_F(QueryTest, ParameterMistakesAreErrors) {
 
     q.SetSQL(q.SQL());  // same text: the statement is kept, the values are not
     EXPECT_THROW(q.Open(), DbError);
+    EXPECT_THROW(q.ParamIndex("p_Other"), DbError);
+    EXPECT_THROW(q.SetParamAt(1, 1), DbError);  // the text has one parameter
+    q.SetParamAt(q.ParamIndex("P_K"), 2);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("name").AsString(), "two");
 
     q.SetSQL("SELECT ?");
     EXPECT_THROW(q.Open(), DbError);
@@ -149,6 +154,7 @@ TEST_F(QueryTest, FieldsReadNullAsEmptyAndNumbersAsShortestText) {
             forward ? q.OpenForward() : q.Open();
             const Field f = q.FieldByName("v");
             EXPECT_EQ(f.IsNull(), QByteArray(c.expr) == "NULL") << forward;
+            EXPECT_EQ(f.IsNumber(), c.expr[0] != 'N' && c.expr[0] != '\'') << forward;
             EXPECT_EQ(f.AsString(), c.asString) << forward;
             EXPECT_EQ(f.AsInteger(), c.asInteger) << forward;
             EXPECT_EQ(f.AsFloat(), c.asFloat) << forward;
@@ -327,6 +333,20 @@ TEST_F(QueryTest, RunsOneStatementManyTimesWithNewValues) {
     QStringList amounts;
     for (; !q.Eof(); q.Next()) amounts << q.FieldByIndex(0).AsString();
     EXPECT_EQ(amounts, (QStringList{"99", "99.5", "98.5"}));  // the last value of each row
+
+    // The same by position: the SQL set once, values kept between runs until set again.
+    q.SetSQL("UPDATE t SET amount = :p_Amount WHERE k = :p_K OR k = :P_k + 10");
+    const int amount = q.ParamIndex(":P_AMOUNT"), key = q.ParamIndex("p_k");
+    EXPECT_NE(amount, key);
+    q.SetParamAt(amount, 7.25);
+    for (int k = 1; k <= 2; ++k) {
+        q.SetParamAt(key, k);
+        EXPECT_EQ(q.ExecSQL(), 1);
+    }
+    Run(q, "SELECT amount FROM t ORDER BY k");
+    amounts.clear();
+    for (; !q.Eof(); q.Next()) amounts << q.FieldByIndex(0).AsString();
+    EXPECT_EQ(amounts, (QStringList{"7.25", "7.25", "98.5"}));
 }
 
 TEST_F(QueryTest, ResultStaysReadableWhileItsTableChanges) {
