@@ -94,11 +94,6 @@ Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(pa
     SetFormClassName(QStringLiteral("Tfrm_AlterBid"));
     setObjectName(QStringLiteral("frm_AlterBid"));
     setWindowTitle(QStringLiteral("대안입찰"));
-    ChooseAlterTextFile = [](QWidget* parent) {
-        return tv::shell::AskFile(
-            {.parent = parent,
-             .filters = {QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)")}});
-    };
     BuildToolStrip();
     BuildPanes();
 }
@@ -547,7 +542,8 @@ void Tfrm_AlterBid::sbtn_SundryExpensesClick() {
 void Tfrm_AlterBid::sbtn_Load_AlterBidClick() {
     const QString amCd = CurrentAmCd();
     if (amCd.isEmpty()) return;
-    const QString path = ChooseAlterTextFile ? ChooseAlterTextFile(this) : QString();
+    const QString path = tv::shell::AskFile(
+        {.parent = this, .filters = {QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)")}});
     if (path.isEmpty()) return;
     WaitCursor wait;
     Guarded([&] { tv::altinci::ImportAlterTextFile(dm_.ADOConn, path, amCd.toLongLong()); });

@@ -7,7 +7,6 @@
 #include "dialogs/u_frm_ChildFrame.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class OpenBid;
@@ -29,9 +28,6 @@ public:
     // The open bid must outlive the window. Nothing is read before the window is first shown.
     explicit Tfrm_AlterBid(OpenBid& bid, QWidget* parent = nullptr);
     ~Tfrm_AlterBid() override;
-
-    // Asks for the text file of "내역불러오기"; empty when cancelled. Tests replace it.
-    std::function<QString(QWidget* parent)> ChooseAlterTextFile;
 
     // ---- loading -------------------------------------------------------------------------------
     void LoadAlterMasterGrid();

@@ -17,6 +17,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 
 #include <QLabel>
 #include <QSplitter>
@@ -34,13 +35,7 @@ using tv::shell::MsgKind;
 
 namespace {
 
-IncidentalFileDialog& FileDialogHook() {
-    static IncidentalFileDialog hook;
-    return hook;
-}
-
 QString RunFileDialog(QWidget* parent, bool save, const QString& proposed) {
-    if (FileDialogHook()) return FileDialogHook()(parent, save, proposed);
     const QString filter = save ? QStringLiteral("부대입찰내역 엑셀 파일 (부대입찰내역_*.xlsx)")
                                 : QStringLiteral("부대입찰 엑셀 파일 (부대입찰내역_*.xlsx 부대입찰내역_*.xls)");
     tv::shell::FileRequest request;
@@ -60,10 +55,6 @@ void StyleDetail(GridModel& g, int row, tv::grid::CellStyle& style) {
 }
 
 }  // namespace
-
-IncidentalFileDialog SetIncidentalFileDialog(IncidentalFileDialog dialog) {
-    return std::exchange(FileDialogHook(), std::move(dialog));
-}
 
 Tfrm_IncidentalBid::Tfrm_IncidentalBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(parent), bid_(bid) {
     SetFormClassName(QStringLiteral("Tfrm_IncidentalBid"));
@@ -239,7 +230,7 @@ void Tfrm_IncidentalBid::sbtn_MakeInciBidClick() {
         if (bp.isEmpty()) return;
         std::unique_ptr<Tfrm_MakeIncidentalBid> dialog(
             Tfrm_MakeIncidentalBid::CreateForNew(this, bid_, PartAmount(bid_.dm, bp), bp));
-        if (RunIncidentalDialog(*dialog) == Tfrm_MakeIncidentalBid::kClosed) ReloadList({}, true);
+        if (tv::shell::RunModal(*dialog) == Tfrm_MakeIncidentalBid::kClosed) ReloadList({}, true);
     });
 }
 
@@ -250,7 +241,7 @@ void Tfrm_IncidentalBid::sbtn_EditInciBidClick() {
         if (bp.isEmpty() || im.isEmpty()) return;
         std::unique_ptr<Tfrm_MakeIncidentalBid> dialog(
             Tfrm_MakeIncidentalBid::CreateForEdit(this, bid_, PartAmount(bid_.dm, bp), im, bp));
-        RunIncidentalDialog(*dialog);
+        tv::shell::RunModal(*dialog);
         ReloadList(im);
     });
 }

@@ -5,7 +5,6 @@
 #include "dialogs/u_frm_ChildFrame.h"
 
 #include <QString>
-#include <functional>
 
 class OpenBid;
 class QLabel;
@@ -14,11 +13,6 @@ class QToolButton;
 namespace tv::grid {
 class GridView;
 }
-
-// The save and open dialogs of the workbook commands (tests replace them): the proposed file
-// name in, the chosen path out (empty: cancelled).
-using IncidentalFileDialog = std::function<QString(QWidget* parent, bool save, const QString& proposed)>;
-IncidentalFileDialog SetIncidentalFileDialog(IncidentalFileDialog dialog);
 
 class Tfrm_IncidentalBid : public Tfrm_ChildFrame {
     Q_OBJECT

@@ -10,7 +10,6 @@
 #include "platform/grid/GridView.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"
-#include "platform/shell/ModalDialog.h"
 #include "platform/text/Cp949.h"
 
 #include <QCheckBox>
@@ -42,11 +41,6 @@ using tv::shell::MsgKind;
 
 namespace {
 
-IncidentalDialogRunner& Runner() {
-    static IncidentalDialogRunner runner;
-    return runner;
-}
-
 // Cells of the information grid (column, row).
 struct Cell {
     int col, row;
@@ -57,14 +51,6 @@ constexpr Cell kCoName{3, 1}, kReprName{1, 2}, kLicKind{3, 2}, kParValue{1, 3}, 
 bool Is(int col, int row, Cell c) { return col == c.col && row == c.row; }
 
 }  // namespace
-
-IncidentalDialogRunner SetIncidentalDialogRunner(IncidentalDialogRunner runner) {
-    return std::exchange(Runner(), std::move(runner));
-}
-
-int RunIncidentalDialog(Tfrm_MakeIncidentalBid& dialog) {
-    return Runner() ? Runner()(dialog) : tv::shell::RunModal(dialog);
-}
 
 Tfrm_MakeIncidentalBid* Tfrm_MakeIncidentalBid::CreateForNew(QWidget* owner, OpenBid& bid, long double partAmount,
                                                              const QString& bpCd) {

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QSet>
 #include <QString>
-#include <functional>
 
 class OpenBid;
 class QCheckBox;
@@ -81,8 +80,3 @@ private:
     bool infoLoaded_ = false;
     bool closing_ = false;
 };
-
-// Runs the dialog modally; tests replace it to drive the dialog. Answers the modal result.
-using IncidentalDialogRunner = std::function<int(Tfrm_MakeIncidentalBid& dialog)>;
-IncidentalDialogRunner SetIncidentalDialogRunner(IncidentalDialogRunner runner);
-int RunIncidentalDialog(Tfrm_MakeIncidentalBid& dialog);

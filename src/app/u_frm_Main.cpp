@@ -55,6 +55,7 @@ namespace {
 const QString kCaption = QStringLiteral("입찰내역 작성 프로그램");
 const QString kNoBidStatus = QStringLiteral("선택된 입찰공고 정보가 없습니다.");
 const QString kCalcPanelText = QStringLiteral("전체계산수행중.... 잠시만 기다려 주세요.");
+const QString kBidFilter = QStringLiteral("Bid Data (*.bid *.BID)");
 
 constexpr int kToolBarHeight = 67;
 constexpr int kButtonWidth = 60;
@@ -232,7 +233,7 @@ Tfrm_XQB_Bid_Main::Tfrm_XQB_Bid_Main(QWidget* parent) : QMainWindow(parent) {
 
     odlg_Main = new QFileDialog(this);
     odlg_Main->setObjectName(QStringLiteral("odlg_Main"));
-    tv::shell::PrepareFileDialog(*odlg_Main, {.filters = {QStringLiteral("Bid Data (*.bid *.BID)")}});
+    tv::shell::PrepareFileDialog(*odlg_Main, {.filters = {kBidFilter}});
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kNoticeInterval);
@@ -865,8 +866,8 @@ void Tfrm_XQB_Bid_Main::OpenBidFile(const QString& path) {
 void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
     QString path = given;
     if (path.isEmpty()) {
-        if (tv::shell::RunModal(*odlg_Main) != QDialog::Accepted || odlg_Main->selectedFiles().isEmpty()) return;
-        path = odlg_Main->selectedFiles().constFirst();
+        path = tv::shell::AskFile({.parent = this, .filters = {kBidFilter}, .kept = odlg_Main});
+        if (path.isEmpty()) return;
     }
     if (SameBidFileName(path, BidFilePath())) {
         Show(MsgKind::Error, kMsgSameFile, this);

@@ -23,25 +23,14 @@ namespace {
 
 const QString kImportFailed = QStringLiteral("Excel file을 읽는 도중 에러가 발생했습니다.");
 
-SaveDialogFn& SaveHook() {
-    static SaveDialogFn hook;
-    return hook;
-}
-
-SaveDialogFn& OpenHook() {
-    static SaveDialogFn hook;
-    return hook;
-}
-
-QString RunDialog(QWidget* parent, const SaveDialogRequest& r, bool save) {
+QString RunDialog(QWidget* parent, const QString& proposedName, const QString& filter, const QString& suffix,
+                  bool save) {
     // The export asks before overwriting itself.
     return tv::shell::AskFile({.parent = parent,
                                .mode = save ? tv::shell::FileMode::Save : tv::shell::FileMode::Open,
-                               .title = r.title,
-                               .folder = r.folder,
-                               .filters = {r.filter},
-                               .fileName = r.fileName,
-                               .defaultSuffix = r.defaultSuffix,
+                               .filters = {filter},
+                               .fileName = proposedName,
+                               .defaultSuffix = suffix,
                                .confirmOverwrite = false});
 }
 
@@ -58,26 +47,13 @@ MsgAnswer Box(QWidget* owner, MsgKind kind, const QString& text, const QString& 
 
 }  // namespace
 
-SaveDialogFn SetBillExcelSaveDialogHook(SaveDialogFn hook) {
-    SaveDialogFn previous = std::move(SaveHook());
-    SaveHook() = std::move(hook);
-    return previous;
-}
-
-SaveDialogFn SetBillExcelOpenDialogHook(SaveDialogFn hook) {
-    SaveDialogFn previous = std::move(OpenHook());
-    OpenHook() = std::move(hook);
-    return previous;
-}
-
 ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& v, GridModel& grid, const TBid_Info& bid,
                                      const QString& partName) {
     const QString word = StatementWord(bid.BidKind);
     QString path;
     for (;;) {
-        const SaveDialogRequest request{{}, {}, ProposedExcelName(word, bid.BidName, partName),
-                                         ExcelExportFilter(word), kExcelSuffix};
-        path = SaveHook() ? SaveHook()(owner, request) : RunDialog(owner, request, true);
+        path = RunDialog(owner, ProposedExcelName(word, bid.BidName, partName), ExcelExportFilter(word), kExcelSuffix,
+                         true);
         if (path.isEmpty()) return ExcelCommandResult::Cancelled;
         if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
         if (HasStatementPrefix(word, path)) break;
@@ -119,9 +95,8 @@ ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& v, GridM
 
 ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, OpenBid& open, GridModel& grid) {
     const TBid_Info& bid = open.info;
-    const SaveDialogRequest request{{}, {}, QStringLiteral("입찰내역_"), ExcelImportFilter(),
-                                     v.excel.openDialogDefaultExt.isEmpty() ? QString() : kExcelSuffix};
-    const QString path = OpenHook() ? OpenHook()(owner, request) : RunDialog(owner, request, false);
+    const QString path = RunDialog(owner, QStringLiteral("입찰내역_"), ExcelImportFilter(),
+                                   v.excel.openDialogDefaultExt.isEmpty() ? QString() : kExcelSuffix, false);
     if (path.isEmpty()) return ExcelCommandResult::Cancelled;
 
     wb::Reader reader;

@@ -10,11 +10,6 @@ class TBid_Info;
 
 namespace tv::bill {
 
-// Replace the save and open dialogs (tests); an empty function restores the real dialog.
-// Each answers the one it replaces.
-SaveDialogFn SetBillExcelSaveDialogHook(SaveDialogFn hook);
-SaveDialogFn SetBillExcelOpenDialogHook(SaveDialogFn hook);
-
 enum class ExcelCommandResult { Cancelled, Done, Failed };
 
 // "Excel 내보내기": the part in `grid` (the part page's bill grid) to a workbook the user names.

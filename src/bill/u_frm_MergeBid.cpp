@@ -32,11 +32,6 @@ using tv::grid::GridView;
 
 namespace {
 
-Tfrm_MergeBid::FileChooser& Chooser() {
-    static Tfrm_MergeBid::FileChooser chooser;
-    return chooser;
-}
-
 const QColor kHighlight = tv::grid::HighlightColour();
 const QColor kMatched(255, 201, 147);
 const QColor kOpenColour(194, 219, 245);
@@ -67,8 +62,6 @@ QWidget* TitledHalf(const QString& name, const QString& title, const QColor& col
 }
 
 }  // namespace
-
-void Tfrm_MergeBid::SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
 
 Tfrm_MergeBid::Tfrm_MergeBid(QWidget* owner, OpenBid& bid, const MergeGeneration& generation)
     : QDialog(owner), bid_(bid), generation_(generation) {
@@ -351,9 +344,7 @@ void Tfrm_MergeBid::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
-    const QString file = Chooser()
-                             ? Chooser()(this)
-                             : tv::shell::AskFile({.parent = this, .filters = {QStringLiteral("Bid Data (*.bid)")}});
+    const QString file = tv::shell::AskFile({.parent = this, .filters = {QStringLiteral("Bid Data (*.bid)")}});
     if (file.isEmpty()) return;
     using R = tv::bill::MergeSource;
     const R::OpenResult result = source_.Open(file);

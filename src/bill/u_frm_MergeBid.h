@@ -5,7 +5,6 @@
 #include "data/bill/BillMerge.h"
 
 #include <QDialog>
-#include <functional>
 #include <vector>
 
 class OpenBid;
@@ -25,10 +24,6 @@ public:
     Tfrm_MergeBid(QWidget* owner, OpenBid& bid) : Tfrm_MergeBid(owner, bid, tv::bill::MergeGeneration::Old) {}
     Tfrm_MergeBid(QWidget* owner, OpenBid& bid, const tv::bill::MergeGeneration& generation);
     ~Tfrm_MergeBid() override;
-
-    // Chooses the older bid file in place of the open dialog ("" cancels); empty: the dialog.
-    using FileChooser = std::function<QString(QWidget* parent)>;
-    static void SetFileChooser(FileChooser chooser);
 
     const tv::bill::MergeGeneration& Generation() const { return generation_; }
     tv::bill::MergeSource& Source() { return source_; }

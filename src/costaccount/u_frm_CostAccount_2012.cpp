@@ -200,8 +200,6 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     connect(sbtn_Print, &QToolButton::clicked, this, &CostAccountWindow::sbtn_PrintClick);
     connect(sbtn_Revision, &QToolButton::clicked, this, &CostAccountWindow::sbtn_RevisionClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &CostAccountWindow::SpeedButton1Click);
-
-    runRevisionDialog = [](Tfrm_Revision& dialog) { return tv::shell::RunModal(dialog); };
 }
 
 CostAccountWindow::~CostAccountWindow() = default;
@@ -387,7 +385,7 @@ void CostAccountWindow::sbtn_RevisionClick() {
     const long double correction = statement_->VatCorrection();
     Tfrm_Revision dialog(this);
     dialog.SetAmounts(statement_->Row(total).amount + correction, statement_->Row(vat).amount + correction);
-    if (runRevisionDialog(dialog) != QDialog::Accepted) return;
+    if (tv::shell::RunModal(dialog) != QDialog::Accepted) return;
     try {
         statement_->ApplyVatCorrection(dialog.CorrectedTax(), dialog.ContractAmount());
     } catch (const std::exception&) {

@@ -31,9 +31,6 @@ public:
 
     const tv::costaccount::CostStatement& Statement() const { return *statement_; }
 
-    // Runs the correction dialog modally; tests replace it to press its buttons.
-    std::function<int(Tfrm_Revision& dialog)> runRevisionDialog;
-
     QToolButton* sbtn_Print = nullptr;
     QToolButton* sbtn_Revision = nullptr;
     QToolButton* SpeedButton1 = nullptr;

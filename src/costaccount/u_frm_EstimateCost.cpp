@@ -23,11 +23,6 @@ using tv::shell::MsgKind;
 
 namespace {
 
-OpenFileFn& OpenHook() {
-    static OpenFileFn hook;
-    return hook;
-}
-
 QPushButton* PanelButton(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
@@ -40,12 +35,6 @@ QPushButton* PanelButton(const char* name, const QString& caption, QWidget* pare
 }
 
 }  // namespace
-
-OpenFileFn SetSurveyWorkbookOpenHook(OpenFileFn hook) {
-    OpenFileFn previous = std::move(OpenHook());
-    OpenHook() = std::move(hook);
-    return previous;
-}
 
 EstimateCostWindow::EstimateCostWindow(const tv::costaccount::EstimateCostVariant& variant, QWidget* owner,
                                        OpenBid& bid)
@@ -130,11 +119,7 @@ void EstimateCostWindow::sbtn_ExportToTextClick() {
         tv::shell::ShowError(kExcelSaveFailed + error, this);
         return;
     }
-    const OpenFileFn& open = OpenHook();
-    if (open)
-        open(path);
-    else
-        tv::shell::OpenLocalFile(path);
+    tv::shell::OpenLocalFile(path);
 }
 
 void RegisterEstimateCostWindows() {

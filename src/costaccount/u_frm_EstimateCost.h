@@ -7,7 +7,6 @@
 #include "data/costaccount/EstimateCost.h"
 
 #include <QDialog>
-#include <functional>
 
 class OpenBid;
 class QPushButton;
@@ -16,11 +15,6 @@ class QShowEvent;
 namespace tv::grid {
 class GridView;
 }
-
-// Opens the written workbook (the desktop's handler by default); tests replace it. Answers the
-// one it replaces (empty for the default).
-using OpenFileFn = std::function<bool(const QString& path)>;
-OpenFileFn SetSurveyWorkbookOpenHook(OpenFileFn hook);
 
 class EstimateCostWindow : public QDialog {
     Q_OBJECT

@@ -16,28 +16,15 @@ using tv::workbook::VAlign;
 
 namespace {
 
-SaveDialogFn& SaveDialogHook() {
-    static SaveDialogFn hook;
-    return hook;
-}
-
-QString RunSaveDialog(QWidget* parent, const SaveDialogRequest& r) {
+QString RunSaveDialog(QWidget* parent, const QString& proposedName) {
     return tv::shell::AskFile({.parent = parent,
                                .mode = tv::shell::FileMode::Save,
-                               .title = r.title,
-                               .folder = r.folder,
-                               .filters = {r.filter},
-                               .fileName = r.fileName,
-                               .defaultSuffix = r.defaultSuffix});
+                               .filters = {kExcelFilter},
+                               .fileName = proposedName,
+                               .defaultSuffix = kExcelSuffix});
 }
 
 }  // namespace
-
-SaveDialogFn SetExcelSaveDialogHook(SaveDialogFn hook) {
-    SaveDialogFn previous = std::move(SaveDialogHook());
-    SaveDialogHook() = std::move(hook);
-    return previous;
-}
 
 void AddListFormats(tv::workbook::Writer& writer) {
     CellFormat text;
@@ -67,9 +54,7 @@ ListExport::ListExport(QWidget* owner) : owner_(owner) {}
 ListExport::~ListExport() = default;
 
 bool ListExport::AskPath(const QString& proposedName) {
-    const SaveDialogRequest request{{}, {}, proposedName, kExcelFilter, kExcelSuffix};
-    const SaveDialogFn& hook = SaveDialogHook();
-    QString path = hook ? hook(owner_, request) : RunSaveDialog(owner_, request);
+    QString path = RunSaveDialog(owner_, proposedName);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) {
         if (!path.endsWith(QLatin1Char('.'))) path += QLatin1Char('.');

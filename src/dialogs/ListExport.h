@@ -47,22 +47,6 @@ inline const QString kExcelSaveFailed = QStringLiteral("저장도중 오류가 �
 // What a list cell that cannot be read (a column the grid lacks) is written as.
 inline const QString kUnreadableListCell = QStringLiteral("Error~!");
 
-// What the save dialog is run with.
-struct SaveDialogRequest {
-    QString title;          // empty: the dialog's default
-    QString folder;         // empty: the current folder
-    QString fileName;       // the proposed name, empty when none
-    QString filter;         // kExcelFilter
-    QString defaultSuffix;  // kExcelSuffix
-};
-
-// Runs the save dialog; answers the chosen path, or an empty text when cancelled.
-using SaveDialogFn = std::function<QString(QWidget* parent, const SaveDialogRequest& request)>;
-
-// Replaces the save dialog of every list export (tests); an empty function restores the
-// real dialog. Answers the one it replaces (empty for the real dialog).
-SaveDialogFn SetExcelSaveDialogHook(SaveDialogFn hook);
-
 // Adds the four list formats to a cleared workbook (they take the numbers 1 to 4).
 void AddListFormats(tv::workbook::Writer& writer);
 

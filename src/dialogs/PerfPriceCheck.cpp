@@ -10,11 +10,6 @@
 
 namespace {
 
-PerfListRunFn& PerfListRunHook() {
-    static PerfListRunFn hook;
-    return hook;
-}
-
 // A price as a four-decimal fixed-point integer, as the currency type keeps it.
 QString Fixed(const char* column) {
     return QStringLiteral("CAST(ROUND(A.%1 * 10000) AS INTEGER)").arg(QLatin1String(column));
@@ -56,12 +51,6 @@ QString MainMaterialsSql(bool withPrice) {
         .arg(withPrice ? QStringLiteral(", A.BD_TSPRICE") : QString());
 }
 
-PerfListRunFn SetPerfListRunHook(PerfListRunFn hook) {
-    PerfListRunFn previous = std::move(PerfListRunHook());
-    PerfListRunHook() = std::move(hook);
-    return previous;
-}
-
 PerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessages) {
     bool opened = false;
     if (bid) {
@@ -80,10 +69,7 @@ PerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessage
     }
     if (bid->dm.ADOQry_Estimate.RecordCount() > 0) {
         auto list = std::make_unique<Tfrm_SijJuk>(owner, *bid);
-        if (const PerfListRunFn& hook = PerfListRunHook())
-            hook(*list);
-        else
-            tv::shell::RunModal(*list);
+        tv::shell::RunModal(*list);
         return PerfCheckResult::RowsFound;
     }
     if (showMessages) tv::shell::ShowInfo(kPerfCheckNoRows, owner);

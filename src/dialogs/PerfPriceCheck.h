@@ -9,7 +9,6 @@
 
 class OpenBid;
 class QWidget;
-class Tfrm_SijJuk;
 
 namespace tv::db {
 class Query;
@@ -26,11 +25,6 @@ QString PerfPriceCheckSql();
 QString MainMaterialsSql(bool withPrice);
 
 enum class PerfCheckResult { QueryFailed, NoRows, RowsFound };
-
-// Runs the list modally; replaced in tests (an empty function restores exec()). Answers the
-// one it replaces.
-using PerfListRunFn = std::function<void(Tfrm_SijJuk& list)>;
-PerfListRunFn SetPerfListRunHook(PerfListRunFn hook);
 
 // The check of the open bid: runs the statement on its ADOQry_Estimate; when rows fail shows
 // them in Tfrm_SijJuk owned by `owner`, modally. With `showMessages` a statement that cannot run

@@ -281,24 +281,13 @@ void Tfrm_ReasonPaper_Ver5::SpeedButton3Click() {
 }
 
 QStringList Tfrm_ReasonPaper_Ver5::AskFiles(bool several) {
-    if (!testFileAnswers.isEmpty()) {
-        QStringList files = testFileAnswers;
-        testFileAnswers.clear();
-        if (files == QStringList{QString()}) return {};  // cancelled
-        return several ? files : files.mid(0, 1);
-    }
     return tv::shell::AskFiles({.parent = this,
                                 .mode = several ? tv::shell::FileMode::OpenSeveral : tv::shell::FileMode::Open,
                                 .filters = {QStringLiteral("JPEG파일 또는 GIF파일만 가능(*.jpg;*.gif)")}});
 }
 
-// The workbook to write (`save`) or read: the first test answer, else the chosen file; empty when cancelled.
+// The workbook to write (`save`) or read: the chosen file; empty when cancelled.
 QString Tfrm_ReasonPaper_Ver5::AskExcelFile(bool save, const QString& filter) {
-    if (!testFileAnswers.isEmpty()) {
-        const QString path = testFileAnswers.takeFirst();
-        testFileAnswers.clear();
-        return path;
-    }
     return tv::shell::AskFile({.parent = this,
                                .mode = save ? tv::shell::FileMode::Save : tv::shell::FileMode::Open,
                                .filters = {filter},

@@ -202,7 +202,6 @@ void Tfrm_ReasonPaper_Ver5::sbtn_ProofAddClick() {
     dialog.BidName = bid_.info.BidName;
     dialog.ProofNo = 0;
     dialog.ReasonNo = reasonNo_;
-    if (!testFileAnswers.isEmpty()) dialog.testFileAnswer = testFileAnswers.takeFirst();
     if (tv::shell::RunModal(dialog) != 1) return;
     Guarded([&] {
         LoadProofGrid();
@@ -230,7 +229,6 @@ void Tfrm_ReasonPaper_Ver5::sbtn_ProofAlterClick() {
     dialog.SetPicture(proofImage_);
     dialog.edt_PTitle->setText(g.cell(QStringLiteral("BP_ProofName"), row));
     dialog.Mm_Memo->setPlainText(g.cell(QStringLiteral("BP_Memo"), row));
-    if (!testFileAnswers.isEmpty()) dialog.testFileAnswer = testFileAnswers.takeFirst();
     if (tv::shell::RunModal(dialog) != 1) return;
     Guarded([&] { LoadProofGrid(); });
 }

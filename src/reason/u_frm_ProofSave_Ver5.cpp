@@ -70,11 +70,8 @@ void Tfrm_ProofSave_Ver5::SetPicture(const QImage& picture) {
 
 // A file that is no JPEG or GIF of its name, or too large, is refused with the reason.
 void Tfrm_ProofSave_Ver5::sbtn_ImageOpenClick() {
-    QString path = testFileAnswer;
-    testFileAnswer.clear();
-    if (path.isEmpty())
-        path = tv::shell::AskFile(
-            {.parent = this, .filters = {QStringLiteral("JPEG파일 또는 GIF파일만 가능(*.jpg;*.gif)")}});
+    const QString path =
+        tv::shell::AskFile({.parent = this, .filters = {QStringLiteral("JPEG파일 또는 GIF파일만 가능(*.jpg;*.gif)")}});
     if (path.isEmpty()) return;
     QString error;
     tv::reason::ProofImage image = tv::reason::ReadProofFile(path, &error);

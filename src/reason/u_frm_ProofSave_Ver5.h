@@ -30,8 +30,6 @@ public:
     QToolButton* sbtn_Save = nullptr;
     QToolButton* sbtn_Cancel = nullptr;
 
-    // The file a file dialog would answer, for tests.
-    QString testFileAnswer;
     qint64 StoredProofNo() const { return stored_; }
 
 private:

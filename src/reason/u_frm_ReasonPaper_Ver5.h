@@ -119,9 +119,6 @@ public:
     QSpinBox* edt_E = nullptr;
     QCheckBox* chk_YN = nullptr;
 
-    // The files a file dialog would answer, for tests; consumed by the next dialog.
-    QStringList testFileAnswers;
-
 protected:
     void showEvent(QShowEvent* event) override;
 

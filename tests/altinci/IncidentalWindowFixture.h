@@ -1,11 +1,12 @@
 #pragma once
-// The incidental window opened offscreen on the preset incidental bid, with the dialog runner
-// and the file dialogs answered by the test.
+// The incidental window opened offscreen on the preset incidental bid, with the subcontract
+// dialog and the file dialogs answered by the test (`dialogs`).
 #include "../data/altinci/InciPreset.h"
 #include "../data/altinci/IncidentalFixture.h"
 #include "altinci/u_frm_IncidentalBid.h"
 #include "altinci/u_frm_MakeIncidentalBid.h"
 #include "platform/grid/GridView.h"
+#include "support/DialogCapture.h"
 #include "support/MessageCapture.h"
 
 #include <QApplication>
@@ -21,11 +22,7 @@ struct WindowBid : InciBid {
         window->show();
         QApplication::processEvents();
     }
-    ~WindowBid() {
-        SetIncidentalDialogRunner({});
-        SetIncidentalFileDialog({});
-        window.reset();
-    }
+    ~WindowBid() { window.reset(); }
 
     tv::grid::GridModel& Parts() { return window->advcg_BidPart->grid(); }
     tv::grid::GridModel& List() { return window->advcg_InciList->grid(); }
@@ -38,6 +35,7 @@ struct WindowBid : InciBid {
         return g.commitEdit(g.columnIndex(QLatin1String(column)), row, text);
     }
 
+    tv::test::DialogCapture dialogs;
     std::unique_ptr<Tfrm_IncidentalBid> window;
 };
 

@@ -6,12 +6,13 @@
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_BidDetailLME.h"
 #include "bill/rpt_qrpt_FirstPage.h"
+#include "data/altinci/AlterSundry.h"
 #include "dialogs/WindowRegistry.h"
 #include "platform/grid/GridView.h"
 #include "platform/report/Printing.h"
 #include "platform/text/Cp949.h"
-#include "data/altinci/AlterSundry.h"
 #include "support/AlterBidSpec.h"
+#include "support/DialogCapture.h"
 #include "support/GridTexts.h"
 #include "support/MessageCapture.h"
 #include "support/OpenedBid.h"
@@ -166,15 +167,16 @@ TEST_F(AlterWindow, ImportReplacesTheBillAndABadFileKeepsIt) {
         return path;
     };
     MessageCapture boxes;
-    QString chosen = file("대안입찰내역_나쁨.txt", "01*\t\t기초\t\t식\t2\t\t\t\t\n0101\t\t거푸집\t\tm2\t3\n");
-    w->ChooseAlterTextFile = [&](QWidget*) { return chosen; };
+    tv::test::DialogCapture dialogs;
+    dialogs.AnswerFile(file("대안입찰내역_나쁨.txt", "01*\t\t기초\t\t식\t2\t\t\t\t\n0101\t\t거푸집\t\tm2\t3\n"));
     w->sbtn_Load_AlterBid->click();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains("4번째 줄")) << boxes.shown[0].text.toStdString();
     EXPECT_EQ(Bill().rowCount(), 4);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM Alternative_Detail WHERE AM_Cd = 100"), "17");
 
-    chosen = file("대안입찰내역_좋음.txt", "01*\t\t기초\t\t식\t2\t\t\t\t\n01\t\t거푸집\t\tm2\t3\t100\t0\t0\t100\n");
+    dialogs.AnswerFile(
+        file("대안입찰내역_좋음.txt", "01*\t\t기초\t\t식\t2\t\t\t\t\n01\t\t거푸집\t\tm2\t3\t100\t0\t0\t100\n"));
     w->sbtn_Load_AlterBid->click();
     EXPECT_EQ(boxes.shown.size(), 1u);
     ASSERT_EQ(Bill().rowCount(), 3);
@@ -182,7 +184,7 @@ TEST_F(AlterWindow, ImportReplacesTheBillAndABadFileKeepsIt) {
     EXPECT_EQ(Bill().cell("AD_TCost", 1), "600");
     EXPECT_EQ(Sundry().cell("AD_DetailCd", 1), "300");
 
-    chosen.clear();  // cancelled: nothing happens
+    dialogs.AnswerFile({});  // cancelled: nothing happens
     w->sbtn_Load_AlterBid->click();
     EXPECT_EQ(boxes.shown.size(), 1u);
 }

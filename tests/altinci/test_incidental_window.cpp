@@ -103,7 +103,7 @@ TEST(IncidentalWindow, DeleteAsksThenRemovesTheSubcontractAndShowsTheNext) {
 // "물량분기": a new subcontract split in the dialog, then listed last and shown.
 TEST(IncidentalWindow, NewSubcontractFromTheDialogIsListedAndShown) {
     WindowBid w;
-    SetIncidentalDialogRunner([&](Tfrm_MakeIncidentalBid& d) {
+    w.dialogs.OnModal<Tfrm_MakeIncidentalBid>([&](Tfrm_MakeIncidentalBid& d) {
         d.show();
         EXPECT_TRUE(d.SelectNode(QStringLiteral("200")));
         tv::grid::GridModel& g = d.advcg_BidDetail->grid();
@@ -125,7 +125,7 @@ TEST(IncidentalWindow, NewSubcontractFromTheDialogIsListedAndShown) {
 
 TEST(IncidentalWindow, EditReloadsTheSubcontract) {
     WindowBid w;
-    SetIncidentalDialogRunner([&](Tfrm_MakeIncidentalBid& d) {
+    w.dialogs.OnModal<Tfrm_MakeIncidentalBid>([&](Tfrm_MakeIncidentalBid& d) {
         d.show();
         d.SelectNode(QStringLiteral("200"));
         tv::grid::GridModel& g = d.advcg_BidDetail->grid();
@@ -145,23 +145,23 @@ TEST(IncidentalWindow, ExportRefusesAWrongNameThenWritesTheWorkbookAndImportRead
     WindowBid w;
     MessageCapture boxes;
     const QString good = w.dir.filePath(QStringLiteral("부대입찰내역_거푸집.xlsx"));
-    QStringList answers = {w.dir.filePath(QStringLiteral("내역.xlsx")), good};
-    SetIncidentalFileDialog([&](QWidget*, bool save, const QString& proposed) {
-        EXPECT_TRUE(save);
-        EXPECT_EQ(proposed, QStringLiteral("부대입찰내역_"));
-        return answers.takeFirst();
-    });
+    w.dialogs.AnswerFile(w.dir.filePath(QStringLiteral("내역.xlsx")));
+    w.dialogs.AnswerFile(good);
     w.window->sbtn_ExportToExcelClick();
     EXPECT_EQ(boxes.Texts(), QStringList{tv::altinci::WorkbookNameRefusedText()});
     EXPECT_TRUE(QFile::exists(good));
+    ASSERT_EQ(w.dialogs.asked.size(), 2u);
+    for (const tv::shell::FileRequest& r : w.dialogs.asked) {
+        EXPECT_EQ(r.mode, tv::shell::FileMode::Save);
+        EXPECT_EQ(r.fileName, QStringLiteral("부대입찰내역_"));
+    }
 
-    SetIncidentalFileDialog([&](QWidget*, bool save, const QString&) {
-        EXPECT_FALSE(save);
-        return good;
-    });
+    w.dialogs.AnswerFile(good);
     w.List().setCurrentRow(2);  // subcontract 2 has other rows: refused, nothing changes
     const QString before = w.Dump();
     w.window->sbtn_ImportFromExcelClick();
+    ASSERT_EQ(w.dialogs.asked.size(), 3u);
+    EXPECT_EQ(w.dialogs.asked[2].mode, tv::shell::FileMode::Open);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("Error : 부대입찰내역의 행이 하도급 내역의 행 수(")))
         << boxes.shown[1].text.toStdString();

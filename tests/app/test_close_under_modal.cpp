@@ -206,10 +206,10 @@ TEST_P(CloseUnderModalTest, ClosesTheModalWindowsFirstThenEndsAndPacksTheBid) {
         }
     });
     watch.start();
-    PerfListRunFn perfHook = c.realPerfList ? SetPerfListRunHook({}) : PerfListRunFn();
+    realPerfLists = c.realPerfList;
     c.act(main, document.data());
     watch.stop();
-    if (c.realPerfList) SetPerfListRunHook(std::move(perfHook));
+    realPerfLists = false;
     if (c.realBoxesInside) tv::shell::SetMessageHandler(captured);
 
     // The caller of the modal window has come back to its window and the bid: both still stand.

@@ -341,7 +341,8 @@ void ChildOpensChangesAndCloses() {
     const QString bid = qEnvironmentVariable(kChildBidVariable);
     ASSERT_FALSE(bid.isEmpty()) << "run by FaultTest.KilledPackingIsOfferedAtTheNextStart";
     tv::test::MessageCapture messages;
-    SetPerfListRunHook([](Tfrm_SijJuk&) {});  // the close road's check list closes at once
+    tv::test::DialogCapture dialogs;  // the close road's check list closes at once
+    dialogs.OnModal<Tfrm_SijJuk>([](Tfrm_SijJuk&) { return int(QDialog::Rejected); });
     {
         Tfrm_XQB_Bid_Main w;
         w.show();

@@ -257,7 +257,7 @@ TEST_F(OpenRoadTest, MergeThenBasicInformationSaves) {
     current.FillCompany();
     const QString bid = MakeBid(QStringLiteral("current.bid"), current);
     const QString olderFile = MakeBid(QStringLiteral("older/older.bid"), current);
-    Tfrm_MergeBid::SetFileChooser([&](QWidget*) { return olderFile; });
+    dialogs.AlwaysAnswer(olderFile);
     Tfrm_XQB_Bid_Main& w = Start();
     w.OpenBidFile(bid);
     ASSERT_TRUE(w.mmi_MergeBid->isEnabled());
@@ -268,7 +268,7 @@ TEST_F(OpenRoadTest, MergeThenBasicInformationSaves) {
         merge.sbtn_Close->click();
     });
     w.mmi_MergeBid->trigger();
-    Tfrm_MergeBid::SetFileChooser({});
+    dialogs.otherwise.reset();
     EXPECT_FALSE(w.Bid()->dm.ADOConn.InTransaction());
 
     bool closed = false;

@@ -12,12 +12,14 @@
 #include <QTest>
 #include <memory>
 
+#include "DialogCapture.h"
 #include "MessageCapture.h"
 #include "app/OpenRoad.h"
 #include "app/u_frm_Main.h"
 #include "data/BidArchive.h"
 #include "data/OpenBid.h"
 #include "dialogs/PerfPriceCheck.h"
+#include "dialogs/u_frm_SijJuk.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/shell/Settings.h"
@@ -106,12 +108,14 @@ class RoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(Bids()));
+        dialogs.OnModal<Tfrm_SijJuk>([this](Tfrm_SijJuk&) -> std::optional<int> {
+            if (realPerfLists) return std::nullopt;
+            ++perfLists;
+            return QDialog::Rejected;
+        });
     }
 
-    void TearDown() override {
-        StopProgram();
-        SetPerfListRunHook(std::move(previousPerfListHook));
-    }
+    void TearDown() override { StopProgram(); }
 
     // On the bid open in the window.
     void ExecOnOpenBid(const QString& sql) { roadtest::ExecOnOpenBid(window ? window->Bid() : nullptr, sql); }
@@ -160,7 +164,8 @@ protected:
     std::unique_ptr<Tfrm_XQB_Bid_Main> window;
     // The performance-price list (the close road shows it when rows fail) closes at once.
     int perfLists = 0;
-    PerfListRunFn previousPerfListHook = SetPerfListRunHook([this](Tfrm_SijJuk&) { ++perfLists; });
+    bool realPerfLists = false;  // the list runs as the user sees it
+    tv::test::DialogCapture dialogs;
 };
 
 }  // namespace roadtest

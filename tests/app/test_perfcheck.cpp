@@ -47,15 +47,15 @@ TEST_F(PerfCheckTest, MenuCommandsCheckAndExport) {
     EXPECT_EQ(perfLists, 0);
 
     const QString path = home.Path() + QStringLiteral("/jajae.xlsx");
-    QStringList proposed;
-    SaveDialogFn previous = SetExcelSaveDialogHook([&](QWidget* parent, const SaveDialogRequest& r) {
-        EXPECT_EQ(parent, window.get());
-        proposed << r.fileName;
-        return path;
-    });
-    window->mmi_JaJaeClick();
-    SetExcelSaveDialogHook(std::move(previous));
-    EXPECT_EQ(proposed, QStringList{QStringLiteral("한별시 복합문화센터 신축공사(주요자재및기타일반자재).xlsx")});
+    {
+        tv::test::DialogCapture dialogs;
+        dialogs.AnswerFile(path);
+        window->mmi_JaJaeClick();
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].parent, window.get());
+        EXPECT_EQ(dialogs.asked[0].fileName,
+                  QStringLiteral("한별시 복합문화센터 신축공사(주요자재및기타일반자재).xlsx"));
+    }
     tv::workbook::Reader reader;
     ASSERT_TRUE(reader.Open(path));
     EXPECT_EQ(reader.Text(2, 2), QStringLiteral("거푸집"));

@@ -2,6 +2,7 @@
 // with openpyxl, priced in a copy of the workbook and loaded back; the database rows and their
 // ancestors checked; malformed workbooks refused without a change.
 #include "BillWindowFixture.h"
+#include "DialogCapture.h"
 #include "ExternalTools.h"
 #include "MessageCapture.h"
 
@@ -79,11 +80,9 @@ struct Fixture {
         return path;
     }
     ExcelCommandResult Import(const QString& path) {
-        const SaveDialogFn previous =
-            tv::bill::SetBillExcelOpenDialogHook([path](QWidget*, const SaveDialogRequest&) { return path; });
-        const ExcelCommandResult result = tv::bill::ImportPartFromExcel(nullptr, v, *bid, grid);
-        tv::bill::SetBillExcelOpenDialogHook(previous);
-        return result;
+        tv::test::DialogCapture dialogs;
+        dialogs.AnswerFile(path);
+        return tv::bill::ImportPartFromExcel(nullptr, v, *bid, grid);
     }
     std::vector<Stored> AllValues() {
         std::vector<Stored> all;
@@ -350,18 +349,17 @@ TEST(BillExcel, ExportAsksForTheStatementPrefixAndBeforeOverwriting) {
     tv::test::BidSpec spec = ExchangeBid(BillVariant::kBid);
     spec.Kind(QStringLiteral("A0"));
     Fixture f(BillVariant::kBid, spec);
-    std::vector<SaveDialogRequest> asked;
-    QStringList answers{f.bid.dir.filePath(QStringLiteral("입찰내역_a")), f.bid.dir.filePath(QStringLiteral("계약내역_a")),
-                        f.bid.dir.filePath(QStringLiteral("계약내역_a.xlsx")), f.bid.dir.filePath(QStringLiteral("계약내역_a.xlsx"))};
-    const SaveDialogFn previous = tv::bill::SetBillExcelSaveDialogHook([&](QWidget*, const SaveDialogRequest& r) {
-        asked.push_back(r);
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    });
+    tv::test::DialogCapture dialogs;
+    for (const char* name : {"입찰내역_a", "계약내역_a", "계약내역_a.xlsx", "계약내역_a.xlsx"})
+        dialogs.AnswerFile(f.bid.dir.filePath(QString::fromUtf8(name)));
+    dialogs.AlwaysAnswer({});
+    const std::vector<tv::shell::FileRequest>& asked = dialogs.asked;
     tv::test::MessageCapture boxes;
     EXPECT_EQ(tv::bill::ExportPartToExcel(nullptr, f.v, f.grid, f.bid.info, QStringLiteral("건축공사")), ExcelCommandResult::Done);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].fileName, QStringLiteral("계약내역_") + f.bid.info.BidName + QStringLiteral("(건축공사)_"));
-    EXPECT_EQ(asked[0].filter, QStringLiteral("계약내역 Excel 파일 (계약내역_*.xlsx)"));
+    EXPECT_EQ(asked[0].mode, tv::shell::FileMode::Save);
+    EXPECT_EQ(asked[0].filters, QStringList{QStringLiteral("계약내역 Excel 파일 (계약내역_*.xlsx)")});
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Error : 계약내역 파일 이름은  \"계약내역_\" 으로 시작되어야합니다.\n"
                                                   "계약내역 파일 이름을 다시넣어주십시요."));
@@ -381,7 +379,6 @@ TEST(BillExcel, ExportAsksForTheStatementPrefixAndBeforeOverwriting) {
     EXPECT_EQ(tv::bill::ExportPartToExcel(nullptr, f.v, f.grid, f.bid.info, QStringLiteral("건축공사")), ExcelCommandResult::Done);
     tv::workbook::Reader reader;
     EXPECT_TRUE(reader.Open(written));
-    tv::bill::SetBillExcelSaveDialogHook(previous);
 }
 
 TEST(BillExcel, ABlankGridOrAWrongLayoutWritesNothing) {
@@ -416,13 +413,13 @@ TEST(BillExcel, WindowButtonsExportThePartShownAndContractsOfferNoImportInTfrmBi
 
         const QString path = bid.dir.filePath(QStringLiteral("계약내역_w.xlsx"));
         QString proposed;
-        const SaveDialogFn previous = tv::bill::SetBillExcelSaveDialogHook([&](QWidget*, const SaveDialogRequest& r) {
-            proposed = r.fileName;
-            return path;
-        });
         tv::test::MessageCapture boxes;
-        QTest::mouseClick(w->sbtn_ExportToText, Qt::LeftButton);
-        tv::bill::SetBillExcelSaveDialogHook(previous);
+        {
+            tv::test::DialogCapture dialogs;
+            dialogs.AlwaysAnswer(path);
+            QTest::mouseClick(w->sbtn_ExportToText, Qt::LeftButton);
+            if (!dialogs.asked.empty()) proposed = dialogs.asked.back().fileName;
+        }
         EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().join(u'|').toStdString();
         EXPECT_EQ(proposed, QStringLiteral("계약내역_") + bid.info.BidName + QStringLiteral("(건축공사)_"));
         tv::workbook::Reader reader;

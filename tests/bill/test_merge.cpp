@@ -1,8 +1,10 @@
 // Merge of prices from an older bid file: the rules on plain rows, and the window driven as a
 // user drives it on two built bids.
-#include "data/bill/BillMerge.h"
+#include "DialogCapture.h"
+#include "MessageCapture.h"
 #include "bill/u_frm_MergeBid.h"
 #include "data/BidInfo.h"
+#include "data/bill/BillMerge.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
@@ -10,7 +12,6 @@
 #include "platform/grid/GridView.h"
 #include "support/BidBuilder.h"
 #include "support/OpenedBid.h"
-#include "MessageCapture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -155,14 +156,12 @@ struct MergeFixture : ::testing::Test {
     QTemporaryDir& dir = bid.dir;
     Tdm_Main& dm = bid.dm;
     QString oldFile;
+    tv::test::DialogCapture dialogs;  // the open dialog of "불러오기"
 
     void SetUp() override {
         QDir().mkpath(dir.filePath(QStringLiteral("older")));
         oldFile = dir.filePath(QStringLiteral("older/현장.2025.bid"));
         OlderBid().WriteBid(oldFile);
-    }
-    void TearDown() override {
-        Tfrm_MergeBid::SetFileChooser({});
     }
 
     Stored Values(const QString& name) {
@@ -190,7 +189,7 @@ int RowOf(tv::grid::GridModel& g, const QString& name) {
 TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
     tv::test::MessageCapture boxes;
     const QByteArray before = FileHash(oldFile);
-    Tfrm_MergeBid::SetFileChooser([this](QWidget*) { return oldFile; });
+    dialogs.AlwaysAnswer(oldFile);
     Tfrm_MergeBid w(nullptr, *bid, tv::bill::MergeGeneration::Ver6);
     w.show();
 
@@ -242,7 +241,7 @@ TEST_F(MergeFixture, DamagedOlderFileGivesMB01AndChangesNothing) {
         const Stored formBefore = Values(QStringLiteral("거푸집"));
 
         tv::test::MessageCapture boxes;
-        Tfrm_MergeBid::SetFileChooser([this](QWidget*) { return oldFile; });
+        dialogs.AlwaysAnswer(oldFile);
         Tfrm_MergeBid w(nullptr, *bid, tv::bill::MergeGeneration::Ver6);
         w.Source().Pause = [](int) {};
         w.show();
@@ -265,8 +264,9 @@ TEST_F(MergeFixture, SecondChoiceKeepsTheFirstBackupOnly) {
     tv::test::MessageCapture boxes;
     const QString second = dir.filePath(QStringLiteral("older/두번째.bid"));
     OlderBid().WriteBid(second);
-    QStringList choices = {oldFile, second};
-    Tfrm_MergeBid::SetFileChooser([&choices](QWidget*) { return choices.takeFirst(); });
+    dialogs.AnswerFile(oldFile);
+    dialogs.AnswerFile(second);
+    dialogs.AlwaysAnswer({});
     Tfrm_MergeBid w(nullptr, *bid, tv::bill::MergeGeneration::Ver6);
     w.show();
     QTest::mouseClick(w.sbtn_OpenOldBid, Qt::LeftButton);

@@ -1,23 +1,24 @@
 // The cost-account window as the main window opens it: the wiring of activation, typed amounts,
 // the recompute button, the VAT correction and failures. The statement's arithmetic is tested
 // with the statement itself.
+#include "costaccount/CostAccountPartPanel.h"
 #include "costaccount/RegisterCostAccountWindows.h"
 #include "costaccount/u_frm_CostAccount_2012.h"
 #include "data/WindowDispatch.h"
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_frm_Preview.h"
 #include "dialogs/u_frm_Revision.h"
-#include "platform/report/Printing.h"
-#include "support/ExternalTools.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/GridView.h"
+#include "platform/report/Printing.h"
 #include "support/CostAccountBid.h"
+#include "support/DialogCapture.h"
+#include "support/ExternalTools.h"
 #include "support/GridTexts.h"
-#include "support/PartCostBid.h"
-#include "costaccount/CostAccountPartPanel.h"
 #include "support/MdiHost.h"
 #include "support/MessageCapture.h"
 #include "support/OpenedBid.h"
+#include "support/PartCostBid.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -175,11 +176,12 @@ TEST(CostAccountWindow, VatCorrectionByOneWonIsStoredAndKept) {
     CostAccountWindow* w = host.Open(*bid);
     ASSERT_TRUE(w);
     bool plusEnabledAfterClick = true;
-    w->runRevisionDialog = [&](Tfrm_Revision& d) {
+    tv::test::DialogCapture dialogs;
+    dialogs.OnModal<Tfrm_Revision>([&](Tfrm_Revision& d) {
         d.sbtn_Plus->click();
         plusEnabledAfterClick = d.sbtn_Plus->isEnabled();
         return int(QDialog::Accepted);
-    };
+    });
     QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
     EXPECT_FALSE(plusEnabledAfterClick);
     EXPECT_EQ(Stored(bid, "부가가치세"), QStringLiteral("97732133"));
@@ -191,10 +193,10 @@ TEST(CostAccountWindow, VatCorrectionByOneWonIsStoredAndKept) {
     EXPECT_EQ(Shown(*again, "부가가치세"), QStringLiteral("97,732,133"));
     // The dialog opens from the VAT by rate.
     QString opened;
-    again->runRevisionDialog = [&](Tfrm_Revision& d) {
+    dialogs.OnModal<Tfrm_Revision>([&](Tfrm_Revision& d) {
         opened = d.lbl_NewTax->text();
         return int(QDialog::Rejected);
-    };
+    });
     QTest::mouseClick(again->sbtn_Revision, Qt::LeftButton);
     EXPECT_EQ(opened, QStringLiteral("97,732,132"));
     EXPECT_EQ(Stored(bid, "부가가치세"), QStringLiteral("97732133"));
@@ -489,10 +491,11 @@ TEST_P(EveryCostAccountWindow, ActivationCorrectionEditsAndPrint) {
     EXPECT_EQ(Stored(bid, "간접노무비"), QString::fromUtf8(c.labour));
     EXPECT_EQ(Shown(*w, "[도급비계]"), QString::fromUtf8(c.total));
 
-    w->runRevisionDialog = [](Tfrm_Revision& d) {
+    tv::test::DialogCapture dialogs;
+    dialogs.OnModal<Tfrm_Revision>([](Tfrm_Revision& d) {
         d.sbtn_Plus->click();
         return int(QDialog::Accepted);
-    };
+    });
     QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
     EXPECT_EQ(Stored(bid, "부가가치세"), QString::fromUtf8(c.correctedVat));
     EXPECT_EQ(Shown(*w, "[도급비계]"), QString::fromUtf8(c.correctedTotal));

@@ -6,13 +6,16 @@
 #include "dialogs/ListExport.h"
 #include "dialogs/WindowRegistry.h"
 #include "platform/grid/GridView.h"
+#include "support/DialogCapture.h"
 #include "support/MessageCapture.h"
 #include "support/OpenedBid.h"
 
 #include <gtest/gtest.h>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QUrl>
 #include <memory>
 
 using tv::shell::MsgAnswer;
@@ -43,26 +46,20 @@ std::unique_ptr<EstimateCostWindow> Show(const QString& className, OpenedBid& bi
     return w;
 }
 
-// Answers the save dialog with `path` and records what the export opens, for one test.
-struct ExportHooks {
+// Answers the save dialog with `path` and records, in place of the desktop's handler, the
+// files the export opens, for one test.
+class ExportHooks : public QObject, public tv::test::DialogCapture {
+    Q_OBJECT
+public:
     explicit ExportHooks(const QString& path) {
-        previousSave = SetExcelSaveDialogHook([path, this](QWidget*, const SaveDialogRequest& r) {
-            proposed = r.fileName;
-            return path;
-        });
-        previousOpen = SetSurveyWorkbookOpenHook([this](const QString& p) {
-            opened << p;
-            return true;
-        });
+        AlwaysAnswer(path);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
     }
-    ~ExportHooks() {
-        SetExcelSaveDialogHook(std::move(previousSave));
-        SetSurveyWorkbookOpenHook(std::move(previousOpen));
-    }
-    QString proposed;
+    ~ExportHooks() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QString Proposed() const { return asked.empty() ? QString() : asked.back().fileName; }
     QStringList opened;
-    SaveDialogFn previousSave;
-    OpenFileFn previousOpen;
+public slots:
+    void open(const QUrl& url) { opened << url.toLocalFile(); }
 };
 
 QByteArray Read(const QString& path) {
@@ -103,7 +100,7 @@ TEST(EstimateCostWindow, ExportWritesTheWorkbookAndOpensIt) {
     ExportHooks hooks(path);
     tv::test::MessageCapture boxes;
     w->sbtn_ExportToText->click();
-    EXPECT_EQ(hooks.proposed, QStringLiteral("공종별 발주기관 작성금액.xlsx"));
+    EXPECT_EQ(hooks.Proposed(), QStringLiteral("공종별 발주기관 작성금액.xlsx"));
     EXPECT_EQ(hooks.opened, QStringList{path + QStringLiteral(".xlsx")});
     EXPECT_TRUE(Read(path + QStringLiteral(".xlsx")).startsWith("PK"));
     EXPECT_TRUE(boxes.shown.empty());
@@ -158,3 +155,5 @@ TEST(EstimateCostWindow, AFileWithoutTheSurveyTableSaysSo) {
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("이 입찰파일에는 공종별조사금액이 없습니다."));
     EXPECT_EQ(w->agrd_EstimateCost->grid().cell(QStringLiteral("SEQ"), 1), QString());
 }
+
+#include "test_estimatecostwindow.moc"

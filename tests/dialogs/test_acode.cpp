@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "DialogCapture.h"
 #include "MessageCapture.h"
 
 #include <memory>
@@ -84,17 +85,8 @@ protected:
     }
 };
 
-struct SaveDialogStub {
-    QString answer;
-    int asked = 0;
-    SaveDialogFn previous;
-    explicit SaveDialogStub(QString path) : answer(std::move(path)) {
-        previous = SetExcelSaveDialogHook([this](QWidget*, const SaveDialogRequest&) {
-            ++asked;
-            return answer;
-        });
-    }
-    ~SaveDialogStub() { SetExcelSaveDialogHook(std::move(previous)); }
+struct SaveDialogStub : tv::test::DialogCapture {
+    explicit SaveDialogStub(const QString& path) { AlwaysAnswer(path); }
 };
 
 QStringList RowTexts(const GridModel& g, int row) {
@@ -260,7 +252,7 @@ TEST_F(ACodeTest, ExportWritesTheListAsShown) {
         SaveDialogStub cancel("");
         ProgressLog progress;
         w.sbtn_ExportToText->click();
-        EXPECT_EQ(cancel.asked, 1);
+        EXPECT_EQ(cancel.asked.size(), 1u);
         EXPECT_EQ(progress.shown, 0);
         EXPECT_TRUE(QDir(out.path()).isEmpty());
     }

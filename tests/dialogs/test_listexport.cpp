@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "DialogCapture.h"
 #include "ExternalTools.h"
 #include "MessageCapture.h"
 
@@ -82,19 +83,8 @@ protected:
 };
 
 // Answers the save dialog with a fixed path and keeps what it was asked.
-struct SaveDialogStub {
-    QString answer;
-    std::vector<SaveDialogRequest> asked;
-    QWidget* parent = nullptr;
-    SaveDialogFn previous;
-    explicit SaveDialogStub(QString path) : answer(std::move(path)) {
-        previous = SetExcelSaveDialogHook([this](QWidget* p, const SaveDialogRequest& r) {
-            parent = p;
-            asked.push_back(r);
-            return answer;
-        });
-    }
-    ~SaveDialogStub() { SetExcelSaveDialogHook(std::move(previous)); }
+struct SaveDialogStub : tv::test::DialogCapture {
+    explicit SaveDialogStub(const QString& path) { AlwaysAnswer(path); }
 };
 
 const QString kGeneralZeroBlank = QString::fromLatin1(tv::workbook::kGeneralZeroBlank);
@@ -146,8 +136,9 @@ TEST_F(ListExportTest, WritesHeadingsAndCellsAsShownWithTheFourFormats) {
     EXPECT_TRUE(boxes.shown.empty());
 
     ASSERT_EQ(dialog.asked.size(), 1u);
-    EXPECT_EQ(dialog.parent, &owner);
-    EXPECT_EQ(dialog.asked[0].filter, "모든 Microsoft Office Excel 파일(*.xlsx)");
+    EXPECT_EQ(dialog.asked[0].parent, &owner);
+    EXPECT_EQ(dialog.asked[0].mode, tv::shell::FileMode::Save);
+    EXPECT_EQ(dialog.asked[0].filters, QStringList{"모든 Microsoft Office Excel 파일(*.xlsx)"});
     EXPECT_EQ(dialog.asked[0].defaultSuffix, "xlsx");
     EXPECT_TRUE(dialog.asked[0].fileName.isEmpty());
     EXPECT_TRUE(dialog.asked[0].title.isEmpty());

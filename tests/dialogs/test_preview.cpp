@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DialogCapture.h"
 #include "ExternalTools.h"
 #include "MessageCapture.h"
 
@@ -206,9 +207,6 @@ TEST_F(PreviewFixture, ZoomStepsAndAltArrowsScroll) {
 
 // ---- printing from the preview -------------------------------------------------------------
 
-QString g_pdfPath;
-QString AnswerPdf(QWidget*, const QString&, const QString&) { return g_pdfPath; }
-
 // Runs `act` on the print-option dialog as soon as it runs modally (or gives up after a while).
 void WhenPrintOptionRuns(std::function<void(Tfrm_PrintOption*)> act, int tries = 200) {
     QTimer::singleShot(10, [act, tries] {
@@ -235,33 +233,36 @@ void AnswerPrintOption(const QString& from, const QString& to) {
 
 struct PrintFromPreview : PreviewFixture {
     QTemporaryDir dir;
-    AskFileNameFn savedAsk = AskPdfFileName;
     tv::test::MessageCapture capture;
-    void SetUp() override { AskPdfFileName = &AnswerPdf; }
-    void TearDown() override { AskPdfFileName = savedAsk; }
+    tv::test::DialogCapture dialogs;
+    QString pdfPath;  // what the PDF file's name question answers
+    void AnswerPdf(const QString& path) {
+        pdfPath = path;
+        dialogs.AlwaysAnswer(path);
+    }
     QStringList Failures() const { return capture.Texts(); }
 };
 
 TEST_F(PrintFromPreview, PrintsTheChosenRangeToPdf) {
     Open(3);
-    g_pdfPath = dir.filePath("out.pdf");
+    AnswerPdf(dir.filePath("out.pdf"));
     AnswerPrintOption("2", "3");
     QTest::mouseClick(frm->btnPrint, Qt::LeftButton);
-    EXPECT_EQ(tv::test::PdfPageCount(g_pdfPath), 2);
+    EXPECT_EQ(tv::test::PdfPageCount(pdfPath), 2);
     EXPECT_TRUE(Failures().isEmpty());
     EXPECT_EQ(printer.settings.firstPage, 2);
     EXPECT_EQ(printer.settings.lastPage, 3);
 
     // an empty from-page prints from page 1
-    g_pdfPath = dir.filePath("out2.pdf");
+    AnswerPdf(dir.filePath("out2.pdf"));
     AnswerPrintOption("", "2");
     frm->btnPrintClick();
-    EXPECT_EQ(tv::test::PdfPageCount(g_pdfPath), 2);
+    EXPECT_EQ(tv::test::PdfPageCount(pdfPath), 2);
 }
 
 TEST_F(PrintFromPreview, FailedPrintIsShownAndPreviewStaysOpen) {
     Open(2);
-    g_pdfPath = dir.filePath("missing/folder/out.pdf");
+    AnswerPdf(dir.filePath("missing/folder/out.pdf"));
     AnswerPrintOption("1", "2");
     frm->btnPrintClick();
     ASSERT_EQ(Failures().size(), 1);
@@ -270,11 +271,11 @@ TEST_F(PrintFromPreview, FailedPrintIsShownAndPreviewStaysOpen) {
 
     // a range beyond the last page prints nothing and says so
     capture.shown.clear();
-    g_pdfPath = dir.filePath("none.pdf");
+    AnswerPdf(dir.filePath("none.pdf"));
     AnswerPrintOption("5", "9");
     frm->btnPrintClick();
     EXPECT_EQ(Failures().size(), 1);
-    EXPECT_FALSE(QFile::exists(g_pdfPath));
+    EXPECT_FALSE(QFile::exists(pdfPath));
 
     // cancelling the options prints nothing and shows nothing
     capture.shown.clear();

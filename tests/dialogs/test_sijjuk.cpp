@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "DialogCapture.h"
 #include "MessageCapture.h"
 
 #include <memory>
@@ -43,17 +44,13 @@ BidSpec PricedSample() {
     return tv::test::SampleBid(options);
 }
 
-struct SaveDialogStub {
-    QString answer;
-    QStringList proposed;
-    SaveDialogFn previous;
-    explicit SaveDialogStub(QString path) : answer(std::move(path)) {
-        previous = SetExcelSaveDialogHook([this](QWidget*, const SaveDialogRequest& r) {
-            proposed << r.fileName;
-            return answer;
-        });
+struct SaveDialogStub : tv::test::DialogCapture {
+    explicit SaveDialogStub(const QString& path) { AlwaysAnswer(path); }
+    QStringList Proposed() const {
+        QStringList names;
+        for (const tv::shell::FileRequest& r : asked) names << r.fileName;
+        return names;
     }
-    ~SaveDialogStub() { SetExcelSaveDialogHook(std::move(previous)); }
 };
 
 // What the list showed each time the check ran it: its grid rows below the heading, and which
@@ -66,10 +63,10 @@ struct ListRuns {
     };
     std::vector<Seen> runs;
     std::function<void(Tfrm_SijJuk&)> during;  // runs while the list is up
-    PerfListRunFn previous;
+    tv::test::DialogCapture capture;
 
     ListRuns() {
-        previous = SetPerfListRunHook([this](Tfrm_SijJuk& list) {
+        capture.OnModal<Tfrm_SijJuk>([this](Tfrm_SijJuk& list) {
             list.show();
             EXPECT_EQ(frm_SijJuk, &list);
             const GridModel& g = list.advcg_BidDetail->grid();
@@ -87,9 +84,9 @@ struct ListRuns {
             runs.push_back(std::move(seen));
             if (during) during(list);
             list.close();
+            return list.result();
         });
     }
-    ~ListRuns() { SetPerfListRunHook(std::move(previous)); }
 };
 
 int RowOf(const ListRuns::Seen& seen, const QString& name, const QString& part = {}) {
@@ -264,7 +261,7 @@ TEST_F(SijJukTest, ListExportWritesTheGridAsText) {
     ListRuns lists;
     lists.during = [](Tfrm_SijJuk& list) { QTest::mouseClick(list.suiButton1, Qt::LeftButton); };
     RunPerfPriceCheck(&mainWindow, bid.open.get(), true);
-    EXPECT_EQ(dialog.proposed, QStringList{QString()});
+    EXPECT_EQ(dialog.Proposed(), QStringList{QString()});
     EXPECT_EQ(boxes.Texts(), QStringList());
     ASSERT_EQ(lists.runs.size(), 1u);
     const auto& rows = lists.runs[0].rows;
@@ -309,7 +306,7 @@ TEST_F(SijJukTest, MainMaterialsExportWritesTwoSheets) {
     const QString path = out.filePath(QStringLiteral("jajae.xlsx"));
     SaveDialogStub dialog(path);
     EXPECT_EQ(ExportMainMaterials(&mainWindow, bid.open.get()), ListExportResult::Saved);
-    EXPECT_EQ(dialog.proposed, QStringList{QStringLiteral("시험_공사(주요자재및기타일반자재).xlsx")});
+    EXPECT_EQ(dialog.Proposed(), QStringList{QStringLiteral("시험_공사(주요자재및기타일반자재).xlsx")});
     EXPECT_EQ(boxes.Texts(), QStringList());
 
     tv::workbook::Reader reader;

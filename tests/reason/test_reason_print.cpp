@@ -7,6 +7,7 @@
 #include "dialogs/u_frm_PrinterSet.h"
 #include "reason/rpt_qrpt_ReasonReports.h"
 
+#include "DialogCapture.h"
 #include "ExternalTools.h"
 #include "platform/report/Printing.h"
 
@@ -191,11 +192,6 @@ TEST_F(CommandFixture, PrintMenuItemsRunTheirCommands) {
 
 // ---- the default output -------------------------------------------------------------------------
 
-QString AskTestPdf(QWidget*, const QString&, const QString&) {
-    static int n = 0;
-    return QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("direct%1.pdf").arg(++n));
-}
-
 TEST(ReasonOutput, PreviewShowsThePagesAndDirectPrintGoesToTheChosenPrinter) {
     Tfrm_Rep_Image report(ReasonGenerationVer5());
     report.Fill({.BidName = QStringLiteral("누리별 청사 신축공사"), .ProofName = QStringLiteral("견적서")});
@@ -211,22 +207,16 @@ TEST(ReasonOutput, PreviewShowsThePagesAndDirectPrintGoesToTheChosenPrinter) {
     tv::reason::OutputReasonReport(report.Report(), Tfrm_Rep_Image::Caption(), {.preview = true}, nullptr);
     EXPECT_EQ(caption, "미리보기 - 1 pages");
 
-    const auto previous = tv::report::AskPdfFileName;
-    tv::report::AskPdfFileName = &AskTestPdf;
+    const QString path = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("direct1.pdf"));
+    tv::test::DialogCapture dialogs;
+    dialogs.AnswerFile(path);
     const int pdf = int(tv::report::PrinterNames().indexOf(tv::report::PdfPrinterName()));
     tv::reason::OutputReasonReport(report.Report(), Tfrm_Rep_Image::Caption(),
                                    {.preview = false, .printerIndex = pdf, .printerName = tv::report::PdfPrinterName()},
                                    nullptr);
-    tv::report::AskPdfFileName = previous;
-    const QString path = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("direct1.pdf"));
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].mode, tv::shell::FileMode::Save);
     EXPECT_TRUE(tv::test::Squeeze(tv::test::PdfText(path)).contains(tv::test::Squeeze("누리별 청사 신축공사")));
-}
-
-int pdfQuestions = 0;
-
-QString AskOnePdf(QWidget*, const QString&, const QString&) {
-    ++pdfQuestions;
-    return QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("papers.pdf"));
 }
 
 // A paper with its breakdown and two proof pages, and then every paper of the row, printed to
@@ -245,15 +235,14 @@ TEST(ReasonOutput, ARunToThePdfPrinterIsOneFileNamedOnce) {
                               .labels = tv::test::TestLabels(),
                               .headings = tv::test::TestHeadings,
                               .bidName = QStringLiteral("누리별 청사 신축공사")};
-    const auto previous = tv::report::AskPdfFileName;
-    tv::report::AskPdfFileName = &AskOnePdf;
-    const QString path = AskOnePdf(nullptr, {}, {});
-    pdfQuestions = 0;
+    const QString path = QDir(qEnvironmentVariable("TENVORA_HOME")).filePath(QStringLiteral("papers.pdf"));
+    tv::test::DialogCapture dialogs;
+    dialogs.AlwaysAnswer(path);
 
     int shown = 0;
     AnswerPrinterSet({.pdfPrinter = true}, &shown);
     tv::reason::PrintSelectedPaper(in, paper, nullptr);
-    EXPECT_EQ(pdfQuestions, 1);
+    EXPECT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(tv::test::PdfPageCount(path), 4);
     const QString text = tv::test::Squeeze(tv::test::PdfText(path));
     for (const char* t : {"첫 사유", "레미콘", "견적서", "계약서"})
@@ -261,10 +250,9 @@ TEST(ReasonOutput, ARunToThePdfPrinterIsOneFileNamedOnce) {
 
     AnswerPrinterSet({.proof = false, .pdfPrinter = true}, &shown);
     tv::reason::PrintAllPapers(in, nullptr);
-    EXPECT_EQ(pdfQuestions, 2);
+    EXPECT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(tv::test::PdfPageCount(path), 4);  // two papers, each with its breakdown
     EXPECT_TRUE(tv::test::Squeeze(tv::test::PdfText(path)).contains(tv::test::Squeeze("둘째 사유")));
-    tv::report::AskPdfFileName = previous;
     EXPECT_EQ(shown, 2);
 }
 

@@ -3,6 +3,7 @@
 #include "ReasonWindowFixture.h"
 #include "data/reason/DangaExcel.h"
 #include "reason/u_frm_ProofSelect_Ver5.h"
+#include "support/DialogCapture.h"
 #include "support/ExternalTools.h"
 
 #include <QClipboard>
@@ -168,7 +169,8 @@ TEST(BreakdownTab, ExportWritesWhatTheGridShows) {
     DangaEditor e(bid);
     e.danga().commitEdit(3, 1, QStringLiteral("1,500"));
     const QString path = bid.dir.filePath(QStringLiteral("단가산출서.xlsx"));
-    e->testFileAnswers = {path};
+    tv::test::DialogCapture dialogs;
+    dialogs.AnswerFile(path);
     e->sbtn_ExportToText->click();
     const QJsonObject book = tv::test::RunPython(QStringLiteral(R"(
 import json, sys, openpyxl
@@ -188,11 +190,12 @@ TEST(BreakdownTab, ImportReplacesTheRowsAndAHeadingOnlySheetClearsThem) {
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
     bid.AddDanga(1, 10, QStringLiteral("old"), 1, 2, 3, 5);
     tv::test::MessageCapture boxes;
+    tv::test::DialogCapture dialogs;
     DangaEditor e(bid);
     const QString three = bid.dir.filePath(QStringLiteral("three.xlsx"));
     ASSERT_TRUE(tv::reason::WriteDangaWorkbook(
         {{QStringLiteral("가"), 1, 2, 3, 99, 0}, {}, {QStringLiteral("다"), 0, 0, 4, 4, 0}}, three));
-    e->testFileAnswers = {three};
+    dialogs.AnswerFile(three);
     e->sbtn_ImportFromText->click();
     EXPECT_EQ(bid.Danga(), (QStringList{QStringLiteral("1|100|가|1|2|3|99|0"), QStringLiteral("1|200||0|0|0|0|0"),
                                         QStringLiteral("1|300|다|0|0|4|4|0")}));
@@ -201,7 +204,7 @@ TEST(BreakdownTab, ImportReplacesTheRowsAndAHeadingOnlySheetClearsThem) {
 
     const QString headings = bid.dir.filePath(QStringLiteral("headings.xlsx"));
     ASSERT_TRUE(tv::reason::WriteDangaWorkbook({}, headings));
-    e->testFileAnswers = {headings};
+    dialogs.AnswerFile(headings);
     e->sbtn_ImportFromText->click();
     EXPECT_TRUE(bid.Danga().isEmpty());
     EXPECT_EQ(e.danga().rowCount(), 2);
@@ -212,7 +215,7 @@ TEST(BreakdownTab, ImportReplacesTheRowsAndAHeadingOnlySheetClearsThem) {
 
     const QString bad = bid.dir.filePath(QStringLiteral("bad.xlsx"));
     ASSERT_TRUE(tv::reason::WriteDangaWorkbook({{QString(201, u'x'), 0, 0, 0, 0, 0}}, bad));
-    e->testFileAnswers = {bad};
+    dialogs.AnswerFile(bad);
     e->sbtn_ImportFromText->click();
     EXPECT_TRUE(boxes.Texts().value(0).startsWith(QStringLiteral("Error : ")));
     EXPECT_TRUE(bid.Danga().isEmpty());

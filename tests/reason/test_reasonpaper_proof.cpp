@@ -1,6 +1,7 @@
 // The proof tab of the reason-paper editor: the pool, links, range, add, edit, delete.
 #include "ReasonWindowFixture.h"
 #include "reason/u_frm_ProofSave_Ver5.h"
+#include "support/DialogCapture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -57,11 +58,12 @@ TEST_P(ProofCommands, MultipleAddStoresJpegAndGifAndCountsTheRest) {
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
     tv::test::MessageCapture boxes;
     ProofEditor e(bid, g);
-    e->testFileAnswers = {WriteFile(bid, QStringLiteral("a.jpg"), tv::test::JpegBytes()),
-                          WriteFile(bid, QStringLiteral("b.gif"), tv::test::GifBytes()),
-                          WriteFile(bid, QStringLiteral("c.png"), tv::test::JpegBytes()),
-                          WriteFile(bid, QStringLiteral("x.jpeg"), tv::test::JpegBytes()),
-                          WriteFile(bid, QStringLiteral("broken.jpg"), QByteArray("no picture"))};
+    tv::test::DialogCapture dialogs;
+    dialogs.files.push_back({WriteFile(bid, QStringLiteral("a.jpg"), tv::test::JpegBytes()),
+                             WriteFile(bid, QStringLiteral("b.gif"), tv::test::GifBytes()),
+                             WriteFile(bid, QStringLiteral("c.png"), tv::test::JpegBytes()),
+                             WriteFile(bid, QStringLiteral("x.jpeg"), tv::test::JpegBytes()),
+                             WriteFile(bid, QStringLiteral("broken.jpg"), QByteArray("no picture"))});
     e->SpeedButton4->click();
     EXPECT_EQ(boxes.Texts(),
               (QStringList{QStringLiteral("broken.jpg 파일저장중 오류가 발생하였습니다."),
@@ -119,7 +121,8 @@ TEST_P(ProofCommands, AddEditAndDeleteThroughTheDialogs) {
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
     tv::test::MessageCapture boxes;
     ProofEditor e(bid, g);
-    e->testFileAnswers = {WriteFile(bid, QStringLiteral("견적.gif"), tv::test::GifBytes())};
+    tv::test::DialogCapture dialogs;
+    dialogs.AnswerFile(WriteFile(bid, QStringLiteral("견적.gif"), tv::test::GifBytes()));
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<Tfrm_ProofSave_Ver5*>(QApplication::activeModalWidget());
         ASSERT_TRUE(d);

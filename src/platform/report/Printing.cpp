@@ -16,14 +16,6 @@ namespace tv::report {
 
 namespace {
 
-QString AskFileNameDefault(QWidget* parent, const QString& caption, const QString& suggestion) {
-    return tv::shell::AskFile({.parent = parent,
-                               .mode = tv::shell::FileMode::Save,
-                               .title = caption,
-                               .filters = {QStringLiteral("PDF (*.pdf)")},
-                               .fileName = suggestion});
-}
-
 QPageLayout LayoutOf(const Document& doc) {
     const bool landscape = doc.pageSize.width() > doc.pageSize.height();
     return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -57,7 +49,13 @@ bool PaintRange(QPainter& painter, QPagedPaintDevice& device, const Document& do
 
 }  // namespace
 
-AskFileNameFn AskPdfFileName = &AskFileNameDefault;
+QString AskPdfFileName(QWidget* parent, const QString& caption, const QString& suggestion) {
+    return tv::shell::AskFile({.parent = parent,
+                               .mode = tv::shell::FileMode::Save,
+                               .title = caption,
+                               .filters = {QStringLiteral("PDF (*.pdf)")},
+                               .fileName = suggestion});
+}
 
 QString PdfPrinterName() { return QStringLiteral("PDF 파일로 인쇄"); }
 

@@ -44,8 +44,7 @@ PrintResult PrintDocument(const Document& doc, const PrintSettings& settings, QW
 bool WritePdf(const Document& doc, const QString& path, QString* error, int firstPage = 0, int lastPage = 0,
               int copies = 1);
 
-// Asks where to write a PDF file; "" cancels. Tests replace it.
-using AskFileNameFn = QString (*)(QWidget* parent, const QString& caption, const QString& suggestion);
-extern AskFileNameFn AskPdfFileName;
+// Asks where to write a PDF file (a save question of tv::shell::AskFile); "" cancels.
+QString AskPdfFileName(QWidget* parent, const QString& caption, const QString& suggestion);
 
 }  // namespace tv::report

@@ -6,10 +6,16 @@
 #include <QFileSystemModel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <utility>
 
 namespace tv::shell {
 
 namespace {
+
+FileHandler& Handler() {
+    static FileHandler handler;
+    return handler;
+}
 
 // Qt's listing keeps the patterns it read from the filter's text; ours replace them.
 void ApplyPatterns(QFileDialog& dialog) {
@@ -56,6 +62,13 @@ void PrepareFileDialog(QFileDialog& dialog, const FileRequest& request) {
 }
 
 QStringList AskFiles(const FileRequest& request) {
+    if (Handler())
+        if (std::optional<QStringList> files = Handler()(request)) return *std::move(files);
+    if (request.kept) {
+        const QPointer<QFileDialog> kept = request.kept;
+        const int result = RunModal(*kept);
+        return kept && result == QDialog::Accepted ? kept->selectedFiles() : QStringList{};
+    }
     // On the heap: the parent may take the dialog with it while it runs.
     QPointer<QFileDialog> dialog = new QFileDialog(request.parent);
     PrepareFileDialog(*dialog, request);
@@ -67,5 +80,7 @@ QStringList AskFiles(const FileRequest& request) {
 }
 
 QString AskFile(const FileRequest& request) { return AskFiles(request).value(0); }
+
+FileHandler SetFileHandler(FileHandler handler) { return std::exchange(Handler(), std::move(handler)); }
 
 }  // namespace tv::shell

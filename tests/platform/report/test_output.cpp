@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DialogCapture.h"
 #include "ExternalTools.h"
 
 #include <QFile>
@@ -39,14 +40,14 @@ Report ThreePages() {
     return r;
 }
 
-QString g_pdfAnswer;
-QString AnswerPdf(QWidget*, const QString&, const QString&) { return g_pdfAnswer; }
-
 struct PdfHook : ::testing::Test {
     QTemporaryDir dir;
-    AskFileNameFn saved = AskPdfFileName;
-    void SetUp() override { AskPdfFileName = &AnswerPdf; }
-    void TearDown() override { AskPdfFileName = saved; }
+    tv::test::DialogCapture dialogs;
+    QString pdfAnswer;  // what the PDF file's name question answers
+    void AnswerPdf(const QString& path) {
+        pdfAnswer = path;
+        dialogs.AlwaysAnswer(path);
+    }
     QString Path(const QString& name) const { return dir.filePath(name); }
 };
 
@@ -93,26 +94,26 @@ TEST_F(PdfHook, PdfPrinterPrintsRangeAndCopiesOrCancels) {
     s.firstPage = 2;
     s.lastPage = 0;  // to the end
     s.copies = 2;
-    g_pdfAnswer = Path("range.pdf");
+    AnswerPdf(Path("range.pdf"));
     QString error;
     ASSERT_EQ(PrintDocument(doc, s, nullptr, &error), PrintResult::Printed) << error.toStdString();
-    const QStringList pages = PdfText(g_pdfAnswer).split('\f', Qt::SkipEmptyParts);
+    const QStringList pages = PdfText(pdfAnswer).split('\f', Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 4);  // 2, 3, 2, 3
     EXPECT_TRUE(Squeeze(pages[0]).contains("쪽2"));
     EXPECT_TRUE(Squeeze(pages[1]).contains("쪽3"));
     EXPECT_TRUE(Squeeze(pages[2]).contains("쪽2"));
 
     // an empty answer cancels and writes nothing
-    g_pdfAnswer.clear();
+    AnswerPdf({});
     EXPECT_EQ(PrintDocument(doc, s, nullptr, &error), PrintResult::Cancelled);
 
     // a range outside the document fails with a reason
     s.firstPage = 5;
-    g_pdfAnswer = Path("none.pdf");
+    AnswerPdf(Path("none.pdf"));
     error.clear();
     EXPECT_EQ(PrintDocument(doc, s, nullptr, &error), PrintResult::Failed);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(QFile::exists(g_pdfAnswer));
+    EXPECT_FALSE(QFile::exists(pdfAnswer));
 }
 
 TEST_F(PdfHook, UnwritablePdfFailsAndKeepsTheOldFile) {
