@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <functional>
 #include <set>
+#include <vector>
 
 using namespace tv::shell;
 
@@ -165,4 +166,40 @@ TEST(FileDialogs, ADialogThatGoesWithItsParentAnswersNothing) {
     WhenShown([&](QFileDialog&) { delete parent; });
     EXPECT_TRUE(AskFiles({.parent = parent, .folder = folder.dir.path(), .filters = {QStringLiteral("PDF (*.pdf)")}})
                     .isEmpty());
+}
+
+// An installed handler answers in place of the dialog (no dialog comes up); when it answers
+// nothing the dialog runs, also a dialog the caller keeps.
+TEST(FileDialogs, TheHandlerAnswersInPlaceOfTheDialogOrLetsItRun) {
+    Folder folder;
+    std::vector<FileRequest> asked;
+    std::optional<QStringList> answer = QStringList{folder.dir.filePath(QStringLiteral("입찰내역_본관.xlsx"))};
+    FileHandler previous = SetFileHandler([&](const FileRequest& r) {
+        asked.push_back(r);
+        return answer;
+    });
+    const FileRequest request{.mode = FileMode::Save,
+                              .folder = folder.dir.path(),
+                              .filters = {QStringLiteral("PDF (*.pdf)")},
+                              .fileName = QStringLiteral("보고서")};
+    EXPECT_EQ(AskFile(request), folder.dir.filePath(QStringLiteral("입찰내역_본관.xlsx")));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mode, FileMode::Save);
+    EXPECT_EQ(asked[0].fileName, QStringLiteral("보고서"));
+
+    answer = std::nullopt;
+    QFileDialog kept;
+    PrepareFileDialog(kept, {.folder = folder.dir.path(), .filters = {QStringLiteral("PDF (*.pdf)")}});
+    WhenShown([&](QFileDialog& d) {
+        EXPECT_EQ(&d, &kept);
+        EXPECT_EQ(WaitForListing(d, Names({"report.pdf"})), Names({"report.pdf"}));
+        auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
+        view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
+        QMetaObject::invokeMethod(&d, "accept");
+    });
+    EXPECT_EQ(AskFile({.filters = {QStringLiteral("PDF (*.pdf)")}, .kept = &kept}),
+              folder.dir.filePath(QStringLiteral("report.pdf")));
+    EXPECT_EQ(asked.size(), 2u);
+    SetFileHandler(std::move(previous));
 }

@@ -63,3 +63,29 @@ TEST(ModalRuns, EndingClosesEveryRunInnermostFirstAndTheLoopsReturn) {
     EXPECT_EQ(inner.refusals, 2);
     EXPECT_EQ(OpenModalRuns(), 0);
 }
+
+// An installed handler answers a dialog's result in place of its run (no run opens); when it
+// answers nothing the dialog runs as one of the modal runs.
+TEST(ModalRuns, TheHandlerAnswersInPlaceOfTheRunOrLetsItRun) {
+    std::optional<int> answer = 7;
+    int asked = 0;
+    ModalHandler previous = SetModalHandler([&](QDialog&) {
+        ++asked;
+        EXPECT_EQ(OpenModalRuns(), 0);
+        return answer;
+    });
+    QDialog dialog;
+    EXPECT_EQ(RunModal(dialog), 7);
+    EXPECT_FALSE(dialog.isVisible());
+
+    answer = std::nullopt;
+    int runsDuring = 0;
+    QTimer::singleShot(0, [&] {
+        runsDuring = OpenModalRuns();
+        dialog.done(3);
+    });
+    EXPECT_EQ(RunModal(dialog), 3);
+    EXPECT_EQ(runsDuring, 1);
+    EXPECT_EQ(asked, 2);
+    SetModalHandler(std::move(previous));
+}
