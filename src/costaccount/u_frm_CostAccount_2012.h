@@ -8,7 +8,6 @@
 #include "data/costaccount/CostStatement.h"
 #include "dialogs/u_frm_ChildFrame.h"
 
-#include <functional>
 #include <memory>
 
 class OpenBid;
@@ -16,7 +15,6 @@ class QLabel;
 class QTabWidget;
 class QToolButton;
 class QWidget;
-class Tfrm_Revision;
 class CostAccountPartPanel;
 class QButtonGroup;
 namespace tv::grid {
