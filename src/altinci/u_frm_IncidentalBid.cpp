@@ -7,6 +7,7 @@
 #include "data/OpenBid.h"
 #include "data/altinci/IncidentalGrids.h"
 #include "data/altinci/IncidentalStore.h"
+#include "data/altinci/IncidentalView.h"
 #include "data/altinci/IncidentalWorkbook.h"
 #include "data/u_SysLib.h"
 #include "dialogs/FormWidgets.h"
@@ -56,7 +57,7 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& proposed) {
 void StyleDetail(GridModel& g, int row, tv::grid::CellStyle& style) {
     const RowLook look = DetailLook(g, row);
     style.bold = look.bold;
-    if (look.fontColor.isValid()) style.fontColor = look.fontColor;
+    if (const QColor colour = ToneColour(look.tone); colour.isValid()) style.fontColor = colour;
 }
 
 }  // namespace

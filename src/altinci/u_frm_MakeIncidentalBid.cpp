@@ -3,6 +3,7 @@
 #include "data/OpenBid.h"
 #include "data/altinci/IncidentalGrids.h"
 #include "data/altinci/IncidentalStore.h"
+#include "data/altinci/IncidentalView.h"
 #include "data/u_SysLib.h"
 #include "dialogs/FormWidgets.h"
 #include "dialogs/u_SysLibGrid.h"
@@ -167,7 +168,7 @@ Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, lon
     g.onCellStyle = [&g](int, int row, tv::grid::CellStyle& style) {
         const RowLook look = SplitLook(g, row);
         style.bold = look.bold;
-        if (look.fontColor.isValid()) style.fontColor = look.fontColor;
+        if (const QColor colour = ToneColour(look.tone); colour.isValid()) style.fontColor = colour;
     };
     g.onRowChanging = [this, &g](int oldRow, int newRow) {
         HighlightGridRow(g, oldRow, newRow, kHighlight);

@@ -2,11 +2,10 @@
 // The grids of the incidental-bid window (part list, subcontract list, subcontract rows) and of
 // the subcontract dialog (work-type tree, split grid), filled from the bid database, and the
 // entries typed into them. Entries store through IncidentalStore and then show what is stored.
+// The grids' columns, widths and colours are their view's (IncidentalView.h).
 #include "data/altinci/IncidentalStore.h"
 #include "platform/grid/GridModel.h"
-#include "platform/grid/RowColours.h"
 
-#include <QColor>
 #include <QString>
 #include <vector>
 
@@ -18,9 +17,6 @@ namespace tv::altinci {
 QString FormatQuantity(long double v);  // "...##0.0######", or "...##0" without a fraction
 QString FormatPrice(long double v);     // "...##0.0#####", or "...##0"
 QString FormatWon(long double v);       // "###,###,###,###,##0"
-
-inline const QColor kHighlight = tv::grid::HighlightColour();
-inline const QColor kCream = tv::grid::CreamColour();
 
 // ---- the window -------------------------------------------------------------------------------
 void SetupPartGrid(tv::grid::GridModel& grid);
@@ -49,9 +45,16 @@ struct EntryOutcome {
 EntryOutcome EnterDetailPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, int row,
                               const QString& text);
 
+// What a row's font says of it; the view gives each tone its colour (IncidentalView.h).
+enum class RowTone {
+    Plain,
+    LockedKind,  // kinds "1" to "4"
+    Sundry,      // kind "6"
+    Provided,    // a split row given as provided material
+};
 struct RowLook {
     bool bold = false;
-    QColor fontColor;  // invalid: unchanged
+    RowTone tone = RowTone::Plain;
 };
 RowLook DetailLook(const tv::grid::GridModel& grid, int row);  // ID_Class, ID_Kind
 RowLook SplitLook(const tv::grid::GridModel& grid, int row);   // BD_Class, BD_Kind, qz_Kind

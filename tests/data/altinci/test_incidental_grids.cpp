@@ -3,6 +3,7 @@
 #include "InciPreset.h"
 #include "IncidentalFixture.h"
 #include "data/altinci/IncidentalGrids.h"
+#include "data/altinci/IncidentalView.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,8 @@ TEST(IncidentalGrids, DetailGridShowsTheRowsWithTheirBillFigures) {
     EXPECT_EQ(g.cell(QStringLiteral("qz_Qty"), 1), QStringLiteral("1"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_TCost"), 1), QString());
     EXPECT_TRUE(DetailLook(g, 1).bold);
-    EXPECT_EQ(DetailLook(g, RowOf(g, QStringLiteral("400"))).fontColor, QColor(255, 0, 0));
-    EXPECT_EQ(DetailLook(g, RowOf(g, QStringLiteral("1000"))).fontColor, QColor(0, 0, 255));
+    EXPECT_EQ(ToneColour(DetailLook(g, RowOf(g, QStringLiteral("400"))).tone), QColor(255, 0, 0));
+    EXPECT_EQ(ToneColour(DetailLook(g, RowOf(g, QStringLiteral("1000"))).tone), QColor(0, 0, 255));
 
     EXPECT_EQ(LoadDetailGrid(bid.dm, g, P1, QString()), 0);
     EXPECT_EQ(g.rowCount(), 2);
@@ -219,7 +220,7 @@ TEST(IncidentalGrids, SplitEntriesShowWhatIsStored) {
     EXPECT_EQ(g.cell(QStringLiteral("qz_Kind"), r), QStringLiteral("8"));
     EXPECT_EQ(g.cell(QStringLiteral("ID_Remark"), r), QStringLiteral("사급"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_DspTCost"), r), QStringLiteral("4,000"));
-    EXPECT_EQ(SplitLook(g, r).fontColor, QColor(160, 160, 164));
+    EXPECT_EQ(ToneColour(SplitLook(g, r).tone), QColor(160, 160, 164));
     EXPECT_TRUE(ToggleProvidedRow(bid.dm, g, P1, im, r));
     EXPECT_EQ(g.cell(QStringLiteral("qz_Kind"), r), QStringLiteral("0"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_DspTCost"), r), QStringLiteral("0"));

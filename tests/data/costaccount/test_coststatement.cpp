@@ -2,11 +2,12 @@
 // by hand; the statement's rows; the VAT hold; typed amounts; refused input and failed writes.
 #include "data/BidInfo.h"
 #include "data/costaccount/CostAccountAssessed.h"
+#include "data/costaccount/CostAccountView.h"
 #include "data/costaccount/CostStatement.h"
-#include "data/costaccount/SingleRateStatement.h"
 #include "data/costaccount/CostStatementLoaders.h"
-#include "data/costaccount/OverallStatement.h"
 #include "data/costaccount/IncidentalStatement.h"
+#include "data/costaccount/OverallStatement.h"
+#include "data/costaccount/SingleRateStatement.h"
 #include "data/u_SysLib.h"
 #include "support/CostAccountBid.h"
 #include "support/OpenedBid.h"
@@ -1182,7 +1183,7 @@ TEST(AssessedFloors, ExcludedWorkMinimum) {
         EXPECT_EQ(row.memo, c.ver6 ? QStringLiteral("합계액 대비 10\r(80,000,000원)")
                                    : QStringLiteral("합계액 대비 10% 이상\r(80,000,000원 이상)"))
             << c.name;
-        EXPECT_EQ(row.height, 35) << c.name;
+        EXPECT_EQ(tv::costaccount::RowHeight(row.size), 35) << c.name;
     }
 }
 
@@ -1289,7 +1290,7 @@ TEST(AssessedOlderFormats, PassOnTheSumsOfTheLastLoad) {
             EXPECT_EQ(s.Row(RowOf(s, "산재보험료")).memo, QString());
             EXPECT_EQ(safety, QStringLiteral("※각 적용산식에 대한 금액\r\n ────────────\r\nⓐ 항목 : 13,020,000  \r\n"
                                              "ⓑ 항목 : 15,624,000  \r\nⓒ 항목 : 13,020,000  "));
-            EXPECT_EQ(s.Row(RowOf(s, "산업안전보건관리비")).height, 66);
+            EXPECT_EQ(tv::costaccount::RowHeight(s.Row(RowOf(s, "산업안전보건관리비")).size), 66);
         }
     }
 }
