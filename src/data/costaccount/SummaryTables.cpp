@@ -1,5 +1,6 @@
 #include "data/costaccount/SummaryTables.h"
 
+#include "data/BillRow.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ExactSum.h"
@@ -187,7 +188,7 @@ RowRole RoleOfRow(const tv::db::Field& level, const tv::db::Field& kind, const t
         const QVariant c = cls.Value();
         if (c.typeId() == QMetaType::QString) {
             const QString& classText = *static_cast<const QString*>(c.constData());
-            if (classText == u"S" || classText == u"s") role.trail = kc - u'0';
+            if (tv::data::IsItemClass(classText, Qt::CaseInsensitive)) role.trail = kc - u'0';
         }
     }
     return role;
