@@ -626,8 +626,8 @@ void Tfrm_AlterBid::sbtn_InsertSundryExpensesClick() {
     AlterDetailRow r;
     r.detailCd = plan.newCode;
     r.amCd = amCd.toLongLong();
-    r.cls = QStringLiteral("S");
-    r.kind = QStringLiteral("6");
+    r.cls = tv::data::kItemClass;
+    r.kind = tv::data::KindCode(tv::data::RowKind::Sundry);
     r.level = 1;
     FillSundryRow(row, r);
     g.setCurrentRow(row);

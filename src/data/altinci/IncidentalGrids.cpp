@@ -426,7 +426,7 @@ void FillSplitRow(GridModel& grid, int row, const SplitValues& v, bool sundryPag
     if (v.own && IsKind(v.ownKind, RowKind::Provided))
         t[6] = v.ownKind;
     else
-        t[6] = sundry ? QStringLiteral("6") : (v.own && !v.ownKind.isEmpty() ? v.ownKind : v.kind);
+        t[6] = sundry ? tv::data::KindCode(RowKind::Sundry) : (v.own && !v.ownKind.isEmpty() ? v.ownKind : v.kind);
     t[7] = group || sundryPage ? QString::number(v.level) : QString();
     t[8] = Indented(v.name, v.level);
     t[9] = v.size;
@@ -524,7 +524,7 @@ int LoadSplitGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QStr
     if (sundryPage) {
         SplitValues heading;
         heading.detailCd = QStringLiteral("0");
-        heading.cls = QStringLiteral("G");
+        heading.cls = tv::data::kGroupClass;
         heading.level = 1;
         heading.name = QStringLiteral("제잡비");
         rows.push_back(heading);
