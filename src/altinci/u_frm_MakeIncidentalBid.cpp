@@ -1,5 +1,6 @@
 #include "altinci/u_frm_MakeIncidentalBid.h"
 
+#include "data/BillRow.h"
 #include "data/OpenBid.h"
 #include "data/altinci/IncidentalGrids.h"
 #include "data/altinci/IncidentalStore.h"
@@ -35,6 +36,7 @@
 #include <utility>
 
 using namespace tv::altinci;
+using tv::data::IsGroupClass;
 using tv::grid::GridModel;
 using tv::grid::GridView;
 using tv::shell::MsgAnswer;
@@ -350,7 +352,7 @@ void Tfrm_MakeIncidentalBid::pgc_MainChange(int page) {
 bool Tfrm_MakeIncidentalBid::advcg_BidDetailCellValidate(int col, int row, QString& text) {
     GridModel& g = advcg_BidDetail->grid();
     const QString name = g.column(col).name;
-    EntryOutcome out;
+    EntryResult out;
     if (name == QLatin1String("qz_Qty"))
         out = EnterSplitQuantity(bid_.dm, g, bpCd_, imCd_, row, text);
     else if (name == QLatin1String("qz_DspTPrice"))
@@ -371,7 +373,7 @@ bool Tfrm_MakeIncidentalBid::advcg_BidDetailKeyPress(QKeyEvent* event) {
     const int row = g.currentRow();
     if (row < 0 || g.currentColumn() != g.columnIndex(QStringLiteral("qz_DspTPrice"))) return false;
     if (event->text().isEmpty() || !event->text().at(0).isDigit()) return false;
-    if (g.cell(QStringLiteral("BD_Class"), row) == QLatin1String("G")) return false;
+    if (IsGroupClass(g.cell(QStringLiteral("BD_Class"), row))) return false;
     if (ToFloat(g.cell(QStringLiteral("ID_Qty"), row)) > 0) return false;
     ShowMessageBox(this, MsgKind::Warning,
         QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));

@@ -30,8 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using tv::costaccount::AmountCheck;
 using tv::costaccount::CostStatement;
+using tv::data::EntryResult;
 
 namespace {
 
@@ -355,11 +355,11 @@ bool CostAccountWindow::ValidateCell(int /*col*/, int row, QString& text) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{validating_};
-    const AmountCheck check = statement_->ValidateEnteredAmount(row, text);
-    if (!check.message.isEmpty()) tv::shell::ShowError(check.message, this);
-    if (check.result == AmountCheck::Refused) return false;
-    text = check.text;
-    const long double amount = ToFloat(check.text);
+    const EntryResult check = statement_->ValidateEnteredAmount(row, text);
+    if (!check.error.isEmpty()) tv::shell::ShowError(check.error, this);
+    if (!check.stored) return false;
+    text = check.shownText;
+    const long double amount = ToFloat(check.shownText);
     // The statement is reloaded after the editor has closed.
     QTimer::singleShot(0, this, [this, row, amount] { CommitTypedAmount(row, amount); });
     return true;

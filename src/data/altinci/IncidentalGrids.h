@@ -3,6 +3,7 @@
 // the subcontract dialog (work-type tree, split grid), filled from the bid database, and the
 // entries typed into them. Entries store through IncidentalStore and then show what is stored.
 // The grids' columns, widths and colours are their view's (IncidentalView.h).
+#include "data/EntryResult.h"
 #include "data/altinci/IncidentalStore.h"
 #include "platform/grid/GridModel.h"
 
@@ -33,17 +34,14 @@ int LoadDetailGrid(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd,
 // "7" whose quantity is not 0.
 bool DetailRowEditable(const tv::grid::GridModel& grid, int row);
 
-struct EntryOutcome {
-    bool stored = false;
-    QString shownText;  // what the edited cell shows
-    QString error;      // when refused: the message to show (the cell keeps its old text)
-};
+// Refused: `error` is the message to show, the cell keeps its old text.
+using tv::data::EntryResult;
 
 // A unit price typed into qz_TPrice of detail row `row` of subcontract rows of part `bpCd`:
 // a sundry amount is checked against the main contract's ratio; the row, its sums and the
 // hidden amounts of its group rows then show what is stored.
-EntryOutcome EnterDetailPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, int row,
-                              const QString& text);
+EntryResult EnterDetailPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, int row,
+                             const QString& text);
 
 // What a row's font says of it; the view gives each tone its colour (IncidentalView.h).
 enum class RowTone {
@@ -84,10 +82,10 @@ int LoadSplitGrid(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, 
 // or "7", no bill quantity 0; the price only once a quantity is split.
 bool SplitCellEditable(const tv::grid::GridModel& grid, int col, int row);
 
-EntryOutcome EnterSplitQuantity(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd,
-                                int row, const QString& text);
-EntryOutcome EnterSplitPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd, int row,
-                             const QString& text);
+EntryResult EnterSplitQuantity(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd,
+                               int row, const QString& text);
+EntryResult EnterSplitPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd, int row,
+                            const QString& text);
 // The provided-material toggle on a split item row of bill kind "0", "4" to "7" with a quantity.
 // Answers false when the row does not take it.
 bool ToggleProvidedRow(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd, int row);

@@ -1,6 +1,9 @@
 #include "data/costaccount/CostStatement.h"
 
+#include "data/BidDetailStore.h"
 #include "data/BidInfo.h"
+#include "data/BillRow.h"
+#include "data/altinci/AlterDetailStore.h"
 #include "data/costaccount/CostAccountAssessed.h"
 #include "data/costaccount/CostAccountView.h"
 #include "data/u_SysLib.h"
@@ -15,6 +18,7 @@
 
 namespace tv::costaccount {
 
+using tv::data::IsKind;
 using tv::grid::GridModel;
 
 namespace {
@@ -432,8 +436,8 @@ void CostStatement::Load(bool write) {
             if (r.pos == QLatin1String("1")) r.net -= sums_.MaterialTax;
             if (r.pos == QLatin1String("2")) r.net -= sums_.LabourTax;
             if (r.pos == QLatin1String("3")) r.net -= sums_.ExpenseTax;
-            if (r.kind == QLatin1String("4")) r.net -= sums_.PsTax;
-            if (r.kind == QLatin1String("5")) r.net -= sums_.ExceptTax;
+            if (IsKind(r.kind, tv::data::RowKind::PsWorkType)) r.net -= sums_.PsTax;
+            if (IsKind(r.kind, tv::data::RowKind::Excluded)) r.net -= sums_.ExceptTax;
         }
         r.size = FormulaTextOf(r).isEmpty()  ? RowSize::Line
                  : policy_.memos.formulaSize ? policy_.memos.formulaSize(r.baseCode)
@@ -487,15 +491,10 @@ long double CostStatement::SumETCostTotal() const {
 }
 
 void CostStatement::UpdateSundryAmount(const StatementRow& r) {
-    tv::db::Query q(db_);
-    q.SetSQL(itemScope_ ? QStringLiteral("UPDATE Alternative_Detail SET AD_TCost = :p_TCost "
-                                         "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = '6'")
-                        : QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
-                                         "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
-    q.SetParam(QStringLiteral("p_TCost"), tv::db::RoundCurrency(double(r.amount)));
-    q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
-    q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
-    if (q.ExecSQL() != 1)
+    const double cost = tv::db::RoundCurrency(double(r.amount));
+    const qint64 detail = r.detailCd.toLongLong();
+    if ((itemScope_ ? tv::altinci::AlterDetailStore(db_).SetSundryCost(r.writePart, detail, cost)
+                    : tv::data::BidDetailStore(db_).SetSundryCost(r.writePart, detail, cost)) != 1)
         throw CostAccountError(QStringLiteral("제잡비 %1 (%2, %3)의 금액이 기록되지 않았습니다.")
                                    .arg(r.name)
                                    .arg(r.writePart)
@@ -504,15 +503,9 @@ void CostStatement::UpdateSundryAmount(const StatementRow& r) {
 }
 
 void CostStatement::UpdateSundryMemo(const StatementRow& r) {
-    tv::db::Query q(db_);
-    q.SetSQL(itemScope_ ? QStringLiteral("UPDATE Alternative_Detail SET AD_Memo = :p_Memo "
-                                         "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = '6'")
-                        : QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
-                                         "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
-    q.SetParam(QStringLiteral("p_Memo"), r.memo);
-    q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
-    q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
-    if (q.ExecSQL() != 1)
+    const qint64 detail = r.detailCd.toLongLong();
+    if ((itemScope_ ? tv::altinci::AlterDetailStore(db_).SetSundryMemo(r.writePart, detail, r.memo)
+                    : tv::data::BidDetailStore(db_).SetSundryMemo(r.writePart, detail, r.memo)) != 1)
         throw CostAccountError(QStringLiteral("제잡비 %1 (%2, %3)의 비고가 기록되지 않았습니다.")
                                    .arg(r.name)
                                    .arg(r.writePart)
@@ -697,25 +690,23 @@ QString CostStatement::Activate(bool recalcAll) {
     return message;
 }
 
-AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) const {
-    AmountCheck check;
+tv::data::EntryResult CostStatement::ValidateEnteredAmount(int row, const QString& typed) const {
+    tv::data::EntryResult check;
     QString plain = typed;
     plain.remove(QLatin1Char(','));
     plain = plain.trimmed();
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     if (!plain.isEmpty() && !number.match(plain).hasMatch()) {
-        check.result = AmountCheck::Refused;
-        check.message = kNoNumberMessage;
+        check.error = kNoNumberMessage;
         return check;
     }
     long double value = 0;
     if (!ReadAmount(plain, &value)) {
-        check.result = AmountCheck::Refused;
-        check.message = AmountRangeText();
+        check.error = AmountRangeText();
         return check;
     }
     if (plain.contains(QLatin1Char('.'))) {
-        check.message = kDecimalMessage;
+        check.error = kDecimalMessage;
         value = policy_.editing.typedCutByTruncWon ? TruncWon(value) : std::trunc(value);
         plain = FormatAmount(value);
     }
@@ -724,13 +715,13 @@ AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) 
         if (policy_.editing.leastAmount && r.hasBaseCode && IsComputed(r.baseCode)) {
             const RateAmount least = Rate(r.baseCode, r.ratio, r.dRate, Inputs(sums_.LabourSubtotal));
             if (value < (policy_.editing.code3LeastIsA && r.baseCode == 3 ? least.a : least.amount)) {
-                check.result = AmountCheck::Refused;
-                check.message += (check.message.isEmpty() ? QString() : QStringLiteral("\r")) + kBelowRateMessage;
+                check.error += (check.error.isEmpty() ? QString() : QStringLiteral("\r")) + kBelowRateMessage;
                 return check;
             }
         }
     }
-    check.text = FormatNumberText(plain);
+    check.stored = true;
+    check.shownText = FormatNumberText(plain);
     return check;
 }
 

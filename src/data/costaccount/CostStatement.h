@@ -7,6 +7,7 @@
 // Rows are numbered as the window's grid numbers them: row 0 is the heading row, the statement
 // starts at row 1. Every write-back goes to the row's own part and detail code and must touch
 // exactly one row, else CostAccountError is thrown.
+#include "data/EntryResult.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/GridModel.h"
 
@@ -220,13 +221,6 @@ using StatementLoader = std::function<void(tv::db::Connection& db, LoadContext& 
 void LoadPlainStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
                         StatementSums& sums);
 
-// The outcome of a check of a typed amount.
-struct AmountCheck {
-    enum Result { Accepted, Refused } result = Accepted;
-    QString text;     // the text to store when accepted
-    QString message;  // an error to show first (also with an accepted, truncated amount)
-};
-
 class CostStatement {
 public:
     CostStatement(tv::db::Connection& db, const TBid_Info& info, CostAccountPolicy policy = PlainPolicy(),
@@ -273,7 +267,9 @@ public:
     // ---- the operations of a window, each one transaction ----------------------------------
     // The activation: load, pass, load, hold the VAT within one won. Answers the pass's message.
     QString Activate(bool recalcAll = false);
-    AmountCheck ValidateEnteredAmount(int row, const QString& text) const;
+    // A typed amount: taken (stored) with the text to store (shownText), or refused; `error` is
+    // shown first (also with a taken, truncated amount).
+    tv::data::EntryResult ValidateEnteredAmount(int row, const QString& text) const;
     // Writes a typed amount of an editable row and recomputes. Answers the pass's message.
     QString CommitAmount(int row, long double amount);
     // The correction dialog's OK: the VAT row takes `newTax`, [도급비계] shows `newTotal`.

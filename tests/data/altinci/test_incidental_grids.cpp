@@ -90,7 +90,7 @@ TEST(IncidentalGrids, DetailPriceShowsTheStoredAmountsAndGroupSums) {
     SetupDetailGrid(g);
     LoadDetailGrid(bid.dm, g, P1, IM1);
     const int r = RowOf(g, QStringLiteral("300"));
-    const EntryOutcome out = EnterDetailPrice(bid.dm, g, P1, r, QStringLiteral("1,100"));
+    const EntryResult out = EnterDetailPrice(bid.dm, g, P1, r, QStringLiteral("1,100"));
     ASSERT_TRUE(out.stored) << out.error.toStdString();
     EXPECT_EQ(out.shownText, QStringLiteral("1,100"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_TCost"), r), QStringLiteral("5,500"));
@@ -111,7 +111,7 @@ TEST(IncidentalGrids, DetailSundryAmountAboveTheMainRatioIsRefusedAndNotStored) 
     LoadDetailGrid(bid.dm, g, P1, IM1);
     const int r = RowOf(g, QStringLiteral("1000"));
     const QString before = bid.Dump();
-    const EntryOutcome refused = EnterDetailPrice(bid.dm, g, P1, r, QStringLiteral("326"));
+    const EntryResult refused = EnterDetailPrice(bid.dm, g, P1, r, QStringLiteral("326"));
     EXPECT_FALSE(refused.stored);
     EXPECT_EQ(refused.error, SundryRefusedText());
     EXPECT_EQ(bid.Dump(), before);
@@ -204,14 +204,14 @@ TEST(IncidentalGrids, SplitEntriesShowWhatIsStored) {
     const int priceCol = g.columnIndex(QStringLiteral("qz_DspTPrice"));
     EXPECT_FALSE(SplitCellEditable(g, priceCol, r));  // no split yet
 
-    const EntryOutcome refused = EnterSplitQuantity(bid.dm, g, P1, im, r, QStringLiteral("11"));
+    const EntryResult refused = EnterSplitQuantity(bid.dm, g, P1, im, r, QStringLiteral("11"));
     EXPECT_EQ(refused.error, QuantityRefusedText());
     EXPECT_EQ(g.cell(QStringLiteral("qz_AvailableQty"), r), QStringLiteral("10"));
 
     EXPECT_TRUE(EnterSplitQuantity(bid.dm, g, P1, im, r, QStringLiteral("4")).stored);
     EXPECT_EQ(g.cell(QStringLiteral("qz_AvailableQty"), r), QStringLiteral("6"));
     EXPECT_TRUE(SplitCellEditable(g, priceCol, r));
-    const EntryOutcome price = EnterSplitPrice(bid.dm, g, P1, im, r, QStringLiteral("950"));
+    const EntryResult price = EnterSplitPrice(bid.dm, g, P1, im, r, QStringLiteral("950"));
     EXPECT_EQ(price.shownText, QStringLiteral("950"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_DspTCost"), r), QStringLiteral("3,800"));
     EXPECT_EQ(bid.Cost(im, 100), 3800);
