@@ -38,10 +38,9 @@ const QString kNoPaper = QStringLiteral("사유서가 저장되지 않아 증빙
 ReasonPaperProof::ReasonPaperProof(const ReasonEditorContext& context, QWidget* parent)
     : QWidget(parent), ctx_(context) {
     setObjectName(QStringLiteral("tbs_Proof"));
-    auto* tab = this;
-    auto* root = new QHBoxLayout(tab);
+    auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    auto* picture = new ClickablePicture(tab);
+    auto* picture = new ClickablePicture(this);
     picture->onClick = [this] {
         if (onPictureClick) onPictureClick();
     };
@@ -50,11 +49,11 @@ ReasonPaperProof::ReasonPaperProof(const ReasonEditorContext& context, QWidget* 
     Img_Proof->setMinimumSize(280, 280);
     Img_Proof->setAlignment(Qt::AlignCenter);
     left->addWidget(Img_Proof, 1);
-    left->addWidget(new QLabel(QStringLiteral("※ 이미지를 클릭하면 원본크기\n이미지로 보실 수 있습니다."), tab));
+    left->addWidget(new QLabel(QStringLiteral("※ 이미지를 클릭하면 원본크기\n이미지로 보실 수 있습니다."), this));
     root->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    agrd_Proof = new GridView(tab);
+    agrd_Proof = new GridView(this);
     agrd_Proof->setObjectName(QStringLiteral("agrd_Proof"));
     GridModel& g = agrd_Proof->grid();
     // Pooled proofs have a check column of the paper's links; owned proofs no editable cell.
@@ -77,11 +76,11 @@ ReasonPaperProof::ReasonPaperProof(const ReasonEditorContext& context, QWidget* 
     right->addWidget(agrd_Proof, 1);
 
     auto* buttons = new QHBoxLayout;
-    sbtn_ProofDelete = UnfocusedTextButton(buttons, "sbtn_ProofDelete", QStringLiteral("삭제"), tab);
-    sbtn_ProofAdd = UnfocusedTextButton(buttons, "sbtn_ProofAdd", QStringLiteral("추가"), tab);
-    sbtn_ProofAlter = UnfocusedTextButton(buttons, "sbtn_ProofAlter", QStringLiteral("수정"), tab);
-    SpeedButton4 = UnfocusedTextButton(buttons, "SpeedButton4", QStringLiteral("다수선택 추가"), tab);
-    buttons->addWidget(new QLabel(QStringLiteral("※ 다수선택 추가시 증빙서류명은\n파일명으로 등록됩니다."), tab));
+    sbtn_ProofDelete = UnfocusedTextButton(buttons, "sbtn_ProofDelete", QStringLiteral("삭제"), this);
+    sbtn_ProofAdd = UnfocusedTextButton(buttons, "sbtn_ProofAdd", QStringLiteral("추가"), this);
+    sbtn_ProofAlter = UnfocusedTextButton(buttons, "sbtn_ProofAlter", QStringLiteral("수정"), this);
+    SpeedButton4 = UnfocusedTextButton(buttons, "SpeedButton4", QStringLiteral("다수선택 추가"), this);
+    buttons->addWidget(new QLabel(QStringLiteral("※ 다수선택 추가시 증빙서류명은\n파일명으로 등록됩니다."), this));
     buttons->addStretch();
     right->addLayout(buttons);
 
@@ -97,26 +96,35 @@ ReasonPaperProof::ReasonPaperProof(const ReasonEditorContext& context, QWidget* 
 
 // The line that links or unlinks a range of pool proofs.
 void ReasonPaperProof::BuildProofRange(QVBoxLayout* right) {
-    QWidget* tab = this;
     auto* range = new QHBoxLayout;
-    range->addWidget(new QLabel(QStringLiteral("일련번호"), tab));
-    edt_S = new QSpinBox(tab);
+    range->addWidget(new QLabel(QStringLiteral("일련번호"), this));
+    edt_S = new QSpinBox(this);
     edt_S->setObjectName(QStringLiteral("edt_S"));
-    edt_E = new QSpinBox(tab);
+    edt_E = new QSpinBox(this);
     edt_E->setObjectName(QStringLiteral("edt_E"));
     for (QSpinBox* s : {edt_S, edt_E}) s->setRange(1, 99999);
     edt_S->setValue(1);
     edt_E->setValue(2);
-    chk_YN = new QCheckBox(tab);
+    chk_YN = new QCheckBox(this);
     chk_YN->setObjectName(QStringLiteral("chk_YN"));
     range->addWidget(edt_S);
-    range->addWidget(new QLabel(QStringLiteral("번 부터"), tab));
+    range->addWidget(new QLabel(QStringLiteral("번 부터"), this));
     range->addWidget(edt_E);
-    range->addWidget(new QLabel(QStringLiteral("번 까지 사용유무"), tab));
+    range->addWidget(new QLabel(QStringLiteral("번 까지 사용유무"), this));
     range->addWidget(chk_YN);
     range->addStretch();
     right->addLayout(range);
     connect(chk_YN, &QCheckBox::clicked, this, [this](bool checked) { chk_YNClick(checked); });
+}
+
+void ReasonPaperProof::Clear() {
+    ClearProofGrid();
+    ClearProofImage();
+}
+
+QString ReasonPaperProof::CurrentProofName() const {
+    const GridModel& g = agrd_Proof->grid();
+    return g.cell(QStringLiteral("BP_ProofName"), g.currentRow());
 }
 
 void ReasonPaperProof::ClearProofGrid() {
@@ -305,16 +313,6 @@ void ReasonPaperProof::SpeedButton4Click() {
         g.setCurrentRow(g.rowCount() - 1);
         ShowProofOfRow(g.rowCount() - 1);
     });
-}
-
-void ReasonPaperProof::Clear() {
-    ClearProofGrid();
-    ClearProofImage();
-}
-
-QString ReasonPaperProof::CurrentProofName() const {
-    const GridModel& g = agrd_Proof->grid();
-    return g.cell(QStringLiteral("BP_ProofName"), g.currentRow());
 }
 
 QStringList ReasonPaperProof::AskFiles(bool several) {
