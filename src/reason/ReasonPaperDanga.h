@@ -37,9 +37,8 @@ public:
     // The tab was chosen: the grid takes the focus, the proof choices and the stored rows are
     // read again unless the grid holds edits.
     void Enter();
-    // Rows were edited since they were loaded or stored.
-    bool Changed() const { return changed_; }
-    // Stores the grid when it was edited; false after the message of a failure.
+    // Stores the grid when it was edited since it was loaded or stored; false after the message
+    // of a failure.
     bool StoreChanges() { return !changed_ || SaveDangaGrid(); }
 
 private:

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -225,11 +226,9 @@ void Tfrm_ReasonPaper_Ver5::FocusChanged(QWidget*, QWidget* now) {
 void Tfrm_ReasonPaper_Ver5::RunLeaves() {
     const std::vector<Place> leaves = std::exchange(leaves_, {});
     if (!isVisible()) return;
-    StoreAs(Storing::Leaves, [&] {
-        for (const Place& l : leaves)
-            if (!Leave(l)) return false;
-        return true;
-    });
+    const QScopedValueRollback storing(storing_, Storing::Leaves);
+    for (const Place& l : leaves)
+        if (!Leave(l)) break;
 }
 
 bool Tfrm_ReasonPaper_Ver5::Leave(const Place& place) {
@@ -245,27 +244,16 @@ bool Tfrm_ReasonPaper_Ver5::Leave(const Place& place) {
     }
 }
 
-// Runs `store` as `who`: the focus moves it makes are no leaves.
-bool Tfrm_ReasonPaper_Ver5::StoreAs(Storing who, const std::function<bool()>& store) {
-    const Storing before = std::exchange(storing_, who);
-    const bool ok = store();
-    storing_ = before;
-    return ok;
-}
-
 bool Tfrm_ReasonPaper_Ver5::CommitPending() {
     leaves_.clear();
+    const QScopedValueRollback storing(storing_, Storing::Command);
     // An open cell editor hands its text to its grid when it loses the focus.
     if (QWidget* f = QApplication::focusWidget();
         f && isAncestorOf(f) && f != agrd_Resonpaper && f != tbs_Danga->agrd_Danga) {
         const Unit unit = PlaceOf(f).unit;
-        if (unit == Unit::List || unit == Unit::Danga)
-            StoreAs(Storing::Command, [f] {
-                f->clearFocus();
-                return true;
-            });
+        if (unit == Unit::List || unit == Unit::Danga) f->clearFocus();
     }
-    return StoreAs(Storing::Command, [this] { return StoreShownPaper(); });
+    return StoreShownPaper();
 }
 
 // When pending input cannot be stored the window stays open once, after the message, so that
@@ -387,6 +375,12 @@ bool Tfrm_ReasonPaper_Ver5::StoreListRow(int row) {
     return true;
 }
 
+// Stores the paper shown before a command goes on: the focus moves it makes are no leaves.
+bool Tfrm_ReasonPaper_Ver5::StoreShownPaperFirst() {
+    const QScopedValueRollback storing(storing_, Storing::Command);
+    return StoreShownPaper();
+}
+
 // Stores what the paper shown holds: its list row (the current one), its changed texts and its
 // breakdown; stops at the first that cannot be stored, after its message.
 bool Tfrm_ReasonPaper_Ver5::StoreShownPaper() {
@@ -431,7 +425,7 @@ void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperRowChanging(int oldRow, int newRow) {
     if (left) {
         leaves_.clear();
         Quietly(g, [&] { g.setCurrentRow(oldRow); });
-        if (!StoreAs(Storing::Command, [this] { return StoreShownPaper(); })) return;
+        if (!StoreShownPaperFirst()) return;
         Quietly(g, [&] { g.setCurrentRow(newRow); });
     }
     SetReasonNo(RowNo(newRow));
@@ -456,8 +450,7 @@ void Tfrm_ReasonPaper_Ver5::SpeedButton2Click() {
     // An empty single row is reused (one that holds a stored paper never is).
     const bool reuse = g.rowCount() == 2 && RowTitle(1).trimmed().isEmpty() && RowNo(1) == 0;
     if (reuse) {
-        // Text typed into it is not emptied unasked.
-        if (!StoreAs(Storing::Command, [this] { return StoreShownPaper(); })) return;
+        if (!StoreShownPaperFirst()) return;  // text typed into it is not emptied unasked
     } else {
         Quietly(g, [&] { g.insertRows(g.rowCount(), 1); });
         g.setCurrentCell(2, g.rowCount() - 1);     // runs the row change for the row left

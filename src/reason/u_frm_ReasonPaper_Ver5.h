@@ -44,7 +44,6 @@ public:
                           const tv::reason::ReasonGeneration& generation = tv::reason::ReasonGenerationVer5());
     ~Tfrm_ReasonPaper_Ver5() override;
 
-    const tv::reason::ReasonItem& Item() const { return item_; }
     // BR_No of the paper shown in the tabs; 0 when none is stored.
     qint64 ReasonNo() const { return reasonNo_; }
 
@@ -95,7 +94,6 @@ private:
     void RunLeaves();
     Place PlaceOf(QWidget* w) const;
     bool Leave(const Place& place);
-    bool StoreAs(Storing who, const std::function<bool()>& store);
 
     // The paper shown.
     void SetReasonNo(qint64 brNo);
@@ -106,6 +104,7 @@ private:
     void ShowPaper(const QString& listTitle);
     bool StoreListRow(int row);
     bool StoreShownPaper();
+    bool StoreShownPaperFirst();
     bool SaveText(int section);
 
     // The list and its buttons.
