@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "reason/ReasonPaperProof.h"
 #include "reason/u_frm_ReasonPaper_Ver5.h"
 #include "support/ReasonBid.h"
 
@@ -68,15 +69,14 @@ void BM_OpenEditor(benchmark::State& state) {
     Fixture& f = F();
     int listed = 0, pool = 0;
     for (auto _ : state) {
-        auto w = std::make_unique<Tfrm_ReasonPaper_Ver5>(nullptr, *f.bid.open);
-        w->setProperty("DetailCd", tv::test::kReasonRowA);
-        w->setProperty("PartCd", 1);
-        w->setProperty("EstimateGJ", QStringLiteral("1"));
+        auto w = std::make_unique<Tfrm_ReasonPaper_Ver5>(
+            nullptr, *f.bid.open,
+            tv::reason::ReasonItem{.partCd = 1, .detailCd = tv::test::kReasonRowA, .estimateGJ = QStringLiteral("1")});
         w->resize(1400, 900);
         w->show();
         QCoreApplication::processEvents();
         listed = w->agrd_Resonpaper->grid().rowCount() - 1;
-        pool = w->agrd_Proof->grid().rowCount() - 1;
+        pool = w->tbs_Proof->agrd_Proof->grid().rowCount() - 1;
         w->hide();
     }
     state.counters["papers"] = listed;

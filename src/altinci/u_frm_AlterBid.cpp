@@ -1,4 +1,5 @@
 #include "altinci/u_frm_AlterBid.h"
+#include "data/BillRow.h"
 #include "dialogs/ToolButtons.h"
 
 #include "altinci/u_frm_AlterMaster.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 
 using tv::altinci::AlterDetailRow;
+using tv::data::IsGroupClass;
 using tv::grid::ColumnKind;
 using tv::grid::ColumnSpec;
 using tv::grid::GridModel;
@@ -208,7 +210,7 @@ void Tfrm_AlterBid::BuildPanes() {
                       Hidden("AD_SumPQty")});
         g.onRowChanging = [this](int oldRow, int newRow) { advcg_AlterDetailRowChanging(oldRow, newRow); };
         g.onCellStyle = [&g](int, int row, tv::grid::CellStyle& style) {
-            if (g.cell(QStringLiteral("AD_Class"), row) == QLatin1String("G")) style.bold = true;
+            if (IsGroupClass(g.cell(QStringLiteral("AD_Class"), row))) style.bold = true;
         };
     }
 
@@ -350,7 +352,7 @@ void Tfrm_AlterBid::LoadAlterDetailGrid(const QString& amCd) {
     QString texts[n];
     for (size_t i = 0; i < rows.size(); ++i) {
         const AlterDetailRow& r = rows[i];
-        const bool group = r.cls == QLatin1String("G");
+        const bool group = IsGroupClass(r.cls);
         const double prices[4] = {r.mPrice, r.lPrice, r.ePrice, r.tPrice};
         const double costs[4] = {r.mCost, r.lCost, r.eCost, r.tCost};
         texts[0] = group ? QString::number(r.level) : QString();
@@ -620,8 +622,8 @@ void Tfrm_AlterBid::sbtn_InsertSundryExpensesClick() {
     AlterDetailRow r;
     r.detailCd = plan.newCode;
     r.amCd = amCd.toLongLong();
-    r.cls = QStringLiteral("S");
-    r.kind = QStringLiteral("6");
+    r.cls = tv::data::kItemClass;
+    r.kind = tv::data::KindCode(tv::data::RowKind::Sundry);
     r.level = 1;
     FillSundryRow(row, r);
     g.setCurrentRow(row);

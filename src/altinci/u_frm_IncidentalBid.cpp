@@ -4,9 +4,11 @@
 #include "altinci/rpt_qrpt_InciSpec.h"
 #include "altinci/rpt_qrpt_PromiseDoc.h"
 #include "altinci/u_frm_MakeIncidentalBid.h"
+#include "data/BillRow.h"
 #include "data/OpenBid.h"
 #include "data/altinci/IncidentalGrids.h"
 #include "data/altinci/IncidentalStore.h"
+#include "data/altinci/IncidentalView.h"
 #include "data/altinci/IncidentalWorkbook.h"
 #include "data/u_SysLib.h"
 #include "dialogs/FormWidgets.h"
@@ -27,6 +29,7 @@
 #include <utility>
 
 using namespace tv::altinci;
+using tv::data::IsItemClass;
 using tv::grid::GridModel;
 using tv::grid::GridView;
 using tv::shell::MsgAnswer;
@@ -51,7 +54,7 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& proposed) {
 void StyleDetail(GridModel& g, int row, tv::grid::CellStyle& style) {
     const RowLook look = DetailLook(g, row);
     style.bold = look.bold;
-    if (look.fontColor.isValid()) style.fontColor = look.fontColor;
+    if (const QColor colour = ToneColour(look.tone); colour.isValid()) style.fontColor = colour;
 }
 
 }  // namespace
@@ -208,14 +211,14 @@ void Tfrm_IncidentalBid::advcg_InciListRowChanging(int oldRow, int newRow) {
 void Tfrm_IncidentalBid::advcg_InciDetailRowChanging(int oldRow, int newRow) {
     GridModel& g = advcg_InciDetail->grid();
     HighlightGridRow(g, oldRow, newRow, kHighlight);
-    if (g.cell(QStringLiteral("ID_Class"), newRow) == QLatin1String("S"))
+    if (IsItemClass(g.cell(QStringLiteral("ID_Class"), newRow)))
         stb_Panel1->setText(QStringLiteral("하도급비율:") + g.cell(QStringLiteral("qz_Ratio"), newRow));
 }
 
 bool Tfrm_IncidentalBid::advcg_InciDetailCellValidate(int col, int row, QString& text) {
     GridModel& g = advcg_InciDetail->grid();
     if (g.column(col).name != QLatin1String("qz_TPrice")) return true;
-    const EntryOutcome out = EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text);
+    const EntryResult out = EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text);
     if (!out.stored) {
         ShowMessageBox(this, MsgKind::Error, out.error);
         return false;

@@ -1,8 +1,10 @@
 #include "altinci/u_frm_MakeIncidentalBid.h"
 
+#include "data/BillRow.h"
 #include "data/OpenBid.h"
 #include "data/altinci/IncidentalGrids.h"
 #include "data/altinci/IncidentalStore.h"
+#include "data/altinci/IncidentalView.h"
 #include "data/u_SysLib.h"
 #include "dialogs/FormWidgets.h"
 #include "dialogs/u_SysLibGrid.h"
@@ -33,6 +35,7 @@
 #include <utility>
 
 using namespace tv::altinci;
+using tv::data::IsGroupClass;
 using tv::grid::GridModel;
 using tv::grid::GridView;
 using tv::shell::MsgAnswer;
@@ -153,7 +156,7 @@ Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, lon
     g.onCellStyle = [&g](int, int row, tv::grid::CellStyle& style) {
         const RowLook look = SplitLook(g, row);
         style.bold = look.bold;
-        if (look.fontColor.isValid()) style.fontColor = look.fontColor;
+        if (const QColor colour = ToneColour(look.tone); colour.isValid()) style.fontColor = colour;
     };
     g.onRowChanging = [this, &g](int oldRow, int newRow) {
         HighlightGridRow(g, oldRow, newRow, kHighlight);
@@ -335,7 +338,7 @@ void Tfrm_MakeIncidentalBid::pgc_MainChange(int page) {
 bool Tfrm_MakeIncidentalBid::advcg_BidDetailCellValidate(int col, int row, QString& text) {
     GridModel& g = advcg_BidDetail->grid();
     const QString name = g.column(col).name;
-    EntryOutcome out;
+    EntryResult out;
     if (name == QLatin1String("qz_Qty"))
         out = EnterSplitQuantity(bid_.dm, g, bpCd_, imCd_, row, text);
     else if (name == QLatin1String("qz_DspTPrice"))
@@ -356,7 +359,7 @@ bool Tfrm_MakeIncidentalBid::advcg_BidDetailKeyPress(QKeyEvent* event) {
     const int row = g.currentRow();
     if (row < 0 || g.currentColumn() != g.columnIndex(QStringLiteral("qz_DspTPrice"))) return false;
     if (event->text().isEmpty() || !event->text().at(0).isDigit()) return false;
-    if (g.cell(QStringLiteral("BD_Class"), row) == QLatin1String("G")) return false;
+    if (IsGroupClass(g.cell(QStringLiteral("BD_Class"), row))) return false;
     if (ToFloat(g.cell(QStringLiteral("ID_Qty"), row)) > 0) return false;
     ShowMessageBox(this, MsgKind::Warning,
         QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));

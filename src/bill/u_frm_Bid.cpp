@@ -7,6 +7,7 @@
 #include "bill/BillExcelCommands.h"
 #include "bill/ProofPrompts.h"
 #include "data/bill/ProofDb.h"
+#include "data/reason/ReasonItem.h"
 #include "dialogs/WindowRegistry.h"
 #include "data/OpenBid.h"
 #include "dialogs/u_SysLibGrid.h"
@@ -755,30 +756,34 @@ void BillWindow::sbtn_ReasonInputClick() {
     if (v_.proof.templateName.isEmpty() || !v_.proof.reason || ActivePage() != kAssessmentPage) return;
     Guarded([&] {
         if (PrepareProofDatabase(openBid_, v_.proof.templateName, ProofPrompts(this)) != ProofReady::Ready) return;
-        const ModalFormFactory factory = ModalFormFactoryOf(QString::fromLatin1(v_.proof.reason->editorForm));
+        const ReasonEditorFactory factory = ReasonEditorFactoryOf(QString::fromLatin1(v_.proof.reason->editorForm));
         if (!factory) return;
+        // The row as the assessment list shows it.
         const int row = advcg_BidDetail_Est->grid().currentRow();
-        QPointer<QDialog> editor = factory(this, openBid_);
+        const auto cell = [&](const char* column) { return GetEstDetailCell(QLatin1String(column), row); };
+        const QString gj = cell("qz_EstimateGJ");
+        const tv::reason::ReasonItem item{.partCd = cell("BP_Cd").toLongLong(),
+                                          .detailCd = cell("BD_DetailCd").toLongLong(),
+                                          .estimateGJ = gj,
+                                          .statusText = QStringLiteral("[") + gj +
+                                                        QStringLiteral("공종]      [명칭] : ") + cell("BD_Name") +
+                                                        QStringLiteral("    [규격] : ") + cell("BD_Size") +
+                                                        QStringLiteral("    [단위] : ") + cell("qz_Unit"),
+                                          .labels = {.EstimateGJ = gj,
+                                                     .Name = cell("BD_Name"),
+                                                     .Size = cell("BD_Size"),
+                                                     .Unit = cell("qz_Unit"),
+                                                     .Qty = cell("BD_Qty"),
+                                                     .MPrice = cell("BD_MPrice"),
+                                                     .LPrice = cell("BD_LPrice"),
+                                                     .EPrice = cell("BD_EPrice"),
+                                                     .TPrice = cell("BD_TPrice"),
+                                                     .MCost = cell("BD_MCost"),
+                                                     .LCost = cell("BD_LCost"),
+                                                     .ECost = cell("BD_ECost"),
+                                                     .TCost = cell("BD_TCost")}};
+        QPointer<QDialog> editor = factory(this, openBid_, item);
         if (!editor) return;
-        // The editor reads its item from these properties and its labels are filled as the
-        // grid shows the row.
-        const QString gj = GetEstDetailCell(QStringLiteral("qz_EstimateGJ"), row);
-        editor->setProperty("DetailCd", GetEstDetailCell(QStringLiteral("BD_DetailCd"), row).toLongLong());
-        editor->setProperty("PartCd", GetEstDetailCell(QStringLiteral("BP_Cd"), row).toLongLong());
-        editor->setProperty("EstimateGJ", gj);
-        editor->setProperty("StatusText", QStringLiteral("[") + gj + QStringLiteral("공종]      [명칭] : ") +
-                                              GetEstDetailCell(QStringLiteral("BD_Name"), row) +
-                                              QStringLiteral("    [규격] : ") + GetEstDetailCell(QStringLiteral("BD_Size"), row) +
-                                              QStringLiteral("    [단위] : ") + GetEstDetailCell(QStringLiteral("qz_Unit"), row));
-        static const std::pair<const char*, const char*> kLabels[] = {
-            {"lbl_EstimateGJ", "qz_EstimateGJ"}, {"lbl_Name", "BD_Name"},     {"lbl_Size", "BD_Size"},
-            {"lbl_Unit", "qz_Unit"},             {"lbl_Qty", "BD_Qty"},       {"lbl_MPrice", "BD_MPrice"},
-            {"lbl_LPrice", "BD_LPrice"},         {"lbl_EPrice", "BD_EPrice"}, {"lbl_TPrice", "BD_TPrice"},
-            {"lbl_MCost", "BD_MCost"},           {"lbl_LCost", "BD_LCost"},   {"lbl_ECost", "BD_ECost"},
-            {"lbl_TCost", "BD_TCost"}};
-        for (const auto& [label, column] : kLabels)
-            if (auto* l = editor->findChild<QLabel*>(QLatin1String(label)))
-                l->setText(GetEstDetailCell(QLatin1String(column), row));
         tv::shell::RunModal(*editor);
         delete editor.data();  // nothing when it freed itself on closing
         ReloadAssessmentPage();

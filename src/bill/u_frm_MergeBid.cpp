@@ -1,5 +1,6 @@
 #include "bill/u_frm_MergeBid.h"
 
+#include "data/BillRow.h"
 #include "data/ErrorText.h"
 
 #include "data/OpenBid.h"
@@ -27,6 +28,7 @@
 using tv::bill::MergeGeneration;
 using tv::bill::MergePart;
 using tv::bill::MergeRow;
+using tv::data::IsGroupClass;
 using tv::grid::ColumnSpec;
 using tv::grid::GridView;
 
@@ -217,7 +219,7 @@ void Tfrm_MergeBid::SetupDetailGrid(GridView& view, bool older) {
     for (int c = 0; c < g.columnCount(); ++c)
         if (g.column(c).width == 0) g.hideColumn(c);
     g.onCellStyle = [this, &g, older](int, int row, tv::grid::CellStyle& style) {
-        if (g.cell(QStringLiteral("BD_Class"), row) == u"G") style.bold = true;
+        if (IsGroupClass(g.cell(QStringLiteral("BD_Class"), row))) style.bold = true;
         if (older && !g.cell(QStringLiteral("qz_ExistRowIndex"), row).isEmpty()) style.background = kMatched;
     };
 }

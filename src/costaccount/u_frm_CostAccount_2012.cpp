@@ -30,8 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using tv::costaccount::AmountCheck;
 using tv::costaccount::CostStatement;
+using tv::data::EntryResult;
 
 namespace {
 
@@ -70,7 +70,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
       statement_(std::make_unique<CostStatement>(bid.dm.ADOConn, bid.info, variant.policy, variant.loader)) {
     setObjectName(variant.className);
     SetFormClassName(variant.className);
-    resize(variant.size);
+    resize(variant.view.size);
 
     sbtn_Print = FlatButton("sbtn_Print", QStringLiteral("인쇄"), pnl_CoolMenu);
     sbtn_Revision = FlatButton("sbtn_Revision", QStringLiteral("부가가치세 금액보정"), pnl_CoolMenu);
@@ -152,18 +152,18 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     clientLayout->addWidget(pgc_CostAccount);
 
     tv::grid::GridModel& g = advcg_CostAccount_Tot->grid();
-    g.setColumns(variant.columns());
+    g.setColumns(variant.view.columns());
     g.setHeaderAlignment(Qt::AlignCenter);
-    for (const auto& [column, width] : variant.widths) g.setColumnWidth(g.columnIndex(column), width);
-    advcg_CostAccount_Tot->setDefaultRowHeight(21);
+    for (const auto& [column, width] : variant.view.widths) g.setColumnWidth(g.columnIndex(column), width);
+    advcg_CostAccount_Tot->setDefaultRowHeight(tv::costaccount::RowHeight(tv::costaccount::RowSize::Line));
     const int amountCol = g.columnIndex(QStringLiteral("qz_TCost"));
     const int memoCol = g.columnIndex(QStringLiteral("qz_Memo"));
     g.onCanEdit = [this, amountCol](int col, int row) { return col == amountCol && statement_->CanEdit(row); };
     g.onValidate = [this](int col, int row, QString& text) { return ValidateCell(col, row, text); };
-    g.onCellStyle = [this, memoCol, red = variant.code3MemoRed](int col, int row, tv::grid::CellStyle& style) {
-        if (!red || col != memoCol || row < 1 || row >= statement_->RowCount()) return;
+    g.onCellStyle = [this, memoCol, colour = variant.view.code3Memo](int col, int row, tv::grid::CellStyle& style) {
+        if (!colour.isValid() || col != memoCol || row < 1 || row >= statement_->RowCount()) return;
         const tv::costaccount::StatementRow& r = statement_->Row(row);
-        if (r.hasBaseCode && r.baseCode == 3) style.fontColor = Qt::red;
+        if (r.hasBaseCode && r.baseCode == 3) style.fontColor = colour;
     };
     // Paste is refused.
     advcg_CostAccount_Tot->onKeyPress = [](QKeyEvent* e) { return e->matches(QKeySequence::Paste); };
@@ -340,7 +340,8 @@ void CostAccountWindow::ShowStatement() {
     const bool singleRate = SingleRateGrid(v_);
     for (int row = 1; row < statement_->RowCount(); ++row) {
         const int text = view.contentHeight(row);
-        view.setRowHeight(row, singleRate ? text : std::max(text, statement_->Row(row).height));
+        view.setRowHeight(row,
+                          singleRate ? text : std::max(text, tv::costaccount::RowHeight(statement_->Row(row).size)));
     }
 }
 
@@ -352,11 +353,11 @@ bool CostAccountWindow::ValidateCell(int /*col*/, int row, QString& text) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{validating_};
-    const AmountCheck check = statement_->ValidateEnteredAmount(row, text);
-    if (!check.message.isEmpty()) tv::shell::ShowError(check.message, this);
-    if (check.result == AmountCheck::Refused) return false;
-    text = check.text;
-    const long double amount = ToFloat(check.text);
+    const EntryResult check = statement_->ValidateEnteredAmount(row, text);
+    if (!check.error.isEmpty()) tv::shell::ShowError(check.error, this);
+    if (!check.stored) return false;
+    text = check.shownText;
+    const long double amount = ToFloat(check.shownText);
     // The statement is reloaded after the editor has closed.
     QTimer::singleShot(0, this, [this, row, amount] { CommitTypedAmount(row, amount); });
     return true;

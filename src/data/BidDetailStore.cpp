@@ -55,7 +55,8 @@ std::array<int, kAmountColumnCount + 2> ParamPositions(const tv::db::Query& q, i
 
 }  // namespace
 
-BidDetailStore::BidDetailStore(tv::db::Connection& connection) : amounts_(connection), item_(connection) {
+BidDetailStore::BidDetailStore(tv::db::Connection& connection)
+    : db_(connection), amounts_(connection), item_(connection) {
     amounts_.SetSQL(UpdateSql(kMPrice));
     item_.SetSQL(UpdateSql(kTPrice));
     amountsAt_ = ParamPositions(amounts_, kMPrice);
@@ -70,6 +71,28 @@ int BidDetailStore::SetItemAmounts(const QVariant& part, const QVariant& detail,
                                    const std::array<double, 4>& costs) {
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
     return Run(item_, itemAt_, part, detail, kTPrice, values);
+}
+
+int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
+    tv::db::Query q(db_);
+    q.SetSQL(
+        QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
+                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetParam(QStringLiteral("p_TCost"), tCost);
+    q.SetParam(kPart, part);
+    q.SetParam(kDetail, detail);
+    return q.ExecSQL();
+}
+
+int BidDetailStore::SetSundryMemo(qint64 part, qint64 detail, const QString& memo) {
+    tv::db::Query q(db_);
+    q.SetSQL(
+        QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
+                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetParam(QStringLiteral("p_Memo"), memo);
+    q.SetParam(kPart, part);
+    q.SetParam(kDetail, detail);
+    return q.ExecSQL();
 }
 
 }  // namespace tv::data

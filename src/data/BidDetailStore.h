@@ -1,7 +1,8 @@
 #pragma once
-// The Bid_Detail writes shared by the recalculation, the bill roll-up, the merge and the Excel
-// import. Each statement keeps a query of its own with its SQL set once, so a loop of writes
-// prepares it once and binds by position.
+// The Bid_Detail writes: those of the recalculation, the bill roll-up, the merge and the Excel
+// import, and the cost statements' write-back to sundry-expense rows. Each amount statement keeps
+// a query of its own with its SQL set once, so a loop of writes prepares it once and binds by
+// position.
 // Values are bound as given (the caller rounds them); keys bind as their QVariant type.
 // Database errors throw tv::db::DbError.
 #include "platform/db/Connection.h"
@@ -22,8 +23,12 @@ public:
     // An item row: its total unit price and its four costs (M L E T).
     int SetItemAmounts(const QVariant& part, const QVariant& detail, double totalPrice,
                        const std::array<double, 4>& costs);
+    // The amount or the remark of a sundry-expense row (kind "6").
+    int SetSundryCost(qint64 part, qint64 detail, double tCost);
+    int SetSundryMemo(qint64 part, qint64 detail, const QString& memo);
 
 private:
+    tv::db::Connection& db_;
     tv::db::Query amounts_;
     tv::db::Query item_;
     // Parameter positions: the eight amounts (kAmountColumns order), the part, the detail key.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <initializer_list>
 
 namespace tv::data {
 
@@ -25,10 +26,58 @@ inline const std::array<QString, kAmountColumnCount>& AmountColumnNames() {
     return names;
 }
 
+// ---- classes and kinds of bill rows ---------------------------------------------------------
+// The class (BD_Class, AD_Class, ID_Class): "G" a group (work-type) row, "S" an item row.
+inline bool IsGroupClass(const QString& cls, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+    return cls.compare(QLatin1String("G"), cs) == 0;
+}
+inline bool IsItemClass(const QString& cls, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+    return cls.compare(QLatin1String("S"), cs) == 0;
+}
+inline const QString kGroupClass = QStringLiteral("G");
+inline const QString kItemClass = QStringLiteral("S");
+
+// The kind (BD_Kind, AD_Kind, ID_Kind share the codes), tested as a whole one-character text.
+enum class RowKind : char16_t {
+    Work = u'0',         // ordinary work
+    NoPrice = u'1',      // "무대내역"
+    GovMaterial = u'2',  // "관급자재내역"
+    GovWorkType = u'3',  // "관급자재공종"
+    PsWorkType = u'4',   // "미확정 설계 공종(PS)"
+    Excluded = u'5',     // "제비율 적용 제외공종"
+    Sundry = u'6',       // a sundry-expense row of the cost account
+    PsItem = u'7',       // "PS내역"
+    Provided = u'8',     // priced like "0"; an incidental row of material provided ("사급")
+};
+inline bool IsKind(const QString& kind, RowKind k) { return kind.size() == 1 && kind.front() == QChar(char16_t(k)); }
+inline bool IsKindIn(const QString& kind, std::initializer_list<RowKind> kinds) {
+    for (const RowKind k : kinds)
+        if (IsKind(kind, k)) return true;
+    return false;
+}
+inline QString KindCode(RowKind k) { return QString(QChar(char16_t(k))); }
+
+inline bool IsSundryKind(const QString& kind) { return IsKind(kind, RowKind::Sundry); }
+// No price is entered: "1", "2", "3", "4", "7".
+inline bool IsLockedKind(const QString& kind) {
+    using enum RowKind;
+    return IsKindIn(kind, {NoPrice, GovMaterial, GovWorkType, PsWorkType, PsItem});
+}
+// Rows the Enter key stops at, and groups whose amounts are their children's sums: "0", "5".
+inline bool IsEnterTargetKind(const QString& kind) { return IsKindIn(kind, {RowKind::Work, RowKind::Excluded}); }
+inline bool IsRolledUpGroupKind(const QString& kind) { return IsEnterTargetKind(kind); }
+// Items whose costs follow from their quantity and unit prices: "0", "5", "7", "8".
+inline bool IsPricedItemKind(const QString& kind) {
+    using enum RowKind;
+    return IsKindIn(kind, {Work, Excluded, PsItem, Provided});
+}
+
 struct BillRow {
     QString detailCd, bpCd, pCd, cls, kind, sundryPos, acode, name, size, unit, memo;
     qint64 level = 0;
     double qty = 0;
+    // BD_SumPQty (an empty one 1), read where a rule needs it.
+    double sumPQty = 1;
     std::array<double, kAmountColumnCount> values{};  // in kAmountColumns order
 };
 

@@ -21,6 +21,12 @@
 #include <optional>
 #include <vector>
 
+using tv::data::IsGroupClass;
+using tv::data::IsItemClass;
+using tv::data::IsPricedItemKind;
+using tv::data::IsRolledUpGroupKind;
+using tv::data::IsSundryKind;
+
 namespace {
 
 const QString kMaxLevelSql = QStringLiteral("SELECT  MAX(BD_Level) AS qz_MaxLevel FROM Bid_Detail");
@@ -92,13 +98,6 @@ std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
     return rows;
 }
 
-bool IsItemKind(const QString& kind) {
-    return kind == QLatin1String("0") || kind == QLatin1String("5") || kind == QLatin1String("7") ||
-           kind == QLatin1String("8");
-}
-
-bool IsRolledUpGroupKind(const QString& kind) { return kind == QLatin1String("0") || kind == QLatin1String("5"); }
-
 // The value written to an amount column: four decimals, as the column keeps amounts.
 double Amount(long double v) { return tv::db::RoundCurrency(double(v)); }
 
@@ -152,9 +151,9 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
             for (const DetailRow& row : rows) {
                 current = &row;
                 const qint64 n = row.level;
-                const bool item = row.cls == QLatin1String("S") && IsItemKind(row.kind);
-                const bool group = row.cls == QLatin1String("G");
-                if (row.kind == QLatin1String("6") || (!item && !group)) {
+                const bool item = IsItemClass(row.cls) && IsPricedItemKind(row.kind);
+                const bool group = IsGroupClass(row.cls);
+                if (IsSundryKind(row.kind) || (!item && !group)) {
                     // sundry-expense rows and rows of other classes are not touched
                 } else if (n < 1) {
                     // A row above the top level has no place in the sums.

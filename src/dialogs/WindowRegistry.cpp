@@ -14,6 +14,11 @@ QHash<QString, ModalFormFactory>& ModalFactories() {
     return factories;
 }
 
+QHash<QString, ReasonEditorFactory>& ReasonEditorFactories() {
+    static QHash<QString, ReasonEditorFactory> factories;
+    return factories;
+}
+
 }  // namespace
 
 void RegisterChildForm(const QString& className, ChildFormFactory factory) {
@@ -30,6 +35,13 @@ void RegisterModalForm(const QString& className, ModalFormFactory factory) {
         ModalFactories().remove(className);
 }
 
+void RegisterReasonEditor(const QString& className, ReasonEditorFactory factory) {
+    if (factory)
+        ReasonEditorFactories().insert(className, std::move(factory));
+    else
+        ReasonEditorFactories().remove(className);
+}
+
 ChildFormFactory ChildFormFactoryOf(const QString& className) {
     return ChildFactories().value(className);
 }
@@ -38,7 +50,10 @@ ModalFormFactory ModalFormFactoryOf(const QString& className) {
     return ModalFactories().value(className);
 }
 
+ReasonEditorFactory ReasonEditorFactoryOf(const QString& className) { return ReasonEditorFactories().value(className); }
+
 void UnregisterForm(const QString& className) {
     ChildFactories().remove(className);
     ModalFactories().remove(className);
+    ReasonEditorFactories().remove(className);
 }

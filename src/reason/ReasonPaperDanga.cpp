@@ -1,5 +1,5 @@
-// The unit-price breakdown tab of the reason-paper editor.
-#include "data/OpenBid.h"
+#include "reason/ReasonPaperDanga.h"
+
 #include "data/reason/DangaExcel.h"
 #include "data/u_SysLib.h"
 #include "dialogs/FormWidgets.h"
@@ -11,7 +11,6 @@
 #include "platform/shell/Messages.h"
 #include "platform/shell/ModalDialog.h"
 #include "reason/u_frm_ProofSelect_Ver5.h"
-#include "reason/u_frm_ReasonPaper_Ver5.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,19 +25,13 @@ using tv::grid::ColumnSpec;
 using tv::grid::GridModel;
 using tv::grid::GridView;
 
-namespace {
+namespace tv::reason {
 
-enum DangaCol { cMode = 0, cNo, cDetail, cM, cL, cE, cT, cProofName, cBPNo };
-
-bool IsAmountCol(int col) { return col == cM || col == cL || col == cE; }
-
-}  // namespace
-
-QWidget* Tfrm_ReasonPaper_Ver5::BuildDangaTab() {
-    auto* tab = new QWidget(this);
-    tab->setObjectName(QStringLiteral("tbs_Danga"));
-    auto* box = new QVBoxLayout(tab);
-    agrd_Danga = new GridView(tab);
+ReasonPaperDanga::ReasonPaperDanga(const ReasonEditorContext& context, QWidget* parent)
+    : QWidget(parent), ctx_(context) {
+    setObjectName(QStringLiteral("tbs_Danga"));
+    auto* box = new QVBoxLayout(this);
+    agrd_Danga = new GridView(this);
     agrd_Danga->setObjectName(QStringLiteral("agrd_Danga"));
     GridModel& g = agrd_Danga->grid();
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
@@ -62,13 +55,13 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildDangaTab() {
             text = FormatAmountBlank(ToFloat(text));
             RecomputeDangaTotal(row, col, text);
         }
-        dangaDirty_ = true;
+        changed_ = true;
         return true;
     };
     g.onComboChange = [this](int col, int row, int index) {
         if (col != cProofName) return;
-        agrd_Danga->grid().setCell(cBPNo, row, dangaChoiceNos_.value(index, QStringLiteral(" ")));
-        dangaDirty_ = true;
+        agrd_Danga->grid().setCell(cBPNo, row, choiceNos_.value(index, QStringLiteral(" ")));
+        changed_ = true;
     };
     agrd_Danga->onKeyPress = [this](QKeyEvent* e) { return agrd_DangaKeyDown(e); };
 
@@ -89,49 +82,61 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildDangaTab() {
     box->addWidget(agrd_Danga, 1);
 
     auto* buttons = new QHBoxLayout;
-    sbtn_ImportFromText = UnfocusedTextButton(buttons, "sbtn_ImportFromText", QStringLiteral("Excel 읽어오기"), tab);
-    sbtn_ExportToText = UnfocusedTextButton(buttons, "sbtn_ExportToText", QStringLiteral("Excel 내보내기"), tab);
-    SpeedButton3 = UnfocusedTextButton(buttons, "SpeedButton3", QStringLiteral("증빙서류선택"), tab);
+    sbtn_ImportFromText = UnfocusedTextButton(buttons, "sbtn_ImportFromText", QStringLiteral("Excel 읽어오기"), this);
+    sbtn_ExportToText = UnfocusedTextButton(buttons, "sbtn_ExportToText", QStringLiteral("Excel 내보내기"), this);
+    SpeedButton3 = UnfocusedTextButton(buttons, "SpeedButton3", QStringLiteral("증빙서류선택"), this);
     buttons->addStretch();
     box->addLayout(buttons);
     connect(sbtn_ImportFromText, &QToolButton::clicked, this, [this] { sbtn_ImportFromTextClick(); });
     connect(sbtn_ExportToText, &QToolButton::clicked, this, [this] { sbtn_ExportToTextClick(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     ClearDangaGrid();
-    return tab;
 }
 
-void Tfrm_ReasonPaper_Ver5::RecomputeDangaTotal(int row, int changedCol, const QString& changedText) {
+void ReasonPaperDanga::RecomputeDangaTotal(int row, int changedCol, const QString& changedText) {
     GridModel& g = agrd_Danga->grid();
     long double sum = 0;
     for (int c : {cM, cL, cE}) sum += ToFloat(c == changedCol ? changedText : g.cell(c, row));
     g.setCell(cT, row, FormatAmountBlank(sum));
 }
 
-void Tfrm_ReasonPaper_Ver5::ClearDangaGrid() {
+void ReasonPaperDanga::ClearDangaGrid() {
     GridModel& g = agrd_Danga->grid();
     g.setRowCount(2);
     g.clearRows(1, 1);
     g.setCell(cMode, 1, QStringLiteral("-"));
     g.setCell(cNo, 1, QStringLiteral("100"));
-    dangaDirty_ = false;
+    changed_ = false;
 }
 
-void Tfrm_ReasonPaper_Ver5::LoadDangaChoices() {
-    const std::vector<tv::reason::ProofChoice> proofs = store_.LinkedProofs(reasonNo_);
+void ReasonPaperDanga::Load() {
+    LoadDangaChoices();
+    LoadDangaGrid();
+}
+
+void ReasonPaperDanga::Enter() {
+    if (agrd_Danga->isEnabled()) agrd_Danga->setFocus();
+    ctx_.Guarded([&] {
+        LoadDangaChoices();
+        if (!changed_) LoadDangaGrid();
+    });
+}
+
+void ReasonPaperDanga::LoadDangaChoices() {
+    const std::vector<ProofChoice> proofs = ctx_.store.LinkedProofs(paper_);
     QStringList names{QStringLiteral(" ")};
-    dangaChoiceNos_ = QStringList{QStringLiteral(" ")};
+    choiceNos_ = QStringList{QStringLiteral(" ")};
     for (const auto& p : proofs) {
         names << p.name;
-        dangaChoiceNos_ << QString::number(p.bpNo);
+        choiceNos_ << QString::number(p.bpNo);
     }
     agrd_Danga->grid().setComboItems(cProofName, names);
 }
 
 // A paper without rows shows the cleared grid, so that an import of a heading-only sheet is
 // seen as the empty breakdown it stored.
-void Tfrm_ReasonPaper_Ver5::LoadDangaGrid() {
-    const std::vector<tv::reason::StoredDangaRow> rows = store_.Breakdown(reasonNo_);
+void ReasonPaperDanga::LoadDangaGrid() {
+    const std::vector<StoredDangaRow> rows = ctx_.store.Breakdown(paper_);
     if (rows.empty()) {
         ClearDangaGrid();
         return;
@@ -154,14 +159,14 @@ void Tfrm_ReasonPaper_Ver5::LoadDangaGrid() {
     }
     g.endUpdate();
     g.setCurrentColumn(cDetail);
-    dangaDirty_ = false;
+    changed_ = false;
 }
 
-std::vector<tv::reason::DangaRow> Tfrm_ReasonPaper_Ver5::DangaRows() const {
+std::vector<DangaRow> ReasonPaperDanga::DangaRows() const {
     const GridModel& g = agrd_Danga->grid();
-    std::vector<tv::reason::DangaRow> rows;
+    std::vector<DangaRow> rows;
     for (int r = 1; r < g.rowCount(); ++r) {
-        tv::reason::DangaRow d;
+        DangaRow d;
         d.detail = g.cell(cDetail, r);
         d.mCost = double(ToFloat(g.cell(cM, r)));
         d.lCost = double(ToFloat(g.cell(cL, r)));
@@ -173,24 +178,24 @@ std::vector<tv::reason::DangaRow> Tfrm_ReasonPaper_Ver5::DangaRows() const {
     return rows;
 }
 
-bool Tfrm_ReasonPaper_Ver5::SaveDangaGrid() {
-    if (reasonNo_ <= 0) return true;
-    const std::vector<tv::reason::DangaRow> rows = DangaRows();
-    const bool ok = Guarded([&] {
-        ProgressGuard progress(this, QStringLiteral("단가산출서 저장"), false);
+bool ReasonPaperDanga::SaveDangaGrid() {
+    if (paper_ <= 0) return true;
+    const std::vector<DangaRow> rows = DangaRows();
+    const bool ok = ctx_.Guarded([&] {
+        ProgressGuard progress(window(), QStringLiteral("단가산출서 저장"), false);
         progress->SetMessage(QStringLiteral("단가산출서 데이타를 저장하는 중입니다."));
         progress->SetMaximum(int(rows.size()));
-        store_.ReplaceBreakdown(reasonNo_, rows, 10);
+        ctx_.store.ReplaceBreakdown(paper_, rows, 10);
         progress->SetProgress(int(rows.size()));
     });
-    if (ok) dangaDirty_ = false;
+    if (ok) changed_ = false;
     return ok;
 }
 
-bool Tfrm_ReasonPaper_Ver5::agrd_DangaKeyDown(QKeyEvent* e) {
+bool ReasonPaperDanga::agrd_DangaKeyDown(QKeyEvent* e) {
     GridModel& g = agrd_Danga->grid();
     if (e->matches(QKeySequence::Cut) || (e->key() == Qt::Key_Delete && e->modifiers() == Qt::ShiftModifier)) {
-        ShowMessageBox(this, tv::shell::MsgKind::Warning, QStringLiteral("잘라내기 사용금지!"));
+        ShowMessageBox(window(), tv::shell::MsgKind::Warning, QStringLiteral("잘라내기 사용금지!"));
         return true;
     }
     if (e->matches(QKeySequence::Paste)) {
@@ -203,7 +208,7 @@ bool Tfrm_ReasonPaper_Ver5::agrd_DangaKeyDown(QKeyEvent* e) {
         if (exactlyOne) return true;
         g.insertRows(g.rowCount(), 1);
         g.setCurrentRow(g.rowCount() - 1);
-        dangaDirty_ = true;
+        changed_ = true;
         return true;
     }
     return false;
@@ -211,7 +216,7 @@ bool Tfrm_ReasonPaper_Ver5::agrd_DangaKeyDown(QKeyEvent* e) {
 
 // Pastes a block of tab- and line-separated texts from the current cell on: amounts are
 // re-formatted and their row's total recomputed; the total and proof columns refuse it.
-void Tfrm_ReasonPaper_Ver5::PasteIntoDanga() {
+void ReasonPaperDanga::PasteIntoDanga() {
     GridModel& g = agrd_Danga->grid();
     QString text = QApplication::clipboard()->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -233,94 +238,90 @@ void Tfrm_ReasonPaper_Ver5::PasteIntoDanga() {
             g.setCell(col, row, value);
         }
     }
-    dangaDirty_ = true;
+    changed_ = true;
 }
 
-void Tfrm_ReasonPaper_Ver5::N1Click() {
+void ReasonPaperDanga::N1Click() {
     GridModel& g = agrd_Danga->grid();
     g.insertRows(std::max(1, g.currentRow()), 1);
-    dangaDirty_ = true;
+    changed_ = true;
 }
 
-void Tfrm_ReasonPaper_Ver5::N2Click() {
+void ReasonPaperDanga::N2Click() {
     GridModel& g = agrd_Danga->grid();
     g.insertRows(std::max(1, g.currentRow()) + 1, 1);
-    dangaDirty_ = true;
+    changed_ = true;
 }
 
-void Tfrm_ReasonPaper_Ver5::N3Click() {
+void ReasonPaperDanga::N3Click() {
     GridModel& g = agrd_Danga->grid();
     const int row = g.currentRow();
     if (row < 1) return;
     g.clearRows(row, row);
     if (g.rowCount() > 2) g.removeRows(row, 1);
-    dangaDirty_ = true;
+    changed_ = true;
 }
 
-void Tfrm_ReasonPaper_Ver5::N4Click() {
+void ReasonPaperDanga::N4Click() {
     GridModel& g = agrd_Danga->grid();
     g.setRowCount(2);
     g.clearRows(1, 1);
-    dangaDirty_ = true;
+    changed_ = true;
 }
 
-void Tfrm_ReasonPaper_Ver5::SpeedButton3Click() {
-    if (reasonNo_ <= 0) {
-        tv::shell::ShowInfo(QStringLiteral("사유서가 저장되지 않았습니다.!"), this);
+void ReasonPaperDanga::SpeedButton3Click() {
+    if (paper_ <= 0) {
+        tv::shell::ShowInfo(QStringLiteral("사유서가 저장되지 않았습니다.!"), window());
         return;
     }
-    Tfrm_ProofSelect_Ver5 picker(this, store_);
-    picker.BidName = bid_.info.BidName;
-    picker.ReasonNo = reasonNo_;
+    Tfrm_ProofSelect_Ver5 picker(window(), ctx_.store);
+    picker.BidName = ctx_.bidName;
+    picker.ReasonNo = paper_;
     if (tv::shell::RunModal(picker) != 1) return;
     GridModel& g = agrd_Danga->grid();
     const int row = std::max(1, g.currentRow());
     g.setCell(cProofName, row, picker.SelectedProofName);
     g.setCell(cBPNo, row, picker.SelectedProofNo);
-    dangaDirty_ = true;
-}
-
-QStringList Tfrm_ReasonPaper_Ver5::AskFiles(bool several) {
-    return tv::shell::AskFiles({.parent = this,
-                                .mode = several ? tv::shell::FileMode::OpenSeveral : tv::shell::FileMode::Open,
-                                .filters = {QStringLiteral("JPEG파일 또는 GIF파일만 가능(*.jpg;*.gif)")}});
+    changed_ = true;
 }
 
 // The workbook to write (`save`) or read: the chosen file; empty when cancelled.
-QString Tfrm_ReasonPaper_Ver5::AskExcelFile(bool save, const QString& filter) {
-    return tv::shell::AskFile({.parent = this,
+QString ReasonPaperDanga::AskExcelFile(bool save, const QString& filter) {
+    return tv::shell::AskFile({.parent = window(),
                                .mode = save ? tv::shell::FileMode::Save : tv::shell::FileMode::Open,
                                .filters = {filter},
                                .defaultSuffix = QStringLiteral("xlsx")});
 }
 
 // Writes what the grid shows: the grid is stored first, then the stored rows are written.
-void Tfrm_ReasonPaper_Ver5::sbtn_ExportToTextClick() {
-    if (reasonNo_ > 0 && !SaveDangaGrid()) return;
+void ReasonPaperDanga::sbtn_ExportToTextClick() {
+    if (paper_ > 0 && !SaveDangaGrid()) return;
     const QString path = AskExcelFile(true, QStringLiteral("모든 Microsoft Office Excel 파일(*.xlsx)"));
     if (path.isEmpty()) return;
-    Guarded(
+    ctx_.Guarded(
         [&] {
-            ProgressGuard progress(this, QStringLiteral("단가산출 데이타 -> Excel 파일"), false);
-            std::vector<tv::reason::DangaRow> rows;
-            for (const auto& r : store_.Breakdown(reasonNo_)) rows.push_back(r.row);
+            ProgressGuard progress(window(), QStringLiteral("단가산출 데이타 -> Excel 파일"), false);
+            std::vector<DangaRow> rows;
+            for (const auto& r : ctx_.store.Breakdown(paper_)) rows.push_back(r.row);
             progress->SetMaximum(int(rows.size()));
             progress->SetMessage(QStringLiteral("단가산출 데이타를 엑셀파일(Excel file)로 내보내고 있습니다"));
             QString error;
-            if (!tv::reason::WriteDangaWorkbook(rows, path, &error)) throw tv::reason::ReasonError(error);
+            if (!WriteDangaWorkbook(rows, path, &error)) throw ReasonError(error);
             progress->SetProgress(int(rows.size()));
         },
         QStringLiteral("저장도중 오류가 발생하였습니다."));
 }
 
 // The whole sheet is read and checked before the paper's rows are replaced in both databases.
-void Tfrm_ReasonPaper_Ver5::sbtn_ImportFromTextClick() {
+void ReasonPaperDanga::sbtn_ImportFromTextClick() {
     const QString path = AskExcelFile(false, QStringLiteral("모든 Microsoft Office Excel 파일(*.xlsx *.xls)"));
     if (path.isEmpty()) return;
-    Guarded([&] {
-        if (reasonNo_ <= 0) throw tv::reason::ReasonError(QStringLiteral("사유서가 저장되지 않았습니다.!"));
-        const std::vector<tv::reason::DangaRow> rows = tv::reason::ReadDangaWorkbook(path);
-        store_.ReplaceBreakdown(reasonNo_, rows, 100);
+    ctx_.Guarded([&] {
+        if (paper_ <= 0) throw ReasonError(QStringLiteral("사유서가 저장되지 않았습니다.!"));
+        const std::vector<DangaRow> rows = ReadDangaWorkbook(path);
+        ctx_.store.ReplaceBreakdown(paper_, rows, 100);
         LoadDangaGrid();
     });
 }
+
+}  // namespace tv::reason

@@ -10,8 +10,9 @@ void RegisterReasonWindows() {
     for (const tv::bill::BillVariant& v : tv::bill::BillVariants()) {
         const tv::reason::ReasonGeneration* g = v.proof.reason;
         if (!g) continue;
-        RegisterModalForm(QLatin1String(g->editorForm), [g](QWidget* owner, OpenBid& bid) -> QDialog* {
-            return new Tfrm_ReasonPaper_Ver5(owner, bid, *g);
-        });
+        RegisterReasonEditor(QLatin1String(g->editorForm),
+                             [g](QWidget* owner, OpenBid& bid, const tv::reason::ReasonItem& item) -> QDialog* {
+                                 return new Tfrm_ReasonPaper_Ver5(owner, bid, item, *g);
+                             });
     }
 }

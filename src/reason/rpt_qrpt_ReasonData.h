@@ -1,8 +1,9 @@
 #pragma once
-// What the reason-paper printouts print: the item labels of the editor, the paper with its six
-// sections, its breakdown lines and its proof rows, as plain records. The editor fills them from
-// what it shows; LoadReasonPapers reads the same from the proof database.
+// What the reason-paper printouts print: the bill row's values, the paper with its six
+// sections, its breakdown lines and its proof rows, as plain records. The row's values are the
+// editor's input; LoadReasonPapers reads the papers from the proof database.
 #include "data/reason/ReasonGeneration.h"
+#include "data/reason/ReasonItem.h"
 
 #include <QImage>
 #include <QString>
@@ -15,14 +16,6 @@ class Connection;
 }
 
 namespace tv::reason {
-
-// The captions of the editor's item labels, as shown.
-struct ReasonItemLabels {
-    QString EstimateGJ;  // lbl_EstimateGJ: the assessed work-type number
-    QString Name, Size, Unit, Qty;
-    QString MPrice, LPrice, EPrice, TPrice;
-    QString MCost, LCost, ECost, TCost;
-};
 
 struct ReasonSection {
     QString heading;   // pnl_Reason<n>

@@ -5,8 +5,8 @@
 // The editor first stores what its focused control holds (commitPending), then the pages are made
 // from the proof database, so that what prints is what is stored and printing writes nothing:
 //   tv::reason::ReasonPrintInput in{.generation = &ReasonGenerationVer5(), .proof = &dm.ADOConn2,
-//       .partCd = PartCd, .detailCd = DetailCd, .labels = ItemLabels(), .headings = Headings,
-//       .bidName = info.BidName, .commitPending = [this] { edt_Focus->setFocus(); }};
+//       .partCd = item.partCd, .detailCd = item.detailCd, .labels = item.labels, .headings = Headings,
+//       .bidName = info.BidName, .commitPending = [this] { CommitPending(); }};
 //   tv::reason::PrintSelectedPaper(in, ReasonNo, this);   // MenuItem1Click
 //   tv::reason::PrintAllPapers(in, this);                 // MenuItem2Click
 #include "platform/report/Printing.h"
@@ -27,7 +27,7 @@ struct ReasonPrintInput {
     const ReasonGeneration* generation = &ReasonGenerationVer5();
     tv::db::Connection* proof = nullptr;  // the open proof database
     qint64 partCd = 0, detailCd = 0;      // the bill row the editor is open on
-    ReasonItemLabels labels;              // the editor's item labels as shown
+    ReasonItemLabels labels;              // the bill row's values, as the editor was given them
     ReasonHeadingsFn headings;            // the section headings of a title
     QString bidName;                      // TBid_Info::BidName, on proof pages
     std::function<void()> commitPending;  // stores pending input of the editor; may be empty

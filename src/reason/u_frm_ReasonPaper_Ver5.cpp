@@ -7,6 +7,9 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
+#include "reason/ReasonPaperDanga.h"
+#include "reason/ReasonPaperProof.h"
+#include "reason/ReasonPaperTexts.h"
 #include "reason/rpt_qrpt_ReasonPrint.h"
 #include "reason/rpt_qrpt_ReasonReports.h"
 #include "reason/u_frm_image.h"
@@ -16,7 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +30,7 @@ using tv::grid::ColumnSpec;
 using tv::grid::GridModel;
 using tv::grid::GridView;
 using tv::reason::kSectionCount;
+using tv::reason::Quietly;
 
 namespace {
 
@@ -43,9 +47,9 @@ QLabel* Caption(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid,
+Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid, const tv::reason::ReasonItem& item,
                                              const tv::reason::ReasonGeneration& generation)
-    : QDialog(owner), bid_(bid), gen_(generation), store_(bid.dm, generation) {
+    : QDialog(owner), bid_(bid), gen_(generation), item_(item), store_(bid.dm, generation) {
     setObjectName(QLatin1String(generation.editorForm).mid(1));
     setWindowTitle(QStringLiteral("부적정사유서 및 단가산출서 등록"));
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -53,10 +57,77 @@ Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid,
 
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* header = new QWidget(this);
-    BuildHeader(header);
-    top->addWidget(header, 3);
+    top->addWidget(BuildHeader(), 3);
+    top->addWidget(BuildList(), 2);
+    root->addLayout(top, 2);
 
+    root->addWidget(Caption(QStringLiteral("※ 세 부 내 용 ※"), this));
+    const tv::reason::ReasonEditorContext context{
+        .store = store_,
+        .generation = gen_,
+        .bidName = bid_.info.BidName,
+        .guarded = [this](const std::function<void()>& work, const QString& lead) { return Guarded(work, lead); }};
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tbs_Reason = new tv::reason::ReasonPaperTexts(this);
+    tbs_Danga = new tv::reason::ReasonPaperDanga(context, this);
+    tbs_Proof = new tv::reason::ReasonPaperProof(context, this);
+    tbs_Proof->onPictureClick = [this] { ShowImage(); };
+    PageControl1->addTab(tbs_Reason, QStringLiteral("사유서 내용"));
+    PageControl1->addTab(tbs_Danga, QStringLiteral("단가산출서"));
+    PageControl1->addTab(tbs_Proof, gen_.proofTabCaption);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageControl1Change(index); });
+    root->addWidget(PageControl1, 5);
+
+    stb_Main = new QLabel(item_.statusText, this);
+    stb_Main->setObjectName(QStringLiteral("stb_Main"));
+    root->addWidget(stb_Main);
+
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &Tfrm_ReasonPaper_Ver5::FocusChanged);
+}
+
+// Destroying the children moves the focus and the tab: no handler of this window may run then.
+Tfrm_ReasonPaper_Ver5::~Tfrm_ReasonPaper_Ver5() {
+    disconnect(focusConnection_);
+    disconnect(PageControl1, nullptr, this, nullptr);
+}
+
+// The bill row's values, each beside its caption.
+QWidget* Tfrm_ReasonPaper_Ver5::BuildHeader() {
+    auto* panel = new QWidget(this);
+    auto* box = new QVBoxLayout(panel);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(Caption(QStringLiteral("※ 선택공종상세내역정보 ※"), panel));
+    auto* grid = new QGridLayout;
+    const tv::reason::ReasonItemLabels& l = item_.labels;
+    const std::tuple<const char*, const char*, const QString&> items[] = {{"lbl_EstimateGJ", "▶ 공종 :", l.EstimateGJ},
+                                                                          {"lbl_Name", "▶ 내역명칭 :", l.Name},
+                                                                          {"lbl_Size", "▶ 규격 :", l.Size},
+                                                                          {"lbl_Unit", "▶ 단위 :", l.Unit},
+                                                                          {"lbl_Qty", "▶ 수량 :", l.Qty},
+                                                                          {"lbl_MPrice", "▶ 자재단가 :", l.MPrice},
+                                                                          {"lbl_LPrice", "▶ 노무비단가 :", l.LPrice},
+                                                                          {"lbl_EPrice", "▶ 경비단가 :", l.EPrice},
+                                                                          {"lbl_TPrice", "▶ 합계단가 :", l.TPrice},
+                                                                          {"lbl_TCost", "▶ 합계 :", l.TCost},
+                                                                          {"lbl_MCost", "▶ 자 재 비 :", l.MCost},
+                                                                          {"lbl_LCost", "▶ 노 무 비 :", l.LCost},
+                                                                          {"lbl_ECost", "▶ 경 비 :", l.ECost}};
+    int k = 0;
+    for (const auto& [name, caption, value] : items) {
+        const int row = k % 7, col = (k / 7) * 2;
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), panel), row, col);
+        auto* label = new QLabel(value, panel);
+        label->setObjectName(QLatin1String(name));
+        grid->addWidget(label, row, col + 1);
+        ++k;
+    }
+    box->addLayout(grid);
+    return panel;
+}
+
+// The paper list with its buttons and the print menu.
+QWidget* Tfrm_ReasonPaper_Ver5::BuildList() {
     auto* listPanel = new QWidget(this);
     auto* list = new QVBoxLayout(listPanel);
     list->setContentsMargins(0, 0, 0, 0);
@@ -83,8 +154,6 @@ Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid,
     buttons->addStretch();
     listRow->addLayout(buttons);
     list->addLayout(listRow);
-    top->addWidget(listPanel, 2);
-    root->addLayout(top, 2);
 
     Pm1 = new QMenu(this);
     Pm1->setObjectName(QStringLiteral("Pm1"));
@@ -98,96 +167,7 @@ Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid,
     connect(sbtn_Close, &QToolButton::clicked, this, [this] { close(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(sbtn_Delete, &QToolButton::clicked, this, [this] { sbtn_DeleteClick(); });
-
-    root->addWidget(Caption(QStringLiteral("※ 세 부 내 용 ※"), this));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    tbs_Reason = BuildReasonTab();
-    tbs_Danga = BuildDangaTab();
-    tbs_Proof = BuildProofTab();
-    PageControl1->addTab(tbs_Reason, QStringLiteral("사유서 내용"));
-    PageControl1->addTab(tbs_Danga, QStringLiteral("단가산출서"));
-    PageControl1->addTab(tbs_Proof, gen_.proofTabCaption);
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageControl1Change(index); });
-    root->addWidget(PageControl1, 5);
-
-    stb_Main = new QLabel(this);
-    stb_Main->setObjectName(QStringLiteral("stb_Main"));
-    root->addWidget(stb_Main);
-
-    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &Tfrm_ReasonPaper_Ver5::FocusChanged);
-}
-
-// Destroying the children moves the focus and the tab: no handler of this window may run then.
-Tfrm_ReasonPaper_Ver5::~Tfrm_ReasonPaper_Ver5() {
-    disconnect(focusConnection_);
-    disconnect(PageControl1, nullptr, this, nullptr);
-}
-
-void Tfrm_ReasonPaper_Ver5::BuildHeader(QWidget* panel) {
-    auto* box = new QVBoxLayout(panel);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(Caption(QStringLiteral("※ 선택공종상세내역정보 ※"), panel));
-    auto* grid = new QGridLayout;
-    struct Item {
-        QLabel** label;
-        const char* name;
-        const char* caption;
-    };
-    const Item items[] = {{&lbl_EstimateGJ, "lbl_EstimateGJ", "▶ 공종 :"},
-                          {&lbl_Name, "lbl_Name", "▶ 내역명칭 :"},
-                          {&lbl_Size, "lbl_Size", "▶ 규격 :"},
-                          {&lbl_Unit, "lbl_Unit", "▶ 단위 :"},
-                          {&lbl_Qty, "lbl_Qty", "▶ 수량 :"},
-                          {&lbl_MPrice, "lbl_MPrice", "▶ 자재단가 :"},
-                          {&lbl_LPrice, "lbl_LPrice", "▶ 노무비단가 :"},
-                          {&lbl_EPrice, "lbl_EPrice", "▶ 경비단가 :"},
-                          {&lbl_TPrice, "lbl_TPrice", "▶ 합계단가 :"},
-                          {&lbl_TCost, "lbl_TCost", "▶ 합계 :"},
-                          {&lbl_MCost, "lbl_MCost", "▶ 자 재 비 :"},
-                          {&lbl_LCost, "lbl_LCost", "▶ 노 무 비 :"},
-                          {&lbl_ECost, "lbl_ECost", "▶ 경 비 :"}};
-    int k = 0;
-    for (const Item& item : items) {
-        // The caption stays; the opening window writes the value into the named label.
-        const int row = k % 7, col = (k / 7) * 2;
-        grid->addWidget(new QLabel(QString::fromUtf8(item.caption), panel), row, col);
-        *item.label = new QLabel(panel);
-        (*item.label)->setObjectName(QLatin1String(item.name));
-        grid->addWidget(*item.label, row, col + 1);
-        ++k;
-    }
-    box->addLayout(grid);
-}
-
-QWidget* Tfrm_ReasonPaper_Ver5::BuildReasonTab() {
-    auto* tab = new QWidget(this);
-    tab->setObjectName(QStringLiteral("tbs_Reason"));
-    auto* grid = new QGridLayout(tab);
-    for (int i = 0; i < kSectionCount; ++i) {
-        auto* heading = new QLabel(tab);
-        heading->setObjectName(QStringLiteral("pnl_Reason%1").arg(i + 1));
-        heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        auto* memo = new QPlainTextEdit(tab);
-        memo->setObjectName(QStringLiteral("Mm_Reason%1").arg(i + 1));
-        memo->setTabChangesFocus(true);
-        // At most kReasonTextMax characters: typing or pasting past it is cut back.
-        connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
-            if (memo->document()->characterCount() - 1 <= tv::reason::kReasonTextMax) return;
-            const QString text = memo->toPlainText().left(tv::reason::kReasonTextMax);
-            const QSignalBlocker block(memo);
-            memo->setPlainText(text);
-            memo->document()->setModified(true);
-            memo->moveCursor(QTextCursor::End);
-        });
-        pnl_Reason[i] = heading;
-        Mm_Reason[i] = memo;
-        const int row = (i % 3) * 2, col = i / 3;
-        grid->addWidget(heading, row, col);
-        grid->addWidget(memo, row + 1, col);
-    }
-    SetReasonHeadings(QString());
-    return tab;
+    return listPanel;
 }
 
 bool Tfrm_ReasonPaper_Ver5::Guarded(const std::function<void()>& work, const QString& lead) {
@@ -205,18 +185,6 @@ bool Tfrm_ReasonPaper_Ver5::Guarded(const std::function<void()>& work, const QSt
     return ok;
 }
 
-QString Tfrm_ReasonPaper_Ver5::StatusText() const { return stb_Main->text(); }
-void Tfrm_ReasonPaper_Ver5::SetStatusText(const QString& text) { stb_Main->setText(text); }
-
-QString Tfrm_ReasonPaper_Ver5::GetGridCell(GridModel& grid, const QString& column, int row) const {
-    if (grid.columnIndex(column) < 0) return QStringLiteral("Error~!");
-    return grid.cell(column, row);
-}
-
-void Tfrm_ReasonPaper_Ver5::SetGridCell(GridModel& grid, const QString& column, int row, const QString& text) {
-    grid.setCell(column, row, text);
-}
-
 qint64 Tfrm_ReasonPaper_Ver5::RowNo(int row) const {
     return agrd_Resonpaper->grid().cell(QStringLiteral("BR_No"), row).trimmed().toLongLong();
 }
@@ -225,20 +193,15 @@ QString Tfrm_ReasonPaper_Ver5::RowTitle(int row) const {
     return agrd_Resonpaper->grid().cell(QStringLiteral("BR_Title"), row);
 }
 
-// ---- focus -------------------------------------------------------------------------------------
+// ---- leaving and storing -----------------------------------------------------------------------
 
-Tfrm_ReasonPaper_Ver5::Unit Tfrm_ReasonPaper_Ver5::UnitOf(QWidget* w, int* section) const {
-    *section = 0;
-    for (; w && w != this; w = w->parentWidget()) {
-        if (w == agrd_Resonpaper) return Unit::List;
-        if (w == agrd_Danga) return Unit::Danga;
-        for (int i = 0; i < kSectionCount; ++i)
-            if (w == Mm_Reason[i]) {
-                *section = i + 1;
-                return Unit::Text;
-            }
+Tfrm_ReasonPaper_Ver5::Place Tfrm_ReasonPaper_Ver5::PlaceOf(QWidget* w) const {
+    for (QWidget* p = w; p && p != this; p = p->parentWidget()) {
+        if (p == agrd_Resonpaper) return {Unit::List};
+        if (p == tbs_Danga->agrd_Danga) return {Unit::Danga};
     }
-    return Unit::Other;
+    if (const int section = tbs_Reason->SectionOf(w)) return {Unit::Text, section};
+    return {Unit::Other};
 }
 
 // Only a move of the focus to another part of this window is a leave; a popup, a message box
@@ -247,12 +210,10 @@ Tfrm_ReasonPaper_Ver5::Unit Tfrm_ReasonPaper_Ver5::UnitOf(QWidget* w, int* secti
 // the widget taking the focus be deleted under the focus change.
 void Tfrm_ReasonPaper_Ver5::FocusChanged(QWidget*, QWidget* now) {
     if (!now || now->window() != this) return;
-    int section = 0;
-    const Unit unit = UnitOf(now, &section);
-    if (unit == lastUnit_ && section == lastSection_) return;
-    const Leave left{lastUnit_, lastSection_};
-    lastUnit_ = unit, lastSection_ = section;
-    if (inLeave_ || left.unit == Unit::None || left.unit == Unit::Other) return;
+    const Place place = PlaceOf(now);
+    if (place == last_) return;
+    const Place left = std::exchange(last_, place);
+    if (storing_ != Storing::No || left.unit == Unit::None || left.unit == Unit::Other) return;
     leaves_.push_back(left);
     if (leaves_.size() == 1)
         QMetaObject::invokeMethod(
@@ -262,22 +223,21 @@ void Tfrm_ReasonPaper_Ver5::FocusChanged(QWidget*, QWidget* now) {
 // A row change or CommitPending that ran meanwhile stored everything and dropped the leaves.
 // The first leave that cannot be stored ends the run, so that one move shows one box.
 void Tfrm_ReasonPaper_Ver5::RunLeaves() {
-    const std::vector<Leave> leaves = std::exchange(leaves_, {});
+    const std::vector<Place> leaves = std::exchange(leaves_, {});
     if (!isVisible()) return;
-    inLeave_ = leaving_ = true;
-    for (const Leave& l : leaves)
-        if (!LeaveUnit(l.unit, l.section)) break;
-    inLeave_ = leaving_ = false;
+    const QScopedValueRollback storing(storing_, Storing::Leaves);
+    for (const Place& l : leaves)
+        if (!Leave(l)) break;
 }
 
-bool Tfrm_ReasonPaper_Ver5::LeaveUnit(Unit unit, int section) {
-    switch (unit) {
+bool Tfrm_ReasonPaper_Ver5::Leave(const Place& place) {
+    switch (place.unit) {
         case Unit::List:
             return StoreListRow(agrd_Resonpaper->grid().currentRow());
         case Unit::Text:
-            return SaveText(section);
+            return SaveText(place.section);
         case Unit::Danga:
-            return !dangaDirty_ || SaveDangaGrid();
+            return tbs_Danga->StoreChanges();
         default:
             return true;
     }
@@ -285,20 +245,14 @@ bool Tfrm_ReasonPaper_Ver5::LeaveUnit(Unit unit, int section) {
 
 bool Tfrm_ReasonPaper_Ver5::CommitPending() {
     leaves_.clear();
+    const QScopedValueRollback storing(storing_, Storing::Command);
     // An open cell editor hands its text to its grid when it loses the focus.
-    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f) && f != agrd_Resonpaper && f != agrd_Danga) {
-        int section = 0;
-        const Unit unit = UnitOf(f, &section);
-        if (unit == Unit::List || unit == Unit::Danga) {
-            inLeave_ = true;
-            f->clearFocus();
-            inLeave_ = false;
-        }
+    if (QWidget* f = QApplication::focusWidget();
+        f && isAncestorOf(f) && f != agrd_Resonpaper && f != tbs_Danga->agrd_Danga) {
+        const Unit unit = PlaceOf(f).unit;
+        if (unit == Unit::List || unit == Unit::Danga) f->clearFocus();
     }
-    inLeave_ = true;
-    const bool ok = StoreShownPaper();
-    inLeave_ = false;
-    return ok;
+    return StoreShownPaper();
 }
 
 // When pending input cannot be stored the window stays open once, after the message, so that
@@ -320,56 +274,40 @@ void Tfrm_ReasonPaper_Ver5::showEvent(QShowEvent* event) {
     Guarded([&] { LoadReasonPapers(); });
 }
 
-// ---- papers ------------------------------------------------------------------------------------
+// ---- the paper shown ---------------------------------------------------------------------------
+
+void Tfrm_ReasonPaper_Ver5::SetReasonNo(qint64 brNo) {
+    reasonNo_ = brNo;
+    tbs_Danga->SetPaper(brNo);
+    tbs_Proof->SetPaper(brNo);
+}
 
 void Tfrm_ReasonPaper_Ver5::ClearReasonList() {
     GridModel& g = agrd_Resonpaper->grid();
-    listBusy_ = true;
-    g.setRowCount(2);
-    g.clearRows(1, 1);
-    g.setCurrentCell(2, 1);
-    listBusy_ = false;
-    reasonNo_ = 0;
+    Quietly(g, [&] {
+        g.setRowCount(2);
+        g.clearRows(1, 1);
+        g.setCurrentCell(2, 1);
+    });
+    SetReasonNo(0);
     storedTitle_.clear();
 }
 
 void Tfrm_ReasonPaper_Ver5::ClearReasonEditing() {
-    for (int i = 0; i < kSectionCount; ++i) {
-        const QSignalBlocker block(Mm_Reason[i]);
-        Mm_Reason[i]->setPlainText(QString());
-        Mm_Reason[i]->document()->setModified(false);
-        pnl_Reason[i]->clear();
-    }
+    tbs_Reason->Clear();
     titleAsked_ = false;
-    ClearDangaGrid();
-    ClearProofGrid();
-    ClearProofImage();
+    tbs_Danga->ClearDangaGrid();
+    tbs_Proof->Clear();
 }
 
 void Tfrm_ReasonPaper_Ver5::SetReasonHeadings(const QString& title) {
-    const tv::reason::SectionHeadings h = tv::reason::HeadingsOf(gen_, title);
-    for (int i = 0; i < kSectionCount; ++i) {
-        QPlainTextEdit* memo = Mm_Reason[i];
-        const bool used = !h[i].isEmpty();
-        pnl_Reason[i]->setText(h[i]);
-        memo->setReadOnly(!used);
-        QPalette p = memo->palette();
-        p.setColor(QPalette::Base, palette().color(used ? QPalette::Base : QPalette::Button));
-        memo->setPalette(p);
-        if (!used) {
-            // Emptied on screen only; stored when the texts are next written.
-            const QSignalBlocker block(memo);
-            const bool modified = memo->document()->isModified();
-            memo->setPlainText(QString());
-            memo->document()->setModified(modified);
-        }
-    }
+    tbs_Reason->SetHeadings(tv::reason::HeadingsOf(gen_, title));
 }
 
 void Tfrm_ReasonPaper_Ver5::LoadReasonPapers() {
     ClearReasonList();
     ClearReasonEditing();
-    const std::vector<tv::reason::PaperHeader> papers = store_.Papers(partCd_, detailCd_);
+    const std::vector<tv::reason::PaperHeader> papers = store_.Papers(item_.partCd, item_.detailCd);
     if (papers.empty()) return;
     {
         WaitCursor wait;
@@ -378,39 +316,33 @@ void Tfrm_ReasonPaper_Ver5::LoadReasonPapers() {
         progress->SetMaximum(int(papers.size()));
         progress->SetMessage(QStringLiteral("데이타를 그리드(grid)에 나타내고 있습니다"));
         GridModel& g = agrd_Resonpaper->grid();
-        listBusy_ = true;
-        g.beginUpdate();
-        g.setRowCount(int(papers.size()) + 1);
-        for (int k = 0; k < int(papers.size()); ++k) {
-            g.setCell(QStringLiteral("BR_No"), k + 1, QString::number(papers[k].brNo));
-            g.setCell(QStringLiteral("BR_Title"), k + 1, papers[k].title);
-            progress->StepIt();
-        }
-        g.endUpdate();
-        g.setCurrentCell(2, 1);
-        listBusy_ = false;
+        Quietly(g, [&] {
+            g.beginUpdate();
+            g.setRowCount(int(papers.size()) + 1);
+            for (int k = 0; k < int(papers.size()); ++k) {
+                g.setCell(QStringLiteral("BR_No"), k + 1, QString::number(papers[k].brNo));
+                g.setCell(QStringLiteral("BR_Title"), k + 1, papers[k].title);
+                progress->StepIt();
+            }
+            g.endUpdate();
+            g.setCurrentCell(2, 1);
+        });
         progress->SetMessage(QStringLiteral("[") + QString::number(papers.size()) +
                              QStringLiteral("] 건의 데이타를 나타내었습니다."));
     }
-    reasonNo_ = RowNo(1);
+    SetReasonNo(RowNo(1));
     storedTitle_ = RowTitle(1);
-    ShowPaper(reasonNo_, RowTitle(1));
+    ShowPaper(RowTitle(1));
 }
 
 // Headings before texts: a section the title does not use shows its stored text, read-only, so
 // that a title picked later writes only texts the user has seen.
-void Tfrm_ReasonPaper_Ver5::ShowPaper(qint64 brNo, const QString& listTitle) {
+void Tfrm_ReasonPaper_Ver5::ShowPaper(const QString& listTitle) {
     ClearReasonEditing();
     SetReasonHeadings(listTitle);
-    if (const auto paper = store_.ReadPaper(brNo))
-        for (int i = 0; i < kSectionCount; ++i) {
-            const QSignalBlocker block(Mm_Reason[i]);
-            Mm_Reason[i]->setPlainText(paper->reasons[i]);
-            Mm_Reason[i]->document()->setModified(false);
-        }
-    LoadDangaChoices();
-    LoadDangaGrid();
-    LoadProofGrid();
+    if (const auto paper = store_.ReadPaper(reasonNo_)) tbs_Reason->ShowTexts(paper->reasons);
+    tbs_Danga->Load();
+    tbs_Proof->LoadProofGrid();
 }
 
 // Stores the list row: a titled row without a number is inserted, a stored row whose title
@@ -426,11 +358,9 @@ bool Tfrm_ReasonPaper_Ver5::StoreListRow(int row) {
     const bool ok = Guarded(
         [&] {
             if (no == 0) {
-                const qint64 added = store_.InsertPaper(partCd_, detailCd_, estimateGJ_, title);
-                listBusy_ = true;
+                const qint64 added = store_.InsertPaper(item_.partCd, item_.detailCd, item_.estimateGJ, title);
                 g.setCell(QStringLiteral("BR_No"), row, QString::number(added));
-                listBusy_ = false;
-                reasonNo_ = added;
+                SetReasonNo(added);
             } else {
                 store_.UpdateTitle(no, title);
             }
@@ -444,53 +374,73 @@ bool Tfrm_ReasonPaper_Ver5::StoreListRow(int row) {
     return true;
 }
 
+// Stores the paper shown before a command goes on: the focus moves it makes are no leaves.
+bool Tfrm_ReasonPaper_Ver5::StoreShownPaperFirst() {
+    const QScopedValueRollback storing(storing_, Storing::Command);
+    return StoreShownPaper();
+}
+
 // Stores what the paper shown holds: its list row (the current one), its changed texts and its
 // breakdown; stops at the first that cannot be stored, after its message.
 bool Tfrm_ReasonPaper_Ver5::StoreShownPaper() {
     bool ok = StoreListRow(agrd_Resonpaper->grid().currentRow());
     for (int i = 1; i <= kSectionCount && ok; ++i) ok = SaveText(i);
-    if (ok && dangaDirty_) ok = SaveDangaGrid();
-    return ok;
+    return ok && tbs_Danga->StoreChanges();
 }
+
+// Stores a section's text when it was changed in an editable section of a stored, titled
+// paper. A read-only section never writes: its text on screen is not what is stored. A paper
+// without a title asks for one; on the leaves that follow, until the paper shown changes or a
+// title is picked, it keeps the text without asking again.
+bool Tfrm_ReasonPaper_Ver5::SaveText(int section) {
+    if (!tbs_Reason->Changed(section)) return true;
+    const qint64 no = reasonNo_;
+    const int row = agrd_Resonpaper->grid().currentRow();  // the paper shown in the tabs
+    const QString title = RowTitle(row);
+    // A title whose paper is not stored yet (its save failed): stored now, the texts follow it.
+    if (no == 0 && !title.isEmpty()) return StoreListRow(row);
+    if (no == 0 || title.isEmpty()) {
+        if (!(storing_ == Storing::Leaves && titleAsked_)) {
+            titleAsked_ = true;
+            tv::shell::ShowInfo(kTitleFirst, this);
+            agrd_Resonpaper->grid().setCurrentColumn(2);
+            agrd_Resonpaper->setFocus();
+        }
+        return false;
+    }
+    const QString text = tbs_Reason->Text(section);
+    if (!Guarded([&] { store_.WriteText(no, section, text); }, kSaveError)) return false;
+    tbs_Reason->MarkStored(section);
+    return true;
+}
+
+// ---- the list ----------------------------------------------------------------------------------
 
 // The row left is stored while it is the current row again; when that fails it stays current,
 // with its title and texts, and the new row is not shown.
 void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperRowChanging(int oldRow, int newRow) {
-    if (listBusy_) return;
     GridModel& g = agrd_Resonpaper->grid();
-    if (oldRow >= 1 && oldRow < g.rowCount()) {
+    const bool left = oldRow >= 1 && oldRow < g.rowCount();
+    if (left) {
         leaves_.clear();
-        listBusy_ = true;
-        g.setCurrentRow(oldRow);
-        listBusy_ = false;
-        inLeave_ = true;
-        const bool stored = StoreShownPaper();
-        inLeave_ = false;
-        if (!stored) return;
-        listBusy_ = true;
-        g.setCurrentRow(newRow);
-        listBusy_ = false;
+        Quietly(g, [&] { g.setCurrentRow(oldRow); });
+        if (!StoreShownPaperFirst()) return;
+        Quietly(g, [&] { g.setCurrentRow(newRow); });
     }
-    reasonNo_ = RowNo(newRow);
+    SetReasonNo(RowNo(newRow));
     storedTitle_ = RowTitle(newRow);
-    Guarded([&] { ShowPaper(reasonNo_, RowTitle(newRow)); });
-    if (g.rowCount() > 2 && oldRow >= 1 && oldRow < g.rowCount() && RowNo(oldRow) == 0) {
-        listBusy_ = true;
-        g.removeRows(oldRow, 1);
-        listBusy_ = false;
-    }
+    Guarded([&] { ShowPaper(RowTitle(newRow)); });
+    if (g.rowCount() > 2 && left && RowNo(oldRow) == 0) Quietly(g, [&] { g.removeRows(oldRow, 1); });
 }
 
 void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperCellValidate(const QString& title) {
     titleAsked_ = false;
     SetReasonHeadings(title);
-    Guarded([&] { LoadProofGrid(); });
+    Guarded([&] { tbs_Proof->LoadProofGrid(); });
     const int row = agrd_Resonpaper->grid().currentRow();
     if (RowNo(row) == 0 || title.isEmpty()) return;
-    tv::reason::ReasonTexts texts;
-    for (int i = 0; i < kSectionCount; ++i) texts[i] = Mm_Reason[i]->toPlainText();
-    if (Guarded([&] { store_.WriteTexts(RowNo(row), texts); }, kSaveError))
-        for (QPlainTextEdit* m : Mm_Reason) m->document()->setModified(false);
+    const tv::reason::ReasonTexts texts = tbs_Reason->Texts();
+    if (Guarded([&] { store_.WriteTexts(RowNo(row), texts); }, kSaveError)) tbs_Reason->MarkAllStored();
 }
 
 void Tfrm_ReasonPaper_Ver5::SpeedButton2Click() {
@@ -499,28 +449,21 @@ void Tfrm_ReasonPaper_Ver5::SpeedButton2Click() {
     // An empty single row is reused (one that holds a stored paper never is).
     const bool reuse = g.rowCount() == 2 && RowTitle(1).trimmed().isEmpty() && RowNo(1) == 0;
     if (reuse) {
-        inLeave_ = true;
-        const bool stored = StoreShownPaper();  // text typed into it is not emptied unasked
-        inLeave_ = false;
-        if (!stored) return;
+        if (!StoreShownPaperFirst()) return;  // text typed into it is not emptied unasked
     } else {
-        listBusy_ = true;
-        g.insertRows(g.rowCount(), 1);
-        listBusy_ = false;
-        g.setCurrentCell(2, g.rowCount() - 1);  // runs the row change for the row left
+        Quietly(g, [&] { g.insertRows(g.rowCount(), 1); });
+        g.setCurrentCell(2, g.rowCount() - 1);     // runs the row change for the row left
         if (g.currentRow() != g.rowCount() - 1) {  // the row left could not be stored
-            listBusy_ = true;
-            g.removeRows(g.rowCount() - 1, 1);
-            listBusy_ = false;
+            Quietly(g, [&] { g.removeRows(g.rowCount() - 1, 1); });
             return;
         }
     }
     const int row = g.rowCount() - 1;
-    listBusy_ = true;
-    g.setCurrentCell(2, row);
-    g.clearRows(row, row);
-    listBusy_ = false;
-    reasonNo_ = 0;
+    Quietly(g, [&] {
+        g.setCurrentCell(2, row);
+        g.clearRows(row, row);
+    });
+    SetReasonNo(0);
     storedTitle_.clear();
     ClearReasonEditing();
     agrd_Resonpaper->setCurrentIndex(g.index(row, 2));
@@ -536,7 +479,7 @@ void Tfrm_ReasonPaper_Ver5::sbtn_DeleteClick() {
     const qint64 no = RowNo(row);
     if (no > 0) {
         if (!tv::shell::AskYesNo(QStringLiteral("선택한 사유서를 정말로 삭제하시겠습니까?"), this)) return;
-        reasonNo_ = no;
+        SetReasonNo(no);
         if (!Guarded([&] { store_.DeletePaper(no); }, kDeleteError)) return;
     }
     if (g.rowCount() == 2) {
@@ -544,80 +487,30 @@ void Tfrm_ReasonPaper_Ver5::sbtn_DeleteClick() {
         ClearReasonEditing();
         return;
     }
-    listBusy_ = true;
-    g.removeRows(row, 1);
-    listBusy_ = false;
+    Quietly(g, [&] { g.removeRows(row, 1); });
     const int now = g.currentRow();
-    reasonNo_ = RowNo(now);
+    SetReasonNo(RowNo(now));
     storedTitle_ = RowTitle(now);
-    Guarded([&] { ShowPaper(reasonNo_, RowTitle(now)); });
-}
-
-// Stores a section's text when it was changed in an editable section of a stored, titled
-// paper. A read-only section never writes: its text on screen is not what is stored. A paper
-// without a title asks for one; on the leaves that follow, until the paper shown changes or a
-// title is picked, it keeps the text without asking again.
-bool Tfrm_ReasonPaper_Ver5::SaveText(int section) {
-    QPlainTextEdit* memo = Mm_Reason[section - 1];
-    if (!memo->document()->isModified() || memo->isReadOnly()) return true;
-    const qint64 no = reasonNo_;
-    const int row = agrd_Resonpaper->grid().currentRow();  // the paper shown in the tabs
-    const QString title = RowTitle(row);
-    // A title whose paper is not stored yet (its save failed): stored now, the texts follow it.
-    if (no == 0 && !title.isEmpty()) return StoreListRow(row);
-    if (no == 0 || title.isEmpty()) {
-        if (!(leaving_ && titleAsked_)) {
-            titleAsked_ = true;
-            tv::shell::ShowInfo(kTitleFirst, this);
-            agrd_Resonpaper->grid().setCurrentColumn(2);
-            agrd_Resonpaper->setFocus();
-        }
-        return false;
-    }
-    const QString text = memo->toPlainText();
-    if (!Guarded([&] { store_.WriteText(no, section, text); }, kSaveError)) return false;
-    memo->document()->setModified(false);
-    return true;
+    Guarded([&] { ShowPaper(RowTitle(now)); });
 }
 
 void Tfrm_ReasonPaper_Ver5::PageControl1Change(int index) {
-    if (index == 1) {
-        if (agrd_Danga->isEnabled()) agrd_Danga->setFocus();
-        Guarded([&] {
-            LoadDangaChoices();
-            if (!dangaDirty_) LoadDangaGrid();
-        });
-    } else if (index == 2) {
-        agrd_Proof->setFocus();
-    } else if (Mm_Reason[0]->isEnabled()) {
-        Mm_Reason[0]->setFocus();
-    }
+    if (index == 1)
+        tbs_Danga->Enter();
+    else if (index == 2)
+        tbs_Proof->agrd_Proof->setFocus();
+    else
+        tbs_Reason->FocusFirst();
 }
 
 // ---- printing and the viewer -------------------------------------------------------------------
 
-tv::reason::ReasonItemLabels Tfrm_ReasonPaper_Ver5::ItemLabels() const {
-    return {.EstimateGJ = lbl_EstimateGJ->text(),
-            .Name = lbl_Name->text(),
-            .Size = lbl_Size->text(),
-            .Unit = lbl_Unit->text(),
-            .Qty = lbl_Qty->text(),
-            .MPrice = lbl_MPrice->text(),
-            .LPrice = lbl_LPrice->text(),
-            .EPrice = lbl_EPrice->text(),
-            .TPrice = lbl_TPrice->text(),
-            .MCost = lbl_MCost->text(),
-            .LCost = lbl_LCost->text(),
-            .ECost = lbl_ECost->text(),
-            .TCost = lbl_TCost->text()};
-}
-
 tv::reason::ReasonPrintInput Tfrm_ReasonPaper_Ver5::PrintInput() {
     return {.generation = &gen_,
             .proof = &bid_.dm.ADOConn2,
-            .partCd = partCd_,
-            .detailCd = detailCd_,
-            .labels = ItemLabels(),
+            .partCd = item_.partCd,
+            .detailCd = item_.detailCd,
+            .labels = item_.labels,
             .headings = [this](const QString& title) { return tv::reason::HeadingsOf(gen_, title); },
             .bidName = bid_.info.BidName,
             .commitPending = [this] { CommitPending(); }};
@@ -637,10 +530,9 @@ void Tfrm_ReasonPaper_Ver5::PrintAll() {
 
 void Tfrm_ReasonPaper_Ver5::ShowImage() {
     if (!CommitPending()) return;
-    const GridModel& g = agrd_Proof->grid();
-    const QString proofName = g.cell(QStringLiteral("BP_ProofName"), g.currentRow());
+    const QString proofName = tbs_Proof->CurrentProofName();
     if (proofName.isEmpty()) return;
     Tfrm_image::Open(
-        this, Tfrm_Rep_Image::PageOf(ItemLabels(), bid_.info.BidName, RowTitle(agrd_Resonpaper->grid().currentRow()),
-                                     proofName, proofImage_));
+        this, Tfrm_Rep_Image::PageOf(item_.labels, bid_.info.BidName, RowTitle(agrd_Resonpaper->grid().currentRow()),
+                                     proofName, tbs_Proof->Picture()));
 }

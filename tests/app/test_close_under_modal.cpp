@@ -16,6 +16,7 @@
 #include "app/ProgramWindows.h"
 #include "bill/u_frm_Bid.h"
 #include "data/bill/BillLoader.h"
+#include "reason/ReasonPaperProof.h"
 #include "reason/u_frm_ReasonPaper_Ver5.h"
 #include "support/AlterBidSpec.h"
 
@@ -115,13 +116,15 @@ const ModalCase kCases[] = {
      .open = OpenBillWindow,
      .act = [](Tfrm_XQB_Bid_Main&, QWidget* w) { OpenReasonEditor(*w); },
      .closeUnder = "Tfrm_ProofSave_Ver5",
-     .inOuter = [](QWidget& editor) { QueueClick(static_cast<Tfrm_ReasonPaper_Ver5&>(editor).sbtn_ProofAdd); }},
+     .inOuter =
+         [](QWidget& editor) { QueueClick(static_cast<Tfrm_ReasonPaper_Ver5&>(editor).tbs_Proof->sbtn_ProofAdd); }},
     {.name = "MessageBoxInsideTheReasonEditor",
      .spec = ReasonSpec5,
      .open = OpenBillWindow,
      .act = [](Tfrm_XQB_Bid_Main&, QWidget* w) { OpenReasonEditor(*w); },
      .closeUnder = "QMessageBox",
-     .inOuter = [](QWidget& editor) { QueueClick(static_cast<Tfrm_ReasonPaper_Ver5&>(editor).sbtn_ProofAlter); },
+     .inOuter =
+         [](QWidget& editor) { QueueClick(static_cast<Tfrm_ReasonPaper_Ver5&>(editor).tbs_Proof->sbtn_ProofAlter); },
      .realBoxesInside = true},
     {.name = "WorkbookFileDialogOfTheBillWindow",
      .spec = PlainSpec,

@@ -24,7 +24,7 @@ TEST(ProgramWindows, EveryWindowTheCommandsOpenIsRegistered) {
     for (const auto& row : WindowTableOf(WindowFamily::ReasonPaper)) {
         if (row.className.isEmpty()) continue;
         SCOPED_TRACE(row.className.toStdString());
-        EXPECT_TRUE(ChildFormFactoryOf(row.className) || ModalFormFactoryOf(row.className));
+        EXPECT_TRUE(ReasonEditorFactoryOf(row.className));
     }
 }
 

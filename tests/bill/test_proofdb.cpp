@@ -5,6 +5,7 @@
 #include "data/SchemaCheck.h"
 #include "data/TemplateLib.h"
 #include "data/bill/ProofDb.h"
+#include "data/reason/ReasonItem.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"
 
@@ -429,14 +430,23 @@ TEST_F(ProofFixture, FileWithATriggerOrViewIsNoProofDatabase) {
 
 namespace {
 
-// Stands in for a reason-paper editor: records what it was given.
+// Stands in for a reason-paper editor: records the row it was given when it runs.
 struct FakeEditor : QDialog {
-    FakeEditor(QWidget* owner, OpenBid&) : QDialog(owner) {}
-    static inline QVariantMap seen;
+    FakeEditor(QWidget* owner, const tv::reason::ReasonItem& item) : QDialog(owner), item_(item) {}
+    static inline tv::reason::ReasonItem seen;
     int exec() override {
-        seen = {{"DetailCd", property("DetailCd")}, {"PartCd", property("PartCd")}, {"EstimateGJ", property("EstimateGJ")}};
+        seen = item_;
         return Accepted;
     }
+    static void Register() {
+        RegisterReasonEditor("Tfrm_ReasonPaper_Ver5",
+                             [](QWidget* owner, OpenBid&, const tv::reason::ReasonItem& item) -> QDialog* {
+                                 return new FakeEditor(owner, item);
+                             });
+    }
+
+private:
+    tv::reason::ReasonItem item_;
 };
 
 }  // namespace
@@ -459,14 +469,14 @@ TEST(ProofButton, PreparesTheDatabaseThenOpensTheEditor) {
     EXPECT_EQ(bid->ProofFilePath, bid.dir.filePath(QStringLiteral("공사.pbd")));
     EXPECT_TRUE(bid.dm.ADOConn2.Connected());
 
-    RegisterModalForm<FakeEditor>("Tfrm_ReasonPaper_Ver5");
+    FakeEditor::Register();
     boxes.shown.clear();
     w->sbtn_ReasonInput->click();
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(FakeEditor::seen.value("DetailCd").toLongLong(),
+    EXPECT_EQ(FakeEditor::seen.detailCd,
               w->GetEstDetailCell("BD_DetailCd", w->advcg_BidDetail_Est->grid().currentRow()).toLongLong());
-    EXPECT_EQ(FakeEditor::seen.value("PartCd").toLongLong(), 1);
-    EXPECT_EQ(FakeEditor::seen.value("EstimateGJ").toString(),
+    EXPECT_EQ(FakeEditor::seen.partCd, 1);
+    EXPECT_EQ(FakeEditor::seen.estimateGJ,
               w->GetEstDetailCell("qz_EstimateGJ", w->advcg_BidDetail_Est->grid().currentRow()));
     UnregisterForm("Tfrm_ReasonPaper_Ver5");
     bid.dm.ADOConn2.Close();

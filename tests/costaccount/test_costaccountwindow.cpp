@@ -565,7 +565,7 @@ TEST(CostAccountWindow, TextsShowWholeAndRowsFitTheirText) {
         }
 
         const int code3 = RowOf(*w, "산업안전보건관리비");
-        const int statementHeight = w->Statement().Row(code3).height;
+        const int statementHeight = tv::costaccount::RowHeight(w->Statement().Row(code3).size);
         ASSERT_GT(statementHeight, view.defaultRowHeight());
         EXPECT_EQ(view.rowHeight(code3), c.singleRate ? view.defaultRowHeight() : statementHeight);
         for (int r = 1; r < g.rowCount(); ++r) EXPECT_GE(view.rowHeight(r), view.contentHeight(r)) << r;

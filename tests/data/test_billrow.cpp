@@ -23,3 +23,33 @@ TEST(ItemCosts, SplitTotalIsTheSumOfTheTruncatedCosts) {
         EXPECT_EQ(tv::data::ItemCosts(c.qty, c.prices, c.split), c.costs);
     }
 }
+
+// Kinds are whole one-character texts; classes compare with case only where asked.
+TEST(RowCodes, KindsAndClassesAreWholeTexts) {
+    using tv::data::RowKind;
+    struct Case {
+        const char* kind;
+        bool locked, enterTarget, pricedItem, sundry;
+    };
+    const Case cases[] = {
+        {"0", false, true, true, false},   {"1", true, false, false, false},   {"2", true, false, false, false},
+        {"3", true, false, false, false},  {"4", true, false, false, false},   {"5", false, true, true, false},
+        {"6", false, false, false, true},  {"7", true, false, true, false},    {"8", false, false, true, false},
+        {"", false, false, false, false},  {"06", false, false, false, false}, {" 6", false, false, false, false},
+        {"9", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const QString kind = QString::fromLatin1(c.kind);
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(tv::data::IsLockedKind(kind), c.locked);
+        EXPECT_EQ(tv::data::IsEnterTargetKind(kind), c.enterTarget);
+        EXPECT_EQ(tv::data::IsPricedItemKind(kind), c.pricedItem);
+        EXPECT_EQ(tv::data::IsSundryKind(kind), c.sundry);
+    }
+    EXPECT_EQ(tv::data::KindCode(RowKind::Provided), QStringLiteral("8"));
+    EXPECT_TRUE(tv::data::IsGroupClass(QStringLiteral("G")));
+    EXPECT_FALSE(tv::data::IsGroupClass(QStringLiteral("g")));
+    EXPECT_TRUE(tv::data::IsGroupClass(QStringLiteral("g"), Qt::CaseInsensitive));
+    EXPECT_FALSE(tv::data::IsItemClass(QStringLiteral("S ")));
+    EXPECT_TRUE(tv::data::IsItemClass(tv::data::kItemClass));
+}

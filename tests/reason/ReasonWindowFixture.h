@@ -5,6 +5,9 @@
 #include "MessageCapture.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "reason/ReasonPaperDanga.h"
+#include "reason/ReasonPaperProof.h"
+#include "reason/ReasonPaperTexts.h"
 #include "reason/u_frm_ReasonPaper_Ver5.h"
 #include "support/ReasonBid.h"
 
@@ -27,10 +30,9 @@ struct Editor {
     explicit Editor(ReasonBid& bid, qint64 detailCd = tv::test::kReasonRowA,
                     const tv::reason::ReasonGeneration& generation = tv::reason::ReasonGenerationVer5(),
                     QWidget* owner = nullptr) {
-        w = std::make_unique<Tfrm_ReasonPaper_Ver5>(owner, *bid.open, generation);
-        w->setProperty("DetailCd", detailCd);
-        w->setProperty("PartCd", 1);
-        w->setProperty("EstimateGJ", QStringLiteral("1"));
+        w = std::make_unique<Tfrm_ReasonPaper_Ver5>(
+            owner, *bid.open,
+            tv::reason::ReasonItem{.partCd = 1, .detailCd = detailCd, .estimateGJ = QStringLiteral("1")}, generation);
         w->setWindowState(Qt::WindowNoState);
         w->resize(1200, 800);
         w->show();
@@ -42,9 +44,9 @@ struct Editor {
     }
     Tfrm_ReasonPaper_Ver5* operator->() { return w.get(); }
     GridModel& list() { return w->agrd_Resonpaper->grid(); }
-    GridModel& danga() { return w->agrd_Danga->grid(); }
-    GridModel& proofs() { return w->agrd_Proof->grid(); }
-    QPlainTextEdit* memo(int section) { return w->Mm_Reason[section - 1]; }
+    GridModel& danga() { return w->tbs_Danga->agrd_Danga->grid(); }
+    GridModel& proofs() { return w->tbs_Proof->agrd_Proof->grid(); }
+    QPlainTextEdit* memo(int section) { return w->tbs_Reason->Mm_Reason[section - 1]; }
     // Gives a control the focus as a click would.
     void Focus(QWidget* widget) {
         if (!w->isActiveWindow()) {

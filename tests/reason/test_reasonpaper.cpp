@@ -31,11 +31,11 @@ TEST(ReasonEditor, RowWithoutPapersOpensEmptyAndKeepsTypedTextUntilATitleIsPicke
     Editor e(bid);
     EXPECT_EQ(e.list().rowCount(), 2);
     EXPECT_EQ(e->ReasonNo(), 0);
-    EXPECT_TRUE(e->pnl_Reason[0]->text().isEmpty());
+    EXPECT_TRUE(e->tbs_Reason->pnl_Reason[0]->text().isEmpty());
     EXPECT_TRUE(e.memo(1)->isReadOnly());
 
     e->SpeedButton2->click();  // 추가: headings of the first title until one is picked
-    EXPECT_EQ(e->pnl_Reason[0]->text(), QStringLiteral("절감(초과)사유"));
+    EXPECT_EQ(e->tbs_Reason->pnl_Reason[0]->text(), QStringLiteral("절감(초과)사유"));
     e.Focus(e.memo(1));
     Type(e.memo(1), QStringLiteral("장비 조합"));
     e.Focus(e.memo(2));  // no paper yet: told, and the text stays on screen
@@ -167,7 +167,7 @@ TEST_P(TitlePick, WritesTheSixTexts) {
     Editor e(bid, tv::test::kReasonRowA, c.generation());
     e.PickTitle(1, c.index);
     EXPECT_TRUE(e.memo(c.firstUnused)->isReadOnly());
-    EXPECT_EQ(e->pnl_Reason[3]->text(), c.heading4);
+    EXPECT_EQ(e->tbs_Reason->pnl_Reason[3]->text(), c.heading4);
     EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + c.texts});
     e.Focus(e.memo(1));  // leaving the list stores the title
     EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{c.title + c.texts});
@@ -408,25 +408,46 @@ TEST(ReasonEditor, CloseWithTextThatCannotBeStoredAsksForATitleFirst) {
     EXPECT_TRUE(bid.Mirrored());
 }
 
-// The bill window opens the editor by its class name (one per generation) and fills these.
-TEST(ReasonEditor, IsRegisteredWithWhatTheBillWindowSets) {
+// The bill window opens the editor by its class name (one per generation) on the row it hands
+// over; the header and the status line show the row's values.
+TEST(ReasonEditor, IsRegisteredAndShowsTheRowItIsGiven) {
     ReasonBid bid;
     RegisterReasonWindows();
+    const tv::reason::ReasonItem item{.partCd = 1,
+                                      .detailCd = tv::test::kReasonRowA,
+                                      .estimateGJ = QStringLiteral("1"),
+                                      .statusText = QStringLiteral("[1공종]      [명칭] : 거푸집"),
+                                      .labels = {.EstimateGJ = QStringLiteral("1"),
+                                                 .Name = QStringLiteral("거푸집"),
+                                                 .Size = QStringLiteral("합판 3회"),
+                                                 .Unit = QStringLiteral("M2"),
+                                                 .Qty = QStringLiteral("120"),
+                                                 .MPrice = QStringLiteral("1,000"),
+                                                 .LPrice = QStringLiteral("2,000"),
+                                                 .EPrice = QStringLiteral("300"),
+                                                 .TPrice = QStringLiteral("3,300"),
+                                                 .MCost = QStringLiteral("120,000"),
+                                                 .LCost = QStringLiteral("240,000"),
+                                                 .ECost = QStringLiteral("36,000"),
+                                                 .TCost = QStringLiteral("396,000")}};
+    const std::pair<const char*, QString> shown[] = {
+        {"lbl_EstimateGJ", "1"}, {"lbl_Name", "거푸집"},   {"lbl_Size", "합판 3회"}, {"lbl_Unit", "M2"},
+        {"lbl_Qty", "120"},      {"lbl_MPrice", "1,000"},  {"lbl_LPrice", "2,000"},  {"lbl_EPrice", "300"},
+        {"lbl_TPrice", "3,300"}, {"lbl_MCost", "120,000"}, {"lbl_LCost", "240,000"}, {"lbl_ECost", "36,000"},
+        {"lbl_TCost", "396,000"}};
     for (const char* className : {"Tfrm_ReasonPaper_Ver5", "Tfrm_ReasonPaper"}) {
         SCOPED_TRACE(className);
-        const ModalFormFactory factory = ModalFormFactoryOf(QLatin1String(className));
+        const ReasonEditorFactory factory = ReasonEditorFactoryOf(QLatin1String(className));
         ASSERT_TRUE(factory);
-        std::unique_ptr<QDialog> editor(factory(nullptr, *bid.open));
+        std::unique_ptr<QDialog> editor(factory(nullptr, *bid.open, item));
         ASSERT_TRUE(qobject_cast<Tfrm_ReasonPaper_Ver5*>(editor.get()));
-        for (const char* name : {"DetailCd", "PartCd", "EstimateGJ", "StatusText"})
-            EXPECT_GE(editor->metaObject()->indexOfProperty(name), 0) << name;
-        editor->setProperty("StatusText", QStringLiteral("[1공종]      [명칭] : 거푸집"));
         EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("stb_Main"))->text(),
                   QStringLiteral("[1공종]      [명칭] : 거푸집"));
-        for (const char* name :
-             {"lbl_EstimateGJ", "lbl_Name", "lbl_Size", "lbl_Unit", "lbl_Qty", "lbl_MPrice", "lbl_LPrice", "lbl_EPrice",
-              "lbl_TPrice", "lbl_MCost", "lbl_LCost", "lbl_ECost", "lbl_TCost"})
-            EXPECT_TRUE(editor->findChild<QLabel*>(QLatin1String(name))) << name;
+        for (const auto& [name, text] : shown) {
+            const auto* label = editor->findChild<QLabel*>(QLatin1String(name));
+            ASSERT_TRUE(label) << name;
+            EXPECT_EQ(label->text(), text) << name;
+        }
         EXPECT_EQ(editor->objectName(), QLatin1String(className).mid(1));
         UnregisterForm(QLatin1String(className));
     }
@@ -468,7 +489,7 @@ TEST_P(EditorGeneration, ShowsItsTitlesAndTheProofsOfThePaper) {
     EXPECT_EQ(e.list().comboItems(2).size(), c.titles);
     EXPECT_EQ(e->PageControl1->tabText(2), c.proofTab);
     EXPECT_EQ(e.proofs().columnIndex(QStringLiteral("BP_Check")) >= 0, c.checkColumnAndRange);
-    EXPECT_EQ(e->chk_YN != nullptr, c.checkColumnAndRange);
+    EXPECT_EQ(e->tbs_Proof->chk_YN != nullptr, c.checkColumnAndRange);
     EXPECT_EQ(listed(), c.proofsOfPaper1);
     e.list().setCurrentRow(3);  // the proofs of the paper before do not stay on the tab
     EXPECT_EQ(listed(), c.proofsOfPaper3);

@@ -56,16 +56,16 @@ TEST(BreakdownTab, KeysAddRowsAndCutIsRefused) {
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
     tv::test::MessageCapture boxes;
     DangaEditor e(bid);
-    e.Focus(e->agrd_Danga);
+    e.Focus(e->tbs_Danga->agrd_Danga);
     e.danga().setCurrentCell(2, 1);
-    QTest::keyClick(e->agrd_Danga, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(e->tbs_Danga->agrd_Danga, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(e.danga().rowCount(), 2);
-    QTest::keyClick(e->agrd_Danga, Qt::Key_Down);
+    QTest::keyClick(e->tbs_Danga->agrd_Danga, Qt::Key_Down);
     EXPECT_EQ(e.danga().rowCount(), 3);
     EXPECT_EQ(e.danga().currentRow(), 2);
-    QTest::keyClick(e->agrd_Danga, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(e->tbs_Danga->agrd_Danga, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(e.danga().rowCount(), 4);
-    QTest::keyClick(e->agrd_Danga, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(e->tbs_Danga->agrd_Danga, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("잘라내기 사용금지!")});
 }
 
@@ -85,10 +85,10 @@ TEST_P(BreakdownPaste, IsCheckedCellByCell) {
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
     bid.AddDanga(1, 10, QStringLiteral("못"), 10, 20, 30);
     DangaEditor e(bid);
-    e.Focus(e->agrd_Danga);
+    e.Focus(e->tbs_Danga->agrd_Danga);
     e.danga().setCurrentCell(c.col, 1);
     QApplication::clipboard()->setText(c.clip);
-    QTest::keyClick(e->agrd_Danga, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(e->tbs_Danga->agrd_Danga, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(e.Row(1), c.row);
 }
 
@@ -122,9 +122,9 @@ TEST(BreakdownTab, RowsInsertedAboveKeepTheirPlaceWhenStored) {
     bid.AddDanga(1, 100, QStringLiteral("a"), 1, 0, 0);
     bid.AddDanga(1, 200, QStringLiteral("b"), 2, 0, 0);
     DangaEditor e(bid);
-    e.Focus(e->agrd_Danga);
+    e.Focus(e->tbs_Danga->agrd_Danga);
     e.danga().setCurrentRow(2);
-    e->pmn_Danga->actions()[0]->trigger();  // 추가(위로)
+    e->tbs_Danga->pmn_Danga->actions()[0]->trigger();  // 추가(위로)
     e.danga().commitEdit(2, 2, QStringLiteral("new"));
     e.Leave();
     EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BDG_No, BDG_Detail FROM Bid_DanGa ORDER BY BDG_No")),
@@ -150,9 +150,9 @@ TEST_P(ProofPicker, FillsTheRow) {
         EXPECT_EQ(picker->agrd_Proof->grid().rowCount(), 2);
         picker->sbtn_ProofAdd->click();
     });
-    e->SpeedButton3->click();
+    e->tbs_Danga->SpeedButton3->click();
     EXPECT_EQ(e.Row(1).mid(5), (QStringList{"사진", "2"}));
-    e.Focus(e->agrd_Danga);
+    e.Focus(e->tbs_Danga->agrd_Danga);
     e.Leave();
     EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BDG_BPNo FROM Bid_DanGa")), QStringList{"2"});
 }
@@ -171,7 +171,7 @@ TEST(BreakdownTab, ExportWritesWhatTheGridShows) {
     const QString path = bid.dir.filePath(QStringLiteral("단가산출서.xlsx"));
     tv::test::DialogCapture dialogs;
     dialogs.AnswerFile(path);
-    e->sbtn_ExportToText->click();
+    e->tbs_Danga->sbtn_ExportToText->click();
     const QJsonObject book = tv::test::RunPython(QStringLiteral(R"(
 import json, sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
@@ -196,7 +196,7 @@ TEST(BreakdownTab, ImportReplacesTheRowsAndAHeadingOnlySheetClearsThem) {
     ASSERT_TRUE(tv::reason::WriteDangaWorkbook(
         {{QStringLiteral("가"), 1, 2, 3, 99, 0}, {}, {QStringLiteral("다"), 0, 0, 4, 4, 0}}, three));
     dialogs.AnswerFile(three);
-    e->sbtn_ImportFromText->click();
+    e->tbs_Danga->sbtn_ImportFromText->click();
     EXPECT_EQ(bid.Danga(), (QStringList{QStringLiteral("1|100|가|1|2|3|99|0"), QStringLiteral("1|200||0|0|0|0|0"),
                                         QStringLiteral("1|300|다|0|0|4|4|0")}));
     EXPECT_TRUE(bid.Mirrored());
@@ -205,18 +205,18 @@ TEST(BreakdownTab, ImportReplacesTheRowsAndAHeadingOnlySheetClearsThem) {
     const QString headings = bid.dir.filePath(QStringLiteral("headings.xlsx"));
     ASSERT_TRUE(tv::reason::WriteDangaWorkbook({}, headings));
     dialogs.AnswerFile(headings);
-    e->sbtn_ImportFromText->click();
+    e->tbs_Danga->sbtn_ImportFromText->click();
     EXPECT_TRUE(bid.Danga().isEmpty());
     EXPECT_EQ(e.danga().rowCount(), 2);
     EXPECT_TRUE(e.danga().cell(2, 1).isEmpty());
-    e.Focus(e->agrd_Danga);
+    e.Focus(e->tbs_Danga->agrd_Danga);
     e.Leave();  // the cleared grid stores nothing until something is entered
     EXPECT_TRUE(bid.Danga().isEmpty());
 
     const QString bad = bid.dir.filePath(QStringLiteral("bad.xlsx"));
     ASSERT_TRUE(tv::reason::WriteDangaWorkbook({{QString(201, u'x'), 0, 0, 0, 0, 0}}, bad));
     dialogs.AnswerFile(bad);
-    e->sbtn_ImportFromText->click();
+    e->tbs_Danga->sbtn_ImportFromText->click();
     EXPECT_TRUE(boxes.Texts().value(0).startsWith(QStringLiteral("Error : ")));
     EXPECT_TRUE(bid.Danga().isEmpty());
 }
@@ -229,12 +229,12 @@ TEST(BreakdownTab, VisitingTheTabStoresNothing) {
     bid.AddPaper(2, tv::test::kReasonRowA, kTitle1);
     bid.AddDanga(2, 7, QStringLiteral("둘"), 1, 2, 3);  // a save would renumber it 10
     DangaEditor e(bid);
-    e.Focus(e->agrd_Danga);
+    e.Focus(e->tbs_Danga->agrd_Danga);
     e.Leave();
     e.list().setCurrentRow(2);
     e->PageControl1->setCurrentIndex(0);
     e->PageControl1->setCurrentIndex(1);
-    e.Focus(e->agrd_Danga);
+    e.Focus(e->tbs_Danga->agrd_Danga);
     e->sbtn_Close->click();
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(bid.Danga(), QStringList{QStringLiteral("2|7|둘|1|2|3|6|0")});

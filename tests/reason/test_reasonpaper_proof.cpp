@@ -64,7 +64,7 @@ TEST_P(ProofCommands, MultipleAddStoresJpegAndGifAndCountsTheRest) {
                              WriteFile(bid, QStringLiteral("c.png"), tv::test::JpegBytes()),
                              WriteFile(bid, QStringLiteral("x.jpeg"), tv::test::JpegBytes()),
                              WriteFile(bid, QStringLiteral("broken.jpg"), QByteArray("no picture"))});
-    e->SpeedButton4->click();
+    e->tbs_Proof->SpeedButton4->click();
     EXPECT_EQ(boxes.Texts(),
               (QStringList{QStringLiteral("broken.jpg 파일저장중 오류가 발생하였습니다."),
                            QStringLiteral("2 개의 파일을 등록 하였고 \n3 개의 파일이 취소(또는 실패) 되었습니다.")}));
@@ -74,7 +74,7 @@ TEST_P(ProofCommands, MultipleAddStoresJpegAndGifAndCountsTheRest) {
     EXPECT_EQ(e.proofs().rowCount(), 3);
     if (g.pooledProofs) EXPECT_TRUE(e.proofs().isChecked(1, 2));
     EXPECT_EQ(e.proofs().currentRow(), 2);
-    EXPECT_FALSE(e->Img_Proof->pixmap().isNull());
+    EXPECT_FALSE(e->tbs_Proof->Img_Proof->pixmap().isNull());
 }
 
 TEST(ProofTab, CheckBoxesLinkAndUnlinkOneProof) {
@@ -90,7 +90,7 @@ TEST(ProofTab, CheckBoxesLinkAndUnlinkOneProof) {
     e.proofs().clickCheckBox(1, 1);
     EXPECT_EQ(Links(bid), QStringList{"1|2"});
     e.proofs().setCurrentRow(2);  // an undecodable picture shows empty
-    EXPECT_TRUE(e->Img_Proof->pixmap().isNull());
+    EXPECT_TRUE(e->tbs_Proof->Img_Proof->pixmap().isNull());
 }
 
 TEST(ProofTab, RangeLinksExistingProofsAndARefusedRangeChangesNothing) {
@@ -100,18 +100,18 @@ TEST(ProofTab, RangeLinksExistingProofsAndARefusedRangeChangesNothing) {
     bid.Link(1, 5);
     tv::test::MessageCapture boxes;
     ProofEditor e(bid);
-    e->edt_S->setValue(5);
-    e->edt_E->setValue(3);
-    e->chk_YN->click();
+    e->tbs_Proof->edt_S->setValue(5);
+    e->tbs_Proof->edt_E->setValue(3);
+    e->tbs_Proof->chk_YN->click();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("사용유무 첵크 확인"));
-    EXPECT_EQ(e->edt_S->value(), 3);
-    EXPECT_FALSE(e->chk_YN->isChecked());
+    EXPECT_EQ(e->tbs_Proof->edt_S->value(), 3);
+    EXPECT_FALSE(e->tbs_Proof->chk_YN->isChecked());
     EXPECT_EQ(Links(bid), QStringList{"1|5"});
 
-    e->edt_S->setValue(1);
-    e->edt_E->setValue(4);
-    e->chk_YN->click();
+    e->tbs_Proof->edt_S->setValue(1);
+    e->tbs_Proof->edt_E->setValue(4);
+    e->tbs_Proof->chk_YN->click();
     EXPECT_EQ(Links(bid), (QStringList{"1|1", "1|3", "1|5"}));
     EXPECT_TRUE(e.proofs().isChecked(1, 2));
 }
@@ -131,7 +131,7 @@ TEST_P(ProofCommands, AddEditAndDeleteThroughTheDialogs) {
         d->edt_PTitle->setText(QStringLiteral("견적서"));
         d->sbtn_Save->click();
     });
-    e->sbtn_ProofAdd->click();
+    e->tbs_Proof->sbtn_ProofAdd->click();
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("저장할 증빙서류(이미지)를 선택하여 주십시요!")});
     EXPECT_EQ(
         bid.ProofRows(QStringLiteral("SELECT BP_No, BP_ProofName, BP_ImageType, length(BP_Image) FROM Bid_Proof")),
@@ -146,12 +146,12 @@ TEST_P(ProofCommands, AddEditAndDeleteThroughTheDialogs) {
         d->edt_PTitle->setText(QStringLiteral("수정된 견적서"));
         d->sbtn_Save->click();
     });
-    e->sbtn_ProofAlter->click();
+    e->tbs_Proof->sbtn_ProofAlter->click();
     EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BP_ProofName, BP_ImageType, length(BP_Image) FROM Bid_Proof")),
               QStringList{QStringLiteral("수정된 견적서|GIF|%1").arg(tv::test::GifBytes().size())});
 
     boxes.shown.clear();
-    e->sbtn_ProofDelete->click();  // Yes
+    e->tbs_Proof->sbtn_ProofDelete->click();  // Yes
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("선택한 증빙서류를 정말로 삭제하시겠습니까?")});
     EXPECT_TRUE(bid.ProofRows(QStringLiteral("SELECT BP_No FROM Bid_Proof")).isEmpty());
     EXPECT_TRUE(Given(bid, g).isEmpty());
@@ -166,8 +166,8 @@ TEST(ProofTab, AddingNeedsAStoredPaper) {
     ReasonBid bid;
     tv::test::MessageCapture boxes;
     ProofEditor e(bid);
-    e->sbtn_ProofAdd->click();
-    e->SpeedButton4->click();
+    e->tbs_Proof->sbtn_ProofAdd->click();
+    e->tbs_Proof->SpeedButton4->click();
     EXPECT_EQ(boxes.Texts(), QStringList(2, QStringLiteral("사유서가 저장되지 않아 증빙서류를 추가할 수 없습니다.!")));
 }
 

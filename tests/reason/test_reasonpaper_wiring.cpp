@@ -95,7 +95,7 @@ TEST(EditorWiring, ProofPictureClickOpensTheViewerOnItsPage) {
     Editor e(bid);
     e->PageControl1->setCurrentIndex(2);
     QApplication::processEvents();
-    OpenedViewer v(e->Img_Proof);
+    OpenedViewer v(e->tbs_Proof->Img_Proof);
     ASSERT_TRUE(v.viewer);
     EXPECT_FALSE(v.viewer->Picture().isNull());
     EXPECT_EQ(v.viewer->ProofName, QStringLiteral("견적서"));

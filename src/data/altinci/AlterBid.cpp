@@ -1,5 +1,7 @@
 #include "data/altinci/AlterBid.h"
 
+#include "data/BillRow.h"
+#include "data/altinci/AlterDetailStore.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -10,6 +12,8 @@
 
 namespace tv::altinci {
 
+using tv::data::IsGroupClass;
+using tv::data::IsItemClass;
 using tv::db::Connection;
 using tv::db::Query;
 
@@ -129,10 +133,8 @@ void UpdateAlterMaster(Connection& db, qint64 amCd, const QString& partCd, const
 
 void DeleteAlterItem(Connection& db, qint64 amCd) {
     tv::db::Transaction t(db, tv::db::Transaction::Nesting::Savepoint);
+    AlterDetailStore(db).DeleteItemRows(amCd);
     Query q(db);
-    q.SetSQL(QStringLiteral("DELETE FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd"));
-    q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
-    q.ExecSQL();
     q.SetSQL(QStringLiteral("DELETE FROM Alternative_Master WHERE AM_Cd = :p_AM_Cd"));
     q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
     q.ExecSQL();
@@ -180,50 +182,9 @@ std::vector<AlterDetailRow> LoadAlterRows(Connection& db, qint64 amCd, const QSt
     return rows;
 }
 
-namespace {
-
-void PrepareInsert(Query& q) {
-    q.SetSQL(QStringLiteral(
-        "INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_SundryPos, AD_Level, AD_Name, "
-        "AD_Size, AD_Unit, AD_SumPQty, AD_Qty, AD_MPrice, AD_LPrice, AD_EPrice, AD_TPrice, AD_MCost, AD_LCost, "
-        "AD_ECost, AD_TCost, AD_Memo) VALUES (:p_DetailCd, :p_AM_Cd, :p_Class, :p_Kind, :p_SundryPos, :p_Level, "
-        ":p_Name, :p_Size, :p_Unit, :p_SumPQty, :p_Qty, :p_MPrice, :p_LPrice, :p_EPrice, :p_TPrice, :p_MCost, "
-        ":p_LCost, :p_ECost, :p_TCost, :p_Memo)"));
-}
-
-void BindInsert(Query& q, const AlterDetailRow& r) {
-    q.SetParam(QStringLiteral("p_DetailCd"), r.detailCd);
-    q.SetParam(QStringLiteral("p_AM_Cd"), r.amCd);
-    q.SetParam(QStringLiteral("p_Class"), r.cls);
-    q.SetParam(QStringLiteral("p_Kind"), r.kind);
-    q.SetParam(QStringLiteral("p_SundryPos"), r.sundryPos);
-    q.SetParam(QStringLiteral("p_Level"), r.level);
-    q.SetParam(QStringLiteral("p_Name"), r.name);
-    q.SetParam(QStringLiteral("p_Size"), r.size);
-    q.SetParam(QStringLiteral("p_Unit"), r.unit);
-    q.SetParam(QStringLiteral("p_SumPQty"), r.sumPQty);
-    q.SetParam(QStringLiteral("p_Qty"), r.qty);
-    q.SetParam(QStringLiteral("p_MPrice"), r.mPrice);
-    q.SetParam(QStringLiteral("p_LPrice"), r.lPrice);
-    q.SetParam(QStringLiteral("p_EPrice"), r.ePrice);
-    q.SetParam(QStringLiteral("p_TPrice"), r.tPrice);
-    q.SetParam(QStringLiteral("p_MCost"), r.mCost);
-    q.SetParam(QStringLiteral("p_LCost"), r.lCost);
-    q.SetParam(QStringLiteral("p_ECost"), r.eCost);
-    q.SetParam(QStringLiteral("p_TCost"), r.tCost);
-    q.SetParam(QStringLiteral("p_Memo"), r.memo);
-    q.ExecSQL();
-}
-
-}  // namespace
-
 void InsertAlterRow(Connection& db, const AlterDetailRow& row) { InsertAlterRows(db, {row}); }
 
-void InsertAlterRows(Connection& db, const std::vector<AlterDetailRow>& rows) {
-    Query q(db);
-    PrepareInsert(q);
-    for (const AlterDetailRow& r : rows) BindInsert(q, r);
-}
+void InsertAlterRows(Connection& db, const std::vector<AlterDetailRow>& rows) { AlterDetailStore(db).Insert(rows); }
 
 void RollUpAlterDetail(std::vector<AlterDetailRow>& rows) {
     int deepest = 0;
@@ -235,10 +196,10 @@ void RollUpAlterDetail(std::vector<AlterDetailRow>& rows) {
         AlterDetailRow& r = *it;
         if (r.level < 1) continue;
         Sums& own = acc[size_t(r.level)];
-        if (r.cls == QLatin1String("S")) {
+        if (IsItemClass(r.cls)) {
             const double v[8] = {r.mPrice, r.lPrice, r.ePrice, r.tPrice, r.mCost, r.lCost, r.eCost, r.tCost};
             for (int k = 0; k < 8; ++k) own[size_t(k)] += tv::db::RoundCurrency(v[k]);
-        } else if (r.cls == QLatin1String("G")) {
+        } else if (IsGroupClass(r.cls)) {
             Sums& below = acc[size_t(r.level) + 1];
             long double amount[4];
             for (int k = 0; k < 4; ++k) {

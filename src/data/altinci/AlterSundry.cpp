@@ -1,5 +1,7 @@
 #include "data/altinci/AlterSundry.h"
 
+#include "data/BillRow.h"
+#include "data/altinci/AlterDetailStore.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -96,41 +98,28 @@ qint64 LargestOtherCode(Connection& db, qint64 amCd) {
 }
 
 void SetCode(Connection& db, qint64 amCd, qint64 from, qint64 to) {
-    Query q(db);
-    q.SetSQL(
-        QStringLiteral("UPDATE Alternative_Detail SET AD_DetailCd = :p_NewDetailCd "
-                       "WHERE AM_Cd = :p_AM_Cd AND AD_DetailCd = :p_OldDetailCd"));
-    q.SetParam(QStringLiteral("p_NewDetailCd"), to);
-    q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
-    q.SetParam(QStringLiteral("p_OldDetailCd"), from);
-    if (q.ExecSQL() != 1) throw AlterError(QStringLiteral("제잡비 코드 %1 이(가) DB에 없습니다.").arg(from));
+    if (AlterDetailStore(db).SetCode(amCd, from, to) != 1)
+        throw AlterError(QStringLiteral("제잡비 코드 %1 이(가) DB에 없습니다.").arg(from));
 }
 
 }  // namespace
 
 void ResetSundryExpenses(Connection& db, qint64 amCd) {
     tv::db::Transaction t(db, tv::db::Transaction::Nesting::Savepoint);
-    Query q(db);
-    q.SetSQL(QStringLiteral("DELETE FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd AND AD_Kind = '6'"));
-    q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
-    q.ExecSQL();
-    const qint64 r = LargestOtherCode(db, amCd);
-    q.SetSQL(
-        QStringLiteral("INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_SundryPos, "
-                       "AD_Level, AD_Name, AD_Unit, AD_SumPQty, AD_Qty) VALUES (:p_DetailCd, :p_AM_Cd, 'S', "
-                       "'6', :p_SundryPos, 1, :p_Name, :p_Unit, :p_SumPQty, :p_Qty)"));
-    qint64 code = r;
+    AlterDetailStore store(db);
+    store.DeleteSundryRows(amCd);
+    std::vector<AlterDetailRow> rows;
+    qint64 code = LargestOtherCode(db, amCd);
     for (const StandardRow& s : kStandardRows) {
-        code += 100;
-        q.SetParam(QStringLiteral("p_DetailCd"), code);
-        q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
-        q.SetParam(QStringLiteral("p_SundryPos"), QString::fromLatin1(s.place));
-        q.SetParam(QStringLiteral("p_Name"), QString::fromUtf8(s.name));
-        q.SetParam(QStringLiteral("p_Unit"), QStringLiteral("식"));
-        q.SetParam(QStringLiteral("p_SumPQty"), double(s.base));
-        q.SetParam(QStringLiteral("p_Qty"), s.rate > 0 ? QVariant(s.rate) : QVariant());
-        q.ExecSQL();
+        AlterDetailRow& r = rows.emplace_back();
+        r.detailCd = code += 100;
+        r.sundryPos = QString::fromLatin1(s.place);
+        r.name = QString::fromUtf8(s.name);
+        r.unit = QStringLiteral("식");
+        r.sumPQty = double(s.base);
+        r.qty = s.rate;
     }
+    store.InsertSundryRows(amCd, rows);
     t.Commit();
 }
 
@@ -183,43 +172,19 @@ void ApplySundryInsert(Connection& db, qint64 amCd, const AlterSundryInsertPlan&
     AlterDetailRow r;
     r.detailCd = plan.newCode;
     r.amCd = amCd;
-    r.cls = QStringLiteral("S");
-    r.kind = QStringLiteral("6");
+    r.cls = tv::data::kItemClass;
+    r.kind = tv::data::KindCode(tv::data::RowKind::Sundry);
     r.level = 1;
     InsertAlterRow(db, r);
     t.Commit();
 }
 
 void UpdateAlterSundryRow(Connection& db, const AlterDetailRow& r) {
-    Query q(db);
-    q.SetSQL(QStringLiteral(
-        "UPDATE Alternative_Detail SET AD_SundryPos = :p_SundryPos, AD_Name = :p_Name, AD_Size = :p_Size, "
-        "AD_Unit = :p_Unit, AD_SumPQty = :p_SumPQty, AD_Qty = :p_Qty, AD_MPrice = :p_MCost, AD_LPrice = :p_LCost, "
-        "AD_EPrice = :p_ECost, AD_TPrice = :p_TCost, AD_MCost = :p_MCost, AD_LCost = :p_LCost, "
-        "AD_ECost = :p_ECost, AD_TCost = :p_TCost, AD_Memo = :p_Memo "
-        "WHERE AM_Cd = :p_AM_Cd AND AD_DetailCd = :p_DetailCd"));
-    q.SetParam(QStringLiteral("p_SundryPos"), r.sundryPos);
-    q.SetParam(QStringLiteral("p_Name"), r.name);
-    q.SetParam(QStringLiteral("p_Size"), r.size);
-    q.SetParam(QStringLiteral("p_Unit"), r.unit);
-    q.SetParam(QStringLiteral("p_SumPQty"), r.sumPQty);
-    q.SetParam(QStringLiteral("p_Qty"), r.qty);
-    q.SetParam(QStringLiteral("p_MCost"), r.mCost);
-    q.SetParam(QStringLiteral("p_LCost"), r.lCost);
-    q.SetParam(QStringLiteral("p_ECost"), r.eCost);
-    q.SetParam(QStringLiteral("p_TCost"), r.tCost);
-    q.SetParam(QStringLiteral("p_Memo"), r.memo);
-    q.SetParam(QStringLiteral("p_AM_Cd"), r.amCd);
-    q.SetParam(QStringLiteral("p_DetailCd"), r.detailCd);
-    if (q.ExecSQL() != 1) throw AlterError(QStringLiteral("해당 제잡비가 DB에 없습니다."));
+    if (AlterDetailStore(db).UpdateSundryRow(r) != 1) throw AlterError(QStringLiteral("해당 제잡비가 DB에 없습니다."));
 }
 
 void DeleteAlterSundryRow(Connection& db, qint64 amCd, qint64 detailCd) {
-    Query q(db);
-    q.SetSQL(QStringLiteral("DELETE FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd AND AD_DetailCd = :p_DetailCd"));
-    q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
-    q.SetParam(QStringLiteral("p_DetailCd"), detailCd);
-    q.ExecSQL();
+    AlterDetailStore(db).DeleteRow(amCd, detailCd);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "data/altinci/AlterTextFile.h"
 
+#include "data/BillRow.h"
+#include "data/altinci/AlterDetailStore.h"
 #include "data/altinci/AlterSundry.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
@@ -14,6 +16,9 @@
 
 namespace tv::altinci {
 
+using tv::data::IsGroupClass;
+using tv::data::IsItemClass;
+
 QString TabField(const QStringList& fields, int n) {
     if (fields.isEmpty() || n < 1) return {};
     return n <= fields.size() ? fields.at(n - 1) : fields.last();
@@ -27,7 +32,9 @@ QString Unquote(const QString& text) {
     return s;
 }
 
-QString RowClassOfCode(const QString& code) { return code.endsWith(u'*') ? QStringLiteral("G") : QStringLiteral("S"); }
+QString RowClassOfCode(const QString& code) {
+    return code.endsWith(u'*') ? tv::data::kGroupClass : tv::data::kItemClass;
+}
 
 int LevelOfCode(const QString& code) {
     const int n = int(code.size());
@@ -97,8 +104,8 @@ std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd) {
         r.detailCd = qint64(i - 1) * 100;
         r.amCd = amCd;
         r.cls = RowClassOfCode(code);
-        r.kind = QStringLiteral("0");
-        const bool group = r.cls == QLatin1String("G");
+        r.kind = tv::data::KindCode(tv::data::RowKind::Work);
+        const bool group = IsGroupClass(r.cls);
         const int needed = group ? 6 : 10;
         if (fields.size() < needed)
             throw AlterError(
@@ -121,14 +128,15 @@ std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd) {
             r.lPrice = NumberField(fields, 8, lineNo, false);
             r.ePrice = NumberField(fields, 9, lineNo, false);
             r.tPrice = NumberField(fields, 10, lineNo, false);
-            const long double qty = Currency(r.qty);
-            r.mCost = double(TruncWon(qty * Currency(r.mPrice)));
-            r.lCost = double(TruncWon(qty * Currency(r.lPrice)));
-            r.eCost = double(TruncWon(qty * Currency(r.ePrice)));
-            r.tCost = r.mCost + r.lCost + r.eCost;
-            // A line priced by its total unit price only.
-            if (r.mPrice == 0 && r.lPrice == 0 && r.ePrice == 0 && r.tPrice != 0)
-                r.tCost = double(TruncWon(qty * Currency(r.tPrice)));
+            // A line with a total unit price only is priced by it.
+            const bool totalOnly = r.mPrice == 0 && r.lPrice == 0 && r.ePrice == 0 && r.tPrice != 0;
+            const std::array<long double, 4> costs = tv::data::ItemCosts(
+                Currency(r.qty), {Currency(r.mPrice), Currency(r.lPrice), Currency(r.ePrice), Currency(r.tPrice)},
+                !totalOnly);
+            r.mCost = double(costs[0]);
+            r.lCost = double(costs[1]);
+            r.eCost = double(costs[2]);
+            r.tCost = double(costs[3]);
         }
 
         // Multiplier: the quantities of the groups whose codes are this code's first 2, 4, ...
@@ -217,7 +225,7 @@ void CheckAlterRange(const std::vector<AlterDetailRow>& rows) {
     for (const AlterDetailRow& r : rows) {
         const int line = int(r.detailCd / 100) + 2;
         const long double inBid = static_cast<long double>(r.tCost) * r.sumPQty;
-        if (r.cls == QLatin1String("S")) total += inBid;
+        if (IsItemClass(r.cls)) total += inBid;
         const long double values[] = {r.sumPQty, r.mPrice, r.lPrice, r.ePrice, r.tPrice, r.mCost,
                                       r.lCost,   r.eCost,  r.tCost,  inBid,    total};
         for (const long double v : values)
@@ -241,11 +249,9 @@ void StoreAlterBill(tv::db::Connection& db, qint64 amCd, const std::vector<Alter
     AlterItem item;
     if (!LoadAlterItem(db, amCd, &item))
         throw AlterError(QStringLiteral("대안입찰 목록 %1 이(가) DB에 없습니다.").arg(amCd));
-    tv::db::Query q(db);
-    q.SetSQL(QStringLiteral("DELETE FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd"));
-    q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
-    q.ExecSQL();
-    InsertAlterRows(db, bill);
+    AlterDetailStore store(db);
+    store.DeleteItemRows(amCd);
+    store.Insert(bill);
     ResetSundryExpenses(db, amCd);
     t.Commit();
 }

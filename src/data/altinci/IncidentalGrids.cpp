@@ -1,5 +1,7 @@
 #include "data/altinci/IncidentalGrids.h"
+#include "data/altinci/IncidentalView.h"
 
+#include "data/BillRow.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
@@ -10,17 +12,18 @@
 
 namespace tv::altinci {
 
+using tv::data::IsGroupClass;
+using tv::data::IsKind;
+using tv::data::IsKindIn;
+using tv::data::IsLockedKind;
+using tv::data::IsSundryKind;
+using tv::data::RowKind;
 using tv::db::Query;
-using tv::grid::ColumnSpec;
 using tv::grid::GridModel;
 
 namespace {
 
-constexpr Qt::Alignment kRight = Qt::AlignRight;
-
 QString S(const char* latin) { return QString::fromLatin1(latin); }
-
-ColumnSpec Hidden(const char* name, const QString& header = {}) { return ColumnSpec(S(name), header, 0); }
 
 bool HasFraction(long double v) { return std::fabs(double(v - std::trunc(v))) > 0; }
 
@@ -28,8 +31,6 @@ void Blank(GridModel& grid) {
     grid.setRowCount(2);
     grid.clearRows(1, 1);
 }
-
-bool IsGroup(const QString& cls) { return cls.compare(QLatin1String("G"), Qt::CaseInsensitive) == 0; }
 
 QString Indented(const QString& name, int level) { return QString(2 * std::max(0, level - 1), u' ') + name; }
 
@@ -42,68 +43,18 @@ QString FormatWon(long double v) { return FormatFloatMask(v, 0, 0); }
 // ---- the window -------------------------------------------------------------------------------
 
 void SetupPartGrid(GridModel& grid) {
-    grid.setColumns({
-        Hidden("BP_Cd", QStringLiteral("부분코드")),
-        ColumnSpec(S("qz_PartName"), QStringLiteral("부문"), 50),
-        ColumnSpec(S("BP_Name"), QStringLiteral("부분명칭"), 120),
-        ColumnSpec(S("BP_AlterYN"), QStringLiteral("대안존재"), 60),
-        ColumnSpec(S("qz_TCost"), QStringLiteral("입찰금액"), 110, kRight),
-        ColumnSpec(S("BP_ChgrName"), QStringLiteral("담당자이름"), 80),
-        ColumnSpec(S("BP_ChgrTel"), QStringLiteral("담당자연락처"), 100),
-        Hidden("BP_Level", QStringLiteral("집계레벨")),
-        Hidden("BP_Memo", QStringLiteral("메모")),
-    });
+    grid.setColumns(PartGridColumns());
     grid.setFixedColumns(1);
     Blank(grid);
 }
 
 void SetupListGrid(GridModel& grid) {
-    grid.setColumns({
-        Hidden("BP_Cd"),
-        Hidden("IM_Cd"),
-        ColumnSpec(S("IM_CoName"), QStringLiteral("하수급예정업체"), 110),
-        ColumnSpec(S("IM_ReprName"), QStringLiteral("대표"), 60),
-        ColumnSpec(S("IM_LicKind"), QStringLiteral("면허종류"), 80),
-        ColumnSpec(S("qz_ParValue"), QStringLiteral("시공능력 평가액"), 100, kRight),
-        ColumnSpec(S("IM_SelectMethod"), QStringLiteral("선정방법"), 70),
-        ColumnSpec(S("IM_GongJong"), QStringLiteral("공사종류"), 70),
-        ColumnSpec(S("IM_Unit"), QStringLiteral("단위(물량)"), 70),
-        ColumnSpec(S("qz_ContactMoney"), QStringLiteral("입찰금액"), 100, kRight),
-        ColumnSpec(S("qz_EarnestMoney"), QStringLiteral("계약금액"), 100, kRight),
-        ColumnSpec(S("qz_ProvMoney"), QStringLiteral("지금자재금액"), 100, kRight),
-        ColumnSpec(S("IM_Remark"), QStringLiteral("비고"), 80),
-        ColumnSpec(S("IM_Memo"), QStringLiteral("메모"), 80),
-    });
+    grid.setColumns(ListGridColumns());
     Blank(grid);
 }
 
 void SetupDetailGrid(GridModel& grid) {
-    grid.setColumns({
-        Hidden("BD_DetailCd", QStringLiteral("입찰 상세내역 코드")),
-        Hidden("IM_Cd", QStringLiteral("부대입찰 목록 코드")),
-        Hidden("BD_PCd", QStringLiteral("부모코드")),
-        Hidden("ID_Class", QStringLiteral("공종/내역 구분")),
-        Hidden("ID_Kind", QStringLiteral("종류")),
-        Hidden("ID_SundryPos", QStringLiteral("잡비 위치")),
-        ColumnSpec(S("ID_Level"), QStringLiteral("lv"), 24),
-        ColumnSpec(S("ID_Name"), QStringLiteral("명칭"), 200),
-        ColumnSpec(S("ID_Size"), QStringLiteral("규격"), 120),
-        ColumnSpec(S("ID_Unit"), QStringLiteral("단위"), 40),
-        ColumnSpec(S("qz_Qty"), QStringLiteral("수량"), 70, kRight),
-        ColumnSpec(S("qz_TPrice"), QStringLiteral("하도급 단가"), 90, kRight, kCream, true, false,
-                   tv::grid::ColumnKind::Number),
-        ColumnSpec(S("qz_TCost"), QStringLiteral("하도급_합계"), 100, kRight),
-        ColumnSpec(S("BD_TPrice"), QStringLiteral("하도급할 단가"), 90, kRight),
-        ColumnSpec(S("qz_OriSumTCost1"), QStringLiteral("하도급할_합계"), 100, kRight),
-        ColumnSpec(S("qz_SumTCost"), QStringLiteral("하도급_누적합계"), 100, kRight),
-        ColumnSpec(S("qz_OriSumTCost2"), QStringLiteral("원도급_합계"), 100, kRight),
-        ColumnSpec(S("ID_Remark"), QStringLiteral("비고"), 60),
-        ColumnSpec(S("ID_Memo"), QStringLiteral("메모"), 60),
-        Hidden("qz_Ratio"),
-        Hidden("ID_Qty", QStringLiteral("수량")),
-        Hidden("ID_TPrice", QStringLiteral("하도급 단가")),
-        Hidden("ID_TCost", QStringLiteral("하도급_합계")),
-    });
+    grid.setColumns(DetailGridColumns());
     grid.setFixedColumns(1);
     Blank(grid);
 }
@@ -201,7 +152,7 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
     QString texts[kCount];
     for (int r = 1; r <= n; ++r, q.Next()) {
         const QString cls = q.FieldByIndex(3).AsString();
-        const bool group = IsGroup(cls);
+        const bool group = IsGroupClass(cls, Qt::CaseInsensitive);
         const int level = int(q.FieldByIndex(6).AsInteger());
         const long double qty = q.FieldByIndex(10).AsFloat();
         const long double price = q.FieldByIndex(11).AsFloat();
@@ -237,19 +188,19 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
 
 bool DetailRowEditable(const GridModel& grid, int row) {
     const QString kind = grid.cell(QStringLiteral("ID_Kind"), row);
-    if (kind.size() == 1 && QStringView(u"12347").contains(kind.at(0))) return false;
+    if (IsLockedKind(kind)) return false;
     if (grid.cell(QStringLiteral("ID_Qty"), row).trimmed() == QLatin1String("0")) return false;
-    if (IsGroup(grid.cell(QStringLiteral("ID_Class"), row))) return false;
+    if (IsGroupClass(grid.cell(QStringLiteral("ID_Class"), row), Qt::CaseInsensitive)) return false;
     return !grid.cell(QStringLiteral("BD_DetailCd"), row).isEmpty();
 }
 
-EntryOutcome EnterDetailPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, int row, const QString& text) {
+EntryResult EnterDetailPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, int row, const QString& text) {
     const QString imCd = grid.cell(QStringLiteral("IM_Cd"), row);
     const QString detailCd = grid.cell(QStringLiteral("BD_DetailCd"), row);
     long double price = 0;
     if (!ReadAmount(text, &price)) return {false, {}, AmountRangeText()};
     try {
-        if (grid.cell(QStringLiteral("ID_Kind"), row) == QLatin1String("6") &&
+        if (IsSundryKind(grid.cell(QStringLiteral("ID_Kind"), row)) &&
             !SundryAmountAllowed(dm, bpCd, imCd, detailCd, price))
             return {false, {}, SundryRefusedText()};
         const ChangeResult change = SetPrice(dm, imCd, detailCd, price);
@@ -276,24 +227,24 @@ EntryOutcome EnterDetailPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd
 
 RowLook DetailLook(const GridModel& grid, int row) {
     RowLook look;
-    look.bold = IsGroup(grid.cell(QStringLiteral("ID_Class"), row));
+    look.bold = IsGroupClass(grid.cell(QStringLiteral("ID_Class"), row), Qt::CaseInsensitive);
     const QString kind = grid.cell(QStringLiteral("ID_Kind"), row);
-    if (kind.size() == 1 && QStringView(u"1234").contains(kind.at(0)))
-        look.fontColor = QColor(255, 0, 0);
-    else if (kind == QLatin1String("6"))
-        look.fontColor = QColor(0, 0, 255);
+    if (IsKindIn(kind, {RowKind::NoPrice, RowKind::GovMaterial, RowKind::GovWorkType, RowKind::PsWorkType}))
+        look.tone = RowTone::LockedKind;
+    else if (IsSundryKind(kind))
+        look.tone = RowTone::Sundry;
     return look;
 }
 
 RowLook SplitLook(const GridModel& grid, int row) {
     RowLook look;
-    look.bold = IsGroup(grid.cell(QStringLiteral("BD_Class"), row));
+    look.bold = IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row), Qt::CaseInsensitive);
     const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
-    if (grid.cell(QStringLiteral("qz_Kind"), row) == QLatin1String("8")) look.fontColor = QColor(160, 160, 164);
-    if (kind.size() == 1 && QStringView(u"1234").contains(kind.at(0)))
-        look.fontColor = QColor(255, 0, 0);
-    else if (kind == QLatin1String("6"))
-        look.fontColor = QColor(0, 0, 255);
+    if (IsKind(grid.cell(QStringLiteral("qz_Kind"), row), RowKind::Provided)) look.tone = RowTone::Provided;
+    if (IsKindIn(kind, {RowKind::NoPrice, RowKind::GovMaterial, RowKind::GovWorkType, RowKind::PsWorkType}))
+        look.tone = RowTone::LockedKind;
+    else if (IsSundryKind(kind))
+        look.tone = RowTone::Sundry;
     return look;
 }
 
@@ -407,8 +358,8 @@ std::vector<SplitValues> QuerySplit(Tdm_Main& dm, const QString& bpCd, const QSt
 }
 
 void FillSplitRow(GridModel& grid, int row, const SplitValues& v, bool sundryPage) {
-    const bool group = IsGroup(v.cls);
-    const bool sundry = sundryPage || v.kind == QLatin1String("6");
+    const bool group = IsGroupClass(v.cls, Qt::CaseInsensitive);
+    const bool sundry = sundryPage || IsSundryKind(v.kind);
     const long double whole = sundry ? 1 : v.qty * v.sumPQty;
     const long double billSum = sundry ? v.tCost : v.tCost * v.sumPQty;
     QString t[kSplitCount];
@@ -418,10 +369,10 @@ void FillSplitRow(GridModel& grid, int row, const SplitValues& v, bool sundryPag
     t[3] = v.cls;
     t[4] = v.kind;
     t[5] = v.sundryPos;
-    if (v.own && v.ownKind == QLatin1String("8"))
+    if (v.own && IsKind(v.ownKind, RowKind::Provided))
         t[6] = v.ownKind;
     else
-        t[6] = sundry ? QStringLiteral("6") : (v.own && !v.ownKind.isEmpty() ? v.ownKind : v.kind);
+        t[6] = sundry ? tv::data::KindCode(RowKind::Sundry) : (v.own && !v.ownKind.isEmpty() ? v.ownKind : v.kind);
     t[7] = group || sundryPage ? QString::number(v.level) : QString();
     t[8] = Indented(v.name, v.level);
     t[9] = v.size;
@@ -452,7 +403,7 @@ void FillSplitRow(GridModel& grid, int row, const SplitValues& v, bool sundryPag
 }
 
 void RefreshSplitRow(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row) {
-    const bool sundryPage = grid.cell(QStringLiteral("BD_Kind"), row) == QLatin1String("6");
+    const bool sundryPage = IsSundryKind(grid.cell(QStringLiteral("BD_Kind"), row));
     const auto rows =
         QuerySplit(dm, bpCd, imCd, QStringLiteral("bd.BD_DetailCd = :p_Code"), QStringLiteral("bd.BD_DetailCd"),
                    grid.cell(QStringLiteral("BD_DetailCd"), row).toLongLong(), sundryPage);
@@ -462,35 +413,7 @@ void RefreshSplitRow(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const Q
 }  // namespace
 
 void SetupSplitGrid(GridModel& grid) {
-    grid.setColumns({
-        Hidden("BD_DetailCd"),
-        Hidden("BP_Cd"),
-        Hidden("BD_PCd"),
-        Hidden("BD_Class"),
-        Hidden("BD_Kind"),
-        Hidden("BD_SundryPos"),
-        Hidden("qz_Kind"),
-        ColumnSpec(S("qz_Level"), QStringLiteral("lv"), 24),
-        ColumnSpec(S("BD_Name"), QStringLiteral("명칭"), 180),
-        ColumnSpec(S("BD_Size"), QStringLiteral("규격"), 100),
-        ColumnSpec(S("BD_Unit"), QStringLiteral("단위"), 40),
-        ColumnSpec(S("BD_Qty"), QStringLiteral("수량"), 60, kRight),
-        ColumnSpec(S("qz_SumQty"), QString(), 70, kRight),
-        ColumnSpec(S("qz_AvailableQty"), QString(), 70, kRight),
-        ColumnSpec(S("qz_Qty"), QString(), 70, kRight, kCream, true, false, tv::grid::ColumnKind::Number),
-        ColumnSpec(S("BD_TPrice"), QStringLiteral("단가"), 80, kRight),
-        ColumnSpec(S("qz_DspTPrice"), QString(), 80, kRight, kCream, true, false, tv::grid::ColumnKind::Number),
-        ColumnSpec(S("BD_SumTCost"), QStringLiteral("합계"), 100, kRight),
-        ColumnSpec(S("qz_SumTCost"), QString(), 100, kRight),
-        ColumnSpec(S("qz_DspTCost"), QString(), 100, kRight),
-        ColumnSpec(S("BD_Memo"), QStringLiteral("메모"), 60),
-        ColumnSpec(S("ID_Memo"), QString(), 60),
-        ColumnSpec(S("ID_Remark"), QStringLiteral("비고"), 50),
-        Hidden("qz_Ratio"),
-        Hidden("ID_Qty"),
-        Hidden("ID_TPrice"),
-        Hidden("ID_SumTCost"),
-    });
+    grid.setColumns(SplitGridColumns());
     grid.setRowCount(3);
     grid.setFixedRows(3);
     const std::pair<const char*, const char16_t*> second[] = {{"BD_Qty", u"원도급"},
@@ -519,7 +442,7 @@ int LoadSplitGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QStr
     if (sundryPage) {
         SplitValues heading;
         heading.detailCd = QStringLiteral("0");
-        heading.cls = QStringLiteral("G");
+        heading.cls = tv::data::kGroupClass;
         heading.level = 1;
         heading.name = QStringLiteral("제잡비");
         rows.push_back(heading);
@@ -538,7 +461,7 @@ int LoadSplitGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QStr
     for (size_t i = 0; i < rows.size(); ++i) {
         if (sundryPage && i == 0) {
             grid.setCell(QStringLiteral("BD_DetailCd"), 2, QStringLiteral("0"));
-            grid.setCell(QStringLiteral("BD_Class"), 2, QStringLiteral("G"));
+            grid.setCell(QStringLiteral("BD_Class"), 2, tv::data::kGroupClass);
             grid.setCell(QStringLiteral("qz_Level"), 2, QStringLiteral("1"));
             grid.setCell(QStringLiteral("BD_Name"), 2, QStringLiteral("제잡비"));
             grid.setCell(QStringLiteral("BD_Qty"), 2, QStringLiteral("0"));
@@ -552,17 +475,17 @@ int LoadSplitGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QStr
 
 bool SplitCellEditable(const GridModel& grid, int col, int row) {
     if (row < grid.fixedRows() || grid.cell(QStringLiteral("BD_DetailCd"), row).isEmpty()) return false;
-    if (IsGroup(grid.cell(QStringLiteral("BD_Class"), row))) return false;
+    if (IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row), Qt::CaseInsensitive)) return false;
     const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
-    if (kind == QLatin1String("5") || kind == QLatin1String("7")) return false;
+    if (IsKindIn(kind, {RowKind::Excluded, RowKind::PsItem})) return false;
     if (grid.cell(QStringLiteral("BD_Qty"), row).trimmed() == QLatin1String("0")) return false;
     if (col == grid.columnIndex(QStringLiteral("qz_DspTPrice")))
         return ToFloat(grid.cell(QStringLiteral("ID_Qty"), row)) > 0;
     return true;
 }
 
-EntryOutcome EnterSplitQuantity(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row,
-                                const QString& text) {
+EntryResult EnterSplitQuantity(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row,
+                               const QString& text) {
     try {
         SetQuantity(dm, bpCd, imCd, grid.cell(QStringLiteral("BD_DetailCd"), row), text);
         RefreshSplitRow(dm, grid, bpCd, imCd, row);
@@ -574,13 +497,13 @@ EntryOutcome EnterSplitQuantity(Tdm_Main& dm, GridModel& grid, const QString& bp
     }
 }
 
-EntryOutcome EnterSplitPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row,
-                             const QString& text) {
+EntryResult EnterSplitPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row,
+                            const QString& text) {
     const QString detailCd = grid.cell(QStringLiteral("BD_DetailCd"), row);
     long double price = 0;
     if (!ReadAmount(text, &price)) return {false, {}, AmountRangeText()};
     try {
-        if (grid.cell(QStringLiteral("BD_Kind"), row) == QLatin1String("6") &&
+        if (IsSundryKind(grid.cell(QStringLiteral("BD_Kind"), row)) &&
             !SundryAmountAllowed(dm, bpCd, imCd, detailCd, price))
             return {false, {}, SundryRefusedText()};
         SetPrice(dm, imCd, detailCd, price);
@@ -594,11 +517,13 @@ EntryOutcome EnterSplitPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd,
 }
 
 bool ToggleProvidedRow(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row) {
-    if (row < grid.fixedRows() || IsGroup(grid.cell(QStringLiteral("BD_Class"), row))) return false;
+    if (row < grid.fixedRows() || IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row), Qt::CaseInsensitive))
+        return false;
     const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
-    if (!(kind == QLatin1String("0") || (kind.size() == 1 && kind.at(0) >= u'4' && kind.at(0) <= u'7'))) return false;
+    using enum tv::data::RowKind;
+    if (!IsKindIn(kind, {Work, PsWorkType, Excluded, Sundry, PsItem})) return false;
     if (ToFloat(grid.cell(QStringLiteral("ID_Qty"), row)) <= 0) return false;
-    const bool provided = grid.cell(QStringLiteral("qz_Kind"), row) != QLatin1String("8");
+    const bool provided = !IsKind(grid.cell(QStringLiteral("qz_Kind"), row), RowKind::Provided);
     SetProvided(dm, bpCd, imCd, grid.cell(QStringLiteral("BD_DetailCd"), row), provided);
     RefreshSplitRow(dm, grid, bpCd, imCd, row);
     return true;

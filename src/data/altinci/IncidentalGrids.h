@@ -2,11 +2,11 @@
 // The grids of the incidental-bid window (part list, subcontract list, subcontract rows) and of
 // the subcontract dialog (work-type tree, split grid), filled from the bid database, and the
 // entries typed into them. Entries store through IncidentalStore and then show what is stored.
+// The grids' columns, widths and colours are their view's (IncidentalView.h).
+#include "data/EntryResult.h"
 #include "data/altinci/IncidentalStore.h"
 #include "platform/grid/GridModel.h"
-#include "platform/grid/RowColours.h"
 
-#include <QColor>
 #include <QString>
 #include <vector>
 
@@ -18,9 +18,6 @@ namespace tv::altinci {
 QString FormatQuantity(long double v);  // "...##0.0######", or "...##0" without a fraction
 QString FormatPrice(long double v);     // "...##0.0#####", or "...##0"
 QString FormatWon(long double v);       // "###,###,###,###,##0"
-
-inline const QColor kHighlight = tv::grid::HighlightColour();
-inline const QColor kCream = tv::grid::CreamColour();
 
 // ---- the window -------------------------------------------------------------------------------
 void SetupPartGrid(tv::grid::GridModel& grid);
@@ -37,21 +34,25 @@ int LoadDetailGrid(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd,
 // "7" whose quantity is not 0.
 bool DetailRowEditable(const tv::grid::GridModel& grid, int row);
 
-struct EntryOutcome {
-    bool stored = false;
-    QString shownText;  // what the edited cell shows
-    QString error;      // when refused: the message to show (the cell keeps its old text)
-};
+// Refused: `error` is the message to show, the cell keeps its old text.
+using tv::data::EntryResult;
 
 // A unit price typed into qz_TPrice of detail row `row` of subcontract rows of part `bpCd`:
 // a sundry amount is checked against the main contract's ratio; the row, its sums and the
 // hidden amounts of its group rows then show what is stored.
-EntryOutcome EnterDetailPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, int row,
-                              const QString& text);
+EntryResult EnterDetailPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, int row,
+                             const QString& text);
 
+// What a row's font says of it; the view gives each tone its colour (IncidentalView.h).
+enum class RowTone {
+    Plain,
+    LockedKind,  // kinds "1" to "4"
+    Sundry,      // kind "6"
+    Provided,    // a split row given as provided material
+};
 struct RowLook {
     bool bold = false;
-    QColor fontColor;  // invalid: unchanged
+    RowTone tone = RowTone::Plain;
 };
 RowLook DetailLook(const tv::grid::GridModel& grid, int row);  // ID_Class, ID_Kind
 RowLook SplitLook(const tv::grid::GridModel& grid, int row);   // BD_Class, BD_Kind, qz_Kind
@@ -81,10 +82,10 @@ int LoadSplitGrid(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, 
 // or "7", no bill quantity 0; the price only once a quantity is split.
 bool SplitCellEditable(const tv::grid::GridModel& grid, int col, int row);
 
-EntryOutcome EnterSplitQuantity(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd,
-                                int row, const QString& text);
-EntryOutcome EnterSplitPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd, int row,
-                             const QString& text);
+EntryResult EnterSplitQuantity(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd,
+                               int row, const QString& text);
+EntryResult EnterSplitPrice(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd, int row,
+                            const QString& text);
 // The provided-material toggle on a split item row of bill kind "0", "4" to "7" with a quantity.
 // Answers false when the row does not take it.
 bool ToggleProvidedRow(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd, const QString& imCd, int row);

@@ -1,5 +1,6 @@
 #include "data/altinci/IncidentalStore.h"
 
+#include "data/BillRow.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/Query.h"
@@ -11,6 +12,9 @@
 
 namespace tv::altinci {
 
+using tv::data::IsGroupClass;
+using tv::data::IsItemClass;
+using tv::data::IsSundryKind;
 using tv::db::Query;
 
 namespace {
@@ -36,13 +40,9 @@ long double ParseQuantity(const QString& text) {
     return v;
 }
 
-struct BillFacts {
-    QString cls, kind;
-    qint64 pCd = 0;
-    long double qty = 0, sumPQty = 0, tPrice = 0;
-};
-
-std::optional<BillFacts> BillRow(Tdm_Main& dm, qint64 bp, qint64 detail) {
+// The Bid_Detail row (bp, detail): class (upper case), kind, parent, quantity, multiplier and
+// total unit price.
+std::optional<tv::data::BillRow> ReadBillRow(Tdm_Main& dm, qint64 bp, qint64 detail) {
     Query q(dm.ADOConn);
     q.SetSQL(
         QStringLiteral("SELECT BD_Class, BD_Kind, BD_PCd, BD_Qty, IFNULL(BD_SumPQty, 1), BD_TPrice FROM Bid_Detail "
@@ -51,13 +51,13 @@ std::optional<BillFacts> BillRow(Tdm_Main& dm, qint64 bp, qint64 detail) {
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
     q.Open();
     if (q.Eof()) return std::nullopt;
-    BillFacts f;
+    tv::data::BillRow f;
     f.cls = q.FieldByIndex(0).AsString().toUpper();
     f.kind = q.FieldByIndex(1).AsString();
-    f.pCd = q.FieldByIndex(2).AsInteger();
+    f.pCd = QString::number(q.FieldByIndex(2).AsInteger());
     f.qty = q.FieldByIndex(3).AsFloat();
     f.sumPQty = q.FieldByIndex(4).AsFloat();
-    f.tPrice = q.FieldByIndex(5).AsCurrency();
+    f.values[tv::data::kTPrice] = q.FieldByIndex(5).AsCurrency();
     return f;
 }
 
@@ -349,10 +349,10 @@ void DeleteSubcontract(Tdm_Main& dm, const QString& imCd) {
 // ---- quantities and prices ------------------------------------------------------------------------
 
 long double AvailableQuantity(Tdm_Main& dm, const QString& bpCd, const QString& detailCd) {
-    const auto bill = BillRow(dm, Code(bpCd), Code(detailCd));
+    const auto bill = ReadBillRow(dm, Code(bpCd), Code(detailCd));
     if (!bill) return 0;
-    if (bill->kind == QLatin1String("6")) return 1;
-    return bill->qty * bill->sumPQty - HeldQuantity(dm, Code(bpCd), Code(detailCd));
+    if (IsSundryKind(bill->kind)) return 1;
+    return static_cast<long double>(bill->qty) * bill->sumPQty - HeldQuantity(dm, Code(bpCd), Code(detailCd));
 }
 
 ChangeResult SetQuantity(Tdm_Main& dm, const QString& bpCd, const QString& imCd, const QString& detailCd,
@@ -360,13 +360,14 @@ ChangeResult SetQuantity(Tdm_Main& dm, const QString& bpCd, const QString& imCd,
     const qint64 bp = Code(bpCd), im = Code(imCd), detail = Code(detailCd);
     const long double qty = ParseQuantity(qtyText);
     tv::db::Transaction t(dm.ADOConn);
-    const auto bill = BillRow(dm, bp, detail);
+    const auto bill = ReadBillRow(dm, bp, detail);
     if (!bill) throw IncidentalError(QStringLiteral("입찰내역에 없는 행입니다: %1").arg(detailCd));
-    if (bill->cls == QLatin1String("G")) throw IncidentalError(QStringLiteral("공종에는 수량을 넣을 수 없습니다."));
+    if (IsGroupClass(bill->cls)) throw IncidentalError(QStringLiteral("공종에는 수량을 넣을 수 없습니다."));
     const auto row = InciRow(dm, im, detail);
     const long double old = row ? row->qty : 0;
-    const bool sundry = bill->kind == QLatin1String("6");
-    const long double available = sundry ? 1 - old : bill->qty * bill->sumPQty - HeldQuantity(dm, bp, detail);
+    const bool sundry = IsSundryKind(bill->kind);
+    const long double available =
+        sundry ? 1 - old : static_cast<long double>(bill->qty) * bill->sumPQty - HeldQuantity(dm, bp, detail);
     if (Exceeds(qty - old, available)) throw IncidentalError(QuantityRefusedText());
 
     ChangeResult result;
@@ -395,11 +396,11 @@ ChangeResult SetQuantity(Tdm_Main& dm, const QString& bpCd, const QString& imCd,
     } else {
         InsertFromBill(dm, bp, im, detail, qty);
         result.rows.push_back({detailCd, qty, 0, 0, false});
-        for (qint64 p = bill->pCd; p > 0;) {
-            const auto parent = BillRow(dm, bp, p);
+        for (qint64 p = bill->pCd.toLongLong(); p > 0;) {
+            const auto parent = ReadBillRow(dm, bp, p);
             if (!parent) break;
             if (!InciRow(dm, im, p)) InsertFromBill(dm, bp, im, p, std::nullopt);
-            p = parent->pCd;
+            p = parent->pCd.toLongLong();
         }
     }
     t.Commit();
@@ -413,8 +414,8 @@ ChangeResult SetPrice(Tdm_Main& dm, const QString& imCd, const QString& detailCd
     if (!row)
         throw IncidentalError(
             QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));
-    if (row->cls == QLatin1String("G")) throw IncidentalError(QStringLiteral("공종에는 단가를 넣을 수 없습니다."));
-    const bool sundry = row->kind == QLatin1String("6");
+    if (IsGroupClass(row->cls)) throw IncidentalError(QStringLiteral("공종에는 단가를 넣을 수 없습니다."));
+    const bool sundry = IsSundryKind(row->kind);
     const long double cost = TruncWon(sundry ? price : row->qty * price);
     if (!InAmountRange(price) || !InAmountRange(cost)) throw IncidentalError(AmountRangeText());
     StoreRow(dm, im, detail, row->qty, price, cost);
@@ -430,17 +431,17 @@ ChangeResult SetProvided(Tdm_Main& dm, const QString& bpCd, const QString& imCd,
                          bool provided) {
     const qint64 bp = Code(bpCd), im = Code(imCd), detail = Code(detailCd);
     tv::db::Transaction t(dm.ADOConn);
-    const auto bill = BillRow(dm, bp, detail);
+    const auto bill = ReadBillRow(dm, bp, detail);
     const auto row = InciRow(dm, im, detail);
-    if (!bill || !row || row->cls != QLatin1String("S") || row->qty <= 0)
+    if (!bill || !row || !IsItemClass(row->cls) || row->qty <= 0)
         throw IncidentalError(QStringLiteral("물량 분기를 하지 않으셨습니다."));
-    const long double price = provided ? bill->tPrice : 0;
+    const long double price = provided ? bill->values[tv::data::kTPrice] : 0;
     const long double cost = TruncWon(row->qty * price);
     Query q(dm.ADOConn);
     q.SetSQL(
         QStringLiteral("UPDATE Incidental_Detail SET ID_Kind = :p_ID_Kind, ID_Remark = :p_ID_Remark "
                        "WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
-    q.SetParam(QStringLiteral("p_ID_Kind"), provided ? QStringLiteral("8") : bill->kind);
+    q.SetParam(QStringLiteral("p_ID_Kind"), provided ? tv::data::KindCode(tv::data::RowKind::Provided) : bill->kind);
     q.SetParam(QStringLiteral("p_ID_Remark"), provided ? QStringLiteral("사급") : QString());
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
@@ -469,7 +470,7 @@ void RecomputeGroupSums(Tdm_Main& dm, const QString& imCd) {
     std::vector<Node> nodes;
     QHash<qint64, size_t> at;
     for (int i = 0; i < q.RecordCount(); ++i, q.Next()) {
-        const bool group = q.FieldByIndex(2).AsString().toUpper() == QLatin1String("G");
+        const bool group = IsGroupClass(q.FieldByIndex(2).AsString().toUpper());
         nodes.push_back({q.FieldByIndex(0).AsInteger(), q.FieldByIndex(1).AsInteger(), group,
                          group ? 0 : (long double)q.FieldByIndex(3).AsCurrency()});
         at.insert(nodes.back().code, nodes.size() - 1);

@@ -1,5 +1,6 @@
 #include "data/altinci/IncidentalWorkbook.h"
 
+#include "data/BillRow.h"
 #include "data/altinci/IncidentalStore.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
@@ -17,6 +18,8 @@ namespace tv::altinci {
 
 using tv::db::Query;
 namespace wb = tv::workbook;
+using tv::data::IsItemClass;
+using tv::data::IsSundryKind;
 
 namespace {
 
@@ -213,7 +216,7 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
     q.Open();
     for (int i = 0; i < q.RecordCount(); ++i, q.Next())
         room.insert(q.FieldByIndex(0).AsInteger(),
-                    q.FieldByIndex(2).AsString() == QLatin1String("6") ? 1.0 : q.FieldByIndex(1).AsFloat());
+                    IsSundryKind(q.FieldByIndex(2).AsString()) ? 1.0 : q.FieldByIndex(1).AsFloat());
     q.SetSQL(
         QStringLiteral("SELECT d.BD_DetailCd, SUM(d.ID_Qty) FROM Incidental_Detail d JOIN Incidental_Master m "
                        "ON m.IM_Cd = d.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND d.IM_Cd <> :p_IM_Cd "
@@ -264,9 +267,9 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
             if (read == Read::OutOfRange) throw IncidentalError(what + QStringLiteral(": ") + AmountRangeText());
         }
         if (qty < 0) throw IncidentalError(QStringLiteral("%1 \"%2\": 수량은 0 이상이어야 합니다.").arg(where, name));
-        if (cls == QLatin1String("S") && qty - room.value(cur.detailCd) > 1e-9)
+        if (IsItemClass(cls) && qty - room.value(cur.detailCd) > 1e-9)
             throw IncidentalError(QStringLiteral("%1 \"%2\": ").arg(where, name) + QuantityRefusedText());
-        if (cls == QLatin1String("S") && qty == 0) emptied.push_back(&cur);
+        if (IsItemClass(cls) && qty == 0) emptied.push_back(&cur);
         up.SetParam(QStringLiteral("p_ID_Class"), cls);
         up.SetParam(QStringLiteral("p_ID_Kind"), reader.Text(r, kKind).trimmed());
         up.SetParam(QStringLiteral("p_ID_SundryPos"), reader.Text(r, kSundryPos).trimmed());
@@ -276,7 +279,7 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
         up.SetParam(QStringLiteral("p_ID_Unit"), reader.Text(r, kUnit));
         up.SetParam(QStringLiteral("p_ID_Qty"), qty);
         up.SetParam(QStringLiteral("p_ID_TPrice"), price);
-        up.SetParam(QStringLiteral("p_ID_TCost"), double(cls == QLatin1String("S") ? TruncWon(cost) : cost));
+        up.SetParam(QStringLiteral("p_ID_TCost"), double(IsItemClass(cls) ? TruncWon(cost) : cost));
         up.SetParam(QStringLiteral("p_ID_Remark"), reader.Text(r, kRemark));
         up.SetParam(QStringLiteral("p_ID_Memo"), reader.Text(r, kMemo));
         up.SetParam(QStringLiteral("p_IM_Cd"), im);

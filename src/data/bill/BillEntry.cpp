@@ -6,6 +6,8 @@
 
 namespace tv::bill {
 
+using tv::data::IsGroupClass;
+using tv::data::IsItemClass;
 using tv::grid::CellPos;
 using tv::grid::GridModel;
 
@@ -24,12 +26,6 @@ QString ColumnName(const GridModel& grid, int col) {
 
 }  // namespace
 
-bool IsLockedKind(const QString& kind) {
-    return kind.size() == 1 && QStringView(u"12347").contains(kind.at(0));
-}
-
-bool IsEnterTargetKind(const QString& kind) { return kind == QLatin1String("0") || kind == QLatin1String("5"); }
-
 bool IsContractStatement(const QString& bidKind) { return bidKind.startsWith(u'A'); }
 
 bool IsSplitPriceColumn(const QString& column) { return column == kM || column == kL || column == kE; }
@@ -37,7 +33,7 @@ bool IsSplitPriceColumn(const QString& column) { return column == kM || column =
 bool IsPriceColumn(const QString& column) { return IsSplitPriceColumn(column) || column == kT; }
 
 bool RowTakesInput(const BillVariant& v, const GridModel& grid, int row, const QString& bidKind) {
-    if (grid.cell(QStringLiteral("BD_Class"), row) == QLatin1String("G")) return false;
+    if (IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row))) return false;
     if (IsLockedKind(grid.cell(QStringLiteral("BD_Kind"), row))) return false;
     if (v.entry.contractLocksAll && IsContractStatement(bidKind)) return false;
     if (v.entry.psUnitLocks && grid.cell(QStringLiteral("qz_Unit"), row).trimmed().toUpper() == QLatin1String("PS"))
@@ -98,7 +94,7 @@ int NextEditableRow(const BillVariant& v, const GridModel& grid, int row) {
     const int last = grid.rowCount() - 1;
     const int start = row >= last ? grid.fixedRows() : row + 1;
     for (int r = start; r <= last; ++r) {
-        if (grid.cell(QStringLiteral("BD_Class"), r) != QLatin1String("S")) continue;
+        if (!IsItemClass(grid.cell(QStringLiteral("BD_Class"), r))) continue;
         if (!IsEnterTargetKind(grid.cell(QStringLiteral("BD_Kind"), r))) continue;
         if (v.entry.enterNeedsEmptyAcode && !grid.cell(QStringLiteral("BD_Acode"), r).trimmed().isEmpty()) continue;
         return r;
@@ -136,7 +132,7 @@ std::optional<CellPos> EnterTarget(const BillVariant& v, const GridModel& grid, 
 
 RowLook DetailRowLook(const BillVariant& v, const GridModel& grid, int row) {
     RowLook look;
-    look.bold = grid.cell(QStringLiteral("BD_Class"), row) == QLatin1String("G");
+    look.bold = IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row));
     if (IsLockedKind(grid.cell(QStringLiteral("BD_Kind"), row)))
         look.fontColor = QColor(255, 0, 0);
     else if (v.entry.acodeFontColor.isValid() && !grid.cell(QStringLiteral("BD_Acode"), row).trimmed().isEmpty())

@@ -2,6 +2,8 @@
 // Price entry in the bill grid: which cells take input, how a typed unit price is read,
 // normalised, stored and rolled up, where the Enter key moves, and how rows are coloured.
 // Every rule reads the grid's cells by column name and the variant; none keeps state.
+#include "data/BillRow.h"
+#include "data/EntryResult.h"
 #include "data/bill/BillRollUp.h"
 #include "data/bill/BillVariant.h"
 
@@ -14,9 +16,8 @@ class Tdm_Main;
 
 namespace tv::bill {
 
-// Kind codes the rules test, as whole one-character texts.
-bool IsLockedKind(const QString& kind);       // "1", "2", "3", "4", "7"
-bool IsEnterTargetKind(const QString& kind);  // "0", "5"
+using tv::data::IsEnterTargetKind;  // "0", "5"
+using tv::data::IsLockedKind;       // "1", "2", "3", "4", "7"
 
 // A contract statement: BidKind beginning with "A".
 bool IsContractStatement(const QString& bidKind);
@@ -35,12 +36,9 @@ QString NormalizeEntry(const BillVariant& variant, const QString& column, const 
 bool IsSplitPriceColumn(const QString& column);  // qz_MPrice, qz_LPrice, qz_EPrice
 bool IsPriceColumn(const QString& column);       // those and qz_TPrice
 
-struct EntryResult {
-    bool stored = false;   // the entry is stored and rolled up; the cell shows `shownText`
-    QString shownText;     // what the edited cell shows now
-    QString error;         // when not stored after a failure: "Error : " and the failure
-    std::vector<int> rows;  // when stored: the grid rows whose amounts were stored
-};
+// Stored: the entry is stored and rolled up, `rows` are the grid rows whose amounts were stored;
+// not stored after a failure: `error` is "Error : " and the failure.
+using tv::data::EntryResult;
 
 class PriceEntry {
 public:

@@ -17,6 +17,10 @@ namespace tv::bill {
 
 using tv::grid::GridModel;
 namespace wb = tv::workbook;
+using tv::data::IsGroupClass;
+using tv::data::IsItemClass;
+using tv::data::IsKindIn;
+using tv::data::RowKind;
 
 namespace {
 
@@ -45,7 +49,7 @@ enum : int { kHeader = 1, kCentred = 2, kText = 3, kQuantity = 4, kPrice = 5, kA
 
 QString Cell(const GridModel& grid, const QString& column, int row) { return grid.cell(column, row); }
 
-bool IsItem(const GridModel& grid, int row) { return Cell(grid, QStringLiteral("BD_Class"), row) == QLatin1String("S"); }
+bool IsItem(const GridModel& grid, int row) { return IsItemClass(Cell(grid, QStringLiteral("BD_Class"), row)); }
 
 void Step(const std::function<void()>& step) {
     if (step) step();
@@ -82,7 +86,7 @@ QString ExcelNamePrefixError(const QString& word) {
 // ---- rows -------------------------------------------------------------------------------------
 
 QString LockedRowNote(const BillVariant& v, const GridModel& grid, int row) {
-    if (Cell(grid, QStringLiteral("BD_Class"), row) == QLatin1String("G")) return QStringLiteral("공종(입력불가) - ");
+    if (IsGroupClass(Cell(grid, QStringLiteral("BD_Class"), row))) return QStringLiteral("공종(입력불가) - ");
     if (!v.excel.acodeNote.isEmpty() && !Cell(grid, QStringLiteral("BD_Acode"), row).trimmed().isEmpty())
         return v.excel.acodeNote;
     bool ok = false;
@@ -99,7 +103,7 @@ QString LockedRowNote(const BillVariant& v, const GridModel& grid, int row) {
 }
 
 bool IsLumpSumGroupRow(const BillVariant& v, const GridModel& grid, int row) {
-    return Cell(grid, QStringLiteral("BD_Class"), row) == QLatin1String("G") &&
+    return IsGroupClass(Cell(grid, QStringLiteral("BD_Class"), row)) &&
            Cell(grid, QStringLiteral("BD_Qty"), row) == QLatin1String("1") &&
            Cell(grid, v.excel.unitColumn, row) == QStringLiteral("식");
 }
@@ -114,7 +118,7 @@ bool ExportsRowPrices(const BillVariant& v, const GridModel& grid, int row) {
 bool ImportsRowPrices(const BillVariant& v, const GridModel& grid, int row, const QString& bidKind) {
     if (!IsItem(grid, row)) return false;
     const QString kind = Cell(grid, QStringLiteral("BD_Kind"), row);
-    if (kind != QLatin1String("0") && kind != QLatin1String("5") && kind != QLatin1String("8")) return false;
+    if (!IsKindIn(kind, {RowKind::Work, RowKind::Excluded, RowKind::Provided})) return false;
     return RowTakesInput(v, grid, row, bidKind);
 }
 

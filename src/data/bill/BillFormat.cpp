@@ -1,5 +1,7 @@
 #include "data/bill/BillFormat.h"
 
+#include "data/BillRow.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <charconv>
@@ -8,6 +10,8 @@
 #include <string>
 
 namespace tv::bill {
+
+using tv::data::IsKind;
 
 QString PlainNumber(double value) {
     if (value == 0 || !std::isfinite(value)) return QStringLiteral("0");
@@ -38,11 +42,12 @@ QString PartFieldLabel(const QString& partCd) {
 }
 
 QString KindLabel(const QString& kind, const QString& kind5Label) {
-    if (kind == QLatin1String("1")) return QStringLiteral("무대내역");
-    if (kind == QLatin1String("2")) return QStringLiteral("관급자재내역");
-    if (kind == QLatin1String("3")) return QStringLiteral("관급자재공종");
-    if (kind == QLatin1String("4")) return QStringLiteral("미확정 설계 공종(PS)");
-    if (kind == QLatin1String("5")) return kind5Label;
+    using enum tv::data::RowKind;
+    if (IsKind(kind, NoPrice)) return QStringLiteral("무대내역");
+    if (IsKind(kind, GovMaterial)) return QStringLiteral("관급자재내역");
+    if (IsKind(kind, GovWorkType)) return QStringLiteral("관급자재공종");
+    if (IsKind(kind, PsWorkType)) return QStringLiteral("미확정 설계 공종(PS)");
+    if (IsKind(kind, Excluded)) return kind5Label;
     return {};
 }
 
@@ -101,7 +106,7 @@ QString RemarkText(RemarkRule rule, const QString& kind, const QString& memo, bo
         if (memoIsNull) return {};
         return memo.isEmpty() ? label : label + QLatin1String(", ") + memo;
     }
-    if (rule == RemarkRule::PlainBid && kind == QLatin1String("0") && !memoIsNull && !memo.isEmpty())
+    if (rule == RemarkRule::PlainBid && IsKind(kind, tv::data::RowKind::Work) && !memoIsNull && !memo.isEmpty())
         return QLatin1String(", ") + memo;
     return {};
 }

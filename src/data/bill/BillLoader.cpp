@@ -1,5 +1,6 @@
 #include "data/bill/BillLoader.h"
 
+#include "data/BillRow.h"
 #include "data/bill/BillFormat.h"
 #include "data/u_dm_Main.h"
 
@@ -7,6 +8,8 @@
 
 namespace tv::bill {
 
+using tv::data::IsGroupClass;
+using tv::data::IsItemClass;
 using tv::grid::GridModel;
 
 namespace {
@@ -24,7 +27,7 @@ const QString kNotSundry = QStringLiteral("IFNULL(BD_Kind, '') <> '6'");
 
 }  // namespace
 
-bool DetailRowValues::isGroup() const { return cls.compare(QLatin1String("G"), Qt::CaseInsensitive) == 0; }
+bool DetailRowValues::isGroup() const { return IsGroupClass(cls, Qt::CaseInsensitive); }
 
 QString DetailSelectList(const QString& alias) {
     QStringList cols;
@@ -195,9 +198,9 @@ QString CountStatusText(int count) {
 
 QString RowStatusText(const BillVariant& variant, const GridModel& grid, int row, int page) {
     const QString cls = grid.cell(QStringLiteral("BD_Class"), row);
-    const QString classText = cls == QLatin1String("G")   ? QStringLiteral("공종")
-                              : cls == QLatin1String("S") ? QStringLiteral("내역")
-                                                          : QStringLiteral("구분오류~!!");
+    const QString classText = IsGroupClass(cls)  ? QStringLiteral("공종")
+                              : IsItemClass(cls) ? QStringLiteral("내역")
+                                                 : QStringLiteral("구분오류~!!");
     return QStringLiteral("데이타 갯수 : ") + QString::number(grid.rowCount() - page - 1) +
            QStringLiteral("    [구분]:") + classText +
            QStringLiteral("   [명칭]:") + grid.cell(QStringLiteral("BD_Name"), row).trimmed() +

@@ -1,8 +1,9 @@
 #include "data/bill/BillMerge.h"
 
-#include "data/BidDetailStore.h"
-#include "data/bill/BillFormat.h"
 #include "data/BidArchive.h"
+#include "data/BidDetailStore.h"
+#include "data/BillRow.h"
+#include "data/bill/BillFormat.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -12,6 +13,9 @@
 #include <QFileInfo>
 
 namespace tv::bill {
+
+using tv::data::IsGroupClass;
+using tv::data::IsItemClass;
 
 const QString kMergeMsgOpenError =
     QStringLiteral("Error : Bid File을 여는도중 오류가 발생하였습니다.\n오류코드 : MB-01");
@@ -53,12 +57,12 @@ QString AmountColumnList() {
 
 }  // namespace
 
-QString MergeRow::LevelText() const { return cls == u"G" ? QString::number(level) : QString(); }
+QString MergeRow::LevelText() const { return IsGroupClass(cls) ? QString::number(level) : QString(); }
 QString MergeRow::NameText() const { return IndentedName(name, int(level)); }
-QString MergeRow::QtyText() const { return cls == u"G" ? QStringLiteral("1") : FormatQty(qty); }
+QString MergeRow::QtyText() const { return IsGroupClass(cls) ? QStringLiteral("1") : FormatQty(qty); }
 
 QString MergeRow::ValueText(int k, const MergeGeneration& g) const {
-    if (cls == u"G") return {};
+    if (IsGroupClass(cls)) return {};
     const double v = values[size_t(k)];
     if (k >= 4) return FormatCost(v);
     return FormatPrice(v, g.priceMaxDecimals);
@@ -121,23 +125,20 @@ std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, co
 // ---- matching and copying --------------------------------------------------------------------
 
 std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openRows,
-                                              const std::vector<MergeRow>& oldRows,
-                                              const MergeGeneration& g) {
-    static const QStringList lockedKinds = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                            QStringLiteral("4"), QStringLiteral("7")};
+                                              const std::vector<MergeRow>& oldRows, const MergeGeneration& g) {
     std::vector<std::vector<int>> matches(oldRows.size());
     for (size_t r = 0; r < oldRows.size(); ++r) {
         const MergeRow& o = oldRows[r];
-        if (o.cls != u"S") continue;
+        if (!IsItemClass(o.cls)) continue;
         const QString name = o.name.trimmed(), size = o.size.trimmed(), unit = o.unit.trimmed();
         const QString qty = o.QtyText();
         for (size_t c = 0; c < openRows.size(); ++c) {
             const MergeRow& n = openRows[c];
-            if (n.cls != u"S") continue;
+            if (!IsItemClass(n.cls)) continue;
             if (n.name.trimmed() != name || n.size.trimmed() != size || n.unit.trimmed() != unit ||
                 n.QtyText() != qty)
                 continue;
-            if (g.readsACode && lockedKinds.contains(n.kind)) continue;
+            if (g.readsACode && tv::data::IsLockedKind(n.kind)) continue;
             if (g.acodeLocks && !n.acode.trimmed().isEmpty()) continue;
             matches[r].push_back(int(c));
         }

@@ -16,6 +16,8 @@
 
 namespace tv::bill {
 
+using tv::data::IsKind;
+using tv::data::RowKind;
 using tv::grid::GridModel;
 
 namespace {
@@ -158,7 +160,7 @@ void BillRollUp::RecalcRowAndParents(GridModel& grid, int row, bool splitEntry, 
             // A parent outside the grid, or a chain that comes back on itself, ends the walk.
             if (r < 0 || visited.contains(r)) break;
             visited.insert(r);
-            if (grid.cell(QStringLiteral("BD_Kind"), r) == QLatin1String("3")) break;
+            if (IsKind(grid.cell(QStringLiteral("BD_Kind"), r), RowKind::GovWorkType)) break;
             StoreRoundedSums(grid, r, QuerySums(grid.cell(QStringLiteral("BP_Cd"), r),
                                                 grid.cell(QStringLiteral("BD_DetailCd"), r)), j);
         }
@@ -168,7 +170,7 @@ void BillRollUp::RecalcRowAndParents(GridModel& grid, int row, bool splitEntry, 
 void BillRollUp::RecalcTreeRowAndParents(GridModel& grid, int row, bool splitEntry, CellJournal* journal) {
     Atomically(journal, [&](CellJournal& j) {
         RecomputeRow(grid, row, splitEntry, j);
-        if (grid.cell(QStringLiteral("BD_Kind"), 1) == QLatin1String("3")) return;
+        if (IsKind(grid.cell(QStringLiteral("BD_Kind"), 1), RowKind::GovWorkType)) return;
         // Under a part node row 1 is the part's heading row, no Bid_Detail row: the edited row
         // is a top-level row and has no ancestor to sum.
         const QString part = grid.cell(QStringLiteral("BP_Cd"), 1);

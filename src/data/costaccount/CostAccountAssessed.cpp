@@ -23,16 +23,16 @@ bool In(int code, std::initializer_list<int> codes) {
 
 CostAccountPolicy FloorPolicy() {
     CostAccountPolicy p;
-    p.normalPass = PassMode::RaiseOnly;
-    p.allPass = PassMode::Replace;
-    p.shortPathWithoutFormula = true;
-    p.canEdit = [](const StatementRow& r) {
+    p.pass.normalPass = PassMode::RaiseOnly;
+    p.pass.allPass = PassMode::Replace;
+    p.editing.shortPathWithoutFormula = true;
+    p.editing.canEdit = [](const StatementRow& r) {
         if (!r.IsRate()) return false;
         if (r.hasBaseCode && r.baseCode == 7) return false;
         return !(r.pos == QLatin1String("7") && r.hasBaseCode && (r.baseCode == 5 || r.baseCode == 6));
     };
-    p.ratioHeader = QStringLiteral("최하요율");
-    p.dRateHeader = QStringLiteral("합계액대비율");
+    p.texts.ratioHeader = QStringLiteral("최하요율");
+    p.texts.dRateHeader = QStringLiteral("합계액대비율");
     return p;
 }
 
@@ -41,14 +41,14 @@ CostAccountPolicy FloorPolicy() {
 const CostAccountPolicy& AssessedVer5Policy() {
     static const CostAccountPolicy policy = [] {
         CostAccountPolicy p = FloorPolicy();
-        p.guaranteeFixedFee = 6600000;
-        p.changedLine = [](int code, bool all) {
+        p.rates.guaranteeFixedFee = 6600000;
+        p.texts.changedLine = [](int code, bool all) {
             if (all) return In(code, {1, 2, 3, 8}) ? kComputedEnterLine : kComputedLine;
             return code == 10 ? kComputedLine : kRaisedLine;
         };
-        p.exceptRate = true;
-        p.exceptedLowSuffix = QStringLiteral("이 지정요율로 계산된 금액보다 낮습니다.");
-        p.exceptedMemo = [](const QString& rate, const QString& minimum) {
+        p.excepted.on = true;
+        p.excepted.lowSuffix = QStringLiteral("이 지정요율로 계산된 금액보다 낮습니다.");
+        p.excepted.memo = [](const QString& rate, const QString& minimum) {
             return QStringLiteral("합계액 대비 ") + rate + QStringLiteral("% 이상\r(") + minimum +
                    QStringLiteral("원 이상)");
         };
@@ -60,28 +60,28 @@ const CostAccountPolicy& AssessedVer5Policy() {
 const CostAccountPolicy& AssessedVer6Policy() {
     static const CostAccountPolicy policy = [] {
         CostAccountPolicy p = FloorPolicy();
-        p.normalPass = PassMode::CheckOnly;
-        p.checkAllowanceNum = 997;
-        p.checkAllowanceDen = 1000;
-        p.leastAmount = false;
-        p.fixedFeeOf = GuaranteeFeeByCloseDate;
-        p.memoCodes = {1, 2, 3, 4, 8, 9, 10};
-        p.oneLineMemoCodes = {4, 9, 10};
-        p.netInAllPass = false;
-        p.changedLine = [](int, bool all) {
+        p.pass.normalPass = PassMode::CheckOnly;
+        p.pass.checkAllowanceNum = 997;
+        p.pass.checkAllowanceDen = 1000;
+        p.editing.leastAmount = false;
+        p.rates.fixedFeeOf = GuaranteeFeeByCloseDate;
+        p.memos.memoCodes = {1, 2, 3, 4, 8, 9, 10};
+        p.memos.oneLineMemoCodes = {4, 9, 10};
+        p.pass.netInAllPass = false;
+        p.texts.changedLine = [](int, bool all) {
             return all ? QStringLiteral("가 적용비율로 자동계산 되었습니다.")
                        : QStringLiteral("이(가) 적용비율로 계산된 금액보다 3/1000 이상 낮습니다.");
         };
-        p.changedListHeader = QStringLiteral("※ 적용비율금액 보다 3/1000 이상 낮은 항목 ※\r\r");
-        p.allListHeader = QStringLiteral("※ 적용비율로 재계산된 항목 ※");
-        p.exceptRate = true;
-        p.exceptedListedByCheck = true;
-        p.exceptedLowSuffix = QStringLiteral("이 적용비율로 계산된 금액보다 낮습니다.");
-        p.exceptedMemo = [](const QString& rate, const QString& minimum) {
+        p.texts.changedListHeader = QStringLiteral("※ 적용비율금액 보다 3/1000 이상 낮은 항목 ※\r\r");
+        p.texts.allListHeader = QStringLiteral("※ 적용비율로 재계산된 항목 ※");
+        p.excepted.on = true;
+        p.excepted.listedByCheck = true;
+        p.excepted.lowSuffix = QStringLiteral("이 적용비율로 계산된 금액보다 낮습니다.");
+        p.excepted.memo = [](const QString& rate, const QString& minimum) {
             return QStringLiteral("합계액 대비 ") + rate + QStringLiteral("\r(") + minimum + QStringLiteral("원)");
         };
-        p.ratioHeader = QStringLiteral("적용비율");
-        p.netOfWinningFormula = true;
+        p.texts.ratioHeader = QStringLiteral("적용비율");
+        p.rates.netOfWinningFormula = true;
         return p;
     }();
     return policy;
@@ -90,13 +90,13 @@ const CostAccountPolicy& AssessedVer6Policy() {
 const CostAccountPolicy& AssessedEstPolicy() {
     static const CostAccountPolicy policy = [] {
         CostAccountPolicy p = FloorPolicy();
-        p.passCodes = {1, 2, 3, 4};
-        p.formulaCodes = {1, 2, 3, 4, 5, 6, 7};
-        p.memoCodes = {1, 2, 3, 7};
-        p.passOnLoadedSums = true;
-        p.reloadAfterEdit = false;
-        p.changedLine = [](int code, bool all) { return all && code == 4 ? kComputedLine : kRaisedLine; };
-        p.floorRateSuffix = QStringLiteral("% 이상");
+        p.pass.codes = {1, 2, 3, 4};
+        p.memos.formulaCodes = {1, 2, 3, 4, 5, 6, 7};
+        p.memos.memoCodes = {1, 2, 3, 7};
+        p.pass.passOnLoadedSums = true;
+        p.editing.reloadAfterEdit = false;
+        p.texts.changedLine = [](int code, bool all) { return all && code == 4 ? kComputedLine : kRaisedLine; };
+        p.texts.floorRateSuffix = QStringLiteral("% 이상");
         return p;
     }();
     return policy;
@@ -105,13 +105,13 @@ const CostAccountPolicy& AssessedEstPolicy() {
 const CostAccountPolicy& AssessedEst2Policy() {
     static const CostAccountPolicy policy = [] {
         CostAccountPolicy p = AssessedEstPolicy();
-        p.memoCodes = {};
-        p.keptSafetyMemo = true;
-        p.code3LeastIsA = true;
-        p.formulaHeight = [](int code) { return code == 3 ? 66 : 21; };
-        p.changedLine = [](int, bool all) { return all ? kComputedLine : kRaisedLine; };
-        p.readOnlyFor = [](const TBid_Info& info) { return info.BidKind.startsWith(QLatin1Char('A')); };
-        p.dRateHeader.clear();
+        p.memos.memoCodes = {};
+        p.memos.keptSafetyMemo = true;
+        p.editing.code3LeastIsA = true;
+        p.memos.formulaSize = [](int code) { return code == 3 ? RowSize::SafetyFormula : RowSize::Line; };
+        p.texts.changedLine = [](int, bool all) { return all ? kComputedLine : kRaisedLine; };
+        p.editing.readOnlyFor = [](const TBid_Info& info) { return info.BidKind.startsWith(QLatin1Char('A')); };
+        p.texts.dRateHeader.clear();
         return p;
     }();
     return policy;
@@ -158,23 +158,23 @@ void LoadEstStatement(tv::db::Connection& db, LoadContext& context, std::vector<
 // ---- the statement's hooks of assessed bids --------------------------------------------------
 
 bool CostStatement::IsComputed(int code) const {
-    return std::find(policy_.passCodes.begin(), policy_.passCodes.end(), code) != policy_.passCodes.end() &&
+    return std::find(policy_.pass.codes.begin(), policy_.pass.codes.end(), code) != policy_.pass.codes.end() &&
            IsPass(code);
 }
 
-bool CostStatement::ReadOnly() const { return policy_.readOnlyFor && policy_.readOnlyFor(info_); }
+bool CostStatement::ReadOnly() const { return policy_.editing.readOnlyFor && policy_.editing.readOnlyFor(info_); }
 
 long double CostStatement::GuaranteeFixedFee() const {
-    return policy_.fixedFeeOf ? policy_.fixedFeeOf(info_) : policy_.guaranteeFixedFee;
+    return policy_.rates.fixedFeeOf ? policy_.rates.fixedFeeOf(info_) : policy_.rates.guaranteeFixedFee;
 }
 
 long double CostStatement::ExceptedWorkMinimum() const {
-    return policy_.exceptRate ? TruncWon(sums_.DirectCost() * exceptRate_ / 100) : 0;
+    return policy_.excepted.on ? TruncWon(sums_.DirectCost() * exceptRate_ / 100) : 0;
 }
 
 void CostStatement::ReadExceptRate() {
     exceptRate_ = 0;
-    if (!policy_.exceptRate) return;
+    if (!policy_.excepted.on) return;
     tv::db::Query q(db_);
     q.SetSQL(QStringLiteral("SELECT BI_ExceptRate FROM Bid_Info"));
     q.Open();
@@ -182,7 +182,7 @@ void CostStatement::ReadExceptRate() {
 }
 
 void CostStatement::SetKeptMemos() {
-    if (!policy_.keptSafetyMemo) return;
+    if (!policy_.memos.keptSafetyMemo) return;
     for (StatementRow& r : rows_) {
         if (!(r.hasBaseCode && r.baseCode == 3)) continue;
         const auto kept = keptMemos_.find(QString::number(r.writePart) + QLatin1Char('/') + r.detailCd);
@@ -262,7 +262,8 @@ void CostStatement::FillETCostOfWinningFormula() {
 
 QString CostStatement::FormulaTextOf(const StatementRow& r) const {
     if (!r.hasBaseCode) return {};
-    if (std::find(policy_.formulaCodes.begin(), policy_.formulaCodes.end(), r.baseCode) == policy_.formulaCodes.end())
+    if (std::find(policy_.memos.formulaCodes.begin(), policy_.memos.formulaCodes.end(), r.baseCode) ==
+        policy_.memos.formulaCodes.end())
         return {};
     QString text = FormulaText(r.baseCode);
     if (r.baseCode == 10)

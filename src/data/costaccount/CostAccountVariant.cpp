@@ -27,7 +27,7 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
          .recalcCaption = QString(),
          .ruleLine1 = QString(),
          .ruleLine2 = QString(),
-         .columns = PartStatementColumns,
+         .view = PartView(),
          .writeGrid = WriteSingleRateGrid,
          .printPartName = false,
          .partList = true,
@@ -40,7 +40,7 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
          .recalcCaption = QString(),
          .ruleLine1 = QString(),
          .ruleLine2 = QString(),
-         .columns = SingleRateColumns,
+         .view = SingleRateView(),
          .writeGrid = WriteSingleRateGrid,
          .printPartName = false,
          .printTitleSuffix = QStringLiteral("( 총 괄 )")},
@@ -52,16 +52,7 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
          .printLayout = CostReportLayout::Ori,
          .ruleLine1 = QString(),
          .ruleLine2 = QString(),
-         .size = {1036, 619},
-         .widths = {{"qz_Name", 180}, {"qz_TargetID2", 262}, {"qz_Ratio2", 70}, {"qz_DRate2", 0},
-                    {"qz_TCost", 120}, {"qz_Memo", 158}},
-         .columns = [] {
-             std::vector<tv::grid::ColumnSpec> c = CostStatement::Columns();
-             for (tv::grid::ColumnSpec& s : c)
-                 if (s.name == QLatin1String("qz_Ratio2")) s.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-             return c;
-         },
-         .code3MemoRed = false},
+         .view = Est2View()},
         {.className = QStringLiteral("Tfrm_CostAccount_Est"),
          .serves = {.kind = Assessed, .exactVer = 4},
          .policy = AssessedEstPolicy(),
@@ -70,8 +61,7 @@ const std::vector<CostAccountVariant>& CostAccountVariants() {
          .printLayout = CostReportLayout::Ori2,
          .ruleLine1 = QStringLiteral("※ 법정경비 적용 방식 : 1.적용산식 * 최하요율 또는 "),
          .ruleLine2 = kFloorRuleLine2,
-         .size = {1029, 619},
-         .widths = {{"qz_TargetID2", 262}, {"qz_Ratio2", 70}, {"qz_DRate2", 80}, {"qz_Memo", 215}}},
+         .view = EstView()},
         {.className = QStringLiteral("Tfrm_CostAccount_Est_Ver5"),
          .serves = {.kind = Assessed, .exactVer = 5},
          .policy = AssessedVer5Policy(),

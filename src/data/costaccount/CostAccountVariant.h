@@ -1,14 +1,13 @@
 #pragma once
 // The cost-account windows are one window over a table of variants. A variant names the window
-// class, the statement's policy and loader, and the texts of its screen and printout; the window
-// reads it and never tests a class name.
+// class, the statement's policy and loader, its screen's view (CostAccountView.h) and the texts
+// of its screen and printout; the window reads it and never tests a class name.
 #include "data/WindowDispatch.h"
+#include "data/costaccount/CostAccountView.h"
 #include "data/costaccount/CostReportLayout.h"
 #include "data/costaccount/CostStatement.h"
 
-#include <QSize>
 #include <QString>
-#include <utility>
 #include <functional>
 #include <vector>
 
@@ -25,13 +24,10 @@ struct CostAccountVariant {
     QString recalcCaption = QStringLiteral("법정경비 적용으로 재계산");
     QString ruleLine1 = QStringLiteral("※ 적용 방식 : 1.적용산식 * 법정요율 또는 ");
     QString ruleLine2 = QStringLiteral("2.직접공사비 * 직공비요율 중 높은 금액 적용");
-    QSize size{1027, 619};                            // the window's first size
-    std::vector<std::pair<QString, int>> widths;  // grid columns whose width differs, by name
     // An empty caption hides the recompute button, empty rule lines hide the rule.
-    // The statement grid's columns and how the statement fills them.
-    std::function<std::vector<tv::grid::ColumnSpec>()> columns = &CostStatement::Columns;
+    StatementView view = PlainView();  // size, columns, widths and colours of the screen
+    // How the statement fills the grid of the view's columns.
     std::function<void(const CostStatement&, tv::grid::GridModel&)> writeGrid = &CostStatement::WriteGrid;
-    bool code3MemoRed = true;   // the memo of a base-code-3 row in red; false: the window-text colour
     bool printPartName = true;  // false: the printout has no qrl_partname
     QString printTitleSuffix;   // appended to the printed title
     // A part list beside the statement: the statement is that of the chosen part or alternative

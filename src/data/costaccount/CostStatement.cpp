@@ -1,7 +1,11 @@
 #include "data/costaccount/CostStatement.h"
 
+#include "data/BidDetailStore.h"
 #include "data/BidInfo.h"
+#include "data/BillRow.h"
+#include "data/altinci/AlterDetailStore.h"
 #include "data/costaccount/CostAccountAssessed.h"
+#include "data/costaccount/CostAccountView.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -14,7 +18,7 @@
 
 namespace tv::costaccount {
 
-using tv::grid::ColumnSpec;
+using tv::data::IsKind;
 using tv::grid::GridModel;
 
 namespace {
@@ -258,18 +262,18 @@ QString FormulaText(int code) {
     }
 }
 
-int FormulaRowHeight(int code) {
+RowSize FormulaRowSize(int code) {
     switch (code) {
         case 1:
         case 2:
         case 8:
-            return 35;
+            return RowSize::TwoLines;
         case 3:
-            return 105;
+            return RowSize::SafetyBlock;
         case 10:
-            return 50;
+            return RowSize::ThreeLines;
         default:
-            return 21;
+            return RowSize::Line;
     }
 }
 
@@ -376,12 +380,13 @@ bool CostStatement::CanEdit(int row) const {
     if (row < 1 || row >= RowCount()) return false;
     const StatementRow& r = Row(row);
     if (r.writePart == 0 || ReadOnly()) return false;
-    if (policy_.lockAssessedKind && info_.BidKind.trimmed().startsWith(QLatin1Char('A'))) return false;
-    return policy_.canEdit ? policy_.canEdit(r) : CanEditPlain(r);
+    if (policy_.editing.lockAssessedKind && info_.BidKind.trimmed().startsWith(QLatin1Char('A'))) return false;
+    return policy_.editing.canEdit ? policy_.editing.canEdit(r) : CanEditPlain(r);
 }
 
 bool CostStatement::HasMemo(int code) const {
-    return std::find(policy_.memoCodes.begin(), policy_.memoCodes.end(), code) != policy_.memoCodes.end();
+    return std::find(policy_.memos.memoCodes.begin(), policy_.memos.memoCodes.end(), code) !=
+           policy_.memos.memoCodes.end();
 }
 
 RateInputs CostStatement::Inputs(long double labour) const {
@@ -398,7 +403,7 @@ RateInputs CostStatement::Inputs(long double labour) const {
 }
 
 RateAmount CostStatement::Rate(int code, long double r, long double d, const RateInputs& in) const {
-    return policy_.rateAmount ? policy_.rateAmount(code, r, d, in) : ComputedRateAmount(code, r, d, in);
+    return policy_.rates.rateAmount ? policy_.rates.rateAmount(code, r, d, in) : ComputedRateAmount(code, r, d, in);
 }
 
 void CostStatement::SetScope(qint64 code, bool item) {
@@ -431,17 +436,18 @@ void CostStatement::Load(bool write) {
             if (r.pos == QLatin1String("1")) r.net -= sums_.MaterialTax;
             if (r.pos == QLatin1String("2")) r.net -= sums_.LabourTax;
             if (r.pos == QLatin1String("3")) r.net -= sums_.ExpenseTax;
-            if (r.kind == QLatin1String("4")) r.net -= sums_.PsTax;
-            if (r.kind == QLatin1String("5")) r.net -= sums_.ExceptTax;
+            if (IsKind(r.kind, tv::data::RowKind::PsWorkType)) r.net -= sums_.PsTax;
+            if (IsKind(r.kind, tv::data::RowKind::Excluded)) r.net -= sums_.ExceptTax;
         }
-        r.height = FormulaTextOf(r).isEmpty() ? 21
-                   : policy_.formulaHeight    ? policy_.formulaHeight(r.baseCode)
-                                              : FormulaRowHeight(r.baseCode);
+        r.size = FormulaTextOf(r).isEmpty()  ? RowSize::Line
+                 : policy_.memos.formulaSize ? policy_.memos.formulaSize(r.baseCode)
+                                             : FormulaRowSize(r.baseCode);
         if (!(r.hasBaseCode && HasMemo(r.baseCode))) r.memo.clear();
-        if (policy_.exceptRate && r.cls == QLatin1String("6") && policy_.exceptedMemo) {
-            r.height = 35;
-            r.memo = policy_.exceptedMemo(RateText(exceptRate_).isEmpty() ? QStringLiteral("0") : RateText(exceptRate_),
-                                          FormatAmount(ExceptedWorkMinimum()));
+        if (policy_.excepted.on && r.cls == QLatin1String("6") && policy_.excepted.memo) {
+            r.size = RowSize::TwoLines;
+            r.memo =
+                policy_.excepted.memo(RateText(exceptRate_).isEmpty() ? QStringLiteral("0") : RateText(exceptRate_),
+                                      FormatAmount(ExceptedWorkMinimum()));
         }
     }
     SetKeptMemos();
@@ -463,7 +469,7 @@ void CostStatement::SetNet(StatementRow& r) {
 
 void CostStatement::FillETCost() {
     netLabour_ = sums_.LabourSubtotal - sums_.LabourTax;
-    if (policy_.netOfWinningFormula) return FillETCostOfWinningFormula();
+    if (policy_.rates.netOfWinningFormula) return FillETCostOfWinningFormula();
     for (size_t i = 1; i < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
         if (r.hasBaseCode && IsComputed(r.baseCode) && r.writePart) SetNet(r);
@@ -485,15 +491,10 @@ long double CostStatement::SumETCostTotal() const {
 }
 
 void CostStatement::UpdateSundryAmount(const StatementRow& r) {
-    tv::db::Query q(db_);
-    q.SetSQL(itemScope_ ? QStringLiteral("UPDATE Alternative_Detail SET AD_TCost = :p_TCost "
-                                         "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = '6'")
-                        : QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
-                                         "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
-    q.SetParam(QStringLiteral("p_TCost"), tv::db::RoundCurrency(double(r.amount)));
-    q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
-    q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
-    if (q.ExecSQL() != 1)
+    const double cost = tv::db::RoundCurrency(double(r.amount));
+    const qint64 detail = r.detailCd.toLongLong();
+    if ((itemScope_ ? tv::altinci::AlterDetailStore(db_).SetSundryCost(r.writePart, detail, cost)
+                    : tv::data::BidDetailStore(db_).SetSundryCost(r.writePart, detail, cost)) != 1)
         throw CostAccountError(QStringLiteral("제잡비 %1 (%2, %3)의 금액이 기록되지 않았습니다.")
                                    .arg(r.name)
                                    .arg(r.writePart)
@@ -502,15 +503,9 @@ void CostStatement::UpdateSundryAmount(const StatementRow& r) {
 }
 
 void CostStatement::UpdateSundryMemo(const StatementRow& r) {
-    tv::db::Query q(db_);
-    q.SetSQL(itemScope_ ? QStringLiteral("UPDATE Alternative_Detail SET AD_Memo = :p_Memo "
-                                         "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = '6'")
-                        : QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
-                                         "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
-    q.SetParam(QStringLiteral("p_Memo"), r.memo);
-    q.SetParam(QStringLiteral("p_BP_Cd"), r.writePart);
-    q.SetParam(QStringLiteral("p_BD_DetailCd"), r.detailCd.toLongLong());
-    if (q.ExecSQL() != 1)
+    const qint64 detail = r.detailCd.toLongLong();
+    if ((itemScope_ ? tv::altinci::AlterDetailStore(db_).SetSundryMemo(r.writePart, detail, r.memo)
+                    : tv::data::BidDetailStore(db_).SetSundryMemo(r.writePart, detail, r.memo)) != 1)
         throw CostAccountError(QStringLiteral("제잡비 %1 (%2, %3)의 비고가 기록되지 않았습니다.")
                                    .arg(r.name)
                                    .arg(r.writePart)
@@ -519,7 +514,7 @@ void CostStatement::UpdateSundryMemo(const StatementRow& r) {
 }
 
 QString CostStatement::RecalcSundryRates(bool all) {
-    const PassMode mode = all ? policy_.allPass : policy_.normalPass;
+    const PassMode mode = all ? policy_.pass.allPass : policy_.pass.normalPass;
     warning_.clear();
     netLabour_ = sums_.LabourSubtotal - sums_.LabourTax;
     const long double loadedLabour = sums_.LabourSubtotal;
@@ -532,23 +527,25 @@ QString CostStatement::RecalcSundryRates(bool all) {
     };
     for (size_t i = 1; i < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
-        if (policy_.exceptRate && r.cls == QLatin1String("6")) {
+        if (policy_.excepted.on && r.cls == QLatin1String("6")) {
             // Whole won on both sides: amount × den < minimum × num is exact.
-            if (mode == PassMode::CheckOnly && policy_.exceptedListedByCheck) {
-                if (r.amount * policy_.checkAllowanceDen < exceptedMinimum * policy_.checkAllowanceNum)
-                    line(r, policy_.changedLine ? policy_.changedLine(0, all) : policy_.changedLineSuffix);
+            if (mode == PassMode::CheckOnly && policy_.excepted.listedByCheck) {
+                if (r.amount * policy_.pass.checkAllowanceDen < exceptedMinimum * policy_.pass.checkAllowanceNum)
+                    line(r, policy_.texts.changedLine ? policy_.texts.changedLine(0, all)
+                                                      : policy_.texts.changedLineSuffix);
             } else if (r.amount < exceptedMinimum) {
-                warning_ = r.name + policy_.exceptedLowSuffix;
+                warning_ = r.name + policy_.excepted.lowSuffix;
             }
             continue;
         }
         if (!r.hasBaseCode || !IsComputed(r.baseCode) || !r.writePart) continue;
-        if (mode != PassMode::CheckOnly && (!all || policy_.netInAllPass)) SetNet(r);
+        if (mode != PassMode::CheckOnly && (!all || policy_.pass.netInAllPass)) SetNet(r);
         const RateAmount v =
-            Rate(r.baseCode, r.ratio, r.dRate, Inputs(policy_.passOnLoadedSums ? loadedLabour : labour));
-        const QString suffix = policy_.changedLine ? policy_.changedLine(r.baseCode, all) : policy_.changedLineSuffix;
+            Rate(r.baseCode, r.ratio, r.dRate, Inputs(policy_.pass.passOnLoadedSums ? loadedLabour : labour));
+        const QString suffix =
+            policy_.texts.changedLine ? policy_.texts.changedLine(r.baseCode, all) : policy_.texts.changedLineSuffix;
         if (mode == PassMode::CheckOnly) {
-            if (v.amount * policy_.checkAllowanceNum > r.amount * policy_.checkAllowanceDen) line(r, suffix);
+            if (v.amount * policy_.pass.checkAllowanceNum > r.amount * policy_.pass.checkAllowanceDen) line(r, suffix);
         } else if (v.amount != r.amount) {
             const bool apply = mode == PassMode::Replace || v.amount > r.amount;
             if (apply) {
@@ -560,33 +557,34 @@ QString CostStatement::RecalcSundryRates(bool all) {
                 r.SetAmount(v.amount);
                 UpdateSundryAmount(r);
                 // The labour base moves by the change, other labour rows stay in it.
-                if (r.baseCode == 2 && r.pos == QLatin1String("2") && !policy_.passOnLoadedSums) {
+                if (r.baseCode == 2 && r.pos == QLatin1String("2") && !policy_.pass.passOnLoadedSums) {
                     labour += change;
                     sums_.LabourSubtotal = labour;
                 }
             }
         }
-        if (policy_.keptSafetyMemo) {
+        if (policy_.memos.keptSafetyMemo) {
             if (r.baseCode == 3) {
                 r.memo = SafetyRuleMemo(v);
                 keptMemos_[QString::number(r.writePart) + QLatin1Char('/') + r.detailCd] = r.memo;
             }
         } else if (HasMemo(r.baseCode) && (r.baseCode == 1 || r.baseCode == 2 || r.baseCode == 3 || r.baseCode == 8)) {
-            r.height = r.baseCode == 3 ? 105 : 35;
+            r.size = r.baseCode == 3 ? RowSize::SafetyBlock : RowSize::TwoLines;
             r.memo = RateMemo(v, r.baseCode == 3);
             UpdateSundryMemo(r);
-        } else if (std::find(policy_.oneLineMemoCodes.begin(), policy_.oneLineMemoCodes.end(), r.baseCode) !=
-                   policy_.oneLineMemoCodes.end()) {
+        } else if (std::find(policy_.memos.oneLineMemoCodes.begin(), policy_.memos.oneLineMemoCodes.end(),
+                             r.baseCode) != policy_.memos.oneLineMemoCodes.end()) {
             r.memo = QStringLiteral("1.기본산식적용 : ") + FormatAmount(v.amount) + QLatin1Char(' ');
             UpdateSundryMemo(r);
         }
     }
     if (list.isEmpty()) return {};
-    if (mode == PassMode::CheckOnly) return policy_.changedListHeader + list;
+    if (mode == PassMode::CheckOnly) return policy_.texts.changedListHeader + list;
     for (const auto& [i, change] : changes) AddChangeToSubtotals(rows_[i], change);
-    if (RecalcRowsAfterTotal() != -1 && !policy_.vatSentence.isEmpty())
-        list += QStringLiteral("\r\r") + policy_.vatSentence;
-    const QString& header = all && !policy_.allListHeader.isEmpty() ? policy_.allListHeader : policy_.changedListHeader;
+    if (RecalcRowsAfterTotal() != -1 && !policy_.texts.vatSentence.isEmpty())
+        list += QStringLiteral("\r\r") + policy_.texts.vatSentence;
+    const QString& header =
+        all && !policy_.texts.allListHeader.isEmpty() ? policy_.texts.allListHeader : policy_.texts.changedListHeader;
     return header + QStringLiteral("\r") + list;
 }
 
@@ -619,7 +617,7 @@ int CostStatement::RecalcRowsAfterTotal() {
         const QString mark = r.kind.trimmed();
         std::optional<long double> amount;
         if (s.PurchaseTaxMode && mark == QLatin1String("J")) {
-            r.height = 35;
+            r.size = RowSize::TwoLines;
             // Only a code-6 row has a formula of its own; other "J" rows keep amount and memo.
             if (code == 6 && r.writePart) {
                 RateAmount v;
@@ -673,7 +671,7 @@ QString CostStatement::Activate(bool recalcAll) {
     Load();
     const long double held = vatAtLoad_;
     QString message;
-    if (!ReadOnly() && (policy_.activationPass || recalcAll)) {
+    if (!ReadOnly() && (policy_.pass.activationPass || recalcAll)) {
         message = RecalcSundryRates(recalcAll);
         Load();
     }
@@ -692,40 +690,38 @@ QString CostStatement::Activate(bool recalcAll) {
     return message;
 }
 
-AmountCheck CostStatement::ValidateEnteredAmount(int row, const QString& typed) const {
-    AmountCheck check;
+tv::data::EntryResult CostStatement::ValidateEnteredAmount(int row, const QString& typed) const {
+    tv::data::EntryResult check;
     QString plain = typed;
     plain.remove(QLatin1Char(','));
     plain = plain.trimmed();
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     if (!plain.isEmpty() && !number.match(plain).hasMatch()) {
-        check.result = AmountCheck::Refused;
-        check.message = kNoNumberMessage;
+        check.error = kNoNumberMessage;
         return check;
     }
     long double value = 0;
     if (!ReadAmount(plain, &value)) {
-        check.result = AmountCheck::Refused;
-        check.message = AmountRangeText();
+        check.error = AmountRangeText();
         return check;
     }
     if (plain.contains(QLatin1Char('.'))) {
-        check.message = kDecimalMessage;
-        value = policy_.typedCutByTruncWon ? TruncWon(value) : std::trunc(value);
+        check.error = kDecimalMessage;
+        value = policy_.editing.typedCutByTruncWon ? TruncWon(value) : std::trunc(value);
         plain = FormatAmount(value);
     }
     if (row >= 1 && row < RowCount()) {
         const StatementRow& r = Row(row);
-        if (policy_.leastAmount && r.hasBaseCode && IsComputed(r.baseCode)) {
+        if (policy_.editing.leastAmount && r.hasBaseCode && IsComputed(r.baseCode)) {
             const RateAmount least = Rate(r.baseCode, r.ratio, r.dRate, Inputs(sums_.LabourSubtotal));
-            if (value < (policy_.code3LeastIsA && r.baseCode == 3 ? least.a : least.amount)) {
-                check.result = AmountCheck::Refused;
-                check.message += (check.message.isEmpty() ? QString() : QStringLiteral("\r")) + kBelowRateMessage;
+            if (value < (policy_.editing.code3LeastIsA && r.baseCode == 3 ? least.a : least.amount)) {
+                check.error += (check.error.isEmpty() ? QString() : QStringLiteral("\r")) + kBelowRateMessage;
                 return check;
             }
         }
     }
-    check.text = FormatNumberText(plain);
+    check.stored = true;
+    check.shownText = FormatNumberText(plain);
     return check;
 }
 
@@ -739,9 +735,9 @@ QString CostStatement::CommitAmount(int row, long double amount) {
     UpdateSundryAmount(r);
     QString message;
     warning_.clear();
-    const bool shortPath = !policy_.fullEditPath || (policy_.shortPathWithoutFormula && FormulaTextOf(r).isEmpty()) ||
-                           (policy_.shortPathWithoutBaseCode && (!r.hasBaseCode || r.baseCode == 0));
-    if (!shortPath && policy_.reloadAfterEdit) {
+    const bool shortPath = (policy_.editing.shortPathWithoutFormula && FormulaTextOf(r).isEmpty()) ||
+                           (policy_.editing.shortPathWithoutBaseCode && (!r.hasBaseCode || r.baseCode == 0));
+    if (!shortPath && policy_.editing.reloadAfterEdit) {
         Load();
         message = RecalcSundryRates();
         Load();
@@ -749,12 +745,12 @@ QString CostStatement::CommitAmount(int row, long double amount) {
         AddChangeToSubtotals(r, change);
         if (shortPath && FormulaTextOf(r).isEmpty()) r.net = amount;  // no purchase tax in a typed amount
         // The subtotal walk of the single-rate windows takes the material base from the moved [소 계].
-        if (shortPath && policy_.shortPathWithoutBaseCode && r.pos == QLatin1String("1"))
+        if (shortPath && policy_.editing.shortPathWithoutBaseCode && r.pos == QLatin1String("1"))
             sums_.MaterialSubtotal += change;
         if (r.PosNumber() >= 1 && r.PosNumber() <= 3) sums_.NetCostTotal += change;
         // A typed labour rate row moves the labour base of the pass that follows.
         if (!shortPath && r.pos == QLatin1String("2") && r.IsRate()) sums_.LabourSubtotal += change;
-        if (policy_.netOfWinningFormula) FillETCost();
+        if (policy_.rates.netOfWinningFormula) FillETCost();
         RecalcRowsAfterTotal();
         if (!shortPath) message = RecalcSundryRates();
     }
@@ -788,33 +784,15 @@ void CostStatement::ApplyVatCorrection(long double newTax, long double newTotal)
 
 // ---- the grid ------------------------------------------------------------------------------
 
-std::vector<ColumnSpec> CostStatement::Columns() {
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    std::vector<ColumnSpec> c;
-    c.emplace_back(QString(), QStringLiteral("비목"), 39);
-    c.emplace_back(QString(), QStringLiteral("비목 2/3"), 55);
-    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 160);
-    c.emplace_back(QStringLiteral("qz_TargetID2"), QStringLiteral("적용산식"), 260);
-    c.emplace_back(QStringLiteral("qz_Ratio2"), QStringLiteral("법정요율"), 75, right);
-    c.emplace_back(QStringLiteral("qz_DRate2"), QStringLiteral("직공비요율"), 79, right);
-    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("금액"), 110, right, QColor(), true);
-    c.emplace_back(QString(), QStringLiteral("매입세제외금액"), 0);
-    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 211, right);
-    for (const char* hidden :
-         {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_Class", "qz_Ratio", "qz_DRate", "qz_Kind", "qz_ETCost"})
-        c.emplace_back(QLatin1String(hidden), QString(), 0);
-    return c;
-}
-
 void CostStatement::WriteGrid(GridModel& g) const {
     g.beginUpdate();
-    if (g.columnCount() == 0) g.setColumns(Columns());
+    if (g.columnCount() == 0) g.setColumns(StatementColumns());
     g.splitAllCells();
     g.setRowCount(RowCount());
     g.clearRows(1, RowCount() - 1);
     g.mergeCells(0, 0, 3, 1);
-    g.setCell(QStringLiteral("qz_Ratio2"), 0, policy_.ratioHeader);
-    g.setCell(QStringLiteral("qz_DRate2"), 0, policy_.dRateHeader);
+    g.setCell(QStringLiteral("qz_Ratio2"), 0, policy_.texts.ratioHeader);
+    g.setCell(QStringLiteral("qz_DRate2"), 0, policy_.texts.dRateHeader);
     for (int row = 1; row < RowCount(); ++row) {
         const StatementRow& r = Row(row);
         g.setCell(QStringLiteral("qz_Name"), row, r.name);
@@ -827,13 +805,13 @@ void CostStatement::WriteGrid(GridModel& g) const {
         g.setCell(QStringLiteral("qz_DRate"), row, RateText(r.dRate));
         g.setCell(QStringLiteral("qz_Kind"), row, r.kind);
         const QString ratio = RateText(r.ratio), dRate = RateText(r.dRate);
-        const bool floor = !policy_.floorRateSuffix.isEmpty() && !(r.baseCode == 5 || r.baseCode == 6);
-        const QString suffix = floor ? policy_.floorRateSuffix : QStringLiteral("%");
+        const bool floor = !policy_.texts.floorRateSuffix.isEmpty() && !(r.baseCode == 5 || r.baseCode == 6);
+        const QString suffix = floor ? policy_.texts.floorRateSuffix : QStringLiteral("%");
         g.setCell(QStringLiteral("qz_Ratio2"), row, ratio.isEmpty() ? QString() : ratio + suffix);
         g.setCell(QStringLiteral("qz_DRate2"), row,
-                  dRate.isEmpty()
-                      ? QString()
-                      : dRate + (policy_.floorRateSuffix.isEmpty() ? QStringLiteral("%") : policy_.floorRateSuffix));
+                  dRate.isEmpty() ? QString()
+                                  : dRate + (policy_.texts.floorRateSuffix.isEmpty() ? QStringLiteral("%")
+                                                                                     : policy_.texts.floorRateSuffix));
         g.setCell(QStringLiteral("qz_TargetID"), row, r.TargetIdText());
         g.setCell(QStringLiteral("qz_Class"), row, r.cls);
         g.setCell(QStringLiteral("qz_Memo"), row, ForDisplay(r.memo));

@@ -7,6 +7,7 @@
 // Rows are numbered as the window's grid numbers them: row 0 is the heading row, the statement
 // starts at row 1. Every write-back goes to the row's own part and detail code and must touch
 // exactly one row, else CostAccountError is thrown.
+#include "data/EntryResult.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/GridModel.h"
 
@@ -28,6 +29,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How much text a statement row holds (its formula text and memo); the window gives each its
+// height.
+enum class RowSize {
+    Line,
+    TwoLines,       // a two-line memo or formula
+    ThreeLines,     // the formula of code 10
+    SafetyFormula,  // the formula of code 3 without the memo of its amounts
+    SafetyBlock,    // the formula of code 3 beside the memo of its amounts
+};
+
 // One statement row (qz_... of the grid).
 struct StatementRow {
     QString pos;       // qz_Pos "1".."9"
@@ -43,7 +54,7 @@ struct StatementRow {
     long double amount = 0;  // qz_TCost
     QString amountText;      // qz_TCost as shown
     long double net = 0;     // qz_ETCost
-    int height = 21;
+    RowSize size = RowSize::Line;
     // The part whose Bid_Detail row this statement row writes back; 0 when it writes nothing
     // (sums, rows of other parts, and position-4 rows merged from several rows).
     qint64 writePart = 0;
@@ -87,9 +98,9 @@ RateAmount ComputedRateAmount(int baseCode, long double r, long double d, const 
 QString PadBlanks(std::initializer_list<long double> amounts, long double amount);
 // The memo of codes 1, 2, 8 (and "J" rows); with `code3` the ⓐ ⓑ ⓒ block in front.
 QString RateMemo(const RateAmount& value, bool code3 = false);
-// The text of 적용산식 and the row height of a base code.
+// The text of 적용산식 and the row size of a base code.
 QString FormulaText(int baseCode);
-int FormulaRowHeight(int baseCode);
+RowSize FormulaRowSize(int baseCode);
 // The number text of a rate: "5", "1.86"; empty for 0.
 QString RateText(long double rate);
 
@@ -100,65 +111,95 @@ enum class PassMode {
     CheckOnly,  // write nothing; list the row
 };
 
-// What a family of cost-account windows does differently.
+// What a family of cost-account windows does differently, grouped by what it governs. The
+// plain window of format 6.5 (Tfrm_CostAccount_2012) keeps every default; the single-rate
+// windows (Tfrm_CostAccount, Tfrm_CostAccount_Total, the overall page) take SingleRatePolicy,
+// the windows of assessed bids (Tfrm_CostAccount_Est2, _Est, _Est_Ver5, _Est_Ver6) the policies
+// of CostAccountAssessed.h.
 struct CostAccountPolicy {
-    PassMode normalPass = PassMode::Replace;
-    PassMode allPass = PassMode::Replace;  // the pass of "법정경비 적용으로 재계산"
-    long double guaranteeFixedFee = 4300000;
-    std::vector<int> memoCodes{1, 2, 3, 8};  // codes whose memo the load shows and a pass writes
-    // Editing rule; empty: the rule of the plain window of format 6.5 (CanEditPlain).
-    std::function<bool(const StatementRow& row)> canEdit;
-    // After a typed amount: load, pass, load (true) or only the rows after [총합계] (false).
-    bool fullEditPath = true;
-    QString changedListHeader = QStringLiteral("제잡비 적용요율 조정 ");
-    QString changedLineSuffix = QStringLiteral("가 지정요율로 자동계산 되었습니다.");
-    QString vatSentence = QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.");  // empty: none
-    // The computed amount of a rate row; empty: ComputedRateAmount. A code it leaves uncomputed
-    // takes no pass and no least-amount check.
-    std::function<RateAmount(int code, long double r, long double d, const RateInputs& in)> rateAmount;
-    // Activation runs the rate pass (true) or only recomputes the rows after [총합계] (false).
-    bool activationPass = true;
-    // Nothing is editable in a bid whose BidKind starts with "A".
-    bool lockAssessedKind = false;
+    // How a pass treats the rate rows. Set by the single-rate windows (raise only, no pass on
+    // activation) and the assessed windows (raise only; _Est_Ver6 checks only, _Est and _Est2
+    // compute codes 1 to 4 on the loaded sums).
+    struct Pass {
+        PassMode normalPass = PassMode::Replace;
+        PassMode allPass = PassMode::Replace;  // the pass of "법정경비 적용으로 재계산"
+        // Activation runs the rate pass (true) or only recomputes the rows after [총합계] (false).
+        bool activationPass = true;
+        std::vector<int> codes{1, 2, 3, 4, 8, 9, 10};  // the codes the passes compute
+        // A check-only pass lists a row when computed × num / den lies above the stored amount.
+        long double checkAllowanceNum = 1, checkAllowanceDen = 1;
+        bool netInAllPass = true;       // the recompute-all pass sets the net amounts
+        bool passOnLoadedSums = false;  // a raised labour row leaves the labour base of the pass
+    } pass;
 
-    // ---- the windows of assessed bids (CostAccountAssessed.cpp) -----------------------------
-    std::vector<int> passCodes{1, 2, 3, 4, 8, 9, 10};              // the codes the passes compute
-    std::vector<int> formulaCodes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};  // the codes with a formula text
-    // The text after a changed row's name; empty: changedLineSuffix for every code.
-    std::function<QString(int baseCode, bool all)> changedLine;
-    QString allListHeader;  // the header of the recompute-all list; empty: changedListHeader
-    // A check-only pass lists a row when computed × num / den lies above the stored amount.
-    long double checkAllowanceNum = 1, checkAllowanceDen = 1;
-    std::vector<int> oneLineMemoCodes;  // codes whose pass memo is "1.기본산식적용 : " and the amount
-    bool netInAllPass = true;           // the recompute-all pass sets the net amounts
-    bool passOnLoadedSums = false;      // a raised labour row leaves the labour base of the pass
-    bool leastAmount = true;            // a computed code refuses a typed amount below it
-    bool code3LeastIsA = false;         // the least amount of code 3 is ⓐ
-    bool keptSafetyMemo = false;        // code 3 shows a memo the pass builds and nobody stores
-    std::function<int(int baseCode)> formulaHeight;  // the load's row heights; empty: FormulaRowHeight
-    // The fixed part of the guarantee fee by bid; empty: guaranteeFixedFee.
-    std::function<long double(const TBid_Info&)> fixedFeeOf;
-    // Bids whose statement is only shown: no pass, no typing, no correction.
-    std::function<bool(const TBid_Info&)> readOnlyFor;
-    // Typed amounts of rows without a formula text take the short path (subtotals and the rows
-    // after [총합계] only); with reloadAfterEdit false other rows are not reloaded either: the
-    // pass runs on the sums at hand.
-    bool shortPathWithoutFormula = false;
-    // Typed amounts of rows without a base code (none or 0) take the short path.
-    bool shortPathWithoutBaseCode = false;
-    bool reloadAfterEdit = true;
-    // A typed amount with decimals is cut by TruncWon (true) or plainly toward zero.
-    bool typedCutByTruncWon = false;
-    // The excluded work (제요율적용제외공종) and its least share BI_ExceptRate of the direct cost.
-    bool exceptRate = false;
-    QString exceptedLowSuffix;           // the warning of a pass that finds it below the minimum
-    bool exceptedListedByCheck = false;  // a check-only pass lists it, with the allowance
-    std::function<QString(const QString& rate, const QString& minimum)> exceptedMemo;
-    QString ratioHeader = QStringLiteral("법정요율"), dRateHeader = QStringLiteral("직공비요율");
-    QString floorRateSuffix;  // after a rate other than codes 5 and 6 ("% 이상"); empty: "%"
-    // The net column shows the net amount of the formula that wins on the gross amounts, and
-    // the "F" row the share of the "D" rows' net in their amounts.
-    bool netOfWinningFormula = false;
+    // The amounts of the rate rows. Set by the single-rate windows (their formulas), _Est_Ver5
+    // (the guarantee fee's fixed part) and _Est_Ver6 (the fee by close date, the winning net).
+    struct Rates {
+        // The computed amount of a rate row; empty: ComputedRateAmount. A code it leaves
+        // uncomputed takes no pass and no least-amount check.
+        std::function<RateAmount(int code, long double r, long double d, const RateInputs& in)> rateAmount;
+        long double guaranteeFixedFee = 4300000;
+        // The fixed part of the guarantee fee by bid; empty: guaranteeFixedFee.
+        std::function<long double(const TBid_Info&)> fixedFeeOf;
+        // The net column shows the net amount of the formula that wins on the gross amounts, and
+        // the "F" row the share of the "D" rows' net in their amounts.
+        bool netOfWinningFormula = false;
+    } rates;
+
+    // Which rows take a typed amount and what a typed amount does. Set by the single-rate windows
+    // and every assessed window; _Est2 shows the statement only for assessed kinds, _Est_Ver6
+    // takes amounts below the formula.
+    struct Editing {
+        // Editing rule; empty: the rule of the plain window of format 6.5 (CanEditPlain).
+        std::function<bool(const StatementRow& row)> canEdit;
+        // Bids whose statement is only shown: no pass, no typing, no correction.
+        std::function<bool(const TBid_Info&)> readOnlyFor;
+        // Nothing is editable in a bid whose BidKind starts with "A".
+        bool lockAssessedKind = false;
+        bool leastAmount = true;     // a computed code refuses a typed amount below it
+        bool code3LeastIsA = false;  // the least amount of code 3 is ⓐ
+        // Typed amounts of rows without a formula text take the short path (subtotals and the
+        // rows after [총합계] only); with reloadAfterEdit false other rows are not reloaded
+        // either: the pass runs on the sums at hand.
+        bool shortPathWithoutFormula = false;
+        // Typed amounts of rows without a base code (none or 0) take the short path.
+        bool shortPathWithoutBaseCode = false;
+        bool reloadAfterEdit = true;
+        // A typed amount with decimals is cut by TruncWon (true) or plainly toward zero.
+        bool typedCutByTruncWon = false;
+    } editing;
+
+    // Which rows show a formula text and a memo, and how much text their rows hold. Set by the
+    // single-rate windows (no memo) and the assessed windows.
+    struct Memos {
+        std::vector<int> memoCodes{1, 2, 3, 8};  // codes whose memo the load shows and a pass writes
+        std::vector<int> formulaCodes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};  // the codes with a formula text
+        std::vector<int> oneLineMemoCodes;  // codes whose pass memo is "1.기본산식적용 : " and the amount
+        bool keptSafetyMemo = false;        // code 3 shows a memo the pass builds and nobody stores
+        std::function<RowSize(int baseCode)> formulaSize;  // the load's row sizes; empty: FormulaRowSize
+    } memos;
+
+    // The excluded work (제요율적용제외공종) and its least share BI_ExceptRate of the direct
+    // cost. Set by _Est_Ver5 and _Est_Ver6.
+    struct Excepted {
+        bool on = false;
+        QString lowSuffix;           // the warning of a pass that finds it below the minimum
+        bool listedByCheck = false;  // a check-only pass lists it, with the allowance
+        std::function<QString(const QString& rate, const QString& minimum)> memo;
+    } excepted;
+
+    // The words of the pass lists and of the rate columns. Set by the single-rate windows and the
+    // assessed windows.
+    struct Texts {
+        QString changedListHeader = QStringLiteral("제잡비 적용요율 조정 ");
+        QString changedLineSuffix = QStringLiteral("가 지정요율로 자동계산 되었습니다.");
+        QString vatSentence = QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.");  // empty: none
+        // The text after a changed row's name; empty: changedLineSuffix for every code.
+        std::function<QString(int baseCode, bool all)> changedLine;
+        QString allListHeader;  // the header of the recompute-all list; empty: changedListHeader
+        QString ratioHeader = QStringLiteral("법정요율"), dRateHeader = QStringLiteral("직공비요율");
+        QString floorRateSuffix;  // after a rate other than codes 5 and 6 ("% 이상"); empty: "%"
+    } texts;
 };
 bool CanEditPlain(const StatementRow& row);
 const CostAccountPolicy& PlainPolicy();  // Tfrm_CostAccount_2012
@@ -179,13 +220,6 @@ using StatementLoader = std::function<void(tv::db::Connection& db, LoadContext& 
 // The one statement query of the current windows.
 void LoadPlainStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
                         StatementSums& sums);
-
-// The outcome of a check of a typed amount.
-struct AmountCheck {
-    enum Result { Accepted, Refused } result = Accepted;
-    QString text;     // the text to store when accepted
-    QString message;  // an error to show first (also with an accepted, truncated amount)
-};
 
 class CostStatement {
 public:
@@ -233,15 +267,17 @@ public:
     // ---- the operations of a window, each one transaction ----------------------------------
     // The activation: load, pass, load, hold the VAT within one won. Answers the pass's message.
     QString Activate(bool recalcAll = false);
-    AmountCheck ValidateEnteredAmount(int row, const QString& text) const;
+    // A typed amount: taken (stored) with the text to store (shownText), or refused; `error` is
+    // shown first (also with a taken, truncated amount).
+    tv::data::EntryResult ValidateEnteredAmount(int row, const QString& text) const;
     // Writes a typed amount of an editable row and recomputes. Answers the pass's message.
     QString CommitAmount(int row, long double amount);
     // The correction dialog's OK: the VAT row takes `newTax`, [도급비계] shows `newTotal`.
     void ApplyVatCorrection(long double newTax, long double newTotal);
 
     // ---- the grid ----------------------------------------------------------------------------
-    static std::vector<tv::grid::ColumnSpec> Columns();
-    // Writes the statement into a grid of Columns(): rows, texts, labels and merges.
+    // Writes the statement into a grid of StatementColumns() (CostAccountView.h), set when the
+    // grid has none: rows, texts, labels and merges.
     void WriteGrid(tv::grid::GridModel& grid) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "data/costaccount/EstimateCost.h"
 
 #include "data/BidInfo.h"
+#include "data/costaccount/CostAccountView.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -89,16 +90,7 @@ std::vector<SurveyLine> LoadSurveyLines(tv::db::Connection& c, const EstimateCos
 }
 
 void SetupSurveyGrid(tv::grid::GridModel& g) {
-    using tv::grid::ColumnSpec;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    g.setColumns({
-        ColumnSpec(QStringLiteral("SEQ"), QStringLiteral("순번"), 60, Qt::AlignCenter),
-        ColumnSpec(QStringLiteral("BE_ESTIMATEGJ"), QStringLiteral("심사공종"), 110, Qt::AlignCenter),
-        ColumnSpec(QStringLiteral("BE_MSCOST"), QStringLiteral("재료비"), 130, right),
-        ColumnSpec(QStringLiteral("BE_LSCOST"), QStringLiteral("노무비"), 130, right),
-        ColumnSpec(QStringLiteral("BE_ESCOST"), QStringLiteral("경비"), 130, right),
-        ColumnSpec(QStringLiteral("BE_TSCOST"), QStringLiteral("합계"), 127, right),
-    });
+    g.setColumns(SurveyGridColumns());
     g.setFixedRows(1);
     g.setFixedColumns(0);
     g.setHeaderAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "data/costaccount/IncidentalStatement.h"
 
+#include "data/costaccount/CostAccountView.h"
 #include "data/costaccount/CostStatement.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
@@ -90,21 +91,6 @@ std::vector<InciStatementRow> LoadPartIncidental(tv::db::Connection& db, qint64 
         rows.push_back(std::move(r));
     }
     return rows;
-}
-
-std::vector<tv::grid::ColumnSpec> InciStatementColumns() {
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    std::vector<tv::grid::ColumnSpec> c;
-    c.emplace_back(QString(), QStringLiteral("비목"), 39);
-    c.emplace_back(QString(), QStringLiteral("비목 2/3"), 55);
-    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 106);
-    c.emplace_back(QStringLiteral("qz_OriTCost"), QStringLiteral("도급금액"), 110, right);
-    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("하도급금액"), 110, right);
-    c.emplace_back(QString(), QStringLiteral("원하도비율"), 75);
-    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 200);
-    c.emplace_back(QStringLiteral("qz_Pos"), QString(), 0);
-    c.emplace_back(QStringLiteral("qz_DetailCd"), QString(), 0);
-    return c;
 }
 
 void WriteInciGrid(tv::grid::GridModel& g, const std::vector<InciStatementRow>& rows) {

@@ -21,7 +21,6 @@ struct InciStatementRow {
 };
 
 std::vector<InciStatementRow> LoadPartIncidental(tv::db::Connection& db, qint64 part);
-std::vector<tv::grid::ColumnSpec> InciStatementColumns();
 // Rows, amounts and the labels of the groups, as the statement grid shows them.
 void WriteInciGrid(tv::grid::GridModel& grid, const std::vector<InciStatementRow>& rows);
 

@@ -10,8 +10,6 @@
 
 namespace tv::costaccount {
 
-using tv::grid::ColumnSpec;
-
 namespace {
 
 // :p_View 0 every part, 1 the "N" parts and the items, 2 the items.
@@ -130,20 +128,6 @@ StatementLoader OverallLoader(OverallView view, std::optional<BillScan> scan) {
         rows.clear();
         for (; !q.Eof(); q.Next()) rows.push_back(ReadStatementRow(q));
     };
-}
-
-std::vector<ColumnSpec> OverallStatementColumns() {
-    std::vector<ColumnSpec> c;
-    c.emplace_back(QString(), QStringLiteral("비목"), 39);
-    c.emplace_back(QString(), QStringLiteral("비목 2/3"), 55);
-    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 180);
-    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("도급금액"), 140, Qt::AlignRight | Qt::AlignVCenter);
-    c.emplace_back(QString(), QStringLiteral("원하도비율"), 114);
-    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 75);
-    for (const char* hidden : {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_TargetID2", "qz_Class", "qz_Ratio",
-                               "qz_Ratio2", "qz_DRate", "qz_DRate2", "qz_Kind", "qz_ETCost"})
-        c.emplace_back(QLatin1String(hidden), QString(), 0);
-    return c;
 }
 
 QString OverallPrintCaption(OverallView view) {

@@ -25,7 +25,6 @@ std::vector<StatementScope> OverallScopes(tv::db::Connection& db, OverallView vi
 std::optional<BillScan> RecalcVat(tv::db::Connection& db, const TBid_Info& info, OverallView view);
 // With `scan` (of RecalcVat) the first load reads only the statement rows; later loads scan.
 StatementLoader OverallLoader(OverallView view, std::optional<BillScan> scan = {});
-std::vector<tv::grid::ColumnSpec> OverallStatementColumns();
 // The printed line under the title: "원안입찰(원안부분+대안부분 )" and the others.
 QString OverallPrintCaption(OverallView view);
 // The text of the failed RecalcVat.

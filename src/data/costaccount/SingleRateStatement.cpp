@@ -1,10 +1,9 @@
 #include "data/costaccount/SingleRateStatement.h"
 
+#include "data/costaccount/CostAccountView.h"
 #include "data/u_SysLib.h"
 
 namespace tv::costaccount {
-
-using tv::grid::ColumnSpec;
 
 RateAmount SingleRateAmount(int code, long double r, long double /*d*/, const RateInputs& in) {
     RateAmount v;
@@ -33,21 +32,21 @@ RateAmount SingleRateAmount(int code, long double r, long double /*d*/, const Ra
 const CostAccountPolicy& SingleRatePolicy() {
     static const CostAccountPolicy policy = [] {
         CostAccountPolicy p;
-        p.normalPass = PassMode::RaiseOnly;
-        p.allPass = PassMode::RaiseOnly;
-        p.memoCodes.clear();
-        p.canEdit = [](const StatementRow& row) {
+        p.pass.normalPass = PassMode::RaiseOnly;
+        p.pass.allPass = PassMode::RaiseOnly;
+        p.memos.memoCodes.clear();
+        p.editing.canEdit = [](const StatementRow& row) {
             if (!row.IsRate()) return false;
             if (row.hasBaseCode && row.baseCode == 7) return false;
             return !(row.pos == QLatin1String("7") && row.hasBaseCode && (row.baseCode == 5 || row.baseCode == 6));
         };
-        p.rateAmount = SingleRateAmount;
-        p.shortPathWithoutBaseCode = true;
-        p.typedCutByTruncWon = true;
-        p.vatSentence.clear();
-        p.activationPass = false;
-        p.lockAssessedKind = true;
-        p.changedLineSuffix = QStringLiteral(
+        p.rates.rateAmount = SingleRateAmount;
+        p.editing.shortPathWithoutBaseCode = true;
+        p.editing.typedCutByTruncWon = true;
+        p.texts.vatSentence.clear();
+        p.pass.activationPass = false;
+        p.editing.lockAssessedKind = true;
+        p.texts.changedLineSuffix = QStringLiteral(
             "가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
             "그 이상의 금액일 경우 직접 입력하십시오.");
         return p;
@@ -70,39 +69,6 @@ void LoadTotalStatement(tv::db::Connection& db, LoadContext& context, std::vecto
             r.baseCode = 0;
         }
     }
-}
-
-std::vector<ColumnSpec> SingleRateColumns() {
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    std::vector<ColumnSpec> c;
-    c.emplace_back(QStringLiteral("Bimok1"), QStringLiteral("비목"), 39);
-    c.emplace_back(QStringLiteral("Bimok2"), QStringLiteral("비목 2/3"), 55);
-    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 203);
-    c.emplace_back(QStringLiteral("qz_TargetID2"), QStringLiteral("적용산식"), 147);
-    c.emplace_back(QStringLiteral("qz_Ratio2"), QStringLiteral("요율"), 74, right);
-    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("금액"), 132, right, QColor(), true);
-    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 120);
-    for (const char* hidden : {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_Class", "qz_Ratio", "qz_DRate", "qz_DRate2",
-                               "qz_Kind", "qz_ETCost"})
-        c.emplace_back(QLatin1String(hidden), QString(), 0);
-    return c;
-}
-
-std::vector<ColumnSpec> PartStatementColumns() {
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    std::vector<ColumnSpec> c;
-    c.emplace_back(QString(), QStringLiteral("비목"), 39);
-    c.emplace_back(QString(), QStringLiteral("비목 2/3"), 55);
-    c.emplace_back(QStringLiteral("qz_Name"), QStringLiteral("비목 3/3"), 180);
-    c.emplace_back(QStringLiteral("qz_TargetID2"), QStringLiteral("적용산식"), 130);
-    c.emplace_back(QStringLiteral("qz_Ratio2"), QStringLiteral("최하요율"), 55);
-    c.emplace_back(QStringLiteral("qz_TCost"), QStringLiteral("금액"), 140, right, QColor(), true);
-    c.emplace_back(QString(), QStringLiteral("도급금액"), 0);
-    c.emplace_back(QStringLiteral("qz_Memo"), QStringLiteral("비고"), 55);
-    for (const char* hidden : {"qz_Pos", "qz_DetailCd", "qz_TargetID", "qz_Class", "qz_Ratio", "qz_DRate", "qz_DRate2",
-                               "qz_Kind", "qz_ETCost"})
-        c.emplace_back(QLatin1String(hidden), QString(), 0);
-    return c;
 }
 
 QString SingleRateText(const StatementRow& row) {

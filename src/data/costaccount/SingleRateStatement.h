@@ -14,8 +14,6 @@ const CostAccountPolicy& SingleRatePolicy();
 // without purchase tax, second rates and memos, its position-4 rows without rate and code.
 void LoadTotalStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
                         StatementSums& sums);
-std::vector<tv::grid::ColumnSpec> SingleRateColumns();     // the whole bid's statement
-std::vector<tv::grid::ColumnSpec> PartStatementColumns();  // the statement of one part or item
 // The rate column's text of a row.
 QString SingleRateText(const StatementRow& row);
 void WriteSingleRateGrid(const CostStatement& statement, tv::grid::GridModel& grid);

@@ -1,5 +1,6 @@
 #include "data/costaccount/SummaryTables.h"
 
+#include "data/BillRow.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ExactSum.h"
@@ -175,19 +176,21 @@ RowRole RoleOfRow(const tv::db::Field& level, const tv::db::Field& kind, const t
     if (k.typeId() != QMetaType::QString) return role;
     const QString& kindText = *static_cast<const QString*>(k.constData());
     if (kindText.size() != 1) return role;
+    using enum tv::data::RowKind;
     const char16_t kc = kindText.at(0).unicode();
-    if (kc == u'0' || kc == u'7' || kc == u'8') {
+    const tv::data::RowKind rowKind{kc};
+    if (rowKind == Work || rowKind == PsItem || rowKind == Provided) {
         const QVariant l = level.Value();
         if (l.typeId() == QMetaType::LongLong || l.typeId() == QMetaType::Double) {
             const double n = l.toDouble();
             role.shown = n <= maxLevel;
             role.top = n == 1;
         }
-    } else if (kc == u'4' || kc == u'5') {
+    } else if (rowKind == PsWorkType || rowKind == Excluded) {
         const QVariant c = cls.Value();
         if (c.typeId() == QMetaType::QString) {
             const QString& classText = *static_cast<const QString*>(c.constData());
-            if (classText == u"S" || classText == u"s") role.trail = kc - u'0';
+            if (tv::data::IsItemClass(classText, Qt::CaseInsensitive)) role.trail = kc - u'0';
         }
     }
     return role;

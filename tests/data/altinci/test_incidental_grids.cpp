@@ -3,6 +3,7 @@
 #include "InciPreset.h"
 #include "IncidentalFixture.h"
 #include "data/altinci/IncidentalGrids.h"
+#include "data/altinci/IncidentalView.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,8 @@ TEST(IncidentalGrids, DetailGridShowsTheRowsWithTheirBillFigures) {
     EXPECT_EQ(g.cell(QStringLiteral("qz_Qty"), 1), QStringLiteral("1"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_TCost"), 1), QString());
     EXPECT_TRUE(DetailLook(g, 1).bold);
-    EXPECT_EQ(DetailLook(g, RowOf(g, QStringLiteral("400"))).fontColor, QColor(255, 0, 0));
-    EXPECT_EQ(DetailLook(g, RowOf(g, QStringLiteral("1000"))).fontColor, QColor(0, 0, 255));
+    EXPECT_EQ(ToneColour(DetailLook(g, RowOf(g, QStringLiteral("400"))).tone), QColor(255, 0, 0));
+    EXPECT_EQ(ToneColour(DetailLook(g, RowOf(g, QStringLiteral("1000"))).tone), QColor(0, 0, 255));
 
     EXPECT_EQ(LoadDetailGrid(bid.dm, g, P1, QString()), 0);
     EXPECT_EQ(g.rowCount(), 2);
@@ -89,7 +90,7 @@ TEST(IncidentalGrids, DetailPriceShowsTheStoredAmountsAndGroupSums) {
     SetupDetailGrid(g);
     LoadDetailGrid(bid.dm, g, P1, IM1);
     const int r = RowOf(g, QStringLiteral("300"));
-    const EntryOutcome out = EnterDetailPrice(bid.dm, g, P1, r, QStringLiteral("1,100"));
+    const EntryResult out = EnterDetailPrice(bid.dm, g, P1, r, QStringLiteral("1,100"));
     ASSERT_TRUE(out.stored) << out.error.toStdString();
     EXPECT_EQ(out.shownText, QStringLiteral("1,100"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_TCost"), r), QStringLiteral("5,500"));
@@ -110,7 +111,7 @@ TEST(IncidentalGrids, DetailSundryAmountAboveTheMainRatioIsRefusedAndNotStored) 
     LoadDetailGrid(bid.dm, g, P1, IM1);
     const int r = RowOf(g, QStringLiteral("1000"));
     const QString before = bid.Dump();
-    const EntryOutcome refused = EnterDetailPrice(bid.dm, g, P1, r, QStringLiteral("326"));
+    const EntryResult refused = EnterDetailPrice(bid.dm, g, P1, r, QStringLiteral("326"));
     EXPECT_FALSE(refused.stored);
     EXPECT_EQ(refused.error, SundryRefusedText());
     EXPECT_EQ(bid.Dump(), before);
@@ -203,14 +204,14 @@ TEST(IncidentalGrids, SplitEntriesShowWhatIsStored) {
     const int priceCol = g.columnIndex(QStringLiteral("qz_DspTPrice"));
     EXPECT_FALSE(SplitCellEditable(g, priceCol, r));  // no split yet
 
-    const EntryOutcome refused = EnterSplitQuantity(bid.dm, g, P1, im, r, QStringLiteral("11"));
+    const EntryResult refused = EnterSplitQuantity(bid.dm, g, P1, im, r, QStringLiteral("11"));
     EXPECT_EQ(refused.error, QuantityRefusedText());
     EXPECT_EQ(g.cell(QStringLiteral("qz_AvailableQty"), r), QStringLiteral("10"));
 
     EXPECT_TRUE(EnterSplitQuantity(bid.dm, g, P1, im, r, QStringLiteral("4")).stored);
     EXPECT_EQ(g.cell(QStringLiteral("qz_AvailableQty"), r), QStringLiteral("6"));
     EXPECT_TRUE(SplitCellEditable(g, priceCol, r));
-    const EntryOutcome price = EnterSplitPrice(bid.dm, g, P1, im, r, QStringLiteral("950"));
+    const EntryResult price = EnterSplitPrice(bid.dm, g, P1, im, r, QStringLiteral("950"));
     EXPECT_EQ(price.shownText, QStringLiteral("950"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_DspTCost"), r), QStringLiteral("3,800"));
     EXPECT_EQ(bid.Cost(im, 100), 3800);
@@ -219,7 +220,7 @@ TEST(IncidentalGrids, SplitEntriesShowWhatIsStored) {
     EXPECT_EQ(g.cell(QStringLiteral("qz_Kind"), r), QStringLiteral("8"));
     EXPECT_EQ(g.cell(QStringLiteral("ID_Remark"), r), QStringLiteral("사급"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_DspTCost"), r), QStringLiteral("4,000"));
-    EXPECT_EQ(SplitLook(g, r).fontColor, QColor(160, 160, 164));
+    EXPECT_EQ(ToneColour(SplitLook(g, r).tone), QColor(160, 160, 164));
     EXPECT_TRUE(ToggleProvidedRow(bid.dm, g, P1, im, r));
     EXPECT_EQ(g.cell(QStringLiteral("qz_Kind"), r), QStringLiteral("0"));
     EXPECT_EQ(g.cell(QStringLiteral("qz_DspTCost"), r), QStringLiteral("0"));

@@ -2,11 +2,12 @@
 // by hand; the statement's rows; the VAT hold; typed amounts; refused input and failed writes.
 #include "data/BidInfo.h"
 #include "data/costaccount/CostAccountAssessed.h"
+#include "data/costaccount/CostAccountView.h"
 #include "data/costaccount/CostStatement.h"
-#include "data/costaccount/SingleRateStatement.h"
 #include "data/costaccount/CostStatementLoaders.h"
-#include "data/costaccount/OverallStatement.h"
 #include "data/costaccount/IncidentalStatement.h"
+#include "data/costaccount/OverallStatement.h"
+#include "data/costaccount/SingleRateStatement.h"
 #include "data/u_SysLib.h"
 #include "support/CostAccountBid.h"
 #include "support/OpenedBid.h"
@@ -524,16 +525,16 @@ TEST(TypedAmount, ChecksOfTheTypedText) {
     };
     for (const Typed& t : cases) {
         const auto check = s.ValidateEnteredAmount(row, QString::fromUtf8(t.text));
-        EXPECT_EQ(check.result == tv::costaccount::AmountCheck::Accepted, t.accepted) << t.text;
+        EXPECT_EQ(check.stored, t.accepted) << t.text;
         if (t.accepted) {
-            EXPECT_EQ(check.text, QString::fromUtf8(t.stored)) << t.text;
+            EXPECT_EQ(check.shownText, QString::fromUtf8(t.stored)) << t.text;
         }
-        EXPECT_EQ(check.message, QString::fromUtf8(t.message)) << t.text;
+        EXPECT_EQ(check.error, QString::fromUtf8(t.message)) << t.text;
     }
     // A row with a base code refuses an amount below its rate.
     const auto below = s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881249"));
-    EXPECT_EQ(below.result, tv::costaccount::AmountCheck::Refused);
-    EXPECT_EQ(below.message,
+    EXPECT_FALSE(below.stored);
+    EXPECT_EQ(below.error,
               QStringLiteral("지정하는 요율보다 적은 금액입니다\r지정요율 이상의 금액으로 직접 입력하십시오"));
 }
 
@@ -548,14 +549,14 @@ TEST(TypedAmount, NumbersAndSumsOutOfRangeAreRefused) {
          {QStringLiteral("123456789012345678901234567890"), QString(401, u'9'), QString(5001, u'9'),
           QStringLiteral("900,000,000,000,000"), QStringLiteral("-900000000000000.5")}) {
         const auto check = s.ValidateEnteredAmount(row, typed);
-        EXPECT_EQ(check.result, tv::costaccount::AmountCheck::Refused) << typed.left(40).toStdString();
-        EXPECT_EQ(check.message, AmountRangeText());
+        EXPECT_FALSE(check.stored) << typed.left(40).toStdString();
+        EXPECT_EQ(check.error, AmountRangeText());
     }
     const auto check = s.ValidateEnteredAmount(row, QStringLiteral("899,999,999,999,999"));
-    ASSERT_EQ(check.result, tv::costaccount::AmountCheck::Accepted);
+    ASSERT_TRUE(check.stored);
     const qint64 before = Stored(bid, "작업부산물");
     const qint64 vat = Stored(bid, "부가가치세");
-    EXPECT_THROW(s.CommitAmount(row, ToFloat(check.text)), tv::costaccount::CostAccountError);
+    EXPECT_THROW(s.CommitAmount(row, ToFloat(check.shownText)), tv::costaccount::CostAccountError);
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
     EXPECT_EQ(Stored(bid, "작업부산물"), before);
     EXPECT_EQ(Stored(bid, "부가가치세"), vat);
@@ -783,13 +784,10 @@ TEST(SingleRate, RefusedLabourEditLeavesTheLabourBase) {
     CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy());
     s.Activate();
     s.CommitAmount(RowOf(s, "간접노무비"), 43500000);
-    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("1")).result,
-              tv::costaccount::AmountCheck::Refused);
+    EXPECT_FALSE(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("1")).stored);
     // Still checked against L = 343,500,000, not 300,000,001.
-    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881249")).result,
-              tv::costaccount::AmountCheck::Refused);
-    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881250")).result,
-              tv::costaccount::AmountCheck::Accepted);
+    EXPECT_FALSE(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881249")).stored);
+    EXPECT_TRUE(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881250")).stored);
     EXPECT_EQ(Stored(bid, "간접노무비"), 43500000);
 }
 
@@ -870,9 +868,9 @@ TEST(TotalStatement, TypedDecimalsCutByTruncWon) {
     };
     for (const auto& c : cases) {
         const auto cut = older.ValidateEnteredAmount(RowOf(older, "작업부산물"), QLatin1String(c.typed));
-        EXPECT_EQ(cut.text, QLatin1String(c.older)) << c.typed;
-        EXPECT_EQ(cut.message, QStringLiteral("금액에 소수점이 들어갔습니다.\r소수점 이하는 무시됩니다.")) << c.typed;
-        EXPECT_EQ(current.ValidateEnteredAmount(RowOf(current, "작업부산물"), QLatin1String(c.typed)).text,
+        EXPECT_EQ(cut.shownText, QLatin1String(c.older)) << c.typed;
+        EXPECT_EQ(cut.error, QStringLiteral("금액에 소수점이 들어갔습니다.\r소수점 이하는 무시됩니다.")) << c.typed;
+        EXPECT_EQ(current.ValidateEnteredAmount(RowOf(current, "작업부산물"), QLatin1String(c.typed)).shownText,
                   QLatin1String(c.current))
             << c.typed;
     }
@@ -930,8 +928,7 @@ TEST(ScopeStatement, AlternativeItemIsWeightedAndWrittenToItsOwnRows) {
     EXPECT_EQ(Stored(bid, "부가가치세"), 0);  // the part's row is untouched
 
     // 간접노무비 at least 60,000,000 x 10 %.
-    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("5999999")).result,
-              tv::costaccount::AmountCheck::Refused);
+    EXPECT_FALSE(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("5999999")).stored);
     // An edit of a row with a base code raises 간접노무비 to 6,000,000: [총합계] 101,000,000.
     s.CommitAmount(RowOf(s, "퇴직공제부금"), 5000000);
     EXPECT_EQ(StoredItem(bid, "퇴직공제부금"), 5000000);
@@ -1134,10 +1131,8 @@ TEST(AssessedFloors, TypedAmountsAndTheEditingRule) {
         EXPECT_FALSE(s.CanEdit(RowOf(s, locked))) << locked;
     for (const char* open : {"간접노무비", "기타경비", "일반관리비", "작업부산물"})
         EXPECT_TRUE(s.CanEdit(RowOf(s, open))) << open;
-    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("42399999")).result,
-              tv::costaccount::AmountCheck::Refused);
-    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("42400000")).result,
-              tv::costaccount::AmountCheck::Accepted);
+    EXPECT_FALSE(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("42399999")).stored);
+    EXPECT_TRUE(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("42400000")).stored);
     // A row without a formula text takes the short path: no pass, the totals follow at once, and
     // a one-won correction made before is dropped with the VAT by rate.
     s.ApplyVatCorrection(98219733, 1080417058);
@@ -1182,7 +1177,7 @@ TEST(AssessedFloors, ExcludedWorkMinimum) {
         EXPECT_EQ(row.memo, c.ver6 ? QStringLiteral("합계액 대비 10\r(80,000,000원)")
                                    : QStringLiteral("합계액 대비 10% 이상\r(80,000,000원 이상)"))
             << c.name;
-        EXPECT_EQ(row.height, 35) << c.name;
+        EXPECT_EQ(tv::costaccount::RowHeight(row.size), 35) << c.name;
     }
 }
 
@@ -1223,8 +1218,7 @@ TEST(AssessedAppliedRates, RecomputeReplacesEveryDifferingAmount) {
         QStringLiteral("※ 적용비율로 재계산된 항목 ※\r\r\r간접노무비가 적용비율로 자동계산 되었습니다.")));
     EXPECT_TRUE(all.endsWith(QStringLiteral("비율에 맞게 부가가치세가 재조정 되었습니다.")));
     // Every typed amount is accepted; the check then names the row.
-    EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("1000")).result,
-              tv::costaccount::AmountCheck::Accepted);
+    EXPECT_TRUE(s.ValidateEnteredAmount(RowOf(s, "기타경비"), QStringLiteral("1000")).stored);
     EXPECT_TRUE(s.CommitAmount(RowOf(s, "기타경비"), 38160000).contains(QStringLiteral("기타경비") + kThreePerMille));
     EXPECT_EQ(Stored(bid, "기타경비"), 38160000);
 }
@@ -1271,10 +1265,8 @@ TEST(AssessedOlderFormats, PassOnTheSumsOfTheLastLoad) {
         for (const auto& [name, amount] : first) EXPECT_EQ(Shown(s, name), amount) << name.toStdString();
         EXPECT_EQ(s.FormulaTextOf(s.Row(RowOf(s, "공사이행보증서발급수수료"))), QString());
         // A refused labour amount leaves the floors of the other rows as they were.
-        EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("1")).result,
-                  tv::costaccount::AmountCheck::Refused);
-        EXPECT_EQ(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881249")).result,
-                  tv::costaccount::AmountCheck::Refused);
+        EXPECT_FALSE(s.ValidateEnteredAmount(RowOf(s, "간접노무비"), QStringLiteral("1")).stored);
+        EXPECT_FALSE(s.ValidateEnteredAmount(RowOf(s, "산재보험료"), QStringLiteral("12881249")).stored);
         const QString second = s.Activate();
         EXPECT_EQ(Stored(bid, "산재보험료"), 12881250);
         EXPECT_EQ(second, QStringLiteral("제잡비 적용요율 조정 \r\r\r산재보험료") + kRaised +
@@ -1289,7 +1281,7 @@ TEST(AssessedOlderFormats, PassOnTheSumsOfTheLastLoad) {
             EXPECT_EQ(s.Row(RowOf(s, "산재보험료")).memo, QString());
             EXPECT_EQ(safety, QStringLiteral("※각 적용산식에 대한 금액\r\n ────────────\r\nⓐ 항목 : 13,020,000  \r\n"
                                              "ⓑ 항목 : 15,624,000  \r\nⓒ 항목 : 13,020,000  "));
-            EXPECT_EQ(s.Row(RowOf(s, "산업안전보건관리비")).height, 66);
+            EXPECT_EQ(tv::costaccount::RowHeight(s.Row(RowOf(s, "산업안전보건관리비")).size), 66);
         }
     }
 }
