@@ -90,7 +90,8 @@ const QString kAmountColumns[4][2] = {{QStringLiteral("qz_MCost"), QStringLitera
 
 }  // namespace
 
-Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(parent), openBid_(bid), dm_(bid.dm) {
+Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent)
+    : Tfrm_ChildFrame(parent), openBid_(bid), dm_(bid.dm), command_(this, {&bid.dm.ADOConn}, QString()) {
     SetFormClassName(QStringLiteral("Tfrm_AlterBid"));
     setObjectName(QStringLiteral("frm_AlterBid"));
     setWindowTitle(QStringLiteral("대안입찰"));
@@ -104,19 +105,6 @@ Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(pa
 }
 
 Tfrm_AlterBid::~Tfrm_AlterBid() = default;
-
-template <class Work>
-void Tfrm_AlterBid::Guarded(Work&& work) {
-    const bool openBefore = dm_.ADOConn.InTransaction();
-    try {
-        work();
-    } catch (const tv::altinci::AlterError& e) {
-        tv::shell::ShowError(e.Message(), this);
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
-    }
-    tv::db::EndOperation(dm_.ADOConn, openBefore, QStringLiteral("a command of Tfrm_AlterBid"));
-}
 
 void Tfrm_AlterBid::BuildToolStrip() {
     struct {
@@ -284,7 +272,7 @@ void Tfrm_AlterBid::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_AlterBid::FormShow() {
-    Guarded([&] {
+    command_.Run([&] {
         LoadAlterMasterGrid();
         const QString amCd = advcg_AlterMaster->grid().cell(QStringLiteral("AM_Cd"), 1);
         if (!amCd.trimmed().isEmpty()) {
@@ -455,7 +443,7 @@ void Tfrm_AlterBid::LoadSundryGrid(const QString& amCd) {
 
 void Tfrm_AlterBid::advcg_AlterMasterRowChanging(int, int newRow) {
     if (deleting_ || newRow < 1) return;
-    Guarded([&] {
+    command_.Run([&] {
         const QString amCd = advcg_AlterMaster->grid().cell(QStringLiteral("AM_Cd"), newRow);
         LoadAlterDetailGrid(amCd);
         LoadSundryGrid(amCd);
@@ -478,7 +466,7 @@ bool Tfrm_AlterBid::RunItemDialog(const QString& amCd, qint64* saved) {
 void Tfrm_AlterBid::sbtn_Append_AlterMasterClick() {
     qint64 code = 0;
     if (!RunItemDialog(QString(), &code)) return;
-    Guarded([&] {
+    command_.Run([&] {
         LoadAlterMasterGrid();
         GridModel& g = advcg_AlterMaster->grid();
         int row = g.findRow(g.columnIndex(QStringLiteral("AM_Cd")), QString::number(code));
@@ -495,7 +483,7 @@ void Tfrm_AlterBid::sbtn_Modify_AlterMasterClick() {
     const QString amCd = CurrentAmCd();
     if (amCd.isEmpty()) return;
     if (!RunItemDialog(amCd)) return;
-    Guarded([&] {
+    command_.Run([&] {
         GridModel& g = advcg_AlterMaster->grid();
         const int row = std::max(g.currentRow(), 1);
         LoadAlterMasterGrid();
@@ -515,7 +503,7 @@ void Tfrm_AlterBid::sbtn_DeleteAlterDetailClick() {
         deleting_ = false;
         return;
     }
-    Guarded([&] {
+    command_.Run([&] {
         tv::altinci::DeleteAlterItem(dm_.ADOConn, amCd.toLongLong());
         LoadAlterDetailGrid(QString());
         GridModel& g = advcg_AlterMaster->grid();
@@ -529,7 +517,7 @@ void Tfrm_AlterBid::sbtn_DeleteAlterDetailClick() {
         if (g.currentRow() > g.rowCount() - 1 || g.currentRow() < 1) g.setCurrentRow(g.rowCount() - 1);
     });
     deleting_ = false;
-    Guarded([&] {
+    command_.Run([&] {
         const QString current = CurrentAmCd();
         LoadAlterDetailGrid(current);
         LoadSundryGrid(current);
@@ -550,8 +538,8 @@ void Tfrm_AlterBid::sbtn_Load_AlterBidClick() {
     const QString path = ChooseAlterTextFile ? ChooseAlterTextFile(this) : QString();
     if (path.isEmpty()) return;
     WaitCursor wait;
-    Guarded([&] { tv::altinci::ImportAlterTextFile(dm_.ADOConn, path, amCd.toLongLong()); });
-    Guarded([&] {
+    command_.Run([&] { tv::altinci::ImportAlterTextFile(dm_.ADOConn, path, amCd.toLongLong()); });
+    command_.Run([&] {
         LoadAlterDetailGrid(amCd);
         LoadSundryGrid(amCd);
     });
@@ -578,12 +566,12 @@ std::unique_ptr<Tqrpt_FirstPage> Tfrm_AlterBid::MakeFirstPageReport() {
 
 void Tfrm_AlterBid::sbtn_SpecPrintClick() {
     if (CurrentAmCd().isEmpty()) return;
-    Guarded([&] { MakeSpecReport()->PreviewModal(this); });
+    command_.Run([&] { MakeSpecReport()->PreviewModal(this); });
 }
 
 void Tfrm_AlterBid::sbtn_FirstPagePrintClick() {
     if (CurrentAmCd().isEmpty()) return;
-    Guarded([&] { MakeFirstPageReport()->PreviewModal(this); });
+    command_.Run([&] { MakeFirstPageReport()->PreviewModal(this); });
 }
 
 // ---- the sundry panel ------------------------------------------------------------------------------
@@ -659,7 +647,7 @@ void Tfrm_AlterBid::sbtn_DeleteSundryExpensesClick() {
 
 bool Tfrm_AlterBid::SaveSundryRow(int row, const AlterDetailRow& r) {
     bool saved = false;
-    Guarded([&] {
+    command_.Run([&] {
         tv::altinci::UpdateAlterSundryRow(dm_.ADOConn, r);
         saved = true;
     });

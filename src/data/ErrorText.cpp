@@ -31,21 +31,20 @@ QString Words(const tv::db::DbError& error) {
 
 }  // namespace
 
+QString ErrorLead() { return QStringLiteral("Error : "); }
+
 QString DbErrorText(const tv::db::DbError& error) {
-    QString text = QStringLiteral("Error : ") + Words(error);
+    QString text = ErrorLead() + Words(error);
     const QString detail = QString::fromUtf8(error.what());
     if (!detail.isEmpty()) text += QStringLiteral("\r(") + detail + QLatin1Char(')');
     return text;
 }
 
-QString ErrorText(const std::exception& error) {
+QString FailureText(const std::exception& error, const QString& lead) {
     if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) return DbErrorText(*db);
-    return QStringLiteral("Error : ") + QString::fromUtf8(error.what());
+    return lead + QString::fromUtf8(error.what());
 }
 
-QString FailureText(const std::exception& error) {
-    if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) return DbErrorText(*db);
-    return QString::fromUtf8(error.what());
-}
+QString ErrorText(const std::exception& error) { return FailureText(error, ErrorLead()); }
 
 }  // namespace tv::data

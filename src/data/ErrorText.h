@@ -10,11 +10,14 @@ class DbError;
 
 namespace tv::data {
 
+// "Error : ", the lead of a failure's text.
+QString ErrorLead();
 // "Error : " + what went wrong in the program's words, then the database's text on a line of its own.
 QString DbErrorText(const tv::db::DbError& error);
-// DbErrorText for a database error; "Error : " + the message for any other failure.
+// DbErrorText for a database error; `lead` + the message for any other failure (a rule's
+// refusal, tv::data::RuleError, is in the user's words already).
+QString FailureText(const std::exception& error, const QString& lead = {});
+// FailureText led by "Error : ".
 QString ErrorText(const std::exception& error);
-// As ErrorText, but another failure shows its message as it stands (the rules' own texts).
-QString FailureText(const std::exception& error);
 
 }  // namespace tv::data

@@ -269,8 +269,6 @@ EntryOutcome EnterDetailPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd
         return {true, FormatPrice(price), {}};
     } catch (const IncidentalError& e) {
         return {false, {}, e.Text()};
-    } catch (const std::exception& e) {
-        return {false, {}, QStringLiteral("Error : ") + QString::fromUtf8(e.what())};
     }
 }
 
@@ -569,8 +567,6 @@ EntryOutcome EnterSplitQuantity(Tdm_Main& dm, GridModel& grid, const QString& bp
         return {true, grid.cell(QStringLiteral("qz_Qty"), row), {}};
     } catch (const IncidentalError& e) {
         return {false, {}, e.Text()};
-    } catch (const std::exception& e) {
-        return {false, {}, QStringLiteral("Error : ") + QString::fromUtf8(e.what())};
     }
 }
 
@@ -588,8 +584,6 @@ EntryOutcome EnterSplitPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd,
         return {true, grid.cell(QStringLiteral("qz_DspTPrice"), row), {}};
     } catch (const IncidentalError& e) {
         return {false, {}, e.Text()};
-    } catch (const std::exception& e) {
-        return {false, {}, QStringLiteral("Error : ") + QString::fromUtf8(e.what())};
     }
 }
 

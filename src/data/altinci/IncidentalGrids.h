@@ -42,6 +42,8 @@ struct EntryOutcome {
     QString shownText;  // what the edited cell shows
     QString error;      // when refused: the message to show (the cell keeps its old text)
 };
+// The entries below answer a refused value in the outcome; other failures (a database error)
+// are thrown.
 
 // A unit price typed into qz_TPrice of detail row `row` of subcontract rows of part `bpCd`:
 // a sundry amount is checked against the main contract's ratio; the row, its sums and the

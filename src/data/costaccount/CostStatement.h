@@ -7,6 +7,7 @@
 // Rows are numbered as the window's grid numbers them: row 0 is the heading row, the statement
 // starts at row 1. Every write-back goes to the row's own part and detail code and must touch
 // exactly one row, else CostAccountError is thrown.
+#include "data/RuleError.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/GridModel.h"
 
@@ -23,9 +24,9 @@ class TBid_Info;
 
 namespace tv::costaccount {
 
-class CostAccountError : public std::runtime_error {
+class CostAccountError : public tv::data::RuleError {
 public:
-    using std::runtime_error::runtime_error;
+    using RuleError::RuleError;
 };
 
 // One statement row (qz_... of the grid).
