@@ -5,6 +5,7 @@
 #include "data/costaccount/OverallStatement.h"
 #include "data/costaccount/SingleRateStatement.h"
 
+#include "data/ErrorText.h"
 #include "data/OpenBid.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Progress.h"
@@ -36,7 +37,8 @@ namespace {
 
 const QString kNoVatText = QStringLiteral("금액보정할 부가가치세가 없습니다. ");
 const QString kCorrectionFailedText =
-    QStringLiteral("Error : 금액보정중 오류가 발생하였습니다. \r부가가치세 및 도급금액은 원래대로 되돌려집니다.");
+    tv::data::ErrorLead() +
+    QStringLiteral("금액보정중 오류가 발생하였습니다. \r부가가치세 및 도급금액은 원래대로 되돌려집니다.");
 
 // Widens every shown column to its texts, so that no name, rate or heading is cut.
 void FitColumns(tv::grid::GridView& view) {
