@@ -11,7 +11,6 @@
 #include "dialogs/FormWidgets.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/RowColours.h"
 #include "platform/shell/FileDialogs.h"
@@ -585,22 +584,19 @@ void Tfrm_AlterBid::sbtn_InsertSundryExpensesClick() {
     if (!empty)
         for (int r = 1; r < g.rowCount(); ++r) codes.push_back(g.cell(QStringLiteral("AD_DetailCd"), r).toLongLong());
     const int current = empty ? -1 : std::max(g.currentRow(), 1) - 1;
-    bool added = false;
     tv::altinci::AlterSundryInsertPlan plan;
-    const bool openBefore = dm_.ADOConn.InTransaction();
-    try {
+    const bool added = !command_.Try([&] {
         const qint64 item = amCd.toLongLong();
         std::vector<qint64> others;
         for (const AlterDetailRow& r : tv::altinci::LoadAlterRows(dm_.ADOConn, item, QStringLiteral("0")))
             others.push_back(r.detailCd);
         plan = tv::altinci::PlanSundryInsert(codes, current, tv::altinci::NextSundryCode(dm_.ADOConn, item), others);
         tv::altinci::ApplySundryInsert(dm_.ADOConn, item, plan);
-        added = true;
-    } catch (const std::exception&) {
-        tv::db::EndOperation(dm_.ADOConn, openBefore, QStringLiteral("항목추가"));
+    });
+    if (!added) {
         tv::shell::ShowError(kAddFailed, this);
+        return;
     }
-    if (!added) return;
     // The new row goes right after the current one; the rows that moved show their new codes.
     const int codeCol = g.columnIndex(QStringLiteral("AD_DetailCd"));
     for (const auto& [from, to] : plan.moves) {
@@ -628,12 +624,11 @@ void Tfrm_AlterBid::sbtn_DeleteSundryExpensesClick() {
             QStringLiteral("'") + g.cell(QStringLiteral("AD_Name"), row) + QStringLiteral("'를 지우시겠습니까?"),
             MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    const bool openBefore = dm_.ADOConn.InTransaction();
-    try {
+    const bool deleted = !command_.Try([&] {
         tv::altinci::DeleteAlterSundryRow(dm_.ADOConn, g.cell(QStringLiteral("AM_Cd"), row).toLongLong(),
                                           g.cell(QStringLiteral("AD_DetailCd"), row).toLongLong());
-    } catch (const std::exception&) {
-        tv::db::EndOperation(dm_.ADOConn, openBefore, QStringLiteral("항목삭제"));
+    });
+    if (!deleted) {
         tv::shell::ShowError(kDeleteFailed, this);
         return;
     }

@@ -14,7 +14,6 @@
 #include "dialogs/ToolButtons.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"

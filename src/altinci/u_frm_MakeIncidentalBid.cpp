@@ -7,7 +7,6 @@
 #include "data/u_SysLib.h"
 #include "dialogs/FormWidgets.h"
 #include "dialogs/u_SysLibGrid.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"

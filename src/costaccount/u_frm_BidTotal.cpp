@@ -8,7 +8,6 @@
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/RowColours.h"
 #include "platform/shell/Messages.h"

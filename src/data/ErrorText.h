@@ -1,6 +1,7 @@
 #pragma once
-// What the program shows for a failure: database errors in the program's words, with the
-// database's own text after them for support; any other failure by its message.
+// How the program words a failure for its boxes: database errors in the program's words, with
+// the database's own text after them for support; any other failure by its text after a lead.
+// The one place that writes the lead "Error : ".
 #include <QString>
 #include <exception>
 
@@ -14,8 +15,8 @@ namespace tv::data {
 QString ErrorLead();
 // "Error : " + what went wrong in the program's words, then the database's text on a line of its own.
 QString DbErrorText(const tv::db::DbError& error);
-// DbErrorText for a database error; `lead` + the message for any other failure (a rule's
-// refusal, tv::data::RuleError, is in the user's words already).
+// DbErrorText for a database error; any other failure (a rule's tv::data::RuleError, whose
+// text is in the user's words) by its text after `lead`.
 QString FailureText(const std::exception& error, const QString& lead = {});
 // FailureText led by "Error : ".
 QString ErrorText(const std::exception& error);

@@ -22,6 +22,7 @@ public:
     // window whose rule texts are details of an error, empty for one whose rule texts are the
     // whole message.
     CommandScope(QWidget* window, std::initializer_list<tv::db::Connection*> connections, QString lead);
+    // With the lead "Error : ".
     CommandScope(QWidget* window, std::initializer_list<tv::db::Connection*> connections);
 
     // Runs `work`; on a failure shows its text in an error box over the window. Answers whether
