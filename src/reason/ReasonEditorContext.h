@@ -1,6 +1,7 @@
 #pragma once
 // What the tabs of the reason-paper editor share with the editor.
 #include "data/reason/ReasonStore.h"
+#include "dialogs/CommandScope.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,15 +17,9 @@ struct ReasonEditorContext {
     ReasonStore& store;
     const ReasonGeneration& generation;
     QString bidName;  // on the proof dialogs' pages
-    // The editor's command scope: runs `work`, shows a failure as `lead` followed by its text;
-    // false after a failure.
-    std::function<bool(const std::function<void()>& work, const QString& lead)> guarded;
+    const tv::dialogs::CommandScope& command;  // the editor's
     // The files a file dialog would answer, for tests; consumed by the next dialog.
     QStringList* fileAnswers = nullptr;
-
-    bool Guarded(const std::function<void()>& work, const QString& lead = QStringLiteral("Error : ")) const {
-        return guarded(work, lead);
-    }
 };
 
 // Runs `change` on a grid (moving its current cell, adding or removing rows) without its
