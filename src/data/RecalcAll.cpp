@@ -38,8 +38,13 @@ struct LevelSums {
 
 // One bill row as the recalculation reads it: the key, kind, class (upper-cased), level,
 // quantity and the eight amounts; `stored` marks the amounts held as numbers (not NULL or text).
-struct DetailRow : tv::data::BillRow {
+// Only what the run needs, so that a part's rows take little memory.
+struct DetailRow {
     QVariant detailKey;  // BD_DetailCd bound back as read
+    QString kind, cls;
+    qint64 level = 0;
+    double qty = 0;
+    std::array<double, tv::data::kAmountColumnCount> values{};  // in kAmountColumns order
     std::bitset<tv::data::kAmountColumnCount> stored;
 };
 
@@ -62,8 +67,10 @@ bool ReadAmount(const tv::db::Field& f, double& value) {
     return f.IsNumber();
 }
 
-std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
+// Reads the rows of a part into `rows`, whose room is kept from part to part.
+void ReadPartRows(tv::db::Query& q, qint64 partCd, std::vector<DetailRow>& rows) {
     // Sized first, so that the rows are built in place and never moved as the vector grows.
+    rows.clear();
     q.Close();
     q.SetSQL(kCountSql);
     q.SetParam(QStringLiteral("p_BP_Cd"), partCd);
@@ -76,7 +83,6 @@ std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
     const int iDetail = 0, iKind = 1, iClass = 2, iLevel = 12, iQty = 13;
     // Result columns of the amounts in kAmountColumns order.
     const int iAmount[tv::data::kAmountColumnCount] = {7, 8, 9, 10, 3, 4, 5, 6};
-    std::vector<DetailRow> rows;
     rows.reserve(size_t(std::max<qint64>(count, 0)));
     for (; !q.Eof(); q.Next()) {
         DetailRow r;
@@ -89,7 +95,6 @@ std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
         r.qty = q.FieldByIndex(iQty).AsFloat();
         rows.push_back(std::move(r));
     }
-    return rows;
 }
 
 bool IsItemKind(const QString& kind) {
@@ -131,10 +136,11 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
     // Levels are keys, so a level far out of range costs nothing; a missing level reads as
     // zero sums (a group at the deepest level has no children).
     std::map<qint64, LevelSums> sums;
+    std::vector<DetailRow> rows;
 
     for (const qint64 part : parts) {
         sums.clear();
-        const std::vector<DetailRow> rows = ReadPartRows(q, part);
+        ReadPartRows(q, part, rows);
         const QString partText = QString::number(part);
         const DetailRow* current = nullptr;
 
