@@ -119,7 +119,7 @@ QString PrintedStatement(const tv::test::BidSpec& spec) {
     tv::costaccount::CostStatement s(bid.open->dm.ADOConn, bid.open->info, v.policy, v.loader);
     s.Activate();
     tv::grid::GridModel grid;
-    grid.setColumns(v.columns());
+    grid.setColumns(v.view.columns());
     v.writeGrid(s, grid);
     Tqrpt_CostAccount report(v.printLayout, grid, bid.open->info);
     if (v.printPartName)
