@@ -1,4 +1,5 @@
-// The cost statement of a bid of 100,000 bill rows with the sample's sundry rows: the first
+// The cost statement of a bid of 100,000 bill rows (the window activations and the baseline also
+// 10,000, and with --million 1,000,000) with the sample's sundry rows: the first
 // activation of each cost-account window (one scan of the bill, load, pass, load, VAT hold, in
 // one transaction) and one typed amount after it (write, load, pass, load: nothing else was
 // written since the activation, so its sums stand), beside a baseline: one plain SQLite query
@@ -133,13 +134,13 @@ void BM_Baseline_GroupSums(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_Baseline_GroupSums)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_GroupSums)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Activate)
     ->ArgsProduct({{100000}, benchmark::CreateDenseRange(0, int(tv::costaccount::CostAccountVariants().size()) - 1, 1)})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedAmount)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverallPage)->ArgsProduct({{100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ActivateWindow)->ArgsProduct({{100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivateWindow)->ArgsProduct({{10000, 100000, 1000000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

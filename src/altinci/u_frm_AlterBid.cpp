@@ -12,7 +12,6 @@
 #include "dialogs/FormWidgets.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/RowColours.h"
 #include "platform/shell/FileDialogs.h"
@@ -92,7 +91,8 @@ const QString kAmountColumns[4][2] = {{QStringLiteral("qz_MCost"), QStringLitera
 
 }  // namespace
 
-Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(parent), openBid_(bid), dm_(bid.dm) {
+Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent)
+    : Tfrm_ChildFrame(parent), openBid_(bid), dm_(bid.dm), command_(this, {&bid.dm.ADOConn}, QString()) {
     SetFormClassName(QStringLiteral("Tfrm_AlterBid"));
     setObjectName(QStringLiteral("frm_AlterBid"));
     setWindowTitle(QStringLiteral("대안입찰"));
@@ -101,19 +101,6 @@ Tfrm_AlterBid::Tfrm_AlterBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(pa
 }
 
 Tfrm_AlterBid::~Tfrm_AlterBid() = default;
-
-template <class Work>
-void Tfrm_AlterBid::Guarded(Work&& work) {
-    const bool openBefore = dm_.ADOConn.InTransaction();
-    try {
-        work();
-    } catch (const tv::altinci::AlterError& e) {
-        tv::shell::ShowError(e.Message(), this);
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
-    }
-    tv::db::EndOperation(dm_.ADOConn, openBefore, QStringLiteral("a command of Tfrm_AlterBid"));
-}
 
 void Tfrm_AlterBid::BuildToolStrip() {
     struct {
@@ -281,7 +268,7 @@ void Tfrm_AlterBid::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_AlterBid::FormShow() {
-    Guarded([&] {
+    command_.Run([&] {
         LoadAlterMasterGrid();
         const QString amCd = advcg_AlterMaster->grid().cell(QStringLiteral("AM_Cd"), 1);
         if (!amCd.trimmed().isEmpty()) {
@@ -452,7 +439,7 @@ void Tfrm_AlterBid::LoadSundryGrid(const QString& amCd) {
 
 void Tfrm_AlterBid::advcg_AlterMasterRowChanging(int, int newRow) {
     if (deleting_ || newRow < 1) return;
-    Guarded([&] {
+    command_.Run([&] {
         const QString amCd = advcg_AlterMaster->grid().cell(QStringLiteral("AM_Cd"), newRow);
         LoadAlterDetailGrid(amCd);
         LoadSundryGrid(amCd);
@@ -475,7 +462,7 @@ bool Tfrm_AlterBid::RunItemDialog(const QString& amCd, qint64* saved) {
 void Tfrm_AlterBid::sbtn_Append_AlterMasterClick() {
     qint64 code = 0;
     if (!RunItemDialog(QString(), &code)) return;
-    Guarded([&] {
+    command_.Run([&] {
         LoadAlterMasterGrid();
         GridModel& g = advcg_AlterMaster->grid();
         int row = g.findRow(g.columnIndex(QStringLiteral("AM_Cd")), QString::number(code));
@@ -492,7 +479,7 @@ void Tfrm_AlterBid::sbtn_Modify_AlterMasterClick() {
     const QString amCd = CurrentAmCd();
     if (amCd.isEmpty()) return;
     if (!RunItemDialog(amCd)) return;
-    Guarded([&] {
+    command_.Run([&] {
         GridModel& g = advcg_AlterMaster->grid();
         const int row = std::max(g.currentRow(), 1);
         LoadAlterMasterGrid();
@@ -512,7 +499,7 @@ void Tfrm_AlterBid::sbtn_DeleteAlterDetailClick() {
         deleting_ = false;
         return;
     }
-    Guarded([&] {
+    command_.Run([&] {
         tv::altinci::DeleteAlterItem(dm_.ADOConn, amCd.toLongLong());
         LoadAlterDetailGrid(QString());
         GridModel& g = advcg_AlterMaster->grid();
@@ -526,7 +513,7 @@ void Tfrm_AlterBid::sbtn_DeleteAlterDetailClick() {
         if (g.currentRow() > g.rowCount() - 1 || g.currentRow() < 1) g.setCurrentRow(g.rowCount() - 1);
     });
     deleting_ = false;
-    Guarded([&] {
+    command_.Run([&] {
         const QString current = CurrentAmCd();
         LoadAlterDetailGrid(current);
         LoadSundryGrid(current);
@@ -548,8 +535,8 @@ void Tfrm_AlterBid::sbtn_Load_AlterBidClick() {
         {.parent = this, .filters = {QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)")}});
     if (path.isEmpty()) return;
     WaitCursor wait;
-    Guarded([&] { tv::altinci::ImportAlterTextFile(dm_.ADOConn, path, amCd.toLongLong()); });
-    Guarded([&] {
+    command_.Run([&] { tv::altinci::ImportAlterTextFile(dm_.ADOConn, path, amCd.toLongLong()); });
+    command_.Run([&] {
         LoadAlterDetailGrid(amCd);
         LoadSundryGrid(amCd);
     });
@@ -576,12 +563,12 @@ std::unique_ptr<Tqrpt_FirstPage> Tfrm_AlterBid::MakeFirstPageReport() {
 
 void Tfrm_AlterBid::sbtn_SpecPrintClick() {
     if (CurrentAmCd().isEmpty()) return;
-    Guarded([&] { MakeSpecReport()->PreviewModal(this); });
+    command_.Run([&] { MakeSpecReport()->PreviewModal(this); });
 }
 
 void Tfrm_AlterBid::sbtn_FirstPagePrintClick() {
     if (CurrentAmCd().isEmpty()) return;
-    Guarded([&] { MakeFirstPageReport()->PreviewModal(this); });
+    command_.Run([&] { MakeFirstPageReport()->PreviewModal(this); });
 }
 
 // ---- the sundry panel ------------------------------------------------------------------------------
@@ -595,22 +582,19 @@ void Tfrm_AlterBid::sbtn_InsertSundryExpensesClick() {
     if (!empty)
         for (int r = 1; r < g.rowCount(); ++r) codes.push_back(g.cell(QStringLiteral("AD_DetailCd"), r).toLongLong());
     const int current = empty ? -1 : std::max(g.currentRow(), 1) - 1;
-    bool added = false;
     tv::altinci::AlterSundryInsertPlan plan;
-    const bool openBefore = dm_.ADOConn.InTransaction();
-    try {
+    const bool added = !command_.Try([&] {
         const qint64 item = amCd.toLongLong();
         std::vector<qint64> others;
         for (const AlterDetailRow& r : tv::altinci::LoadAlterRows(dm_.ADOConn, item, QStringLiteral("0")))
             others.push_back(r.detailCd);
         plan = tv::altinci::PlanSundryInsert(codes, current, tv::altinci::NextSundryCode(dm_.ADOConn, item), others);
         tv::altinci::ApplySundryInsert(dm_.ADOConn, item, plan);
-        added = true;
-    } catch (const std::exception&) {
-        tv::db::EndOperation(dm_.ADOConn, openBefore, QStringLiteral("항목추가"));
+    });
+    if (!added) {
         tv::shell::ShowError(kAddFailed, this);
+        return;
     }
-    if (!added) return;
     // The new row goes right after the current one; the rows that moved show their new codes.
     const int codeCol = g.columnIndex(QStringLiteral("AD_DetailCd"));
     for (const auto& [from, to] : plan.moves) {
@@ -638,12 +622,11 @@ void Tfrm_AlterBid::sbtn_DeleteSundryExpensesClick() {
             QStringLiteral("'") + g.cell(QStringLiteral("AD_Name"), row) + QStringLiteral("'를 지우시겠습니까?"),
             MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    const bool openBefore = dm_.ADOConn.InTransaction();
-    try {
+    const bool deleted = !command_.Try([&] {
         tv::altinci::DeleteAlterSundryRow(dm_.ADOConn, g.cell(QStringLiteral("AM_Cd"), row).toLongLong(),
                                           g.cell(QStringLiteral("AD_DetailCd"), row).toLongLong());
-    } catch (const std::exception&) {
-        tv::db::EndOperation(dm_.ADOConn, openBefore, QStringLiteral("항목삭제"));
+    });
+    if (!deleted) {
         tv::shell::ShowError(kDeleteFailed, this);
         return;
     }
@@ -657,7 +640,7 @@ void Tfrm_AlterBid::sbtn_DeleteSundryExpensesClick() {
 
 bool Tfrm_AlterBid::SaveSundryRow(int row, const AlterDetailRow& r) {
     bool saved = false;
-    Guarded([&] {
+    command_.Run([&] {
         tv::altinci::UpdateAlterSundryRow(dm_.ADOConn, r);
         saved = true;
     });

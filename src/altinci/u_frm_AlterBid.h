@@ -4,6 +4,7 @@
 // sundry-expense rows in the bottom panel. Its rules are in data/altinci; the window shows
 // them and asks the user.
 #include "data/altinci/AlterBid.h"
+#include "dialogs/CommandScope.h"
 #include "dialogs/u_frm_ChildFrame.h"
 
 #include <QString>
@@ -87,12 +88,9 @@ private:
     // Stores `r` for grid row `row`; shows the failure. The row then shows what is stored.
     bool SaveSundryRow(int row, const tv::altinci::AlterDetailRow& r);
     void RefreshSundryRow(int row);
-    // Runs a user action; a failure is shown as "Error : " and the message.
-    template <class Work>
-    void Guarded(Work&& work);
-
     OpenBid& openBid_;
     Tdm_Main& dm_;
+    tv::dialogs::CommandScope command_;  // the alternative rules' texts are whole messages
     bool shown_ = false;
     bool deleting_ = false;  // the item list's Tag: no reloads while an item is deleted
 };

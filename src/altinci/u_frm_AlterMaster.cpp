@@ -2,9 +2,8 @@
 
 #include "data/OpenBid.h"
 #include "data/altinci/AlterBid.h"
-#include "dialogs/FormWidgets.h"
+#include "dialogs/CommandScope.h"
 #include "dialogs/ToolButtons.h"
-#include "platform/db/Transaction.h"
 #include "platform/shell/Messages.h"
 
 #include <QComboBox>
@@ -23,9 +22,7 @@ QToolButton* Button(const char* name, const QString& caption, QWidget* parent) {
     return b;
 }
 
-void Warn(QWidget* owner, const QString& text) {
-    ShowMessageBox(owner, tv::shell::MsgKind::Error, text, tv::shell::MsgButtons::Ok, QStringLiteral("경고"));
-}
+void Warn(QWidget* owner, const QString& text) { tv::shell::ShowError(text, owner, QStringLiteral("경고")); }
 
 }  // namespace
 
@@ -80,21 +77,16 @@ void Tfrm_AlterMaster::sbtn_SaveClick() {
         return;
     }
     tv::db::Connection& db = bid_.dm.ADOConn;
-    const bool openBefore = db.InTransaction();
     const QString partCd = tv::altinci::AlterWorkFieldCode(std::max(cb_PartCd->currentIndex(), 0));
-    try {
+    const bool ok = tv::dialogs::CommandScope(this, {&db}).Run([&] {
         if (!amCd_.isEmpty()) {
             tv::altinci::UpdateAlterMaster(db, amCd_.toLongLong(), partCd, edt_Name->text(), mem_Memo->toPlainText());
             saved_ = amCd_.toLongLong();
         } else {
             saved_ = tv::altinci::InsertAlterMaster(db, partCd, edt_Name->text(), mem_Memo->toPlainText());
         }
-    } catch (const std::exception& e) {
-        tv::db::EndOperation(db, openBefore, QStringLiteral("the alternative item dialog"));
-        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
-        return;  // the dialog stays open: nothing was saved
-    }
-    accept();
+    });
+    if (ok) accept();  // else the dialog stays open: nothing was saved
 }
 
 void Tfrm_AlterMaster::sbtn_CancelClick() { reject(); }

@@ -5,6 +5,7 @@
 #include "altinci/rpt_qrpt_PromiseDoc.h"
 #include "altinci/u_frm_MakeIncidentalBid.h"
 #include "data/BillRow.h"
+#include "data/ErrorText.h"
 #include "data/OpenBid.h"
 #include "data/altinci/IncidentalGrids.h"
 #include "data/altinci/IncidentalStore.h"
@@ -15,7 +16,6 @@
 #include "dialogs/ToolButtons.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
@@ -59,7 +59,8 @@ void StyleDetail(GridModel& g, int row, tv::grid::CellStyle& style) {
 
 }  // namespace
 
-Tfrm_IncidentalBid::Tfrm_IncidentalBid(OpenBid& bid, QWidget* parent) : Tfrm_ChildFrame(parent), bid_(bid) {
+Tfrm_IncidentalBid::Tfrm_IncidentalBid(OpenBid& bid, QWidget* parent)
+    : Tfrm_ChildFrame(parent), bid_(bid), command_(this, {&bid.dm.ADOConn}) {
     SetFormClassName(QStringLiteral("Tfrm_IncidentalBid"));
     setObjectName(QStringLiteral("frm_IncidentalBid"));
     setWindowTitle(QStringLiteral("부대입찰 관리"));
@@ -114,19 +115,6 @@ Tfrm_IncidentalBid::Tfrm_IncidentalBid(OpenBid& bid, QWidget* parent) : Tfrm_Chi
     d.onCellStyle = [&d](int, int row, tv::grid::CellStyle& style) { StyleDetail(d, row, style); };
 }
 
-template <class Work>
-void Tfrm_IncidentalBid::Guarded(Work&& work) {
-    const bool openBefore = bid_.dm.ADOConn.InTransaction();
-    try {
-        work();
-    } catch (const IncidentalError& e) {
-        ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
-    } catch (const std::exception& e) {
-        ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
-    }
-    tv::db::EndOperation(bid_.dm.ADOConn, openBefore, QStringLiteral("a command of ") + objectName());
-}
-
 void Tfrm_IncidentalBid::showEvent(QShowEvent* event) {
     Tfrm_ChildFrame::showEvent(event);
     if (!shown_) {
@@ -136,7 +124,7 @@ void Tfrm_IncidentalBid::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_IncidentalBid::FormShow() {
-    Guarded([&] { LoadBidPartGrid(); });
+    command_.Run([&] { LoadBidPartGrid(); });
 }
 
 QString Tfrm_IncidentalBid::CurrentPart() const {
@@ -195,14 +183,14 @@ void Tfrm_IncidentalBid::ReloadList(const QString& imCd, bool last) {
 }
 
 void Tfrm_IncidentalBid::advcg_BidPartRowChanging(int oldRow, int newRow) {
-    Guarded([&] {
+    command_.Run([&] {
         HighlightGridRow(advcg_BidPart->grid(), oldRow, newRow, kHighlight);
         LoadInciListGrid(advcg_BidPart->grid().cell(QStringLiteral("BP_Cd"), newRow));
     });
 }
 
 void Tfrm_IncidentalBid::advcg_InciListRowChanging(int oldRow, int newRow) {
-    Guarded([&] {
+    command_.Run([&] {
         HighlightGridRow(advcg_InciList->grid(), oldRow, newRow, kHighlight);
         LoadInciDetailGrid(CurrentPart(), advcg_InciList->grid().cell(QStringLiteral("IM_Cd"), newRow));
     });
@@ -218,9 +206,10 @@ void Tfrm_IncidentalBid::advcg_InciDetailRowChanging(int oldRow, int newRow) {
 bool Tfrm_IncidentalBid::advcg_InciDetailCellValidate(int col, int row, QString& text) {
     GridModel& g = advcg_InciDetail->grid();
     if (g.column(col).name != QLatin1String("qz_TPrice")) return true;
-    const EntryResult out = EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text);
+    EntryResult out;
+    if (!command_.Run([&] { out = EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text); })) return false;
     if (!out.stored) {
-        ShowMessageBox(this, MsgKind::Error, out.error);
+        tv::shell::ShowError(out.error, this);
         return false;
     }
     text = out.shownText;
@@ -228,7 +217,7 @@ bool Tfrm_IncidentalBid::advcg_InciDetailCellValidate(int col, int row, QString&
 }
 
 void Tfrm_IncidentalBid::sbtn_MakeInciBidClick() {
-    Guarded([&] {
+    command_.Run([&] {
         const QString bp = CurrentPart();
         if (bp.isEmpty()) return;
         std::unique_ptr<Tfrm_MakeIncidentalBid> dialog(
@@ -238,7 +227,7 @@ void Tfrm_IncidentalBid::sbtn_MakeInciBidClick() {
 }
 
 void Tfrm_IncidentalBid::sbtn_EditInciBidClick() {
-    Guarded([&] {
+    command_.Run([&] {
         const QString bp = CurrentPart();
         const QString im = CurrentSubcontract();
         if (bp.isEmpty() || im.isEmpty()) return;
@@ -250,7 +239,7 @@ void Tfrm_IncidentalBid::sbtn_EditInciBidClick() {
 }
 
 void Tfrm_IncidentalBid::sbtn_DeleteInciBidClick() {
-    Guarded([&] {
+    command_.Run([&] {
         const QString im = CurrentSubcontract();
         if (im.isEmpty()) return;
         if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"),
@@ -262,7 +251,7 @@ void Tfrm_IncidentalBid::sbtn_DeleteInciBidClick() {
 }
 
 void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
-    Guarded([&] {
+    command_.Run([&] {
         const QString im = CurrentSubcontract();
         if (im.isEmpty()) return;
         QString path;
@@ -270,7 +259,7 @@ void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
             path = RunFileDialog(this, true, kWorkbookPrefix);
             if (path.isEmpty()) return;
             if (IsIncidentalWorkbookName(path)) break;
-            ShowMessageBox(this, MsgKind::Error, WorkbookNameRefusedText());
+            tv::shell::ShowError(WorkbookNameRefusedText(), this);
         }
         QString error;
         bool saved = false;
@@ -282,30 +271,26 @@ void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
                 progress.Pump();
             });
         }
-        if (!saved) ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + error);
+        if (!saved) tv::shell::ShowError(tv::data::ErrorLead() + error, this);
     });
 }
 
 void Tfrm_IncidentalBid::sbtn_ImportFromExcelClick() {
-    Guarded([&] {
+    command_.Run([&] {
         const QString path = RunFileDialog(this, false, {});
         if (path.isEmpty()) return;
         const QString bp = CurrentPart();
         const QString im = CurrentSubcontract();
-        try {
+        command_.Run([&] {
             WaitCursor wait;
             ImportIncidental(bid_.dm, bp, im, path);
-        } catch (const IncidentalError& e) {
-            ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + e.Text());
-        } catch (const std::exception& e) {
-            ShowMessageBox(this, MsgKind::Error, QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
-        }
+        });
         ReloadList(im);
     });
 }
 
 void Tfrm_IncidentalBid::sbtn_SpecPrintClick() {
-    Guarded([&] {
+    command_.Run([&] {
         const GridModel& parts = advcg_BidPart->grid();
         const GridModel& list = advcg_InciList->grid();
         Tqrpt_InciSpec report;
@@ -318,7 +303,7 @@ void Tfrm_IncidentalBid::sbtn_SpecPrintClick() {
 }
 
 void Tfrm_IncidentalBid::sbtn_PrintInciListClick() {
-    Guarded([&] {
+    command_.Run([&] {
         Tqrpt_InciList report(bid_);
         report.BP_Cd = CurrentPart();
         report.PreviewModal(this);
@@ -326,7 +311,7 @@ void Tfrm_IncidentalBid::sbtn_PrintInciListClick() {
 }
 
 void Tfrm_IncidentalBid::sbtn_PrintPromiseDocClick() {
-    Guarded([&] {
+    command_.Run([&] {
         Tqrpt_PromiseDoc report(bid_);
         report.PreviewModal(this);
     });

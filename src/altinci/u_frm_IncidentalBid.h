@@ -2,6 +2,7 @@
 // "부대입찰 관리": the parts of the bill, the subcontracts of the chosen part and the rows of the
 // chosen subcontract, whose unit prices are typed here. New and changed subcontracts go through
 // the subcontract dialog; the rows are exchanged with a workbook; three printouts.
+#include "dialogs/CommandScope.h"
 #include "dialogs/u_frm_ChildFrame.h"
 
 #include <QString>
@@ -61,9 +62,8 @@ private:
     // Reloads the subcontract list of the current part and selects the row of `imCd` (the last
     // row when empty, row 1 when absent).
     void ReloadList(const QString& imCd, bool last = false);
-    template <class Work>
-    void Guarded(Work&& work);
 
     OpenBid& bid_;
+    tv::dialogs::CommandScope command_;
     bool shown_ = false;
 };

@@ -1,6 +1,7 @@
 #include "altinci/u_frm_MakeIncidentalBid.h"
 
 #include "data/BillRow.h"
+#include "data/ErrorText.h"
 #include "data/OpenBid.h"
 #include "data/altinci/IncidentalGrids.h"
 #include "data/altinci/IncidentalStore.h"
@@ -8,7 +9,6 @@
 #include "data/u_SysLib.h"
 #include "dialogs/FormWidgets.h"
 #include "dialogs/u_SysLibGrid.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"
@@ -68,7 +68,7 @@ Tfrm_MakeIncidentalBid* Tfrm_MakeIncidentalBid::CreateForEdit(QWidget* owner, Op
 
 Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, long double partAmount,
                                                const QString& imCd, const QString& bpCd)
-    : QDialog(owner), bid_(bid), partAmount_(partAmount), imCd_(imCd), bpCd_(bpCd) {
+    : QDialog(owner), bid_(bid), command_(this, {&bid.dm.ADOConn}), partAmount_(partAmount), imCd_(imCd), bpCd_(bpCd) {
     setObjectName(QStringLiteral("frm_MakeIncidentalBid"));
     setWindowTitle(QStringLiteral("부대입찰 내역 만들기"));
     // Sizable: the split grid's columns need more room than the first size gives.
@@ -186,8 +186,6 @@ Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, lon
     layout->addWidget(status);
 }
 
-void Tfrm_MakeIncidentalBid::ShowError(const QString& text) { ShowMessageBox(this, MsgKind::Error, text); }
-
 void Tfrm_MakeIncidentalBid::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (tv_Main->topLevelItemCount() == 0) LoadInciTree();
@@ -200,7 +198,7 @@ void Tfrm_MakeIncidentalBid::changeEvent(QEvent* event) {
 }
 
 void Tfrm_MakeIncidentalBid::LoadInciTree() {
-    try {
+    command_.Run([&] {
         const std::vector<InciTreeNode> nodes = tv::altinci::LoadInciTree(bid_.dm, bpCd_);
         std::vector<QTreeWidgetItem*> items;
         const QSignalBlocker block(tv_Main);
@@ -213,9 +211,7 @@ void Tfrm_MakeIncidentalBid::LoadInciTree() {
             items.push_back(item);
         }
         tv_Main->expandAll();
-    } catch (const std::exception& e) {
-        ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void Tfrm_MakeIncidentalBid::LoadInciInfo() {
@@ -242,7 +238,7 @@ void Tfrm_MakeIncidentalBid::LoadInciInfo() {
         g.setCell(3, 0, bid_.info.BidName);
         g.setCell(1, 1, bid_.info.BidCloseDate.toString(QStringLiteral("yyyy-M-d")));
         g.setCell(kPartAmount.col, kPartAmount.row, FormatAmount(partAmount_));
-        try {
+        command_.Run([&] {
             const MasterValues m = LoadMaster(bid_.dm, imCd_);
             g.setCell(kCoName.col, kCoName.row, m.coName);
             g.setCell(kReprName.col, kReprName.row, m.reprName);
@@ -256,9 +252,7 @@ void Tfrm_MakeIncidentalBid::LoadInciInfo() {
             g.setCell(kExcept.col, kExcept.row, FormatWon(m.exceptMoney));
             g.setCell(kRemark.col, kRemark.row, m.remark);
             g.setCell(kMemo.col, kMemo.row, m.memo);
-        } catch (const std::exception& e) {
-            ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
-        }
+        });
         const std::pair<QComboBox*, Cell> lists[] = {
             {cb_LicKind2, kLicKind}, {cb_SelectMethod2, kSelectMethod}, {cb_GongJong2, kGongJong}};
         for (const auto& [box, cell] : lists) {
@@ -286,8 +280,9 @@ void Tfrm_MakeIncidentalBid::LoadChoiceLists() {
             // Told once: the box itself deactivates the dialog and its end activates it again.
             if (!missing_.contains(QLatin1String(file))) {
                 missing_.insert(QLatin1String(file));
-                ShowError(QStringLiteral("Error : ") + folder + QLatin1String(file) +
-                          QStringLiteral(" 파일을 읽을 수 없습니다."));
+                tv::shell::ShowError(
+                    tv::data::ErrorLead() + folder + QLatin1String(file) + QStringLiteral(" 파일을 읽을 수 없습니다."),
+                    this);
             }
             continue;
         }
@@ -314,39 +309,36 @@ void Tfrm_MakeIncidentalBid::tv_MainChange(QTreeWidgetItem* item) {
     const bool sundry = item->data(0, Qt::UserRole + 1).toString() == kSundryNode;
     node_ = sundry ? kSundryNode : item->data(0, Qt::UserRole).toString();
     GridModel& g = advcg_BidDetail->grid();
-    try {
+    command_.Run([&] {
         const int n = LoadSplitGrid(bid_.dm, g, bpCd_, imCd_, node_);
         stb_Panel0->setText(QStringLiteral("갯수:") + QString::number(n));
         AutoSizeGridColumns(*advcg_BidDetail);
         if (g.rowCount() > 3) g.setCurrentRow(3);
-    } catch (const std::exception& e) {
-        ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void Tfrm_MakeIncidentalBid::pgc_MainChange(int page) {
     if (page != 0) return;
-    try {
+    command_.Run([&] {
         GridModel& g = advcg_InciInfo->grid();
         g.setCell(kContract.col, kContract.row, FormatFloatMask(ContractAmount(bid_.dm, imCd_), 0, 4, false));
         g.setCell(kProvided.col, kProvided.row, FormatFloatMask(ProvidedAmount(bid_.dm, imCd_), 0, 4, false));
-    } catch (const std::exception& e) {
-        ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool Tfrm_MakeIncidentalBid::advcg_BidDetailCellValidate(int col, int row, QString& text) {
     GridModel& g = advcg_BidDetail->grid();
     const QString name = g.column(col).name;
     EntryResult out;
-    if (name == QLatin1String("qz_Qty"))
-        out = EnterSplitQuantity(bid_.dm, g, bpCd_, imCd_, row, text);
-    else if (name == QLatin1String("qz_DspTPrice"))
-        out = EnterSplitPrice(bid_.dm, g, bpCd_, imCd_, row, text);
-    else
+    if (name == QLatin1String("qz_Qty")) {
+        if (!command_.Run([&] { out = EnterSplitQuantity(bid_.dm, g, bpCd_, imCd_, row, text); })) return false;
+    } else if (name == QLatin1String("qz_DspTPrice")) {
+        if (!command_.Run([&] { out = EnterSplitPrice(bid_.dm, g, bpCd_, imCd_, row, text); })) return false;
+    } else {
         return true;
+    }
     if (!out.stored) {
-        ShowError(out.error);
+        tv::shell::ShowError(out.error, this);
         return false;
     }
     text = out.shownText;
@@ -368,16 +360,14 @@ bool Tfrm_MakeIncidentalBid::advcg_BidDetailKeyPress(QKeyEvent* event) {
 
 void Tfrm_MakeIncidentalBid::advcg_BidDetailDblClick(int row) {
     if (!cb_ProvCheck->isChecked()) return;
-    try {
+    command_.Run([&] {
         if (ToggleProvidedRow(bid_.dm, advcg_BidDetail->grid(), bpCd_, imCd_, row))
             advcg_BidDetail->viewport()->update();
-    } catch (const std::exception& e) {
-        ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool Tfrm_MakeIncidentalBid::FormClose() {
-    try {
+    return command_.Run([&] {
         if (HasNonSundryRows(bid_.dm, imCd_)) {
             const GridModel& g = advcg_InciInfo->grid();
             auto text = [&g](Cell c) { return g.cell(c.col, c.row); };
@@ -395,7 +385,7 @@ bool Tfrm_MakeIncidentalBid::FormClose() {
             m.remark = text(kRemark);
             m.memo = text(kMemo);
             SaveMaster(bid_.dm, m);
-            return true;
+            return;
         }
         const MsgAnswer a =
             ShowMessageBox(this, MsgKind::Question,
@@ -403,11 +393,7 @@ bool Tfrm_MakeIncidentalBid::FormClose() {
                                "부대입찰 정보를 지우시겠습니까?"),
                 MsgButtons::YesNo);
         if (a == MsgAnswer::Yes) DeleteSubcontract(bid_.dm, imCd_);
-        return true;
-    } catch (const std::exception& e) {
-        ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
-        return false;
-    }
+    });
 }
 
 void Tfrm_MakeIncidentalBid::done(int result) {

@@ -3,6 +3,8 @@
 // work-type tree and the split grid on the second. Every split, unit price and provided-material
 // mark is stored at once; the subcontractor's data when the dialog closes. Closing a
 // subcontract without rows of a kind other than "6" offers to delete it.
+#include "dialogs/CommandScope.h"
+
 #include <QDialog>
 #include <QSet>
 #include <QString>
@@ -70,9 +72,9 @@ private:
     bool advcg_BidDetailCellValidate(int col, int row, QString& text);
     bool advcg_BidDetailKeyPress(class QKeyEvent* event);
     bool FormClose();  // false keeps the dialog open
-    void ShowError(const QString& text);
 
     OpenBid& bid_;
+    tv::dialogs::CommandScope command_;
     long double partAmount_;
     QString imCd_, bpCd_;
     QString node_;

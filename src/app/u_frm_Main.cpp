@@ -138,9 +138,7 @@ void Tfrm_XQB_Bid_Main::RunCommand(F&& command) {
     tv::db::EndOperation(bid_->dm.ADOConn2, proofOpenBefore, QStringLiteral("a command of the main window"));
 }
 
-void Tfrm_XQB_Bid_Main::ReportError(const QString& text) {
-    tv::shell::ShowMessage({MsgKind::Error, text, QStringLiteral("Error"), tv::shell::MsgButtons::Ok, this});
-}
+void Tfrm_XQB_Bid_Main::ReportError(const QString& text) { tv::shell::ShowError(text, this, QStringLiteral("Error")); }
 
 // ---- menu state ------------------------------------------------------------------------------
 
@@ -870,7 +868,7 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
         if (path.isEmpty()) return;
     }
     if (SameBidFileName(path, BidFilePath())) {
-        Show(MsgKind::Error, kMsgSameFile, this);
+        tv::shell::ShowError(kMsgSameFile, this);
         return;
     }
     if (!CloseAllChildren()) return;  // a window refused to close: keep the bid as it is
@@ -1011,7 +1009,7 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
         SetCalcPanelVisible(false);
     }
     // Shown once the window is usable again, so that the box can be answered.
-    if (result != 0) Show(MsgKind::Error, kMsgRecalcFailed, this);
+    if (result != 0) tv::shell::ShowError(kMsgRecalcFailed, this);
     return true;
 }
 

@@ -57,7 +57,7 @@ ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& v, GridM
         if (path.isEmpty()) return ExcelCommandResult::Cancelled;
         if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
         if (HasStatementPrefix(word, path)) break;
-        Box(owner, MsgKind::Error, ExcelNamePrefixError(word));
+        tv::shell::ShowError(ExcelNamePrefixError(word), owner);
     }
     if (QFileInfo::exists(path)) {
         if (Box(owner, MsgKind::Question,
@@ -87,9 +87,9 @@ ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& v, GridM
         error = WriteDetailsToExcel(path, v.excel.columnCount, rows, step);
     }
     if (error.isEmpty()) return ExcelCommandResult::Done;
-    Box(owner, MsgKind::Error,
-        word + QStringLiteral("내역 Data를 ") + v.excel.exportFailureMedium +
-            QStringLiteral("로 내보내기 작업이 실패하였습니다.\r") + error);
+    tv::shell::ShowError(word + QStringLiteral("내역 Data를 ") + v.excel.exportFailureMedium +
+                             QStringLiteral("로 내보내기 작업이 실패하였습니다.\r") + error,
+                         owner);
     return ExcelCommandResult::Failed;
 }
 
@@ -146,7 +146,7 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
         }
     }
     if (!error.isEmpty()) {
-        Box(owner, MsgKind::Error, error);
+        tv::shell::ShowError(error, owner);
         return ExcelCommandResult::Failed;
     }
     if (v.excel.checkPerfPriceAfterImport) RunPerfPriceCheck(owner, &open, false);

@@ -133,8 +133,15 @@ void Highlight(GridModel& grid, int from, int to) { HighlightGridRow(grid, from,
 // ---- construction ------------------------------------------------------------------------------
 
 BillWindow::BillWindow(const BillVariant& variant, OpenBid& bid, QWidget* parent)
-    : Tfrm_ChildFrame(parent), v_(variant), openBid_(bid), dm_(bid.dm), bid_(bid.info), loader_(variant, bid.dm),
-      assessment_(variant, bid.dm), entry_(variant, bid.dm) {
+    : Tfrm_ChildFrame(parent),
+      v_(variant),
+      openBid_(bid),
+      dm_(bid.dm),
+      bid_(bid.info),
+      command_(this, {&bid.dm.ADOConn}, QString()),
+      loader_(variant, bid.dm),
+      assessment_(variant, bid.dm),
+      entry_(variant, bid.dm) {
     setObjectName(v_.className);
     SetFormClassName(v_.className);
     setWindowTitle(v_.layout.caption);
@@ -438,7 +445,7 @@ void BillWindow::showEvent(QShowEvent* event) {
 }
 
 void BillWindow::FormShow() {
-    Guarded([&] {
+    command_.Run([&] {
         ApplyButtons(ButtonsAtOpening(v_, IsContract()));
         BuildWorkTypeTree();
         LoadBidParts();
@@ -451,17 +458,6 @@ void BillWindow::FormShow() {
 
 void BillWindow::FormActivate() {
     if (isVisible() && ActivePage() == kAssessmentPage) pgc_MainChange(kAssessmentPage);
-}
-
-template <class Work>
-void BillWindow::Guarded(Work&& work) {
-    const bool openBefore = dm_.ADOConn.InTransaction();
-    try {
-        work();
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(tv::data::FailureText(e), this);
-    }
-    tv::db::EndOperation(dm_.ADOConn, openBefore, QStringLiteral("a command of ") + objectName());
 }
 
 // ---- loading and navigation ----------------------------------------------------------------------
@@ -568,7 +564,7 @@ void BillWindow::SelectTreeNodeByCode(const QString& detailCode, const QString& 
 }
 
 void BillWindow::pgc_MainChange(int page) {
-    Guarded([&] {
+    command_.Run([&] {
         if (v_.layout.sameOriginList) SetSameCodePanelHeight(0);
         ResetDetailGridForPage(page);
         if (v_.loading.directConstCost) directConstCost_ = LoadDirectConstructionCost();
@@ -609,7 +605,7 @@ void BillWindow::pgc_MainChange(int page) {
 }
 
 void BillWindow::tv_MainChange() {
-    Guarded([&] {
+    command_.Run([&] {
         const TQZNodeData* node = SelectedNodeData();
         if (!node) return;
         LoadNodeDetails(node->PartCode, node->NodeClass == QLatin1String("p") ? QStringLiteral("p") : node->DetailCode);
@@ -617,7 +613,7 @@ void BillWindow::tv_MainChange() {
 }
 
 void BillWindow::advcg_BidPartRowChanging(int oldRow, int newRow) {
-    Guarded([&] {
+    command_.Run([&] {
         Highlight(advcg_BidPart->grid(), oldRow, newRow);
         LoadPartDetails(GetPartCell(QStringLiteral("BP_Cd"), newRow));
         if (!v_.loading.focusDetailAfterPartLoad) advcg_BidDetail->setFocus();
@@ -625,7 +621,7 @@ void BillWindow::advcg_BidPartRowChanging(int oldRow, int newRow) {
 }
 
 void BillWindow::advcg_BidDetailRowChanging(int oldRow, int newRow) {
-    Guarded([&] {
+    command_.Run([&] {
         GridModel& g = advcg_BidDetail->grid();
         Highlight(g, oldRow, newRow);
         SetStatus(RowStatusText(v_, g, newRow, ActivePage()));
@@ -683,27 +679,27 @@ void BillWindow::ReloadAssessmentPage() {
     const int summaryRow = advcg_EstimateGJ->grid().currentRow();
     const int estRow = advcg_BidDetail_Est->grid().currentRow();
     pgc_MainChange(kAssessmentPage);
-    Guarded([&] {
+    command_.Run([&] {
         advcg_EstimateGJ->grid().setCurrentRow(summaryRow);
         advcg_BidDetail_Est->grid().setCurrentRow(estRow);
     });
 }
 
 void BillWindow::advcg_EstimateGJRowChanging(int, int newRow) {
-    Guarded([&] {
+    command_.Run([&] {
         LoadEstimateGJDetails(GetEstimateGJCell(QStringLiteral("BD_EstimateGJ"), newRow));
         if (v_.assessment.focusDetailsOnSummaryMove) advcg_BidDetail_Est->setFocus();
     });
 }
 
 void BillWindow::advcg_BidDetail_EstRowChanging(int, int newRow) {
-    Guarded([&] { LoadReasonPaperTitles(newRow); });
+    command_.Run([&] { LoadReasonPaperTitles(newRow); });
 }
 
 // Jumps to the double-clicked row of the same-origin list in the bill grid; on the tree page
 // through its parent's node first. A row that is not found leaves the current row as it is.
 void BillWindow::agrd_SameCodeDblClick() {
-    Guarded([&] {
+    command_.Run([&] {
         const GridModel& same = agrd_SameCode->grid();
         const int r = same.currentRow();
         if (r < same.fixedRows()) return;
@@ -754,7 +750,7 @@ void BillWindow::ApplyButtons(const PageButtons& b) {
 // the selected row of the assessment list and reloads the page when it closes.
 void BillWindow::sbtn_ReasonInputClick() {
     if (v_.proof.templateName.isEmpty() || !v_.proof.reason || ActivePage() != kAssessmentPage) return;
-    Guarded([&] {
+    command_.Run([&] {
         if (PrepareProofDatabase(openBid_, v_.proof.templateName, ProofPrompts(this)) != ProofReady::Ready) return;
         const ReasonEditorFactory factory = ReasonEditorFactoryOf(QString::fromLatin1(v_.proof.reason->editorForm));
         if (!factory) return;
@@ -794,13 +790,13 @@ void BillWindow::sbtn_ExportToTextClick() {
     if (ActivePage() != kPartPage) return;
     const GridModel& parts = advcg_BidPart->grid();
     const QString partName = parts.cell(QStringLiteral("BP_Name"), parts.currentRow());
-    Guarded([&] { tv::bill::ExportPartToExcel(this, v_, advcg_BidDetail->grid(), bid_, partName); });
+    command_.Run([&] { tv::bill::ExportPartToExcel(this, v_, advcg_BidDetail->grid(), bid_, partName); });
 }
 
 void BillWindow::sbtn_ImportFromTextClick() {
     if (ActivePage() != kPartPage) return;
     if (v_.loading.contractDisablesImport && IsContract()) return;
-    Guarded([&] { tv::bill::ImportPartFromExcel(this, v_, openBid_, advcg_BidDetail->grid()); });
+    command_.Run([&] { tv::bill::ImportPartFromExcel(this, v_, openBid_, advcg_BidDetail->grid()); });
 }
 
 void BillWindow::SetStatus(const QString& text) { stb_Panel->setText(text); }
@@ -902,7 +898,7 @@ void BillWindow::sbtn_SpecPrintClick() {
 }
 
 void BillWindow::sbtn_FirstPagePrintClick() {
-    Guarded([&] {
+    command_.Run([&] {
         if (const std::optional<CoverJob> job = CoverPrintJob(CoverScope::Bid))
             Tqrpt_FirstPage::Preview(job->title, job->total, bid_, this);
     });
@@ -911,7 +907,7 @@ void BillWindow::sbtn_FirstPagePrintClick() {
 void BillWindow::sbtn_FirstPagePrint_TotalClick() { sbtn_FirstPagePrintClick(); }
 
 void BillWindow::sbtn_FirstPagePrint_PartClick() {
-    Guarded([&] {
+    command_.Run([&] {
         if (const std::optional<CoverJob> job = CoverPrintJob(CoverScope::Part))
             Tqrpt_FirstPage::Preview(job->title, job->total, bid_, this);
     });

@@ -19,6 +19,7 @@
 #include "data/bill/BillEntry.h"
 #include "data/bill/BillLoader.h"
 #include "data/bill/BillVariant.h"
+#include "dialogs/CommandScope.h"
 #include "dialogs/u_frm_ChildFrame.h"
 
 #include <QString>
@@ -187,14 +188,11 @@ private:
     void SetStatus(const QString& text);
     bool IsContract() const;
     QString PartNameOf(const QString& partCode) const;
-    // Runs a user action; a failure is shown in a message box.
-    template <class Work>
-    void Guarded(Work&& work);
-
     const tv::bill::BillVariant& v_;
     OpenBid& openBid_;
     Tdm_Main& dm_;
     TBid_Info& bid_;
+    tv::dialogs::CommandScope command_;  // the bill rules' texts are whole messages
     tv::bill::BillLoader loader_;
     tv::bill::BillAssessment assessment_;
     tv::bill::PriceEntry entry_;

@@ -8,7 +8,6 @@
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Progress.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/RowColours.h"
 #include "platform/shell/Messages.h"
@@ -64,7 +63,12 @@ GridView* Grid(const char* name, QWidget* parent) {
 }  // namespace
 
 BidTotalWindow::BidTotalWindow(const BidTotalVariant& variant, OpenBid& bid, QWidget* parent)
-    : Tfrm_ChildFrame(parent), v_(variant), openBid_(bid), dm_(bid.dm), bid_(bid.info) {
+    : Tfrm_ChildFrame(parent),
+      v_(variant),
+      openBid_(bid),
+      dm_(bid.dm),
+      bid_(bid.info),
+      command_(this, {&bid.dm.ADOConn}) {
     setObjectName(v_.className);
     SetFormClassName(v_.className);
     setWindowTitle(QStringLiteral("집계표"));
@@ -162,17 +166,6 @@ void BidTotalWindow::BuildPages() {
     connect(cb_SumLevel, &QComboBox::currentIndexChanged, this, [this] { cb_SumLevelChange(); });
 }
 
-template <class Work>
-void BidTotalWindow::Guarded(Work&& work) {
-    const bool openBefore = dm_.ADOConn.InTransaction();
-    try {
-        work();
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
-    }
-    tv::db::EndOperation(dm_.ADOConn, openBefore, QStringLiteral("a command of ") + objectName());
-}
-
 // ---- loading ---------------------------------------------------------------------------------
 
 void BidTotalWindow::LoadProjTotal(int view) {
@@ -244,7 +237,7 @@ void BidTotalWindow::EmptyInciGrid() {
 // ---- handlers ----------------------------------------------------------------------------------
 
 void BidTotalWindow::FormActivate() {
-    Guarded([&] {
+    command_.Run([&] {
         if (v_.viewChoices) {
             if (tv::costaccount::CountAlternativeParts(dm_.ADOConn) == 0) {
                 alternativeHiddenForGood_ = true;
@@ -283,7 +276,7 @@ void BidTotalWindow::FormActivate() {
 }
 
 void BidTotalWindow::pgc_BidTotalChange(int page) {
-    Guarded([&] {
+    command_.Run([&] {
         if (v_.viewChoices) {
             if (page == kOverallPage) {
                 rg_Alternative->setVisible(!alternativeHiddenForGood_);
@@ -298,11 +291,11 @@ void BidTotalWindow::pgc_BidTotalChange(int page) {
 }
 
 void BidTotalWindow::rg_AlternativeClick(int index) {
-    Guarded([&] { LoadProjTotal(index); });
+    command_.Run([&] { LoadProjTotal(index); });
 }
 
 void BidTotalWindow::rg_IncidentalClick(int index) {
-    Guarded([&] {
+    command_.Run([&] {
         if (index == 0) {
             ShowPartGrid();
             return;
@@ -317,7 +310,7 @@ void BidTotalWindow::rg_IncidentalClick(int index) {
 }
 
 void BidTotalWindow::advcg_BidPartRowChanging(int oldRow, int newRow) {
-    Guarded([&] {
+    command_.Run([&] {
         if (v_.viewChoices) {
             ShowPartGrid();
             incidentalButtons->button(0)->setChecked(true);
@@ -333,7 +326,7 @@ void BidTotalWindow::advcg_BidPartRowChanging(int oldRow, int newRow) {
 }
 
 void BidTotalWindow::cb_SumLevelChange() {
-    Guarded([&] {
+    command_.Run([&] {
         const int row = advcg_BidPart->grid().currentRow();
         if (row < 0 || PartCode(row).trimmed().isEmpty()) return;
         if (IncidentalView()) {
@@ -379,7 +372,7 @@ std::unique_ptr<SummaryReport> BidTotalWindow::MakePrintReport() {
 }
 
 void BidTotalWindow::sbtn_PrintClick() {
-    Guarded([&] { MakePrintReport()->PreviewModal(this); });
+    command_.Run([&] { MakePrintReport()->PreviewModal(this); });
 }
 
 void RegisterBidTotalWindows() {

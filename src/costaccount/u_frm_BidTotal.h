@@ -11,6 +11,7 @@
 //
 // The tables come from the statements of data/costaccount/SummaryTables.h.
 #include "data/costaccount/BidTotalVariant.h"
+#include "dialogs/CommandScope.h"
 #include "dialogs/u_frm_ChildFrame.h"
 
 #include <memory>
@@ -84,13 +85,12 @@ private:
     tv::costaccount::PartClass PartClassOf(int row) const;
     void ShowPartGrid();
     void EmptyInciGrid();
-    template <class Work>
-    void Guarded(Work&& work);
 
     const tv::costaccount::BidTotalVariant& v_;
     OpenBid& openBid_;
     Tdm_Main& dm_;
     TBid_Info& bid_;
+    tv::dialogs::CommandScope command_;
     bool alternativeHiddenForGood_ = false;  // no part open to an alternative bid
     bool incidentalAllowed_ = false;         // the bid has an incidental bid
 };

@@ -1,11 +1,11 @@
 #include "costaccount/u_frm_CostAccount_2012.h"
 #include "costaccount/CostAccountPartPanel.h"
 #include "costaccount/rpt_qrpt_CostAccount.h"
-#include "data/ErrorText.h"
 #include "data/costaccount/IncidentalStatement.h"
 #include "data/costaccount/OverallStatement.h"
 #include "data/costaccount/SingleRateStatement.h"
 
+#include "data/ErrorText.h"
 #include "data/OpenBid.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Progress.h"
@@ -37,7 +37,8 @@ namespace {
 
 const QString kNoVatText = QStringLiteral("금액보정할 부가가치세가 없습니다. ");
 const QString kCorrectionFailedText =
-    QStringLiteral("Error : 금액보정중 오류가 발생하였습니다. \r부가가치세 및 도급금액은 원래대로 되돌려집니다.");
+    tv::data::ErrorLead() +
+    QStringLiteral("금액보정중 오류가 발생하였습니다. \r부가가치세 및 도급금액은 원래대로 되돌려집니다.");
 
 // Widens every shown column to its texts, so that no name, rate or heading is cut.
 void FitColumns(tv::grid::GridView& view) {
@@ -67,6 +68,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     : Tfrm_ChildFrame(parent),
       v_(variant),
       bid_(bid),
+      command_(this, {&bid.dm.ADOConn}),
       statement_(std::make_unique<CostStatement>(bid.dm.ADOConn, bid.info, variant.policy, variant.loader)) {
     setObjectName(variant.className);
     SetFormClassName(variant.className);
@@ -211,21 +213,13 @@ void CostAccountWindow::FormActivate() {
     }
     // A part list loads its first part once; later loads follow the user's choice.
     if (partPanel->Filled()) return;
-    try {
-        partPanel->Fill(bid_.dm.ADOConn);
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
-    }
+    command_.Run([&] { partPanel->Fill(bid_.dm.ADOConn); });
     partPanel->advcg_BidPart->setFocus();
 }
 
 void CostAccountWindow::pgc_CostAccountChange(int page) {
     if (page == 1) {
-        try {
-            rg_Alternative->setVisible(tv::costaccount::CountAlternativeParts(bid_.dm.ADOConn) > 0);
-        } catch (const std::exception& e) {
-            tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
-        }
+        command_.Run([&] { rg_Alternative->setVisible(tv::costaccount::CountAlternativeParts(bid_.dm.ADOConn) > 0); });
         sbtn_Revision->setEnabled(false);
         if (rg_Incidental) rg_Incidental->hide();
         LoadCostAccountOverall();
@@ -235,11 +229,7 @@ void CostAccountWindow::pgc_CostAccountChange(int page) {
     sbtn_Revision->setEnabled(true);
     if (rg_Incidental) rg_Incidental->setVisible(bid_.info.IncidentYN.trimmed().toUpper() != QLatin1String("N"));
     if (!partPanel) return;
-    try {
-        partPanel->Fill(bid_.dm.ADOConn);
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
-    }
+    command_.Run([&] { partPanel->Fill(bid_.dm.ADOConn); });
 }
 
 int CostAccountWindow::OverallViewChosen() const {
@@ -249,7 +239,8 @@ int CostAccountWindow::OverallViewChosen() const {
 void CostAccountWindow::LoadCostAccountOverall() {
     using tv::costaccount::OverallView;
     const auto view = static_cast<OverallView>(OverallViewChosen());
-    try {
+    bool loaded = false;
+    command_.Run([&] {
         WaitCursor wait;
         std::optional<tv::costaccount::BillScan> scan = tv::costaccount::RecalcVat(bid_.dm.ADOConn, bid_.info, view);
         if (!scan) {
@@ -261,10 +252,9 @@ void CostAccountWindow::LoadCostAccountOverall() {
         overall->SetScope(-1);  // reads every part and item of the view, writes nothing
         overall->Load(false);
         overall_ = std::move(overall);
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
-        return;
-    }
+        loaded = true;
+    });
+    if (!loaded) return;
     overall_->WriteGrid(advcg_CostAccountTot_Ori->grid());
     FitColumns(*advcg_CostAccountTot_Ori);
 }
@@ -279,13 +269,11 @@ void CostAccountWindow::ShowIncidentalView(bool incidental) {
     if (!incidental) return;
     const int row = partPanel->CurrentRow();
     std::vector<tv::costaccount::InciStatementRow> rows;
-    try {
+    const bool loaded = command_.Run([&] {
         // Subcontracts are given from parts of the bill only.
         if (!partPanel->IsItem(row)) rows = tv::costaccount::LoadPartIncidental(bid_.dm.ADOConn, partPanel->Code(row));
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
-        return;
-    }
+    });
+    if (!loaded) return;
     tv::costaccount::WriteInciGrid(advcg_CostAccount_InciPart->grid(), rows);
     FitColumns(*advcg_CostAccount_InciPart);
 }
@@ -304,11 +292,12 @@ void CostAccountWindow::SpeedButton1Click() { RunCycle(true); }
 
 void CostAccountWindow::RunCycle(bool recalcAll) {
     QString message;
-    try {
+    const std::optional<QString> failure = command_.Try([&] {
         WaitCursor wait;
         message = statement_->Activate(recalcAll);
-    } catch (const std::exception& e) {
-        ShowFailure(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
+    });
+    if (failure) {
+        ShowFailure(*failure);
         return;
     }
     ShowStatement();
@@ -365,11 +354,12 @@ bool CostAccountWindow::ValidateCell(int /*col*/, int row, QString& text) {
 
 void CostAccountWindow::CommitTypedAmount(int row, long double amount) {
     QString message;
-    try {
+    const std::optional<QString> failure = command_.Try([&] {
         WaitCursor wait;
         message = statement_->CommitAmount(row, amount);
-    } catch (const std::exception& e) {
-        ShowFailure(QStringLiteral("Error : ") + QString::fromUtf8(e.what()));
+    });
+    if (failure) {
+        ShowFailure(*failure);
         return;
     }
     ShowStatement();
@@ -398,7 +388,7 @@ void CostAccountWindow::sbtn_RevisionClick() {
 void CostAccountWindow::sbtn_PrintClick() { PrintStatement(); }
 
 void CostAccountWindow::PrintStatement() {
-    try {
+    const auto print = [&] {
         if (advcg_CostAccountTot_Ori && pgc_CostAccount->currentIndex() == 1) {
             Tqrpt_CostAccount report(v_.printLayout, advcg_CostAccountTot_Ori->grid(), bid_.info);
             report.ExtendTitle(QStringLiteral("( 총 괄 )"));
@@ -426,7 +416,6 @@ void CostAccountWindow::PrintStatement() {
         if (partPanel)
             report.ExtendTitle(QStringLiteral("( ") + partPanel->Name(partPanel->CurrentRow()) + QStringLiteral(" )"));
         report.PreviewModal(this);
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(tv::data::FailureText(e), this);
-    }
+    };
+    command_.Run(print, QString());  // a printing failure shows its text as it stands
 }

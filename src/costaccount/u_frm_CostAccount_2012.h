@@ -6,6 +6,7 @@
 // screen; its variant says what differs between the cost-account windows.
 #include "data/costaccount/CostAccountVariant.h"
 #include "data/costaccount/CostStatement.h"
+#include "dialogs/CommandScope.h"
 #include "dialogs/u_frm_ChildFrame.h"
 
 #include <memory>
@@ -73,6 +74,7 @@ private:
 
     const tv::costaccount::CostAccountVariant& v_;
     OpenBid& bid_;
+    tv::dialogs::CommandScope command_;
     std::unique_ptr<tv::costaccount::CostStatement> statement_;
     std::unique_ptr<tv::costaccount::CostStatement> overall_;
     bool validating_ = false;

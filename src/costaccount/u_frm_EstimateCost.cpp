@@ -2,6 +2,7 @@
 
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
+#include "dialogs/CommandScope.h"
 #include "dialogs/ListExport.h"
 #include "dialogs/WindowRegistry.h"
 #include "platform/grid/GridView.h"
@@ -75,7 +76,7 @@ void EstimateCostWindow::showEvent(QShowEvent* event) {
 }
 
 void EstimateCostWindow::FormShow() {
-    try {
+    tv::dialogs::CommandScope(this, {&bid_.dm.ADOConn}).Run([&] {
         if (!tv::costaccount::HasSurveyTable(bid_.dm.ADOConn)) {
             tv::shell::ShowMessage({MsgKind::Warning, QStringLiteral("이 입찰파일에는 공종별조사금액이 없습니다."),
                                     QString(), MsgButtons::Ok, this});
@@ -83,9 +84,7 @@ void EstimateCostWindow::FormShow() {
         }
         tv::costaccount::FillSurveyGrid(agrd_EstimateCost->grid(),
                                         tv::costaccount::LoadSurveyLines(bid_.dm.ADOConn, v_));
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(QStringLiteral("Error : ") + QString::fromUtf8(e.what()), this);
-    }
+    });
 }
 
 void EstimateCostWindow::sbtn_CloseClick() { close(); }

@@ -8,6 +8,8 @@
 // is recorded beside each unpacked work copy ("<work file>.source"), and a work copy that a
 // crash or a failed packing left in the work folder is kept at start and set aside (not
 // deleted) by the next unpacking, so that it can be packed back into its bid file.
+#include "data/RuleError.h"
+
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -94,9 +96,9 @@ QString RecoveryDirOf(const QString& workDir);
 QString SourceFileOf(const QString& workFilePath);
 
 // An archive error that TBid_File::PackBidFile passes to its caller.
-class EBidArchiveError : public std::runtime_error {
+class EBidArchiveError : public tv::data::RuleError {
 public:
-    using std::runtime_error::runtime_error;
+    using RuleError::RuleError;
 };
 
 // The archive work of the merge on an older bid file.

@@ -31,21 +31,25 @@ QString Words(const tv::db::DbError& error) {
 
 }  // namespace
 
+QString ErrorLead() { return QStringLiteral("Error : "); }
+
 QString DbErrorText(const tv::db::DbError& error) {
-    QString text = QStringLiteral("Error : ") + Words(error);
+    QString text = ErrorLead() + Words(error);
     const QString detail = QString::fromUtf8(error.what());
     if (!detail.isEmpty()) text += QStringLiteral("\r(") + detail + QLatin1Char(')');
     return text;
 }
 
-QString ErrorText(const std::exception& error) {
-    if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) return DbErrorText(*db);
-    return QStringLiteral("Error : ") + QString::fromUtf8(error.what());
+QString FailureText(const std::exception& error, const QString& lead) {
+    const QString text = QString::fromUtf8(error.what());
+    if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) {
+        // A command's own words lead the database's text as they stand.
+        if (!lead.isEmpty() && lead != ErrorLead()) return lead + text;
+        return DbErrorText(*db);
+    }
+    return lead + text;
 }
 
-QString FailureText(const std::exception& error) {
-    if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) return DbErrorText(*db);
-    return QString::fromUtf8(error.what());
-}
+QString ErrorText(const std::exception& error) { return FailureText(error, ErrorLead()); }
 
 }  // namespace tv::data

@@ -1,6 +1,7 @@
 #pragma once
-// What the program shows for a failure: database errors in the program's words, with the
-// database's own text after them for support; any other failure by its message.
+// How the program words a failure for its boxes: database errors in the program's words, with
+// the database's own text after them for support; any other failure by its text after a lead.
+// The one place that writes the lead "Error : ".
 #include <QString>
 #include <exception>
 
@@ -10,11 +11,14 @@ class DbError;
 
 namespace tv::data {
 
+// "Error : ", the lead of a failure's text.
+QString ErrorLead();
 // "Error : " + what went wrong in the program's words, then the database's text on a line of its own.
 QString DbErrorText(const tv::db::DbError& error);
-// DbErrorText for a database error; "Error : " + the message for any other failure.
+// Any failure (a rule's tv::data::RuleError, whose text is in the user's words) by its text
+// after `lead`; a database error by DbErrorText when the lead is empty or "Error : ".
+QString FailureText(const std::exception& error, const QString& lead = {});
+// FailureText led by "Error : ".
 QString ErrorText(const std::exception& error);
-// As ErrorText, but another failure shows its message as it stands (the rules' own texts).
-QString FailureText(const std::exception& error);
 
 }  // namespace tv::data

@@ -14,6 +14,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -33,7 +34,7 @@ const QString kMaxLevelSql = QStringLiteral("SELECT  MAX(BD_Level) AS qz_MaxLeve
 const QString kPartsSql = QStringLiteral("SELECT BP_Cd FROM Bid_Part");
 const QString kRowsSql = QStringLiteral(
     "SELECT BD_DetailCd, BD_Kind, BD_Class, BD_MCost, BD_LCost, BD_ECost, BD_TCost, "
-    "BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_SumPQty, BD_Level, BD_QTY "
+    "BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_SumPQty, BD_Level, BD_QTY%1 "
     "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd ORDER BY BD_DetailCd DESC");
 const QString kCountSql = QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd");
 // The eight running sums of one level.
@@ -44,8 +45,14 @@ struct LevelSums {
 
 // One bill row as the recalculation reads it: the key, kind, class (upper-cased), level,
 // quantity and the eight amounts; `stored` marks the amounts held as numbers (not NULL or text).
-struct DetailRow : tv::data::BillRow {
+// Only what the run needs, so that a part's rows take little memory.
+struct DetailRow {
     QVariant detailKey;  // BD_DetailCd bound back as read
+    std::optional<qint64> rowid;  // the row's rowid when it is written by it
+    QString kind, cls;
+    qint64 level = 0;
+    double qty = 0;
+    std::array<double, tv::data::kAmountColumnCount> values{};  // in kAmountColumns order
     std::bitset<tv::data::kAmountColumnCount> stored;
 };
 
@@ -68,21 +75,72 @@ bool ReadAmount(const tv::db::Field& f, double& value) {
     return f.IsNumber();
 }
 
-std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
+// Whether the rows of Bid_Detail can be written by their rowid: the table has one, and no
+// column of that name hides it.
+bool RowsHaveRowid(tv::db::Query& q) {
+    q.Close();
+    q.SetSQL(
+        QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Bid_Detail') "
+                       "WHERE lower(name) IN ('rowid', '_rowid_', 'oid')"));
+    q.OpenForward();
+    const bool hidden = q.FieldByIndex(0).AsInteger() > 0;
+    q.Close();
+    if (hidden) return false;
+    try {
+        q.SetSQL(QStringLiteral("SELECT rowid FROM Bid_Detail LIMIT 0"));
+        q.OpenForward();
+        q.Close();
+        return true;
+    } catch (const tv::db::DbError&) {
+        return false;  // a table without rowid
+    }
+}
+
+// Writes the amount columns from `first` on of the row with a rowid, which spares the search of
+// the key's index; the same as BidDetailStore's update of the row by its key.
+class RowidWriter {
+public:
+    RowidWriter(tv::db::Connection& connection, int first) : q_(connection), first_(first) {
+        QStringList sets;
+        for (int k = first; k < tv::data::kAmountColumnCount; ++k)
+            sets << tv::data::AmountColumnNames()[size_t(k)] + QStringLiteral(" = :p_") +
+                        tv::data::AmountColumnNames()[size_t(k)];
+        q_.SetSQL(QStringLiteral("UPDATE Bid_Detail SET ") + sets.join(QStringLiteral(", ")) +
+                  QStringLiteral(" WHERE rowid = :p_RowId"));
+        for (int k = first; k < tv::data::kAmountColumnCount; ++k)
+            at_[size_t(k)] = q_.ParamIndex(QStringLiteral("p_") + tv::data::AmountColumnNames()[size_t(k)]);
+        rowidAt_ = q_.ParamIndex(QStringLiteral("p_RowId"));
+    }
+    void Write(qint64 rowid, const double* values) {
+        for (int k = first_; k < tv::data::kAmountColumnCount; ++k) q_.SetParamAt(at_[size_t(k)], values[k - first_]);
+        q_.SetParamAt(rowidAt_, rowid);
+        q_.ExecSQL();
+    }
+
+private:
+    tv::db::Query q_;
+    int first_;
+    std::array<int, tv::data::kAmountColumnCount> at_{};
+    int rowidAt_ = -1;
+};
+
+// Reads the rows of a part into `rows`, whose room is kept from part to part; with `byRowid`
+// each row with a key also gets its rowid.
+void ReadPartRows(tv::db::Query& q, qint64 partCd, bool byRowid, std::vector<DetailRow>& rows) {
     // Sized first, so that the rows are built in place and never moved as the vector grows.
+    rows.clear();
     q.Close();
     q.SetSQL(kCountSql);
     q.SetParam(QStringLiteral("p_BP_Cd"), partCd);
     q.OpenForward();
     const qint64 count = q.FieldByIndex(0).AsInteger();
     q.Close();
-    q.SetSQL(kRowsSql);
+    q.SetSQL(kRowsSql.arg(byRowid ? QStringLiteral(", rowid") : QString()));
     q.SetParam(QStringLiteral("p_BP_Cd"), partCd);
     q.OpenForward();
-    const int iDetail = 0, iKind = 1, iClass = 2, iLevel = 12, iQty = 13;
+    const int iDetail = 0, iKind = 1, iClass = 2, iLevel = 12, iQty = 13, iRowid = 14;
     // Result columns of the amounts in kAmountColumns order.
     const int iAmount[tv::data::kAmountColumnCount] = {7, 8, 9, 10, 3, 4, 5, 6};
-    std::vector<DetailRow> rows;
     rows.reserve(size_t(std::max<qint64>(count, 0)));
     for (; !q.Eof(); q.Next()) {
         DetailRow r;
@@ -93,9 +151,10 @@ std::vector<DetailRow> ReadPartRows(tv::db::Query& q, qint64 partCd) {
             r.stored[size_t(k)] = ReadAmount(q.FieldByIndex(iAmount[k]), r.values[size_t(k)]);
         r.level = q.FieldByIndex(iLevel).AsInteger();
         r.qty = q.FieldByIndex(iQty).AsFloat();
+        // A row whose key is NULL is matched by no update of its key, so it is left so.
+        if (byRowid && !r.detailKey.isNull()) r.rowid = q.FieldByIndex(iRowid).AsInteger();
         rows.push_back(std::move(r));
     }
-    return rows;
 }
 
 // The value written to an amount column: four decimals, as the column keeps amounts.
@@ -127,13 +186,17 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
     }
 
     tv::data::BidDetailStore& store = Details();
+    const bool byRowid = RowsHaveRowid(q);
+    RowidWriter itemWriter(ADOConn, tv::data::kTPrice);
+    RowidWriter groupWriter(ADOConn, tv::data::kMPrice);
     // Levels are keys, so a level far out of range costs nothing; a missing level reads as
     // zero sums (a group at the deepest level has no children).
     std::map<qint64, LevelSums> sums;
+    std::vector<DetailRow> rows;
 
     for (const qint64 part : parts) {
         sums.clear();
-        const std::vector<DetailRow> rows = ReadPartRows(q, part);
+        ReadPartRows(q, part, byRowid, rows);
         const QString partText = QString::number(part);
         const DetailRow* current = nullptr;
 
@@ -171,8 +234,11 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                                               Amount(cost[3])};
                     if (!Holds(row, tv::data::kTPrice, values))
                         update(row, [&] {
-                            store.SetItemAmounts(part, row.detailKey, values[0],
-                                                 {values[1], values[2], values[3], values[4]});
+                            if (row.rowid)
+                                itemWriter.Write(*row.rowid, values);
+                            else
+                                store.SetItemAmounts(part, row.detailKey, values[0],
+                                                     {values[1], values[2], values[3], values[4]});
                         });
                 } else if (IsRolledUpGroupKind(row.kind)) {
                     const auto below = sums.find(n + 1);
@@ -189,7 +255,12 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                                                           Amount(p[3]),    Amount(cost[0]), Amount(cost[1]),
                                                           Amount(cost[2]), Amount(cost[3])};
                     if (!Holds(row, tv::data::kMPrice, values.data()))
-                        update(row, [&] { store.SetAmounts(part, row.detailKey, values); });
+                        update(row, [&] {
+                            if (row.rowid)
+                                groupWriter.Write(*row.rowid, values.data());
+                            else
+                                store.SetAmounts(part, row.detailKey, values);
+                        });
                     sums.erase(sums.upper_bound(n), sums.end());
                 } else {
                     // A group that is not rolled up (PS, government-supplied, ...): its

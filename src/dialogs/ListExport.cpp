@@ -94,8 +94,7 @@ bool ListExport::Save() {
     error_.clear();
     const bool saved = writer_.Save(path_, &error_);
     if (!saved) {
-        tv::shell::ShowMessage({tv::shell::MsgKind::Error, kExcelSaveFailed + error_, {},
-                                tv::shell::MsgButtons::Ok, owner_});
+        tv::shell::ShowError(kExcelSaveFailed + error_, owner_);
     }
     progress_.reset();
     return saved;

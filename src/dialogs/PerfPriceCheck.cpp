@@ -130,8 +130,7 @@ ListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid) {
                                q.RecordCount());
         WriteMainMaterialsSheet(second, q, false, [&exporter] { exporter.Step(); });
     } catch (const tv::db::DbError& e) {
-        tv::shell::ShowMessage({tv::shell::MsgKind::Error, kExcelSaveFailed + QString::fromUtf8(e.what()), {},
-                                tv::shell::MsgButtons::Ok, owner});
+        tv::shell::ShowError(kExcelSaveFailed + QString::fromUtf8(e.what()), owner);
         return ListExportResult::Failed;
     }
     return exporter.Save() ? ListExportResult::Saved : ListExportResult::Failed;

@@ -396,11 +396,8 @@ bool Tfrm_BidInfo::FormCloseQuery() {
     try {
         list = SaveBidInfo();
     } catch (const std::exception& e) {
-        tv::shell::MessageRequest r;
-        r.kind = tv::shell::MsgKind::Error;
-        r.text = QStringLiteral("공사기초정보를 저장하지 못했습니다.") + u'\r' + tv::data::FailureText(e);
-        r.parent = this;
-        tv::shell::ShowMessage(r);
+        tv::shell::ShowError(QStringLiteral("공사기초정보를 저장하지 못했습니다.") + u'\r' + tv::data::FailureText(e),
+                             this);
         return false;
     }
     if (list.isEmpty()) return true;

@@ -1,6 +1,7 @@
 #pragma once
 // What the tabs of the reason-paper editor share with the editor.
 #include "data/reason/ReasonStore.h"
+#include "dialogs/CommandScope.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,13 +17,7 @@ struct ReasonEditorContext {
     ReasonStore& store;
     const ReasonGeneration& generation;
     QString bidName;  // on the proof dialogs' pages
-    // The editor's command scope: runs `work`, shows a failure as `lead` followed by its text;
-    // false after a failure.
-    std::function<bool(const std::function<void()>& work, const QString& lead)> guarded;
-
-    bool Guarded(const std::function<void()>& work, const QString& lead = QStringLiteral("Error : ")) const {
-        return guarded(work, lead);
-    }
+    const tv::dialogs::CommandScope& command;  // the editor's
 };
 
 // Runs `change` on a grid (moving its current cell, adding or removing rows) without its

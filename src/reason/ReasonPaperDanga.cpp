@@ -116,7 +116,7 @@ void ReasonPaperDanga::Load() {
 
 void ReasonPaperDanga::Enter() {
     if (agrd_Danga->isEnabled()) agrd_Danga->setFocus();
-    ctx_.Guarded([&] {
+    ctx_.command.Run([&] {
         LoadDangaChoices();
         if (!changed_) LoadDangaGrid();
     });
@@ -181,7 +181,7 @@ std::vector<DangaRow> ReasonPaperDanga::DangaRows() const {
 bool ReasonPaperDanga::SaveDangaGrid() {
     if (paper_ <= 0) return true;
     const std::vector<DangaRow> rows = DangaRows();
-    const bool ok = ctx_.Guarded([&] {
+    const bool ok = ctx_.command.Run([&] {
         ProgressGuard progress(window(), QStringLiteral("단가산출서 저장"), false);
         progress->SetMessage(QStringLiteral("단가산출서 데이타를 저장하는 중입니다."));
         progress->SetMaximum(int(rows.size()));
@@ -298,7 +298,7 @@ void ReasonPaperDanga::sbtn_ExportToTextClick() {
     if (paper_ > 0 && !SaveDangaGrid()) return;
     const QString path = AskExcelFile(true, QStringLiteral("모든 Microsoft Office Excel 파일(*.xlsx)"));
     if (path.isEmpty()) return;
-    ctx_.Guarded(
+    ctx_.command.Run(
         [&] {
             ProgressGuard progress(window(), QStringLiteral("단가산출 데이타 -> Excel 파일"), false);
             std::vector<DangaRow> rows;
@@ -316,7 +316,7 @@ void ReasonPaperDanga::sbtn_ExportToTextClick() {
 void ReasonPaperDanga::sbtn_ImportFromTextClick() {
     const QString path = AskExcelFile(false, QStringLiteral("모든 Microsoft Office Excel 파일(*.xlsx *.xls)"));
     if (path.isEmpty()) return;
-    ctx_.Guarded([&] {
+    ctx_.command.Run([&] {
         if (paper_ <= 0) throw ReasonError(QStringLiteral("사유서가 저장되지 않았습니다.!"));
         const std::vector<DangaRow> rows = ReadDangaWorkbook(path);
         ctx_.store.ReplaceBreakdown(paper_, rows, 100);

@@ -72,7 +72,7 @@ ReasonPaperProof::ReasonPaperProof(const ReasonEditorContext& context, QWidget* 
                agrd_Proof->grid().cell(QStringLiteral("BP_No"), row).toLongLong() > 0;
     };
     g.onCheckBoxClick = [this](int, int row, bool checked) { agrd_ProofCheckBoxClick(row, checked); };
-    g.onRowChanging = [this](int, int row) { ctx_.Guarded([&] { ShowProofOfRow(row); }); };
+    g.onRowChanging = [this](int, int row) { ctx_.command.Run([&] { ShowProofOfRow(row); }); };
     right->addWidget(agrd_Proof, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -176,7 +176,7 @@ void ReasonPaperProof::ShowProofOfRow(int row) {
 void ReasonPaperProof::agrd_ProofCheckBoxClick(int row, bool checked) {
     GridModel& g = agrd_Proof->grid();
     const qint64 no = g.cell(QStringLiteral("BP_No"), row).toLongLong();
-    if (!ctx_.Guarded([&] { ctx_.store.SetLink(paper_, no, checked); })) g.setCheckBox(1, row, !checked);
+    if (!ctx_.command.Run([&] { ctx_.store.SetLink(paper_, no, checked); })) g.setCheckBox(1, row, !checked);
 }
 
 // A refused range changes no link: the box is put back without running this again.
@@ -192,13 +192,12 @@ void ReasonPaperProof::chk_YNClick(bool checked) {
         return;
     }
     WaitCursor wait;
-    try {
-        ctx_.store.SetLinkRange(paper_, first, last, checked);
-        LoadProofGrid();
-    } catch (const std::exception&) {
-        ShowMessageBox(window(), tv::shell::MsgKind::Error, QStringLiteral("사용유무 첵크 중 오류발생"),
-                       tv::shell::MsgButtons::Ok, QStringLiteral("사용유무 첵크 오류"));
-    }
+    if (ctx_.command.Try([&] {
+            ctx_.store.SetLinkRange(paper_, first, last, checked);
+            LoadProofGrid();
+        }))
+        tv::shell::ShowError(QStringLiteral("사용유무 첵크 중 오류발생"), window(),
+                             QStringLiteral("사용유무 첵크 오류"));
 }
 
 void ReasonPaperProof::sbtn_ProofAddClick() {
@@ -211,7 +210,7 @@ void ReasonPaperProof::sbtn_ProofAddClick() {
     dialog.ProofNo = 0;
     dialog.ReasonNo = paper_;
     if (tv::shell::RunModal(dialog) != 1) return;
-    ctx_.Guarded([&] {
+    ctx_.command.Run([&] {
         LoadProofGrid();
         GridModel& g = agrd_Proof->grid();
         const int row = g.findRow(g.columnIndex(QStringLiteral("BP_No")), QString::number(dialog.StoredProofNo()));
@@ -238,7 +237,7 @@ void ReasonPaperProof::sbtn_ProofAlterClick() {
     dialog.edt_PTitle->setText(g.cell(QStringLiteral("BP_ProofName"), row));
     dialog.Mm_Memo->setPlainText(g.cell(QStringLiteral("BP_Memo"), row));
     if (tv::shell::RunModal(dialog) != 1) return;
-    ctx_.Guarded([&] { LoadProofGrid(); });
+    ctx_.command.Run([&] { LoadProofGrid(); });
 }
 
 // The proof and all its links go in one transaction; breakdown rows keep its number, which is
@@ -252,14 +251,14 @@ void ReasonPaperProof::sbtn_ProofDeleteClick() {
                        QStringLiteral("선택한 증빙서류를 정말로 삭제하시겠습니까?"),
                        tv::shell::MsgButtons::YesNo) != tv::shell::MsgAnswer::Yes)
         return;
-    if (!ctx_.Guarded([&] { ctx_.store.DeleteProof(no); })) return;
+    if (!ctx_.command.Run([&] { ctx_.store.DeleteProof(no); })) return;
     if (g.rowCount() == 2) {
         ClearProofGrid();
         ClearProofImage();
         return;
     }
     g.removeRows(row, 1);
-    ctx_.Guarded([&] { ShowProofOfRow(g.currentRow()); });
+    ctx_.command.Run([&] { ShowProofOfRow(g.currentRow()); });
 }
 
 bool ReasonPaperProof::AddProofFile(const QString& path) {
@@ -303,7 +302,7 @@ void ReasonPaperProof::SpeedButton4Click() {
     else
         text = QString::number(added) + QStringLiteral(" 개의 파일을 등록하였습니다.");
     ShowMessageBox(window(), tv::shell::MsgKind::Warning, text, tv::shell::MsgButtons::Ok, QStringLiteral("알림"));
-    ctx_.Guarded([&] {
+    ctx_.command.Run([&] {
         LoadProofGrid();
         GridModel& g = agrd_Proof->grid();
         g.setCurrentRow(g.rowCount() - 1);

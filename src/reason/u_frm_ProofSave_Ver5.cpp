@@ -1,6 +1,8 @@
 #include "reason/u_frm_ProofSave_Ver5.h"
 
+#include "data/ErrorText.h"
 #include "data/reason/ProofImageFile.h"
+#include "dialogs/CommandScope.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
 #include "reason/ClickablePicture.h"
@@ -76,7 +78,7 @@ void Tfrm_ProofSave_Ver5::sbtn_ImageOpenClick() {
     QString error;
     tv::reason::ProofImage image = tv::reason::ReadProofFile(path, &error);
     if (image.type.isEmpty()) {
-        tv::shell::ShowError(QStringLiteral("Error : ") + error, this);
+        tv::shell::ShowError(tv::data::ErrorLead() + error, this);
         return;
     }
     image_ = image;
@@ -95,7 +97,9 @@ void Tfrm_ProofSave_Ver5::sbtn_SaveClick() {
         edt_PTitle->setFocus();
         return;
     }
-    try {
+    // The editor that opened the dialog checks the connections after its command.
+    const tv::dialogs::CommandScope command(this, {}, QStringLiteral("증빙서류 등록 중 오류가 발생하였습니다."));
+    const bool saved = command.Run([&] {
         // An edit without a new file leaves the stored picture as it is.
         if (ProofNo == 0)
             stored_ = store_.AddProof(ReasonNo, edt_PTitle->text(), Mm_Memo->toPlainText(), image_);
@@ -104,12 +108,8 @@ void Tfrm_ProofSave_Ver5::sbtn_SaveClick() {
                                edt_ImgPath->text().isEmpty() ? nullptr : &image_);
             stored_ = ProofNo;
         }
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(QStringLiteral("증빙서류 등록 중 오류가 발생하였습니다.") + QString::fromUtf8(e.what()),
-                             this);
-        return;
-    }
-    done(1);
+    });
+    if (saved) done(1);
 }
 
 void Tfrm_ProofSave_Ver5::Img_ProofClick() {

@@ -49,7 +49,12 @@ QLabel* Caption(const QString& text, QWidget* parent) {
 
 Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid, const tv::reason::ReasonItem& item,
                                              const tv::reason::ReasonGeneration& generation)
-    : QDialog(owner), bid_(bid), gen_(generation), item_(item), store_(bid.dm, generation) {
+    : QDialog(owner),
+      bid_(bid),
+      command_(this, {&bid.dm.ADOConn, &bid.dm.ADOConn2}),
+      gen_(generation),
+      item_(item),
+      store_(bid.dm, generation) {
     setObjectName(QLatin1String(generation.editorForm).mid(1));
     setWindowTitle(QStringLiteral("부적정사유서 및 단가산출서 등록"));
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -63,10 +68,7 @@ Tfrm_ReasonPaper_Ver5::Tfrm_ReasonPaper_Ver5(QWidget* owner, OpenBid& bid, const
 
     root->addWidget(Caption(QStringLiteral("※ 세 부 내 용 ※"), this));
     const tv::reason::ReasonEditorContext context{
-        .store = store_,
-        .generation = gen_,
-        .bidName = bid_.info.BidName,
-        .guarded = [this](const std::function<void()>& work, const QString& lead) { return Guarded(work, lead); }};
+        .store = store_, .generation = gen_, .bidName = bid_.info.BidName, .command = command_};
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     tbs_Reason = new tv::reason::ReasonPaperTexts(this);
@@ -170,21 +172,6 @@ QWidget* Tfrm_ReasonPaper_Ver5::BuildList() {
     return listPanel;
 }
 
-bool Tfrm_ReasonPaper_Ver5::Guarded(const std::function<void()>& work, const QString& lead) {
-    const bool bidOpen = bid_.dm.ADOConn.InTransaction();
-    const bool proofOpen = bid_.dm.ADOConn2.InTransaction();
-    bool ok = true;
-    try {
-        work();
-    } catch (const std::exception& e) {
-        ok = false;
-        tv::shell::ShowError(lead + QString::fromUtf8(e.what()), this);
-    }
-    tv::db::EndOperation(bid_.dm.ADOConn, bidOpen, QStringLiteral("a command of ") + objectName());
-    tv::db::EndOperation(bid_.dm.ADOConn2, proofOpen, QStringLiteral("a command of ") + objectName());
-    return ok;
-}
-
 qint64 Tfrm_ReasonPaper_Ver5::RowNo(int row) const {
     return agrd_Resonpaper->grid().cell(QStringLiteral("BR_No"), row).trimmed().toLongLong();
 }
@@ -271,7 +258,7 @@ void Tfrm_ReasonPaper_Ver5::showEvent(QShowEvent* event) {
     if (loaded_) return;
     loaded_ = true;
     store_.PreparePoolIndex();  // a proof database that cannot take the index is listed without it
-    Guarded([&] { LoadReasonPapers(); });
+    command_.Run([&] { LoadReasonPapers(); });
 }
 
 // ---- the paper shown ---------------------------------------------------------------------------
@@ -355,7 +342,7 @@ bool Tfrm_ReasonPaper_Ver5::StoreListRow(int row) {
     const QString title = RowTitle(row);
     if (title.isEmpty()) return true;
     if (no > 0 && title == storedTitle_) return true;
-    const bool ok = Guarded(
+    const bool ok = command_.Run(
         [&] {
             if (no == 0) {
                 const qint64 added = store_.InsertPaper(item_.partCd, item_.detailCd, item_.estimateGJ, title);
@@ -409,7 +396,7 @@ bool Tfrm_ReasonPaper_Ver5::SaveText(int section) {
         return false;
     }
     const QString text = tbs_Reason->Text(section);
-    if (!Guarded([&] { store_.WriteText(no, section, text); }, kSaveError)) return false;
+    if (!command_.Run([&] { store_.WriteText(no, section, text); }, kSaveError)) return false;
     tbs_Reason->MarkStored(section);
     return true;
 }
@@ -429,18 +416,18 @@ void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperRowChanging(int oldRow, int newRow) {
     }
     SetReasonNo(RowNo(newRow));
     storedTitle_ = RowTitle(newRow);
-    Guarded([&] { ShowPaper(RowTitle(newRow)); });
+    command_.Run([&] { ShowPaper(RowTitle(newRow)); });
     if (g.rowCount() > 2 && left && RowNo(oldRow) == 0) Quietly(g, [&] { g.removeRows(oldRow, 1); });
 }
 
 void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperCellValidate(const QString& title) {
     titleAsked_ = false;
     SetReasonHeadings(title);
-    Guarded([&] { tbs_Proof->LoadProofGrid(); });
+    command_.Run([&] { tbs_Proof->LoadProofGrid(); });
     const int row = agrd_Resonpaper->grid().currentRow();
     if (RowNo(row) == 0 || title.isEmpty()) return;
     const tv::reason::ReasonTexts texts = tbs_Reason->Texts();
-    if (Guarded([&] { store_.WriteTexts(RowNo(row), texts); }, kSaveError)) tbs_Reason->MarkAllStored();
+    if (command_.Run([&] { store_.WriteTexts(RowNo(row), texts); }, kSaveError)) tbs_Reason->MarkAllStored();
 }
 
 void Tfrm_ReasonPaper_Ver5::SpeedButton2Click() {
@@ -480,7 +467,7 @@ void Tfrm_ReasonPaper_Ver5::sbtn_DeleteClick() {
     if (no > 0) {
         if (!tv::shell::AskYesNo(QStringLiteral("선택한 사유서를 정말로 삭제하시겠습니까?"), this)) return;
         SetReasonNo(no);
-        if (!Guarded([&] { store_.DeletePaper(no); }, kDeleteError)) return;
+        if (!command_.Run([&] { store_.DeletePaper(no); }, kDeleteError)) return;
     }
     if (g.rowCount() == 2) {
         ClearReasonList();
@@ -491,7 +478,7 @@ void Tfrm_ReasonPaper_Ver5::sbtn_DeleteClick() {
     const int now = g.currentRow();
     SetReasonNo(RowNo(now));
     storedTitle_ = RowTitle(now);
-    Guarded([&] { ShowPaper(RowTitle(now)); });
+    command_.Run([&] { ShowPaper(RowTitle(now)); });
 }
 
 void Tfrm_ReasonPaper_Ver5::PageControl1Change(int index) {
@@ -520,12 +507,12 @@ void Tfrm_ReasonPaper_Ver5::PrintSelected() {
     if (!CommitPending()) return;
     const qint64 no = RowNo(agrd_Resonpaper->grid().currentRow());
     if (no == 0) return;
-    Guarded([&] { tv::reason::PrintSelectedPaper(PrintInput(), no, this); });
+    command_.Run([&] { tv::reason::PrintSelectedPaper(PrintInput(), no, this); });
 }
 
 void Tfrm_ReasonPaper_Ver5::PrintAll() {
     if (!CommitPending()) return;
-    Guarded([&] { tv::reason::PrintAllPapers(PrintInput(), this); });
+    command_.Run([&] { tv::reason::PrintAllPapers(PrintInput(), this); });
 }
 
 void Tfrm_ReasonPaper_Ver5::ShowImage() {

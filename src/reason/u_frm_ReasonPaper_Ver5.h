@@ -15,6 +15,7 @@
 #include "data/reason/ReasonGeneration.h"
 #include "data/reason/ReasonItem.h"
 #include "data/reason/ReasonStore.h"
+#include "dialogs/CommandScope.h"
 
 #include <QDialog>
 #include <functional>
@@ -83,9 +84,6 @@ private:
     QWidget* BuildHeader();
     QWidget* BuildList();
 
-    // Runs a command; an error is shown as `lead` followed by its text. False after an error.
-    bool Guarded(const std::function<void()>& work, const QString& lead = QStringLiteral("Error : "));
-
     // Focus moves between the window's parts.
     void FocusChanged(QWidget* old, QWidget* now);
     void RunLeaves();
@@ -120,6 +118,7 @@ private:
     void ShowImage();
 
     OpenBid& bid_;
+    tv::dialogs::CommandScope command_;
     const tv::reason::ReasonGeneration& gen_;
     const tv::reason::ReasonItem item_;
     tv::reason::ReasonStore store_;

@@ -98,8 +98,6 @@ struct ModalCase {
     bool realPerfList = false;     // the performance-price list shown during the action
 };
 
-void PrintTo(const ModalCase& c, std::ostream* os) { *os << c.name; }
-
 const ModalCase kCases[] = {
     {.name = "ReasonEditorOfAFormat4Bill",
      .spec = ReasonSpec4,

@@ -1,6 +1,9 @@
-// Pricing in the five bill windows with the keyboard: a typed price and Enter store the row and
-// every ancestor at once (checked in the grid and in the database against values worked out by
-// hand), the locks, the Enter moves, the row looks, and a failed store that changes nothing.
+// Pricing in a bill window with the keyboard, one case per behaviour: a typed price and Enter
+// store the row and every ancestor at once (checked in the grid and in the database against
+// values worked out by hand), the locks, the Enter moves, the row looks, and a failed store that
+// changes nothing. What each variant makes of an entry (cuts, locks, paths, colours, roll-ups) is
+// tested over every variant with the rules (data/bill: test_entry, test_rollup); here a case
+// where two windows differ shows that a window works with its own variant.
 #include "BillWindowFixture.h"
 #include "MessageCapture.h"
 
@@ -94,110 +97,101 @@ Cursor Current(BillWindow& w) {
 }  // namespace
 
 // Material price typed on the part page: the row, its group and the group above it, in the
-// grid and in the database, the same in every window.
+// grid and in the database.
 TEST(BillWindowEntry, SplitPriceOnThePartPageRollsUpToEveryAncestor) {
-    for (const QString& window : kWindows) {
-        SCOPED_TRACE(window.toStdString());
-        OpenedBid bid(SplitBid(window));
-        const Stored single = bid.Values("단독");
-        Host host;
-        BillWindow* w = host.Open(window, *bid);
-        EnterPrice(*w, "철근", "qz_MPrice", "1001.5");
-        EXPECT_FALSE(w->advcg_BidDetail->isEditing());
+    const QString window = QStringLiteral("Tfrm_Bid");
+    OpenedBid bid(SplitBid(window));
+    const Stored single = bid.Values("단독");
+    Host host;
+    BillWindow* w = host.Open(window, *bid);
+    EnterPrice(*w, "철근", "qz_MPrice", "1001.5");
+    EXPECT_FALSE(w->advcg_BidDetail->isEditing());
 
-        ExpectStored(bid.Values("철근"), kRebar, "철근");
-        ExpectStored(bid.Values("세부"), kSub, "세부");
-        ExpectStored(bid.Values("공종"), kTopRounded, "공종");
-        ExpectStored(bid.Values("단독"), single, "단독");
+    ExpectStored(bid.Values("철근"), kRebar, "철근");
+    ExpectStored(bid.Values("세부"), kSub, "세부");
+    ExpectStored(bid.Values("공종"), kTopRounded, "공종");
+    ExpectStored(bid.Values("단독"), single, "단독");
 
-        EXPECT_EQ(Cell(*w, "qz_MPrice", "철근"), "1,001.5");
-        EXPECT_EQ(Cell(*w, "qz_TPrice", "철근"), "1,334.5");
-        EXPECT_EQ(Cell(*w, "qz_MCost", "철근"), "2,503");
-        EXPECT_EQ(Cell(*w, "qz_LCost", "철근"), "832");
-        EXPECT_EQ(Cell(*w, "qz_ECost", "철근"), "0");
-        EXPECT_EQ(Cell(*w, "qz_TCost", "철근"), "3,335");
-        // Group rows show no amounts; their stored cells follow the database.
-        EXPECT_EQ(Cell(*w, "qz_TCost", "세부"), "");
-        EXPECT_EQ(ToFloat(Cell(*w, "BD_TCost", "공종")), 5514);
-        // Enter in the material price moves on to the labour price of the row.
-        const Cursor c = Current(*w);
-        EXPECT_EQ(c.row, "철근");
-        EXPECT_EQ(c.column, "qz_LPrice");
+    EXPECT_EQ(Cell(*w, "qz_MPrice", "철근"), "1,001.5");
+    EXPECT_EQ(Cell(*w, "qz_TPrice", "철근"), "1,334.5");
+    EXPECT_EQ(Cell(*w, "qz_MCost", "철근"), "2,503");
+    EXPECT_EQ(Cell(*w, "qz_LCost", "철근"), "832");
+    EXPECT_EQ(Cell(*w, "qz_ECost", "철근"), "0");
+    EXPECT_EQ(Cell(*w, "qz_TCost", "철근"), "3,335");
+    // Group rows show no amounts; their stored cells follow the database.
+    EXPECT_EQ(Cell(*w, "qz_TCost", "세부"), "");
+    EXPECT_EQ(ToFloat(Cell(*w, "BD_TCost", "공종")), 5514);
+    // Enter in the material price moves on to the labour price of the row.
+    const Cursor c = Current(*w);
+    EXPECT_EQ(c.row, "철근");
+    EXPECT_EQ(c.column, "qz_LPrice");
 
-        // Retyping the same text stores nothing (a store would write 333 back).
-        bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_LPrice = 999 WHERE BD_DetailCd = %1").arg(bid.Code("철근")));
-        EnterPrice(*w, "철근", "qz_MPrice", "1,001.5");
-        EXPECT_DOUBLE_EQ(bid.Values("철근")[1], 999);
-    }
+    // Retyping the same text stores nothing (a store would write 333 back).
+    bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_LPrice = 999 WHERE BD_DetailCd = %1").arg(bid.Code("철근")));
+    EnterPrice(*w, "철근", "qz_MPrice", "1,001.5");
+    EXPECT_DOUBLE_EQ(bid.Values("철근")[1], 999);
 }
 
 // The same entry on the tree page under the node 세부: the node row rounded, the rows above it in
 // the database only and unrounded; under a part node only the top-level row itself.
 TEST(BillWindowEntry, SplitPriceOnTheTreePage) {
-    for (const QString& window : kWindows) {
-        SCOPED_TRACE(window.toStdString());
-        OpenedBid bid(SplitBid(window));
-        Host host;
-        BillWindow* w = host.Open(window, *bid);
-        ClickPage(*w, 1);
-        ClickNode(*w, "세부");
-        ASSERT_EQ(w->GetDetailCell("BD_Name", 1), "세부");
-        EnterPrice(*w, "철근", "qz_MPrice", "1001.5");
-        ExpectStored(bid.Values("철근"), kRebar, "철근");
-        ExpectStored(bid.Values("세부"), kSub, "세부");
-        ExpectStored(bid.Values("공종"), kTopRaw, "공종");
-        EXPECT_EQ(ToFloat(w->GetDetailCell("BD_TCost", 1)), 4494);  // the node row in the grid
+    const QString window = QStringLiteral("Tfrm_Bid_Est_Ver6");
+    OpenedBid bid(SplitBid(window));
+    Host host;
+    BillWindow* w = host.Open(window, *bid);
+    ClickPage(*w, 1);
+    ClickNode(*w, "세부");
+    ASSERT_EQ(w->GetDetailCell("BD_Name", 1), "세부");
+    EnterPrice(*w, "철근", "qz_MPrice", "1001.5");
+    ExpectStored(bid.Values("철근"), kRebar, "철근");
+    ExpectStored(bid.Values("세부"), kSub, "세부");
+    ExpectStored(bid.Values("공종"), kTopRaw, "공종");
+    EXPECT_EQ(ToFloat(w->GetDetailCell("BD_TCost", 1)), 4494);  // the node row in the grid
 
-        ClickNode(*w, "건축공사");
-        const Stored top = bid.Values("공종");
-        EnterPrice(*w, "단독", "qz_MPrice", "8");
-        ExpectStored(bid.Values("단독"), {8, 0, 0, 8, 24, 0, 0, 24}, "단독");
-        ExpectStored(bid.Values("공종"), top, "공종 untouched");
-        EXPECT_EQ(Cell(*w, "qz_TCost", "단독"), "24");
-    }
+    ClickNode(*w, "건축공사");
+    const Stored top = bid.Values("공종");
+    EnterPrice(*w, "단독", "qz_MPrice", "8");
+    ExpectStored(bid.Values("단독"), {8, 0, 0, 8, 24, 0, 0, 24}, "단독");
+    ExpectStored(bid.Values("공종"), top, "공종 untouched");
+    EXPECT_EQ(Cell(*w, "qz_TCost", "단독"), "24");
 }
 
-// What each window makes of a typed total unit price: Tfrm_Bid_Est_Ver6 stores a negative
-// price as 0; text that is no number is 0 everywhere; the split prices become 0.
+// A typed total unit price with the window's own rule: Tfrm_Bid_Est_Ver6 stores a negative price
+// as 0, Tfrm_Bid as typed; the split prices become 0 and the group follows.
 TEST(BillWindowEntry, TotalPriceEntriesPerWindow) {
     struct Case {
+        const char* window;
         const char* typed;
-        bool ver6;
         double price, cost;  // of 가
         const char* shown;
     };
     const Case cases[] = {
-        {"1000.7", false, 1000.7, 3002, "1,000.7"},  // 3 x 1000.7 = 3002.1 -> 3002
-        {"1000.7", true, 1000.7, 3002, "1,000.7"},
-        {"-500", false, -500, -1500, "-500"},
-        {"-500", true, 0, 0, "0"},
-        {"abc", false, 0, 0, "0"},
-        {"abc", true, 0, 0, "0"},
+        {"Tfrm_Bid", "1000.7", 1000.7, 3002, "1,000.7"},  // 3 x 1000.7 = 3002.1 -> 3002
+        {"Tfrm_Bid", "-500", -500, -1500, "-500"},
+        {"Tfrm_Bid_Est_Ver6", "-500", 0, 0, "0"},
     };
-    for (const QString& window : kWindows) {
-        for (const Case& c : cases) {
-            if (c.ver6 != (window == "Tfrm_Bid_Est_Ver6")) continue;
-            SCOPED_TRACE(window.toStdString() + " " + c.typed);
-            OpenedBid bid(TotalBid(window));
-            Host host;
-            BillWindow* w = host.Open(window, *bid);
-            EnterPrice(*w, "가", "qz_TPrice", c.typed);
-            ExpectStored(bid.Values("가"), {0, 0, 0, c.price, 0, 0, 0, c.cost}, "가");
-            // 공종 (qty 1) over 가 and 나 (2 x 500).
-            ExpectStored(bid.Values("공종"), {0, 0, 0, c.cost + 1000, 0, 0, 0, c.cost + 1000}, "공종");
-            EXPECT_EQ(Cell(*w, "qz_TPrice", "가"), c.shown);
-            for (const char* split : {"qz_MPrice", "qz_LPrice", "qz_EPrice"}) EXPECT_EQ(Cell(*w, split, "가"), "0");
-            // Horizontal entry: Enter in the total unit price leaves the cursor in place.
-            const Cursor at = Current(*w);
-            EXPECT_EQ(at.row, "가");
-            EXPECT_EQ(at.column, "qz_TPrice");
-        }
+    for (const Case& c : cases) {
+        const QString window = QString::fromLatin1(c.window);
+        SCOPED_TRACE(window.toStdString() + " " + c.typed);
+        OpenedBid bid(TotalBid(window));
+        Host host;
+        BillWindow* w = host.Open(window, *bid);
+        EnterPrice(*w, "가", "qz_TPrice", c.typed);
+        ExpectStored(bid.Values("가"), {0, 0, 0, c.price, 0, 0, 0, c.cost}, "가");
+        // 공종 (qty 1) over 가 and 나 (2 x 500).
+        ExpectStored(bid.Values("공종"), {0, 0, 0, c.cost + 1000, 0, 0, 0, c.cost + 1000}, "공종");
+        EXPECT_EQ(Cell(*w, "qz_TPrice", "가"), c.shown);
+        for (const char* split : {"qz_MPrice", "qz_LPrice", "qz_EPrice"}) EXPECT_EQ(Cell(*w, split, "가"), "0");
+        // Horizontal entry: Enter in the total unit price leaves the cursor in place.
+        const Cursor at = Current(*w);
+        EXPECT_EQ(at.row, "가");
+        EXPECT_EQ(at.column, "qz_TPrice");
     }
 }
 
-// Tfrm_Bid_Est_Ver6 cuts split prices to one decimal toward zero; the others store them as typed.
+// Tfrm_Bid_Est_Ver6 cuts split prices to one decimal toward zero; Tfrm_Bid stores them as typed.
 TEST(BillWindowEntry, SplitPriceDecimalsPerWindow) {
-    for (const QString& window : kWindows) {
+    for (const QString& window : {QStringLiteral("Tfrm_Bid"), QStringLiteral("Tfrm_Bid_Est_Ver6")}) {
         SCOPED_TRACE(window.toStdString());
         const bool ver6 = window == "Tfrm_Bid_Est_Ver6";
         OpenedBid bid(SplitBid(window));
@@ -214,135 +208,123 @@ TEST(BillWindowEntry, SplitPriceDecimalsPerWindow) {
     }
 }
 
-// Which rows open an editor when the user types into the material price, per window; a
-// contract statement locks every row in Tfrm_Bid and Tfrm_Bid_Est_Ver2.
+// A locked row opens no editor when the user types into its material price, an open row does,
+// and Escape leaves the cell as it was; the window's variant and the bid's kind decide the locks
+// (a contract statement locks every row of Tfrm_Bid, a performance-cost code a row of
+// Tfrm_Bid_Est_Ver5 only).
 TEST(BillWindowEntry, LockedRowsTakeNoInput) {
     struct Case {
+        const char* window;
+        const char* kind;  // "": the window's own kind
         const char* row;
-        bool open[5];  // Tfrm_Bid, Ver2, Est, Ver5, Ver6
+        bool opens;
     };
     const Case cases[] = {
-        {"공종", {false, false, false, false, false}},  // work-type row
-        {"가", {true, true, true, true, true}},
-        {"나", {true, true, true, true, true}},         // kind 8
-        {"다", {true, true, true, false, true}},        // performance-cost code
-        {"라", {false, false, false, false, false}},    // kind 1
-        {"마", {true, false, false, false, true}},      // unit PS
+        {"Tfrm_Bid", "", "공종", false},                                          // work-type row
+        {"Tfrm_Bid", "", "가", true},           {"Tfrm_Bid", "A0", "가", false},  // contract statement
+        {"Tfrm_Bid_Est_Ver5", "", "다", false},                                   // performance-cost code
+        {"Tfrm_Bid_Est_Ver6", "", "다", true},
     };
-    for (int k = 0; k < 5; ++k) {
-        for (const QString& kind : {QString(), QStringLiteral("contract")}) {
-            const QString window = kWindows[k];
-            const QString bidKind = kind.isEmpty() ? QString() : k == 0 ? QStringLiteral("A0") : QStringLiteral("A1");
-            SCOPED_TRACE(window.toStdString() + " " + bidKind.toStdString());
-            OpenedBid bid(LockBid(window, bidKind));
-            Host host;
-            BillWindow* w = host.Open(window, *bid);
-            const bool contractLocks = !bidKind.isEmpty() && k <= 1;
-            for (const Case& c : cases) {
-                const int row = RowOf(*w, c.row);
-                const QString before = w->GetDetailCell("qz_MPrice", row);
-                ClickCell(*w->advcg_BidDetail, "qz_MPrice", row);
-                Type("5");
-                EXPECT_EQ(w->advcg_BidDetail->isEditing(), c.open[k] && !contractLocks) << c.row;
-                Press(Qt::Key_Escape);
-                EXPECT_EQ(w->GetDetailCell("qz_MPrice", row), before) << c.row;
-            }
-        }
-    }
-}
-
-// Bold work-type rows, red locked kinds, and the colour of a row with a performance-cost code.
-TEST(BillWindowEntry, RowLooks) {
-    const QColor red(255, 0, 0), green(0, 128, 0);
-    const QColor acode[5] = {{}, {}, {}, red, green};
-    for (int k = 0; k < 5; ++k) {
-        SCOPED_TRACE(kWindows[k].toStdString());
-        OpenedBid bid(LockBid(kWindows[k]));
-        Host host;
-        BillWindow* w = host.Open(kWindows[k], *bid);
-        const GridModel& g = w->advcg_BidDetail->grid();
-        const int name = g.columnIndex("BD_Name"), price = g.columnIndex("qz_MPrice");
-        EXPECT_TRUE(g.cellStyle(name, RowOf(*w, "공종")).bold);
-        EXPECT_FALSE(g.cellStyle(name, RowOf(*w, "가")).bold);
-        EXPECT_EQ(g.cellStyle(name, RowOf(*w, "라")).fontColor, red);
-        EXPECT_EQ(g.cellStyle(name, RowOf(*w, "다")).fontColor, acode[k]);
-        EXPECT_FALSE(g.cellStyle(name, RowOf(*w, "가")).fontColor.isValid());
-        // The price columns keep their cream; the current row its highlight.
-        ClickCell(*w->advcg_BidDetail, "BD_Name", RowOf(*w, "카"));
-        EXPECT_EQ(g.cellStyle(price, RowOf(*w, "가")).background, QColor(255, 251, 240));
-        EXPECT_EQ(g.cellStyle(price, RowOf(*w, "카")).background, QColor(208, 237, 249));
-    }
-}
-
-// Enter while typing: across the split prices and on to the next row of kind 0 or 5 (horizontal),
-// or down the column (vertical), wrapping from the last row; Tfrm_Bid_Est_Ver5 passes over rows
-// with a performance-cost code.
-TEST(BillWindowEntry, EnterMovesTheCursor) {
-    for (const QString& window : kWindows) {
-        SCOPED_TRACE(window.toStdString());
-        const QString next = window == "Tfrm_Bid_Est_Ver5" ? "마" : "다";
-        OpenedBid bid(LockBid(window));
+    for (const Case& c : cases) {
+        const QString window = QString::fromLatin1(c.window);
+        SCOPED_TRACE(window.toStdString() + " " + c.kind + " " + c.row);
+        OpenedBid bid(LockBid(window, QString::fromLatin1(c.kind)));
         Host host;
         BillWindow* w = host.Open(window, *bid);
-
-        EnterPrice(*w, "가", "qz_MPrice", "1");
-        EXPECT_EQ(Current(*w).column, "qz_LPrice");
-        Type("2");
-        Press(Qt::Key_Return);
-        EXPECT_EQ(Current(*w).column, "qz_EPrice");
-        Type("3");
-        Press(Qt::Key_Return);
-        EXPECT_EQ(Current(*w).row, next);
-        EXPECT_EQ(Current(*w).column, "qz_MPrice");
-        ExpectStored(bid.Values("가"), {1, 2, 3, 6, 2, 4, 6, 12}, "가");
-        // On the last row Enter in the expense price stays.
-        EnterPrice(*w, "끝", "qz_EPrice", "4");
-        EXPECT_EQ(Current(*w).row, "끝");
-        EXPECT_EQ(Current(*w).column, "qz_EPrice");
-
-        QTest::mouseClick(w->rb_Vertical, Qt::LeftButton);
-        ASSERT_TRUE(w->rb_Vertical->isChecked());
-        EnterPrice(*w, "가", "qz_LPrice", "5");
-        EXPECT_EQ(Current(*w).row, next);
-        EXPECT_EQ(Current(*w).column, "qz_LPrice");
-        // From the last row: back to the first qualifying row from the second data row on,
-        // one split column to the right.
-        EnterPrice(*w, "끝", "qz_MPrice", "6");
-        EXPECT_EQ(Current(*w).row, "가");
-        EXPECT_EQ(Current(*w).column, "qz_LPrice");
-        EnterPrice(*w, "끝", "qz_EPrice", "7");
-        EXPECT_EQ(Current(*w).row, "가");
-        EXPECT_EQ(Current(*w).column, "qz_EPrice");
-        ExpectStored(bid.Values("끝"), {6, 0, 7, 13, 6, 0, 7, 13}, "끝");
+        const int row = RowOf(*w, c.row);
+        const QString before = w->GetDetailCell("qz_MPrice", row);
+        ClickCell(*w->advcg_BidDetail, "qz_MPrice", row);
+        Type("5");
+        EXPECT_EQ(w->advcg_BidDetail->isEditing(), c.opens);
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(w->GetDetailCell("qz_MPrice", row), before);
     }
+}
+
+// Bold work-type rows, red locked kinds and the colour of a row with a performance-cost code (as
+// the variant says); the price columns keep their cream and the current row its highlight.
+TEST(BillWindowEntry, RowLooks) {
+    const QString window = QStringLiteral("Tfrm_Bid_Est_Ver6");
+    OpenedBid bid(LockBid(window));
+    Host host;
+    BillWindow* w = host.Open(window, *bid);
+    const GridModel& g = w->advcg_BidDetail->grid();
+    const int name = g.columnIndex("BD_Name"), price = g.columnIndex("qz_MPrice");
+    EXPECT_TRUE(g.cellStyle(name, RowOf(*w, "공종")).bold);
+    EXPECT_FALSE(g.cellStyle(name, RowOf(*w, "가")).bold);
+    EXPECT_EQ(g.cellStyle(name, RowOf(*w, "라")).fontColor, QColor(255, 0, 0));
+    EXPECT_EQ(g.cellStyle(name, RowOf(*w, "다")).fontColor, QColor(0, 128, 0));
+    EXPECT_FALSE(g.cellStyle(name, RowOf(*w, "가")).fontColor.isValid());
+    ClickCell(*w->advcg_BidDetail, "BD_Name", RowOf(*w, "카"));
+    EXPECT_EQ(g.cellStyle(price, RowOf(*w, "가")).background, QColor(255, 251, 240));
+    EXPECT_EQ(g.cellStyle(price, RowOf(*w, "카")).background, QColor(208, 237, 249));
+}
+
+// Enter while typing: across the split prices and on to the next row that takes input
+// (horizontal), or down the column (vertical), wrapping from the last row. Tfrm_Bid_Est_Ver5
+// passes over the row with a performance-cost code (다), which the other windows stop at.
+TEST(BillWindowEntry, EnterMovesTheCursor) {
+    const QString window = QStringLiteral("Tfrm_Bid_Est_Ver5");
+    const QString next = QStringLiteral("마");
+    OpenedBid bid(LockBid(window));
+    Host host;
+    BillWindow* w = host.Open(window, *bid);
+
+    EnterPrice(*w, "가", "qz_MPrice", "1");
+    EXPECT_EQ(Current(*w).column, "qz_LPrice");
+    Type("2");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Current(*w).column, "qz_EPrice");
+    Type("3");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Current(*w).row, next);
+    EXPECT_EQ(Current(*w).column, "qz_MPrice");
+    ExpectStored(bid.Values("가"), {1, 2, 3, 6, 2, 4, 6, 12}, "가");
+    // On the last row Enter in the expense price stays.
+    EnterPrice(*w, "끝", "qz_EPrice", "4");
+    EXPECT_EQ(Current(*w).row, "끝");
+    EXPECT_EQ(Current(*w).column, "qz_EPrice");
+
+    QTest::mouseClick(w->rb_Vertical, Qt::LeftButton);
+    ASSERT_TRUE(w->rb_Vertical->isChecked());
+    EnterPrice(*w, "가", "qz_LPrice", "5");
+    EXPECT_EQ(Current(*w).row, next);
+    EXPECT_EQ(Current(*w).column, "qz_LPrice");
+    // From the last row: back to the first qualifying row from the second data row on,
+    // one split column to the right.
+    EnterPrice(*w, "끝", "qz_MPrice", "6");
+    EXPECT_EQ(Current(*w).row, "가");
+    EXPECT_EQ(Current(*w).column, "qz_LPrice");
+    EnterPrice(*w, "끝", "qz_EPrice", "7");
+    EXPECT_EQ(Current(*w).row, "가");
+    EXPECT_EQ(Current(*w).column, "qz_EPrice");
+    ExpectStored(bid.Values("끝"), {6, 0, 7, 13, 6, 0, 7, 13}, "끝");
 }
 
 // A store that fails half way (here the group row refuses the update): the message shows, the
 // cell keeps its text and nothing of the entry reaches the database.
 TEST(BillWindowEntry, FailedStoreChangesNothing) {
-    for (const QString& window : kWindows) {
-        SCOPED_TRACE(window.toStdString());
-        OpenedBid bid(SplitBid(window));
-        const Stored rebar = bid.Values("철근"), sub = bid.Values("세부");
-        bid.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Bid_Detail WHEN OLD.BD_DetailCd = %1 "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                     .arg(bid.Code("공종")));
-        Host host;
-        BillWindow* w = host.Open(window, *bid);
-        const QString shownCost = Cell(*w, "qz_TCost", "철근");
-        tv::test::MessageCapture boxes;
-        EnterPrice(*w, "철근", "qz_MPrice", "1001.5");
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_TRUE(boxes.shown[0].text.startsWith("Error : ")) << boxes.shown[0].text.toStdString();
-        EXPECT_TRUE(boxes.shown[0].text.contains("refused"));
-        ExpectStored(bid.Values("철근"), rebar, "철근");
-        ExpectStored(bid.Values("세부"), sub, "세부");
-        EXPECT_EQ(Cell(*w, "qz_MPrice", "철근"), "900");
-        EXPECT_EQ(Cell(*w, "qz_TCost", "철근"), shownCost);
-        EXPECT_EQ(ToFloat(Cell(*w, "BD_MPrice", "철근")), 900);
+    const QString window = QStringLiteral("Tfrm_Bid_Est");
+    OpenedBid bid(SplitBid(window));
+    const Stored rebar = bid.Values("철근"), sub = bid.Values("세부");
+    bid.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Bid_Detail WHEN OLD.BD_DetailCd = %1 "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                 .arg(bid.Code("공종")));
+    Host host;
+    BillWindow* w = host.Open(window, *bid);
+    const QString shownCost = Cell(*w, "qz_TCost", "철근");
+    tv::test::MessageCapture boxes;
+    EnterPrice(*w, "철근", "qz_MPrice", "1001.5");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("Error : ")) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains("refused"));
+    ExpectStored(bid.Values("철근"), rebar, "철근");
+    ExpectStored(bid.Values("세부"), sub, "세부");
+    EXPECT_EQ(Cell(*w, "qz_MPrice", "철근"), "900");
+    EXPECT_EQ(Cell(*w, "qz_TCost", "철근"), shownCost);
+    EXPECT_EQ(ToFloat(Cell(*w, "BD_MPrice", "철근")), 900);
 
-        // The window goes on: another row prices normally.
-        EnterPrice(*w, "단독", "qz_MPrice", "8");
-        EXPECT_DOUBLE_EQ(bid.Values("단독")[7], 24);
-    }
+    // The window goes on: another row prices normally.
+    EnterPrice(*w, "단독", "qz_MPrice", "8");
+    EXPECT_DOUBLE_EQ(bid.Values("단독")[7], 24);
 }

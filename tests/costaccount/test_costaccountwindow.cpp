@@ -1,10 +1,8 @@
 // The cost-account window as the main window opens it: the wiring of activation, typed amounts,
 // the recompute button, the VAT correction and failures. The statement's arithmetic is tested
 // with the statement itself.
+#include "CostAccountWindowFixture.h"
 #include "costaccount/CostAccountPartPanel.h"
-#include "costaccount/RegisterCostAccountWindows.h"
-#include "costaccount/u_frm_CostAccount_2012.h"
-#include "data/WindowDispatch.h"
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_frm_Preview.h"
 #include "dialogs/u_frm_Revision.h"
@@ -15,9 +13,6 @@
 #include "support/DialogCapture.h"
 #include "support/ExternalTools.h"
 #include "support/GridTexts.h"
-#include "support/MdiHost.h"
-#include "support/MessageCapture.h"
-#include "support/OpenedBid.h"
 #include "support/PartCostBid.h"
 
 #include <gtest/gtest.h>
@@ -34,20 +29,11 @@
 #include <QTest>
 #include <QToolButton>
 
+using costwin::CostAccountWindowTest;
 using tv::test::BidSpec;
-using tv::test::MessageCapture;
 using tv::test::OpenedBid;
 
 namespace {
-
-// An MDI frame that hosts document windows and activates them as the main window does.
-class Host : public tv::test::MdiHost {
-public:
-    Host() : MdiHost({1400, 900}) { RegisterCostAccountWindows(); }
-    CostAccountWindow* Open(::OpenBid& bid, const QString& className = QStringLiteral("Tfrm_CostAccount_2012")) {
-        return MdiHost::Open<CostAccountWindow>(className, bid);
-    }
-};
 
 int RowOf(CostAccountWindow& w, const QString& name) {
     const tv::grid::GridModel& g = w.advcg_CostAccount_Tot->grid();
@@ -91,12 +77,9 @@ bool TypeAmount(CostAccountWindow& w, const QString& name, const QString& text) 
     return written;
 }
 
-TEST(CostAccountWindow, ActivationStoresTheStatementAndReportsTheChangedRows) {
-    Host host;
-    OpenedBid bid(tv::test::PlainCostBid());
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid);
-    ASSERT_TRUE(w);
+TEST_F(CostAccountWindowTest, ActivationStoresTheStatementAndReportsTheChangedRows) {
+    OpenedBid& bid = Build(tv::test::PlainCostBid());
+    ASSERT_TRUE(Open());
     EXPECT_EQ(Stored(bid, "간접노무비"), QStringLiteral("43500000"));
     EXPECT_EQ(Shown(*w, "[도급비계]"), QStringLiteral("1,075,053,457"));
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -114,12 +97,9 @@ TEST(CostAccountWindow, ActivationStoresTheStatementAndReportsTheChangedRows) {
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
 }
 
-TEST(CostAccountWindow, RecomputeButtonListsEveryRowThatDiffered) {
-    Host host;
-    OpenedBid bid(tv::test::PlainCostBid());
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid);
-    ASSERT_TRUE(w);
+TEST_F(CostAccountWindowTest, RecomputeButtonListsEveryRowThatDiffered) {
+    OpenedBid& bid = Build(tv::test::PlainCostBid());
+    ASSERT_TRUE(Open());
     boxes.shown.clear();
     bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = 1 WHERE BD_Name IN ('산재보험료', '기타경비')"));
     QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
@@ -129,12 +109,9 @@ TEST(CostAccountWindow, RecomputeButtonListsEveryRowThatDiffered) {
     EXPECT_EQ(Stored(bid, "기타경비"), QStringLiteral("42400000"));
 }
 
-TEST(CostAccountWindow, TypedAmountIsStoredAndTheStatementReloaded) {
-    Host host;
-    OpenedBid bid(tv::test::PlainCostBid());
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid);
-    ASSERT_TRUE(w);
+TEST_F(CostAccountWindowTest, TypedAmountIsStoredAndTheStatementReloaded) {
+    OpenedBid& bid = Build(tv::test::PlainCostBid());
+    ASSERT_TRUE(Open());
     boxes.shown.clear();
     tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
     const int amount = g.columnIndex(QStringLiteral("qz_TCost"));
@@ -159,22 +136,15 @@ TEST(CostAccountWindow, TypedAmountIsStoredAndTheStatementReloaded) {
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
 }
 
-TEST(CostAccountWindow, PasteIsRefused) {
-    Host host;
-    OpenedBid bid(tv::test::PlainCostBid());
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid);
-    ASSERT_TRUE(w);
+TEST_F(CostAccountWindowTest, PasteIsRefused) {
+    ASSERT_TRUE(Open(tv::test::PlainCostBid()));
     QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(w->advcg_CostAccount_Tot->onKeyPress(&paste));
 }
 
-TEST(CostAccountWindow, VatCorrectionByOneWonIsStoredAndKept) {
-    Host host;
-    OpenedBid bid(tv::test::PlainCostBid());
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid);
-    ASSERT_TRUE(w);
+TEST_F(CostAccountWindowTest, VatCorrectionByOneWonIsStoredAndKept) {
+    OpenedBid& bid = Build(tv::test::PlainCostBid());
+    ASSERT_TRUE(Open());
     bool plusEnabledAfterClick = true;
     tv::test::DialogCapture dialogs;
     dialogs.OnModal<Tfrm_Revision>([&](Tfrm_Revision& d) {
@@ -188,7 +158,7 @@ TEST(CostAccountWindow, VatCorrectionByOneWonIsStoredAndKept) {
     EXPECT_EQ(Shown(*w, "[도급비계]"), QStringLiteral("1,075,053,458"));
     // A new window on the same bid holds it.
     delete w;
-    CostAccountWindow* again = host.Open(*bid);
+    CostAccountWindow* again = Open();
     ASSERT_TRUE(again);
     EXPECT_EQ(Shown(*again, "부가가치세"), QStringLiteral("97,732,133"));
     // The dialog opens from the VAT by rate.
@@ -202,30 +172,23 @@ TEST(CostAccountWindow, VatCorrectionByOneWonIsStoredAndKept) {
     EXPECT_EQ(Stored(bid, "부가가치세"), QStringLiteral("97732133"));
 }
 
-TEST(CostAccountWindow, NoVatRowToCorrect) {
-    Host host;
+TEST_F(CostAccountWindowTest, NoVatRowToCorrect) {
     BidSpec spec = tv::test::PlainCostBid();
     spec.sundry.pop_back();
-    OpenedBid bid(spec);
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid);
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(Open(spec));
     boxes.shown.clear();
     QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("금액보정할 부가가치세가 없습니다. "));
 }
 
-TEST(CostAccountWindow, FailedActivationShowsTheErrorAndWhatIsStored) {
-    Host host;
-    OpenedBid bid(tv::test::PlainCostBid(), [](tv::db::Connection& c) {
+TEST_F(CostAccountWindowTest, FailedActivationShowsTheErrorAndWhatIsStored) {
+    OpenedBid& bid = Build(tv::test::PlainCostBid(), [](tv::db::Connection& c) {
         c.ExecScript(
             QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON Bid_Detail WHEN OLD.BD_Name = '산재보험료' "
                            "BEGIN SELECT RAISE(IGNORE); END;"));
     });
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid);
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(Open());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Error);
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Error : ")));
@@ -240,12 +203,8 @@ namespace {
 
 // A bill in groups of 0.5 and 1.5: the screen and the printout show whole won, the rates taken
 // from them (HalfWonCostBid).
-TEST(CostAccountWindow, HalfWonSumsShowAndPrintAsWholeWon) {
-    Host host;
-    OpenedBid bid(tv::test::HalfWonCostBid());
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid);
-    ASSERT_TRUE(w);
+TEST_F(CostAccountWindowTest, HalfWonSumsShowAndPrintAsWholeWon) {
+    ASSERT_TRUE(Open(tv::test::HalfWonCostBid()));
     const tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
     const QRegularExpression fraction(QStringLiteral("\\d\\.\\d"));
     for (int r = 1; r < g.rowCount(); ++r)
@@ -266,12 +225,8 @@ TEST(CostAccountWindow, HalfWonSumsShowAndPrintAsWholeWon) {
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(",\\d{3}\\.\\d")))) << text.toStdString();
 }
 
-TEST(CostAccountWindow, PrintShowsTheStatementOfTheGrid) {
-    Host host;
-    OpenedBid bid(tv::test::PlainCostBid());
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid);
-    ASSERT_TRUE(w);
+TEST_F(CostAccountWindowTest, PrintShowsTheStatementOfTheGrid) {
+    ASSERT_TRUE(Open(tv::test::PlainCostBid()));
     QString text, error;
     ASSERT_TRUE(PrintedText(*w, QStringLiteral("statement.pdf"), &text, &error)) << error.toStdString();
     for (const QString& want : {QStringLiteral("공사원가계산서"), QStringLiteral("(입찰자용)"), Shown(*w, "[도급비계]")})
@@ -282,13 +237,10 @@ TEST(CostAccountWindow, PrintShowsTheStatementOfTheGrid) {
 
 namespace {
 
-TEST(CostAccountWindow, PartListChoosesThePartOrItemShown) {
-    Host host;
-    OpenedBid bid(tv::test::PartCostBid());
+TEST_F(CostAccountWindowTest, PartListChoosesThePartOrItemShown) {
+    OpenedBid& bid = Build(tv::test::PartCostBid());
     tv::test::AddAlternativeItem(bid);
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(Open(QStringLiteral("Tfrm_CostAccount")));
     ASSERT_TRUE(w->partPanel);
     EXPECT_EQ(w->focusWidget(), w->partPanel->advcg_BidPart);
     tv::grid::GridModel& list = w->partPanel->advcg_BidPart->grid();
@@ -307,14 +259,11 @@ TEST(CostAccountWindow, PartListChoosesThePartOrItemShown) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST(CostAccountWindow, OverallPageShowsTheChosenViewAndPrintsIt) {
-    Host host;
-    OpenedBid bid(tv::test::PartCostBid());
+TEST_F(CostAccountWindowTest, OverallPageShowsTheChosenViewAndPrintsIt) {
+    OpenedBid& bid = Build(tv::test::PartCostBid());
     tv::test::AddAlternativeItem(bid);
     bid.Exec(QStringLiteral("UPDATE Bid_Part SET BP_AlterYN = 'Y' WHERE BP_Cd = 2"));
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(Open(QStringLiteral("Tfrm_CostAccount")));
     ASSERT_TRUE(w->advcg_CostAccountTot_Ori);
     const auto overall = [&] {
         const tv::grid::GridModel& g = w->advcg_CostAccountTot_Ori->grid();
@@ -344,13 +293,10 @@ TEST(CostAccountWindow, OverallPageShowsTheChosenViewAndPrintsIt) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST(CostAccountWindow, ItemsViewWithoutItemsIsRefusedAndThePageKept) {
-    Host host;
-    OpenedBid bid(tv::test::PartCostBid());
+TEST_F(CostAccountWindowTest, ItemsViewWithoutItemsIsRefusedAndThePageKept) {
+    OpenedBid& bid = Build(tv::test::PartCostBid());
     bid.Exec(QStringLiteral("UPDATE Bid_Part SET BP_AlterYN = 'Y' WHERE BP_Cd = 2"));
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(Open(QStringLiteral("Tfrm_CostAccount")));
     w->pgc_CostAccount->setCurrentIndex(1);
     const int rows = w->advcg_CostAccountTot_Ori->grid().rowCount();
     w->rg_AlternativeButtons->button(2)->click();
@@ -360,16 +306,12 @@ TEST(CostAccountWindow, ItemsViewWithoutItemsIsRefusedAndThePageKept) {
     EXPECT_EQ(w->advcg_CostAccountTot_Ori->grid().rowCount(), rows);
 }
 
-TEST(CostAccountWindow, IncidentalViewOfThePartAndBackOnANewChoice) {
-    Host host;
+TEST_F(CostAccountWindowTest, IncidentalViewOfThePartAndBackOnANewChoice) {
     BidSpec b = tv::test::PartCostBid();
     b.info.incidentYN = QStringLiteral("A");
     b.incMasters.push_back({.imCd = 1, .bpCd = 1, .coName = QStringLiteral("하도급사")});
     b.incDetails.push_back({.detailCd = 200, .imCd = 1, .level = 2, .name = QStringLiteral("철근콘크리트"), .tCost = 400000000});
-    OpenedBid bid(b);
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount"));
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(Open(b, QStringLiteral("Tfrm_CostAccount")));
     ASSERT_TRUE(w->rg_Incidental->isVisibleTo(w));
     w->rg_IncidentalButtons->button(1)->click();
     EXPECT_TRUE(w->advcg_CostAccount_InciPart->isVisibleTo(w));
@@ -422,8 +364,6 @@ struct WindowCase {
     const char* printed;  // beside the title
 };
 
-void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
-
 const char* const kNoNumber = "금액은 숫자로 입력하십시오.";
 const char* const kBelowFloor = "지정하는 요율보다 적은 금액입니다\n지정요율 이상의 금액으로 직접 입력하십시오";
 
@@ -474,17 +414,14 @@ const WindowCase kWindowCases[] = {
      "공사원가계산서(건축공사)"},
 };
 
-class EveryCostAccountWindow : public ::testing::TestWithParam<WindowCase> {};
+class EveryCostAccountWindow : public CostAccountWindowTest, public ::testing::WithParamInterface<WindowCase> {};
 
 TEST_P(EveryCostAccountWindow, ActivationCorrectionEditsAndPrint) {
     const WindowCase& c = GetParam();
-    Host host;
-    OpenedBid bid(c.bid());
-    const QString className = WindowClassFor(WindowFamily::CostAccount, BidSelectorOf(bid.info));
+    OpenedBid& bid = Build(c.bid());
+    const QString className = DispatchedClass();
     ASSERT_EQ(className, QString::fromUtf8(c.className));
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid, className);
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(Open(className));
     EXPECT_EQ(w->advcg_CostAccount_Tot->grid().cell(QStringLiteral("qz_Ratio2"), 0), QString::fromUtf8(c.ratioHeader));
     EXPECT_EQ(w->SpeedButton1->isVisibleTo(w), c.recalcButton);
     EXPECT_EQ(Stored(bid, "부가가치세"), QString::fromUtf8(c.vat));
@@ -529,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(CostAccountWindow, EveryCostAccountWindow, ::testing::V
 
 // Names, rates and headings show whole; the single-rate (by-part) statement's rows are as tall
 // as their text, the others keep at least the height the statement gives a formula and memo.
-TEST(CostAccountWindow, TextsShowWholeAndRowsFitTheirText) {
+TEST_F(CostAccountWindowTest, TextsShowWholeAndRowsFitTheirText) {
     struct Case {
         const char* window;
         BidSpec (*bid)();
@@ -548,11 +485,7 @@ TEST(CostAccountWindow, TextsShowWholeAndRowsFitTheirText) {
             일반관리비                       | 6     | 9 |   | 4
             부가가치세                       | 10    | 5 |   | 6 | mark=H
         )");
-        Host host;
-        OpenedBid bid(spec);
-        MessageCapture boxes;
-        CostAccountWindow* w = host.Open(*bid, QString::fromUtf8(c.window));
-        ASSERT_TRUE(w);
+        ASSERT_TRUE(Open(spec, QString::fromUtf8(c.window)));
         tv::grid::GridView& view = *w->advcg_CostAccount_Tot;
         const tv::grid::GridModel& g = view.grid();
         ASSERT_GE(RowOf(*w, "하도급대금 지급보증서 발급수수료"), 1);
@@ -572,16 +505,12 @@ TEST(CostAccountWindow, TextsShowWholeAndRowsFitTheirText) {
     }
 }
 
-TEST(CostAccountWindow, ExcludedWorkWarningFollowsTheList) {
-    Host host;
+TEST_F(CostAccountWindowTest, ExcludedWorkWarningFollowsTheList) {
     BidSpec spec = tv::test::PlainCostBid();
     spec.Kind(QStringLiteral("1")).FileVer(QStringLiteral("5"));
     spec.info.exceptRate = 10;
     spec.Rows(QStringLiteral("S5 폐기물처리 | | 식 | 1 | | cost=0 0 0 79999999"));
-    OpenedBid bid(spec);
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount_Est_Ver5"));
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(Open(spec, QStringLiteral("Tfrm_CostAccount_Est_Ver5")));
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("제잡비 적용요율 조정 \n")));
     EXPECT_EQ(boxes.shown[1].text, QStringLiteral("제요율적용제외공종이 지정요율로 계산된 금액보다 낮습니다."));
@@ -591,7 +520,7 @@ TEST(CostAccountWindow, ExcludedWorkWarningFollowsTheList) {
 
 // The format-3 window draws its rate column left-aligned and the memo of a code-3 row in the
 // window-text colour; the format-4 window right-aligned and in red.
-TEST(CostAccountWindow, RateAlignmentAndMemoColourFollowTheFormat) {
+TEST_F(CostAccountWindowTest, RateAlignmentAndMemoColourFollowTheFormat) {
     struct Case {
         const char* fileVer;
         Qt::Alignment rate;
@@ -599,11 +528,8 @@ TEST(CostAccountWindow, RateAlignmentAndMemoColourFollowTheFormat) {
     };
     for (const Case& c : {Case{"4", Qt::AlignRight, true}, Case{"3", Qt::AlignLeft, false}}) {
         SCOPED_TRACE(c.fileVer);
-        Host host;
-        OpenedBid bid(PlainBidOf("1", c.fileVer));
-        MessageCapture boxes;
-        CostAccountWindow* w = host.Open(*bid, WindowClassFor(WindowFamily::CostAccount, BidSelectorOf(bid.info)));
-        ASSERT_TRUE(w);
+        Build(PlainBidOf("1", c.fileVer));
+        ASSERT_TRUE(Open(DispatchedClass()));
         const tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
         int code3 = -1;
         for (int r = 1; r < w->Statement().RowCount() && code3 < 0; ++r)
@@ -615,14 +541,11 @@ TEST(CostAccountWindow, RateAlignmentAndMemoColourFollowTheFormat) {
     }
 }
 
-TEST(CostAccountWindow, ContractStatementOffersNoCorrectionRecomputeOrTyping) {
-    Host host;
+TEST_F(CostAccountWindowTest, ContractStatementOffersNoCorrectionRecomputeOrTyping) {
     BidSpec spec = tv::test::PlainCostBid();
     spec.Kind(QStringLiteral("A1")).FileVer(QStringLiteral("3"));
-    OpenedBid bid(spec);
-    MessageCapture boxes;
-    CostAccountWindow* w = host.Open(*bid, QStringLiteral("Tfrm_CostAccount_Est2"));
-    ASSERT_TRUE(w);
+    OpenedBid& bid = Build(spec);
+    ASSERT_TRUE(Open(QStringLiteral("Tfrm_CostAccount_Est2")));
     EXPECT_FALSE(w->sbtn_Revision->isVisible());
     EXPECT_FALSE(w->SpeedButton1->isVisible());
     EXPECT_TRUE(w->sbtn_Print->isVisible());

@@ -161,6 +161,15 @@ const CostReportLayout kLayouts[] = {CostReportLayout::Ori, CostReportLayout::Or
 
 std::string LayoutName(CostReportLayout layout) { return CostReportGeometryOf(layout).name; }
 
+}  // namespace
+
+// A layout prints as the report it lays out (found by argument-dependent lookup).
+namespace tv::costaccount {
+void PrintTo(CostReportLayout layout, std::ostream* os) { *os << CostReportGeometryOf(layout).name; }
+}  // namespace tv::costaccount
+
+namespace {
+
 bool Near(double a, double b) { return std::abs(a - b) < 0.01; }
 
 const Item* FindText(const Page& page, const QString& text) {

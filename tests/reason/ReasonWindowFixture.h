@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "MessageCapture.h"
+#include "data/reason/ReasonGeneration.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "reason/ReasonPaperDanga.h"
@@ -72,3 +73,9 @@ struct Editor {
 };
 
 }  // namespace reasonwin
+
+// A generation passed to a table of cases prints as its editor (found by argument-dependent
+// lookup on the function's return type).
+namespace tv::reason {
+inline void PrintTo(const ReasonGeneration& (*generation)(), std::ostream* os) { *os << generation().editorForm; }
+}  // namespace tv::reason

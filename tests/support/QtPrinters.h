@@ -7,3 +7,6 @@
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+// Cases of a table print their name.
+#include "CasePrinter.h"

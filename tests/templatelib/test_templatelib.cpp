@@ -160,8 +160,6 @@ struct GenerationCase {
     QStringList tables;
 };
 
-void PrintTo(const GenerationCase& c, std::ostream* os) { *os << c.name; }
-
 class WrittenTemplate : public TemplateLib, public ::testing::WithParamInterface<GenerationCase> {};
 
 TEST_P(WrittenTemplate, HoldsExactlyTheProofTablesAndColumnsInOrder) {

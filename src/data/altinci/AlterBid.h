@@ -5,9 +5,10 @@
 // Rules take the bid connection; every change that must stand together runs in one
 // tv::db::Transaction (a savepoint inside a caller's transaction). Database failures throw
 // tv::db::DbError; nothing here shows a message.
+#include "data/RuleError.h"
+
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 #include <vector>
 
 namespace tv::db {
@@ -17,10 +18,9 @@ class Connection;
 namespace tv::altinci {
 
 // A failure of an alternative-bid rule other than a database error; the message is for the user.
-class AlterError : public std::runtime_error {
+class AlterError : public tv::data::RuleError {
 public:
-    explicit AlterError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString Message() const { return QString::fromStdString(what()); }
+    using RuleError::RuleError;
 };
 
 // Work fields: "A" 건축, "B" 토목, "C" 설비, "D" 전기, "E" 통신, "F" 조경.

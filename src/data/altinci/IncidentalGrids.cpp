@@ -220,8 +220,6 @@ EntryResult EnterDetailPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd,
         return {true, FormatPrice(price), {}};
     } catch (const IncidentalError& e) {
         return {false, {}, e.Text()};
-    } catch (const std::exception& e) {
-        return {false, {}, QStringLiteral("Error : ") + QString::fromUtf8(e.what())};
     }
 }
 
@@ -492,8 +490,6 @@ EntryResult EnterSplitQuantity(Tdm_Main& dm, GridModel& grid, const QString& bpC
         return {true, grid.cell(QStringLiteral("qz_Qty"), row), {}};
     } catch (const IncidentalError& e) {
         return {false, {}, e.Text()};
-    } catch (const std::exception& e) {
-        return {false, {}, QStringLiteral("Error : ") + QString::fromUtf8(e.what())};
     }
 }
 
@@ -511,8 +507,6 @@ EntryResult EnterSplitPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, 
         return {true, grid.cell(QStringLiteral("qz_DspTPrice"), row), {}};
     } catch (const IncidentalError& e) {
         return {false, {}, e.Text()};
-    } catch (const std::exception& e) {
-        return {false, {}, QStringLiteral("Error : ") + QString::fromUtf8(e.what())};
     }
 }
 

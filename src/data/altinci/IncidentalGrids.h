@@ -34,7 +34,8 @@ int LoadDetailGrid(Tdm_Main& dm, tv::grid::GridModel& grid, const QString& bpCd,
 // "7" whose quantity is not 0.
 bool DetailRowEditable(const tv::grid::GridModel& grid, int row);
 
-// Refused: `error` is the message to show, the cell keeps its old text.
+// Refused: `error` is the message to show, the cell keeps its old text. Other failures (a
+// database error) are thrown.
 using tv::data::EntryResult;
 
 // A unit price typed into qz_TPrice of detail row `row` of subcontract rows of part `bpCd`:

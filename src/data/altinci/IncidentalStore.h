@@ -6,18 +6,18 @@
 // to the sum of the item rows below them: a changed item amount is added to every stored
 // ancestor up to the top (ID_TCost, and ID_TPrice, which equals the amount on a group row).
 // Every value is bound. Failures throw (tv::db::DbError, IncidentalError) after rolling back.
+#include "data/RuleError.h"
+
 #include <QString>
-#include <stdexcept>
 #include <vector>
 
 class Tdm_Main;
 
 namespace tv::altinci {
 
-class IncidentalError : public std::runtime_error {
+class IncidentalError : public tv::data::RuleError {
 public:
-    explicit IncidentalError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString Text() const { return QString::fromUtf8(what()); }
+    using RuleError::RuleError;
 };
 
 // "건축", "토목", "설비", "전기", "통신", "조경" for "A" to "F", else the code itself.

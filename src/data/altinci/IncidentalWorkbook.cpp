@@ -1,6 +1,7 @@
 #include "data/altinci/IncidentalWorkbook.h"
 
 #include "data/BillRow.h"
+#include "data/ErrorText.h"
 #include "data/altinci/IncidentalStore.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
@@ -142,9 +143,9 @@ void CheckSums(Tdm_Main& dm, qint64 im) {
 bool IsIncidentalWorkbookName(const QString& path) { return QFileInfo(path).fileName().startsWith(kWorkbookPrefix); }
 
 QString WorkbookNameRefusedText() {
-    return QStringLiteral(
-        "Error : 부대입찰내역 파일 이름은  \"부대입찰내역_\" 으로 시작되어야합니다.\n"
-        "부대입찰내역 파일 이름을 다시넣어주십시요.");
+    return tv::data::ErrorLead() + QStringLiteral(
+                                       "부대입찰내역 파일 이름은  \"부대입찰내역_\" 으로 시작되어야합니다.\n"
+                                       "부대입찰내역 파일 이름을 다시넣어주십시요.");
 }
 
 bool ExportIncidental(Tdm_Main& dm, const QString& bidName, const QString& imCd, const QString& path, QString* error,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tv::bill {
 
@@ -215,7 +216,7 @@ int BillAssessment::LoadReasonPaperTitles(const GridModel& estDetail, int row, G
     return n;
 }
 
-const BillAssessment::OriginRows& BillAssessment::SameOriginRows(const QString& part, const QString& oriCode) {
+BillAssessment::OriginRows& BillAssessment::SameOriginRows(const QString& part, const QString& oriCode) {
     const tv::db::Connection::WriteMark mark = dm_.ADOConn.Writes();
     if (!(mark == originsMark_)) {
         origins_.clear();
@@ -223,22 +224,32 @@ const BillAssessment::OriginRows& BillAssessment::SameOriginRows(const QString& 
     }
     for (size_t i = 0; i < origins_.size(); ++i) {
         if (origins_[i].part == part && origins_[i].oriCode == oriCode) {
+            if (origins_[i].stale) {
+                origins_.erase(origins_.begin() + qsizetype(i));
+                break;
+            }
             std::rotate(origins_.begin(), origins_.begin() + qsizetype(i), origins_.begin() + qsizetype(i) + 1);
             return origins_.front();
         }
     }
-    OriginRows read{part, oriCode, {}};
+    OriginRows read{part, oriCode};
     tv::db::Query& q = dm_.ADOQry_Main;
     // Every row of the code (a list leaves out its own row); a row without code is in no list.
+    // "+" keeps the key out of the search: the rows are found by origin code, then sorted.
     q.SetSQL(QStringLiteral("SELECT %1 FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_OriCode <> '' "
-                            "AND BD_OriCode NOT LIKE 'XQB0%' AND BD_DetailCd IS NOT NULL "
+                            "AND BD_OriCode NOT LIKE 'XQB0%' AND +BD_DetailCd IS NOT NULL "
                             "AND BD_OriCode = :p_BD_OriCode AND IFNULL(BD_Kind, '') <> '6' "
-                            "ORDER BY +BD_DetailCd")  // "+": found by origin code, then sorted
+                            "ORDER BY +BD_DetailCd")
                  .arg(DetailSelectList()));
     q.SetParam(QStringLiteral("p_BP_Cd"), part);
     q.SetParam(QStringLiteral("p_BD_OriCode"), oriCode);
     q.OpenForward();
-    for (; !q.Eof(); q.Next()) read.rows.push_back(ReadDetailRow(q));
+    for (; !q.Eof(); q.Next()) {
+        read.rows.push_back(ReadDetailRow(q));
+        bool number = false;
+        const double code = read.rows.back().detailCd.toDouble(&number);
+        read.codes.push_back(number ? code : std::numeric_limits<double>::quiet_NaN());
+    }
     q.Close();
     constexpr size_t kKept = 2;
     if (origins_.size() >= kKept) origins_.pop_back();
@@ -252,9 +263,9 @@ void BillAssessment::SameOriginRowsWritten(const GridModel& detail, const std::v
     for (const int row : rows) {
         const QString part = detail.cell(QStringLiteral("BP_Cd"), row);
         const QString ori = detail.cell(QStringLiteral("BD_OriCode"), row);
-        std::erase_if(origins_, [&](const OriginRows& o) {
-            return o.part == part && o.oriCode.compare(ori, Qt::CaseInsensitive) == 0;
-        });
+        // Marked only: they are let go when next asked for, not while the entry waits.
+        for (OriginRows& o : origins_)
+            if (o.part == part && o.oriCode.compare(ori, Qt::CaseInsensitive) == 0) o.stale = true;
     }
     originsMark_ = dm_.ADOConn.Writes();
 }
@@ -266,26 +277,34 @@ int BillAssessment::LoadSameOriginCodeRows(const GridModel& detail, int row, Gri
     const QString ori = detail.cell(QStringLiteral("BD_OriCode"), row);
     int n = 0;
     if (v_.layout.sameOriginList && !ori.isEmpty()) {
-        const OriginRows& origin = SameOriginRows(detail.cell(QStringLiteral("BP_Cd"), row), ori);
+        OriginRows& origin = SameOriginRows(detail.cell(QStringLiteral("BP_Cd"), row), ori);
         // The row itself is left out, its code compared as the database compares it: as a number.
         const QString self = detail.cell(QStringLiteral("BD_DetailCd"), row);
         bool selfIsNumber = false;
         const double selfNumber = self.toDouble(&selfIsNumber);
-        auto isSelf = [&](const QString& code) {
-            bool number = false;
-            return code == self || (selfIsNumber && code.toDouble(&number) == selfNumber && number);
+        auto isSelf = [&](size_t i) {
+            return origin.rows[i].detailCd == self || (selfIsNumber && origin.codes[i] == selfNumber);
         };
-        for (const DetailRowValues& values : origin.rows) n += isSelf(values.detailCd) ? 0 : 1;
+        for (size_t i = 0; i < origin.rows.size(); ++i) n += isSelf(i) ? 0 : 1;
         if (n > 0) same.setRowCount(n + 1);
-        RowDisplay d;
-        d.priceMaxDecimals = v_.assessment.sameOriginPriceMaxDecimals;
         const DetailColumns cols(same);
+        if (origin.texts.empty() || !std::equal(std::begin(cols.col), std::end(cols.col), origin.columns.col)) {
+            // Formatted once for the kept rows, then only copied into the list.
+            RowDisplay d;
+            d.priceMaxDecimals = v_.assessment.sameOriginPriceMaxDecimals;
+            origin.columns = cols;
+            origin.texts.clear();
+            origin.texts.reserve(origin.rows.size());
+            for (const DetailRowValues& values : origin.rows) {
+                d.memo = SameOriginRemark(v_.assessment.sameOriginMemo, values.kind, values.memo, values.memoIsNull,
+                                          v_.loading.kind5Label);
+                origin.texts.push_back(DetailTexts(cols, values, d));
+            }
+        }
         int r = 1;
-        for (const DetailRowValues& values : origin.rows) {
-            if (isSelf(values.detailCd)) continue;
-            d.memo = SameOriginRemark(v_.assessment.sameOriginMemo, values.kind, values.memo, values.memoIsNull,
-                                      v_.loading.kind5Label);
-            WriteDetailRow(same, cols, r++, values, d);
+        for (size_t i = 0; i < origin.rows.size(); ++i) {
+            if (isSelf(i)) continue;
+            same.setCells(r++, cols.col, origin.texts[i].data(), int(origin.texts[i].size()));
         }
     }
     same.endUpdate();

@@ -79,12 +79,18 @@ public:
 private:
     bool TableExists(const QString& table);
 
-    // The rows of one origin code of one part as read, in detail-code order.
+    // The rows of one origin code of one part as read, in detail-code order, each row's code as
+    // a number (NaN when it is none) and, once shown, the row's texts in the list's columns;
+    // `stale` once one of them was written.
     struct OriginRows {
         QString part, oriCode;
+        bool stale = false;
         std::vector<DetailRowValues> rows;
+        std::vector<double> codes;
+        DetailColumns columns;
+        std::vector<DetailRowTexts> texts;
     };
-    const OriginRows& SameOriginRows(const QString& part, const QString& oriCode);
+    OriginRows& SameOriginRows(const QString& part, const QString& oriCode);
 
     const BillVariant& v_;
     Tdm_Main& dm_;

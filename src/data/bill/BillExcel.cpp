@@ -1,9 +1,10 @@
 #include "data/bill/BillExcel.h"
 
+#include "data/BidInfo.h"
 #include "data/BillRow.h"
+#include "data/ErrorText.h"
 #include "data/bill/BillEntry.h"
 #include "data/bill/BillRollUp.h"
-#include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
@@ -78,7 +79,7 @@ bool HasStatementPrefix(const QString& word, const QString& path) {
 }
 
 QString ExcelNamePrefixError(const QString& word) {
-    return QStringLiteral("Error : ") + word + QStringLiteral("내역 파일 이름은  \"") + word +
+    return tv::data::ErrorLead() + word + QStringLiteral("내역 파일 이름은  \"") + word +
            QStringLiteral("내역_\" 으로 시작되어야합니다.\r") + word +
            QStringLiteral("내역 파일 이름을 다시넣어주십시요.");
 }

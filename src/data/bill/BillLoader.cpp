@@ -97,9 +97,13 @@ void WriteDetailRow(GridModel& grid, int row, const DetailRowValues& r, const Ro
 
 void WriteDetailRow(GridModel& grid, const DetailColumns& cols, int row, const DetailRowValues& r,
                     const RowDisplay& d) {
+    const DetailRowTexts texts = DetailTexts(cols, r, d);
+    grid.setCells(row, cols.col, texts.data(), int(texts.size()));
+}
+
+DetailRowTexts DetailTexts(const DetailColumns& cols, const DetailRowValues& r, const RowDisplay& d) {
     const bool group = r.isGroup();
-    constexpr int kCount = int(std::size(DetailColumns{}.col));
-    QString texts[kCount];
+    DetailRowTexts texts;
     int k = 0;
     // Each call fills the next column of kWrittenColumns; the row is written once at the end.
     auto set = [&](QString text) {
@@ -141,7 +145,7 @@ void WriteDetailRow(GridModel& grid, const DetailColumns& cols, int row, const D
     set(PlainNumber(r.qty));
     for (double v : r.values) set(PlainNumber(v));
     set(r.oriCode);
-    grid.setCells(row, cols.col, texts, kCount);
+    return texts;
 }
 
 void SetupDetailGrid(const BillVariant& variant, GridModel& grid, const QString& inputType) {

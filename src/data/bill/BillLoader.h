@@ -7,6 +7,7 @@
 #include "data/bill/BillVariant.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -110,6 +111,10 @@ struct DetailColumns {
 };
 void WriteDetailRow(tv::grid::GridModel& grid, const DetailColumns& columns, int row,
                     const DetailRowValues& r, const RowDisplay& d);
+// The texts WriteDetailRow writes, in the order of DetailColumns::col; made once, written to
+// many rows or many times with grid.setCells(row, columns.col, texts.data(), texts.size()).
+using DetailRowTexts = std::array<QString, std::size(DetailColumns{}.col)>;
+DetailRowTexts DetailTexts(const DetailColumns& columns, const DetailRowValues& r, const RowDisplay& d);
 
 // What a part load reports while it runs (both optional).
 struct LoadProgress {

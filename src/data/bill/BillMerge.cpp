@@ -3,6 +3,7 @@
 #include "data/BidArchive.h"
 #include "data/BidDetailStore.h"
 #include "data/BillRow.h"
+#include "data/ErrorText.h"
 #include "data/bill/BillFormat.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"
@@ -18,16 +19,18 @@ using tv::data::IsGroupClass;
 using tv::data::IsItemClass;
 
 const QString kMergeMsgOpenError =
-    QStringLiteral("Error : Bid File을 여는도중 오류가 발생하였습니다.\n오류코드 : MB-01");
+    tv::data::ErrorLead() + QStringLiteral("Bid File을 여는도중 오류가 발생하였습니다.\n오류코드 : MB-01");
 const QString kMergeMsgBackupCopy =
-    QStringLiteral("Error : Bid File Backup중 오류가 발생하였습니다.\n(Bid File 복사 실패)");
+    tv::data::ErrorLead() + QStringLiteral("Bid File Backup중 오류가 발생하였습니다.\n(Bid File 복사 실패)");
 const QString kMergeMsgBackupFolder =
-    QStringLiteral("Error : Bid File Backup중 오류가 발생하였습니다.\n(임시 Folder만들기 실패)");
+    tv::data::ErrorLead() + QStringLiteral("Bid File Backup중 오류가 발생하였습니다.\n(임시 Folder만들기 실패)");
 const QString kMergeMsgRecalc = QStringLiteral("전체 금액 계산 Error");
 const QString kMergeMsgPackError =
-    QStringLiteral("Error : 작업중인 입찰내역 파일을 저장하는 도중 오류가 발생하였습니다.\n오류코드 : MB-02");
+    tv::data::ErrorLead() +
+    QStringLiteral("작업중인 입찰내역 파일을 저장하는 도중 오류가 발생하였습니다.\n오류코드 : MB-02");
 const QString kMergeMsgFinishError =
-    QStringLiteral("Error : Bid 합치기 작업을 마무리 하는 도중 에러가 발생하였습니다.\n오류코드 : MB-03");
+    tv::data::ErrorLead() +
+    QStringLiteral("Bid 합치기 작업을 마무리 하는 도중 에러가 발생하였습니다.\n오류코드 : MB-03");
 
 QString MergeCountMessage(int count) { return QStringLiteral("바뀐갯수 : ") + QString::number(count); }
 

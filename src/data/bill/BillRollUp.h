@@ -14,6 +14,7 @@
 // Each recompute runs in one transaction (a savepoint when the caller has one open): on any
 // failure its writes are undone, every grid cell written is put back and the error passes to
 // the caller.
+#include "data/RuleError.h"
 #include "data/bill/BillVariant.h"
 #include "platform/db/Query.h"
 
@@ -26,9 +27,9 @@ class Tdm_Main;
 namespace tv::bill {
 
 // A failure of the bill operations other than a database error.
-class BillError : public std::runtime_error {
+class BillError : public tv::data::RuleError {
 public:
-    explicit BillError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    using RuleError::RuleError;
 };
 
 // Grid writes that can be taken back.

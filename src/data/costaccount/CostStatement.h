@@ -8,6 +8,7 @@
 // starts at row 1. Every write-back goes to the row's own part and detail code and must touch
 // exactly one row, else CostAccountError is thrown.
 #include "data/EntryResult.h"
+#include "data/RuleError.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/GridModel.h"
 
@@ -24,9 +25,9 @@ class TBid_Info;
 
 namespace tv::costaccount {
 
-class CostAccountError : public std::runtime_error {
+class CostAccountError : public tv::data::RuleError {
 public:
-    using std::runtime_error::runtime_error;
+    using RuleError::RuleError;
 };
 
 // How much text a statement row holds (its formula text and memo); the window gives each its

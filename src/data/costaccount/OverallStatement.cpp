@@ -1,5 +1,6 @@
 #include "data/costaccount/OverallStatement.h"
 
+#include "data/ErrorText.h"
 #include "data/costaccount/CostStatementLoaders.h"
 #include "data/costaccount/SingleRateStatement.h"
 #include "platform/db/Connection.h"
@@ -143,7 +144,8 @@ QString OverallPrintCaption(OverallView view) {
 }
 
 QString NoScopeMessage() {
-    return QStringLiteral("Error : 부가가치세 계산을 하는 도중 문제가 발생하였습니다.\r대공종이 없습니다.");
+    return tv::data::ErrorLead() +
+           QStringLiteral("부가가치세 계산을 하는 도중 문제가 발생하였습니다.\r대공종이 없습니다.");
 }
 
 }  // namespace tv::costaccount

@@ -14,6 +14,7 @@
 // Numbers of papers and proofs are the largest number in use plus 1, where "in use" includes
 // every row that cites a number (breakdown rows, links, the bid database's copies), so that a
 // deleted number is never given again while anything still cites it.
+#include "data/RuleError.h"
 #include "data/reason/ReasonGeneration.h"
 
 #include <QByteArray>
@@ -29,9 +30,9 @@ class Tdm_Main;
 namespace tv::reason {
 
 // A value refused before it reaches the databases (a text longer than its column).
-class ReasonError : public std::runtime_error {
+class ReasonError : public tv::data::RuleError {
 public:
-    explicit ReasonError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    using RuleError::RuleError;
 };
 
 using ReasonTexts = std::array<QString, kSectionCount>;

@@ -172,7 +172,7 @@ TEST_P(AlterImport, StoresTheRowsOrKeepsThePreviousBill) {
             ImportAlterTextFile(bid.dm.ADOConn, path, 100);
             ADD_FAILURE() << "imported";
         } catch (const AlterError& e) {
-            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.error))) << e.what();
+            EXPECT_TRUE(e.Text().contains(QString::fromUtf8(c.error))) << e.what();
         }
         EXPECT_EQ(bid.Dump(), before);
         return;
@@ -228,8 +228,8 @@ TEST(AlterImportStore, Utf16FileIsRefusedForItsEncoding) {
             ImportAlterTextFile(bid.dm.ADOConn, path, 100);
             ADD_FAILURE() << "imported";
         } catch (const AlterError& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("UTF-16 인코딩"))) << e.what();
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("지원하지 않습니다"))) << e.what();
+            EXPECT_TRUE(e.Text().contains(QStringLiteral("UTF-16 인코딩"))) << e.what();
+            EXPECT_TRUE(e.Text().contains(QStringLiteral("지원하지 않습니다"))) << e.what();
         }
     }
     EXPECT_EQ(bid.Dump(), before);

@@ -95,10 +95,12 @@ TEST(Entry, TypedPriceIsCutStoredAndShownAsEachVariantSays) {
         {"qz_MPrice", "-500", true, 0, 0, "0"},
         {"qz_TPrice", "-500", true, 0, 0, "0"},
         {"qz_MPrice", "abc", true, 0, 0, "0"},
+        {"qz_TPrice", "abc", true, 0, 0, "0"},
         {"qz_MPrice", "1234.56", false, 1234.56, 2469, "1,234.56"},
         {"qz_MPrice", "-500", false, -500, -1000, "-500"},
         {"qz_TPrice", "-500", false, -500, -1000, "-500"},
         {"qz_MPrice", "abc", false, 0, 0, "0"},
+        {"qz_TPrice", "abc", false, 0, 0, "0"},
         {"qz_MPrice", "150", false, 150, 300, "150"},
     };
     for (const QString& name : kVariants) {

@@ -81,8 +81,6 @@ struct ActivationCase {
     std::map<QString, qint64> amounts;  // statement rows after one activation; rate rows also stored
 };
 
-void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
-
 const std::map<QString, qint64> kPlainAmounts = {
     {"간접노무비", 43500000},
     {"산재보험료", 12881250},

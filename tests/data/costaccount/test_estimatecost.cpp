@@ -132,7 +132,6 @@ struct WorkbookCase {
     std::vector<std::pair<const char*, QJsonValue>> cells;
     std::vector<const char*> merges;
 };
-void PrintTo(const WorkbookCase& c, std::ostream* os) { *os << c.label; }
 
 class SurveyWorkbook : public ::testing::TestWithParam<WorkbookCase> {};
 

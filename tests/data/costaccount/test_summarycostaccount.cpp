@@ -20,8 +20,6 @@ struct TotalsCase {
     const char* mainRows;  // part 1 below the sundry rows of PlainCostBid
 };
 
-void PrintTo(const TotalsCase& c, std::ostream* os) { *os << c.label; }
-
 // Groups at two levels, items of kinds 0 and 7 at levels 1 to 3, a PS and an excluded row.
 const TotalsCase kCases[] = {
     {"GroupsOfOne", R"(

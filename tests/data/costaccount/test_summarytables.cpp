@@ -47,8 +47,6 @@ struct OverallCase {
     std::vector<QString> classes;  // qz_Class of the data rows
 };
 
-void PrintTo(const OverallCase& c, std::ostream* os) { *os << c.label; }
-
 class OverallTable : public ::testing::TestWithParam<OverallCase> {};
 
 TEST_P(OverallTable, WeightedSumsPerPartAndItem) {

@@ -81,7 +81,6 @@ struct ListingCase {
     const char* filter;
     std::set<QString> listed;
 };
-void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.label; }
 
 class FileDialogListing : public ::testing::TestWithParam<ListingCase> {};
 

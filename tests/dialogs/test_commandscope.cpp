@@ -1,0 +1,103 @@
+// The command scope of the windows: how a failure is worded and shown, and that no command
+// leaves a transaction open.
+#include "data/RuleError.h"
+#include "dialogs/CommandScope.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "MessageCapture.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+using tv::dialogs::CommandScope;
+using tv::test::MessageCapture;
+
+struct FailureCase {
+    const char* name;
+    std::function<void()> work;
+    QString lead;
+    QString box;  // empty: no box
+};
+
+TEST(CommandScope, WordsEachFailureInOneErrorBox) {
+    const QString db = QStringLiteral(
+        "Error : 입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 "
+        "폴더를 확인하십시오.\n(disk I/O error)");
+    const FailureCase cases[] = {
+        {"ran through", [] {}, QStringLiteral("Error : "), {}},
+        {"rule led", [] { throw tv::data::RuleError(QStringLiteral("선택된 하도급이 없습니다.")); },
+         QStringLiteral("Error : "), QStringLiteral("Error : 선택된 하도급이 없습니다.")},
+        {"rule as it stands", [] { throw tv::data::RuleError(QStringLiteral("해당 제잡비가 DB에 없습니다.")); },
+         QString(), QStringLiteral("해당 제잡비가 DB에 없습니다.")},
+        {"own lead", [] { throw std::runtime_error("locked"); }, QStringLiteral("저장 중 오류: "),
+         QStringLiteral("저장 중 오류: locked")},
+        {"database in the program's words", [] { throw tv::db::DbError("disk I/O error", 10 /* SQLITE_IOERR */); },
+         QString(), db},
+    };
+    QWidget window;
+    window.setObjectName(QStringLiteral("frm_Test"));
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageCapture boxes;
+        const CommandScope scope(&window, {}, c.lead);
+        EXPECT_EQ(scope.Run(c.work), c.box.isEmpty());
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(boxes.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, c.box);
+        EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Error);
+        EXPECT_EQ(boxes.shown[0].title, tv::shell::ApplicationTitle());
+        EXPECT_EQ(boxes.shown[0].parent, &window);
+        // Try answers the same words (before the box turns "\r" into a line break) and shows nothing.
+        MessageCapture quiet;
+        QString words = c.box;
+        EXPECT_EQ(scope.Try(c.work).value_or(QString()), words.replace(u'\n', u'\r'));
+        EXPECT_TRUE(quiet.shown.empty());
+    }
+}
+
+// A transaction the command began and left open is reported under the window's name and
+// rolled back; one that was open before the command is not the command's to end.
+TEST(CommandScope, EndsWhatTheCommandLeftOpen) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scope.bid"));
+    tv::db::CreateDatabaseFile(path);
+    tv::db::Connection c;
+    c.Open(path);
+    c.ExecScript("CREATE TABLE t(a)");
+    QStringList heard;
+    auto before = tv::db::SetTransactionLeftOpenHandler([&heard](const QString& operation) { heard << operation; });
+    QWidget window;
+    window.setObjectName(QStringLiteral("frm_Test"));
+    const CommandScope scope(&window, {&c});
+    MessageCapture boxes;
+
+    EXPECT_FALSE(scope.Run([&] {
+        c.BeginTrans();
+        c.ExecScript("INSERT INTO t VALUES (1)");
+        throw tv::data::RuleError(QStringLiteral("중단"));
+    }));
+    EXPECT_EQ(heard, QStringList{QStringLiteral("a command of frm_Test")});
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Error : 중단")});
+
+    c.BeginTrans();
+    EXPECT_TRUE(scope.Run([&] { c.ExecScript("INSERT INTO t VALUES (2)"); }));
+    EXPECT_TRUE(c.InTransaction());
+    c.CommitTrans();
+    EXPECT_EQ(heard.size(), 1);
+
+    tv::db::SetTransactionLeftOpenHandler(std::move(before));
+}
+
+}  // namespace
