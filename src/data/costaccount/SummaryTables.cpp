@@ -180,9 +180,8 @@ RowRole RoleOfRow(const tv::db::Field& level, const tv::db::Field& kind, const t
     const char16_t kc = kindText.at(0).unicode();
     const tv::data::RowKind rowKind{kc};
     if (rowKind == Work || rowKind == PsItem || rowKind == Provided) {
-        const QVariant l = level.Value();
-        if (l.typeId() == QMetaType::LongLong || l.typeId() == QMetaType::Double) {
-            const double n = l.toDouble();
+        if (level.IsNumber()) {
+            const double n = level.AsFloat();
             role.shown = n <= maxLevel;
             role.top = n == 1;
         }
@@ -243,16 +242,29 @@ private:
 };
 
 // Every row of a part in code order, read along the index on (part, code), with the sums of
-// every subcontract of the part per bill row (s); the rows are told apart as in kPartRowsSql.
+// every subcontract of the part per bill row (s, read from the part's subcontracts down); the rows
+// are told apart as in kPartRowsSql.
 const QString kInciRowsSql = QStringLiteral(
     "WITH s AS MATERIALIZED ("
     " SELECT I.BD_DetailCd AS cd, EXACT_TOTAL(I.ID_Qty) AS q, EXACT_TOTAL(I.ID_TPrice) AS p,"
-    " EXACT_TOTAL(I.ID_TCost) AS c FROM Incidental_Detail I JOIN Incidental_Master M ON M.IM_Cd = I.IM_Cd"
+    " EXACT_TOTAL(I.ID_TCost) AS c FROM Incidental_Master M CROSS JOIN Incidental_Detail I ON I.IM_Cd = M.IM_Cd"
     " WHERE M.BP_Cd = :p_Code GROUP BY I.BD_DetailCd)"
     " SELECT D.BD_Level, D.BD_Kind, D.BD_Class, D.BD_Name, D.BD_Size, D.BD_Unit, s.q, D.BD_TPrice,"
     " D.BD_TPrice * IFNULL(s.q, 0), s.p, s.c"
     " FROM Bid_Detail D LEFT JOIN s ON s.cd = D.BD_DetailCd WHERE D.BP_Cd = :p_Code ORDER BY D.BD_DetailCd");
+// The same for a part without subcontracts: no sums to join.
+const QString kUnsubcontractedRowsSql = QStringLiteral(
+    "SELECT BD_Level, BD_Kind, BD_Class, BD_Name, BD_Size, BD_Unit, NULL, BD_TPrice, BD_TPrice * 0, NULL, NULL"
+    " FROM Bid_Detail WHERE BP_Cd = :p_Code ORDER BY BD_DetailCd");
 enum InciCol { kILevel, kIKind, kIClass, kIName, kISize, kIUnit, kIQty, kIValue };
+
+bool HasSubcontracts(tv::db::Connection& c, const QString& code) {
+    tv::db::Query q(c);
+    q.SetSQL(QStringLiteral("SELECT 1 FROM Incidental_Master WHERE BP_Cd = :p_Code LIMIT 1"));
+    q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
+    q.Open();
+    return !q.Eof();
+}
 
 // The number of rows of a part or item, so that a table is sized once before its rows are read
 // (a large part's table would otherwise be copied into ever larger memory as it grows).
@@ -410,7 +422,7 @@ void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls
     AmountSums total, trail[2];
     {
         tv::db::Query q(c);
-        q.SetSQL(kInciRowsSql);
+        q.SetSQL(HasSubcontracts(c, code) ? kInciRowsSql : kUnsubcontractedRowsSql);
         q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
         q.OpenForward();
         for (; !q.Eof(); q.Next()) {
