@@ -117,17 +117,18 @@ void RunBaseline(benchmark::State& state, sqlite3* db, const char* sum) {
     sqlite3_stmt* itemSums = nullptr;
     sqlite3_stmt* parts = nullptr;
     sqlite3_stmt* partRows = nullptr;
-    const QByteArray sumsSql = QStringLiteral("SELECT BP_Cd, BD_Kind, %1(BD_MCost * BD_SumPQty), %1(BD_LCost * BD_SumPQty), "
-                                              "%1(BD_ECost * BD_SumPQty), %1(BD_TCost * BD_SumPQty) FROM Bid_Detail "
-                                              "WHERE BD_Class = 'S' GROUP BY BP_Cd, BD_Kind")
+    const QByteArray sumsSql = QStringLiteral(
+                                   "SELECT BP_Cd, BD_Kind, %1(BD_MCost * BD_SumPQty), %1(BD_LCost * BD_SumPQty), "
+                                   "%1(BD_ECost * BD_SumPQty), %1(BD_TCost * BD_SumPQty) FROM Bid_Detail "
+                                   "WHERE BD_Class = 'S' GROUP BY BP_Cd, BD_Kind")
                                    .arg(QLatin1String(sum))
                                    .toUtf8();
-    const QByteArray itemSumsSql =
-        QStringLiteral("SELECT AM_Cd, AD_Kind, %1(AD_MCost * AD_SumPQty), %1(AD_LCost * AD_SumPQty), "
-                       "%1(AD_ECost * AD_SumPQty), %1(AD_TCost * AD_SumPQty) FROM Alternative_Detail "
-                       "WHERE AD_Class = 'S' GROUP BY AM_Cd, AD_Kind")
-            .arg(QLatin1String(sum))
-            .toUtf8();
+    const QByteArray itemSumsSql = QStringLiteral(
+                                       "SELECT AM_Cd, AD_Kind, %1(AD_MCost * AD_SumPQty), %1(AD_LCost * AD_SumPQty), "
+                                       "%1(AD_ECost * AD_SumPQty), %1(AD_TCost * AD_SumPQty) FROM Alternative_Detail "
+                                       "WHERE AD_Class = 'S' GROUP BY AM_Cd, AD_Kind")
+                                       .arg(QLatin1String(sum))
+                                       .toUtf8();
     Check(sqlite3_prepare_v2(db, sumsSql.constData(), -1, &sums, nullptr), db, state);
     Check(sqlite3_prepare_v2(db, itemSumsSql.constData(), -1, &itemSums, nullptr), db, state);
     Check(sqlite3_prepare_v2(db, "SELECT BP_Cd FROM Bid_Part", -1, &parts, nullptr), db, state);
