@@ -2,11 +2,13 @@
 // 2,000 rows and a subcontract of 2,000 bill rows: the three overall views of plain bids, the overall table of assessed
 // bids, the part list, and per part its depth, its table and its incidental table down to level 10, each filled into
 // its grid. Beside a baseline: the plain SQLite C API running the same weighted GROUP BY sums (per part and kind, once
-// per overall table) and reading each part's rows of kinds 0, 7 and 8.
+// per overall table) and reading each part's rows of kinds 0, 7 and 8; once with SQLite's TOTAL, once with the exact
+// sums (EXACT_TOTAL) that the tables must form.
 #include "BenchSupport.h"
 #include "data/OpenBid.h"
 #include "data/costaccount/BidTotalVariant.h"
 #include "data/costaccount/SummaryTables.h"
+#include "platform/db/Connection.h"
 #include "support/SummaryBidBuilder.h"
 
 #include <sqlite3.h>
@@ -108,25 +110,27 @@ void Check(int rc, sqlite3* db, benchmark::State& state) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
 }
 
-void BM_Baseline_GroupBySums(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(SummaryBid(int(state.range(0))).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+// The baseline on `db`: the GROUP BY sums with `sum` (TOTAL or EXACT_TOTAL) once per overall table, and each
+// part's rows of kinds 0, 7 and 8.
+void RunBaseline(benchmark::State& state, sqlite3* db, const char* sum) {
     sqlite3_stmt* sums = nullptr;
     sqlite3_stmt* itemSums = nullptr;
     sqlite3_stmt* parts = nullptr;
     sqlite3_stmt* partRows = nullptr;
-    Check(sqlite3_prepare_v2(db,
-                             "SELECT BP_Cd, BD_Kind, TOTAL(BD_MCost * BD_SumPQty), TOTAL(BD_LCost * BD_SumPQty), "
-                             "TOTAL(BD_ECost * BD_SumPQty), TOTAL(BD_TCost * BD_SumPQty) FROM Bid_Detail "
-                             "WHERE BD_Class = 'S' GROUP BY BP_Cd, BD_Kind",
-                             -1, &sums, nullptr),
-          db, state);
-    Check(sqlite3_prepare_v2(db,
-                             "SELECT AM_Cd, AD_Kind, TOTAL(AD_MCost * AD_SumPQty), TOTAL(AD_LCost * AD_SumPQty), "
-                             "TOTAL(AD_ECost * AD_SumPQty), TOTAL(AD_TCost * AD_SumPQty) FROM Alternative_Detail "
-                             "WHERE AD_Class = 'S' GROUP BY AM_Cd, AD_Kind",
-                             -1, &itemSums, nullptr),
-          db, state);
+    const QByteArray sumsSql = QStringLiteral(
+                                   "SELECT BP_Cd, BD_Kind, %1(BD_MCost * BD_SumPQty), %1(BD_LCost * BD_SumPQty), "
+                                   "%1(BD_ECost * BD_SumPQty), %1(BD_TCost * BD_SumPQty) FROM Bid_Detail "
+                                   "WHERE BD_Class = 'S' GROUP BY BP_Cd, BD_Kind")
+                                   .arg(QLatin1String(sum))
+                                   .toUtf8();
+    const QByteArray itemSumsSql = QStringLiteral(
+                                       "SELECT AM_Cd, AD_Kind, %1(AD_MCost * AD_SumPQty), %1(AD_LCost * AD_SumPQty), "
+                                       "%1(AD_ECost * AD_SumPQty), %1(AD_TCost * AD_SumPQty) FROM Alternative_Detail "
+                                       "WHERE AD_Class = 'S' GROUP BY AM_Cd, AD_Kind")
+                                       .arg(QLatin1String(sum))
+                                       .toUtf8();
+    Check(sqlite3_prepare_v2(db, sumsSql.constData(), -1, &sums, nullptr), db, state);
+    Check(sqlite3_prepare_v2(db, itemSumsSql.constData(), -1, &itemSums, nullptr), db, state);
     Check(sqlite3_prepare_v2(db, "SELECT BP_Cd FROM Bid_Part", -1, &parts, nullptr), db, state);
     Check(sqlite3_prepare_v2(db,
                              "SELECT BD_Level, BD_Name, BD_Size, BD_Qty, BD_Unit, BD_MCost, BD_LCost, BD_ECost, "
@@ -152,11 +156,26 @@ void BM_Baseline_GroupBySums(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(total);
     for (sqlite3_stmt* s : {sums, itemSums, parts, partRows}) sqlite3_finalize(s);
+}
+
+void BM_Baseline_GroupBySums(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(SummaryBid(int(state.range(0))).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    RunBaseline(state, db, "TOTAL");
     sqlite3_close(db);
+}
+
+// The same with the exact sums that the tables must form (EXACT_TOTAL, on a connection of the program).
+void BM_Baseline_ExactGroupBySums(benchmark::State& state) {
+    tv::db::Connection c;
+    c.Open(SummaryBid(int(state.range(0))));
+    RunBaseline(state, c.Handle(), "EXACT_TOTAL");
+    c.Close();
 }
 
 BENCHMARK(BM_AllSummaryTables)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_GroupBySums)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_ExactGroupBySums)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverallTables)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartTables)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncidentalTables)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 #include "data/u_SysLib.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <initializer_list>
 
 namespace tv::costaccount {
@@ -141,13 +143,47 @@ void SetupTotalGridHeaders(GridModel& g) {
 
 namespace {
 
-QString Indented(const QString& name, int level) {
+// The cell texts below are written into the filler's own texts, whose memory serves row after row.
+
+// `name` after two blanks per level below the first.
+void PutIndented(QString& text, const QString& name, int level) {
     const int pad = 2 * std::max(0, level - 1);
-    if (pad == 0) return name;
-    QString text;
-    text.reserve(pad + name.size());
-    text.resize(pad, u' ');
-    return text.append(name);
+    if (pad == 0) {
+        text = name;
+        return;
+    }
+    text.resize(pad + name.size());
+    QChar* d = text.data();
+    std::fill(d, d + pad, QChar(u' '));
+    std::copy(name.cbegin(), name.cend(), d + pad);
+}
+
+void PutNumber(QString& text, int n) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    text.resize(end - digits);
+    std::copy(digits, end, text.data());
+}
+
+// FormatAmountZeroAs(zero, value), with whole amounts (as every table's are) written in place.
+void PutAmount(QString& text, const QString& zero, long double value) {
+    if (value != 0 && std::fabs(value) < 9e14L) {
+        const long long n = static_cast<long long>(value);
+        if (static_cast<long double>(n) == value) {
+            char digits[24];
+            const unsigned long long magnitude = n < 0 ? 0 - static_cast<unsigned long long>(n) : n;
+            const int len = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+            text.resize((n < 0 ? 1 : 0) + len + (len - 1) / 3);
+            QChar* d = text.data();
+            if (n < 0) *d++ = u'-';
+            for (int k = 0; k < len; ++k) {
+                if (k > 0 && (len - k) % 3 == 0) *d++ = u',';
+                *d++ = QLatin1Char(digits[k]);
+            }
+            return;
+        }
+    }
+    text = FormatAmountZeroAs(zero, value);
 }
 
 }  // namespace
@@ -167,10 +203,11 @@ public:
         }
         texts_.resize(cols_.size());
     }
-    // texts[k] goes to the k-th column; the texts are taken.
+    // texts[k] goes to the k-th column; the texts are lent and given back.
     void Write(int row, QString* texts) {
         for (size_t j = 0; j < from_.size(); ++j) texts_[j] = std::move(texts[from_[j]]);
         g_.setCells(row, cols_.data(), texts_.data(), int(cols_.size()));
+        for (size_t j = 0; j < from_.size(); ++j) texts[from_[j]] = std::move(texts_[j]);
     }
 
 private:
@@ -235,23 +272,25 @@ void SummaryGridFiller::Write(const SummaryRow& r) {
     static const QString zeroAmount = QStringLiteral("0");
     const bool data = r.role == SummaryRole::Data;
     const QString& zero = r.role == SummaryRole::Separator ? noPrice : zeroAmount;
-    QString texts[] = {r.cls,
-                       r.partName,
-                       data && indent_ ? QString::number(r.level) : QString(),
-                       data && indent_ ? Indented(r.name, r.level) : r.name,
-                       r.size,
-                       r.qty,
-                       r.unit,
-                       noPrice,
-                       FormatAmountZeroAs(zero, r.cost[0]),
-                       noPrice,
-                       FormatAmountZeroAs(zero, r.cost[1]),
-                       noPrice,
-                       FormatAmountZeroAs(zero, r.cost[2]),
-                       noPrice,
-                       FormatAmountZeroAs(zero, r.cost[3]),
-                       r.memo};
-    Put(texts);
+    QString* t = texts_.data();
+    t[0] = r.cls;
+    t[1] = r.partName;
+    if (data && indent_) {
+        PutNumber(t[2], r.level);
+        PutIndented(t[3], r.name, r.level);
+    } else {
+        t[2].clear();
+        t[3] = r.name;
+    }
+    t[4] = r.size;
+    t[5] = r.qty;
+    t[6] = r.unit;
+    for (int i = 0; i < 4; ++i) {
+        t[7 + 2 * i] = noPrice;
+        PutAmount(t[8 + 2 * i], zero, r.cost[i]);
+    }
+    t[15] = r.memo;
+    Put(t);
 }
 
 void FillSummaryGrid(GridModel& g, const std::vector<SummaryRow>& rows, bool indent) {
@@ -266,17 +305,19 @@ InciGridFiller::InciGridFiller(GridModel& g)
                         "qz_TCost"}) {}
 
 void InciGridFiller::Add(InciRow& r) {
-    const bool data = r.role == SummaryRole::Data;
-    QString texts[] = {data ? QString::number(r.level) : QString(),
-                       data ? Indented(r.name, r.level) : r.name,
-                       r.size,
-                       r.unit,
-                       r.qty,
-                       FormatAmountZeroAs(QString(), r.value[0]),
-                       FormatAmountZeroAs(QString(), r.value[1]),
-                       FormatAmountZeroAs(QString(), r.value[2]),
-                       FormatAmountZeroAs(QString(), r.value[3])};
-    Put(texts);
+    QString* t = texts_.data();
+    if (r.role == SummaryRole::Data) {
+        PutNumber(t[0], r.level);
+        PutIndented(t[1], r.name, r.level);
+    } else {
+        t[0].clear();
+        t[1] = r.name;
+    }
+    t[2] = r.size;
+    t[3] = r.unit;
+    t[4] = r.qty;
+    for (int i = 0; i < 4; ++i) PutAmount(t[5 + i], QString(), r.value[i]);
+    Put(t);
 }
 
 void FillInciGrid(GridModel& g, const std::vector<InciRow>& rows) {

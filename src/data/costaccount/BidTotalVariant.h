@@ -7,6 +7,7 @@
 #include "platform/grid/GridModel.h"
 
 #include <QString>
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -63,7 +64,7 @@ public:
 protected:
     GridRowFiller(tv::grid::GridModel& grid, std::initializer_list<const char*> columns);
     ~GridRowFiller();
-    void Put(QString* texts);  // the next row's texts, in the order of the columns; taken
+    void Put(QString* texts);  // the next row's texts, in the order of the columns; lent
 
 private:
     tv::grid::GridModel& g_;
@@ -84,6 +85,7 @@ private:
     void Write(const SummaryRow& row);
     bool indent_, dropLone_;
     std::vector<SummaryRow> held_;  // separators waiting for a row after them
+    std::array<QString, 16> texts_;  // a row's cell texts, their memory kept from row to row
 };
 
 class InciGridFiller : public GridRowFiller {
@@ -93,6 +95,9 @@ public:
     RowSink<InciRow> Sink() {
         return {[this](std::size_t n) { Reserve(n); }, [this](InciRow& r) { Add(r); }};
     }
+
+private:
+    std::array<QString, 9> texts_;  // a row's cell texts, their memory kept from row to row
 };
 
 // One row per part; no parts leave one blank row.

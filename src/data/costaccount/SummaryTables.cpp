@@ -6,7 +6,11 @@
 #include "platform/db/ExactSum.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
+#include <QLocale>
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 namespace tv::costaccount {
 
@@ -180,9 +184,8 @@ RowRole RoleOfRow(const tv::db::Field& level, const tv::db::Field& kind, const t
     const char16_t kc = kindText.at(0).unicode();
     const tv::data::RowKind rowKind{kc};
     if (rowKind == Work || rowKind == PsItem || rowKind == Provided) {
-        const QVariant l = level.Value();
-        if (l.typeId() == QMetaType::LongLong || l.typeId() == QMetaType::Double) {
-            const double n = l.toDouble();
+        if (level.IsNumber()) {
+            const double n = level.AsFloat();
             role.shown = n <= maxLevel;
             role.top = n == 1;
         }
@@ -242,17 +245,70 @@ private:
     bool any_ = false;
 };
 
-// Every row of a part in code order, read along the index on (part, code), with the sums of
-// every subcontract of the part per bill row (s); the rows are told apart as in kPartRowsSql.
+// Every row of a part in code order, read along the index on (part, code); the rows are told apart
+// as in kPartRowsSql. The contract unit price also as SQLite's arithmetic takes it.
 const QString kInciRowsSql = QStringLiteral(
-    "WITH s AS MATERIALIZED ("
-    " SELECT I.BD_DetailCd AS cd, EXACT_TOTAL(I.ID_Qty) AS q, EXACT_TOTAL(I.ID_TPrice) AS p,"
-    " EXACT_TOTAL(I.ID_TCost) AS c FROM Incidental_Detail I JOIN Incidental_Master M ON M.IM_Cd = I.IM_Cd"
-    " WHERE M.BP_Cd = :p_Code GROUP BY I.BD_DetailCd)"
-    " SELECT D.BD_Level, D.BD_Kind, D.BD_Class, D.BD_Name, D.BD_Size, D.BD_Unit, s.q, D.BD_TPrice,"
-    " D.BD_TPrice * IFNULL(s.q, 0), s.p, s.c"
-    " FROM Bid_Detail D LEFT JOIN s ON s.cd = D.BD_DetailCd WHERE D.BP_Cd = :p_Code ORDER BY D.BD_DetailCd");
-enum InciCol { kILevel, kIKind, kIClass, kIName, kISize, kIUnit, kIQty, kIValue };
+    "SELECT BD_Level, BD_Kind, BD_Class, BD_Name, BD_Size, BD_Unit, BD_DetailCd, BD_TPrice, CAST(BD_TPrice AS REAL)"
+    " FROM Bid_Detail WHERE BP_Cd = :p_Code ORDER BY BD_DetailCd");
+enum InciCol { kILevel, kIKind, kIClass, kIName, kISize, kIUnit, kICode, kIPrice, kIPriceReal };
+
+// The exact sums (as EXACT_TOTAL forms them) of every subcontract of a part per bill row, found by
+// the bill row's code as SQLite compares codes: numbers by value, texts as they stand; NULL finds
+// nothing. Read from the part's subcontracts down, without a sort.
+class SubcontractSums {
+public:
+    struct Sums {
+        tv::db::ExactSum qty, price, cost;
+    };
+    SubcontractSums(tv::db::Connection& c, const QString& code) {
+        tv::db::Query q(c);
+        q.SetSQL(QStringLiteral(
+            "SELECT I.BD_DetailCd, CAST(I.ID_Qty AS REAL), CAST(I.ID_TPrice AS REAL), CAST(I.ID_TCost AS REAL)"
+            " FROM Incidental_Master M CROSS JOIN Incidental_Detail I ON I.IM_Cd = M.IM_Cd WHERE M.BP_Cd = :p_Code"));
+        q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
+        q.OpenForward();
+        for (; !q.Eof(); q.Next()) {
+            Sums* sums = Slot(q.FieldByIndex(0), true);
+            if (!sums) continue;
+            const auto add = [&q](int col, tv::db::ExactSum& sum) {
+                const tv::db::Field f = q.FieldByIndex(col);
+                if (!f.IsNull()) sum.Add(f.AsFloat());
+            };
+            add(1, sums->qty);
+            add(2, sums->price);
+            add(3, sums->cost);
+        }
+    }
+    bool Empty() const { return numbers_.empty() && texts_.empty(); }
+    const Sums* Find(const tv::db::Field& cd) { return Empty() ? nullptr : Slot(cd, false); }
+
+private:
+    Sums* Slot(const tv::db::Field& cd, bool make) {
+        if (cd.IsNull()) return nullptr;
+        if (cd.IsNumber()) {
+            // Integers exactly (a long double holds every 64-bit integer), other reals as they are.
+            const qint64 n = cd.AsInteger();
+            const double d = cd.AsFloat();
+            const long double key = double(n) == d ? static_cast<long double>(n) : static_cast<long double>(d);
+            if (make) return &numbers_[key];
+            const auto it = numbers_.find(key);
+            return it == numbers_.end() ? nullptr : &it->second;
+        }
+        const QString key = cd.AsString();
+        if (make) return &texts_[key];
+        const auto it = texts_.find(key);
+        return it == texts_.end() ? nullptr : &it.value();
+    }
+    std::unordered_map<long double, Sums> numbers_;
+    QHash<QString, Sums> texts_;
+};
+
+// A real as a query reads it as text: the shortest text that reads back the same, without exponent.
+QString RealText(double d) {
+    if (d == 0) return QStringLiteral("0");
+    if (d == std::trunc(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
+    return QString::number(d, 'f', QLocale::FloatingPointShortest);
+}
 
 // The number of rows of a part or item, so that a table is sized once before its rows are read
 // (a large part's table would otherwise be copied into ever larger memory as it grows).
@@ -409,6 +465,7 @@ void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls
     sink.reserve(DetailRowCount(c, code, cls) + 8);
     AmountSums total, trail[2];
     {
+        SubcontractSums subcontracts(c, code);
         tv::db::Query q(c);
         q.SetSQL(kInciRowsSql);
         q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
@@ -418,15 +475,21 @@ void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls
                 RoleOfRow(q.FieldByIndex(kILevel), q.FieldByIndex(kIKind), q.FieldByIndex(kIClass), level);
             AmountSums* sums = role.top ? &total : role.trail ? &trail[role.trail - 4] : nullptr;
             if (!role.shown && !sums) continue;
-            std::array<double, 4> value;
-            for (int i = 0; i < 4; ++i) value[i] = q.FieldByIndex(kIValue + i).AsFloat();
+            // Contract unit price, that price times the subcontracted quantity, the subcontract sums;
+            // NULL reads as 0 and a row without subcontracts is taken at quantity 0.
+            const SubcontractSums::Sums* sub = subcontracts.Find(q.FieldByIndex(kICode));
+            const double qty = sub ? sub->qty.Value() : 0.0;
+            const tv::db::Field price = q.FieldByIndex(kIPriceReal);
+            const std::array<double, 4> value = {q.FieldByIndex(kIPrice).AsFloat(),
+                                                 price.IsNull() ? 0.0 : price.AsFloat() * qty,
+                                                 sub ? sub->price.Value() : 0.0, sub ? sub->cost.Value() : 0.0};
             if (role.shown) {
                 InciRow r;
                 r.level = int(q.FieldByIndex(kILevel).AsInteger());
                 r.name = q.FieldByIndex(kIName).AsString();
                 r.size = q.FieldByIndex(kISize).AsString();
                 r.unit = q.FieldByIndex(kIUnit).AsString();
-                r.qty = q.FieldByIndex(kIQty).AsString();
+                if (sub) r.qty = RealText(qty);
                 for (int i = 0; i < 4; ++i) r.value[i] = RoundWon(tv::db::RoundCurrency(value[i]));
                 sink.take(r);
             }
