@@ -1008,6 +1008,12 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
         setWindowTitle(caption);
         SetCalcPanelVisible(false);
     }
+    // The run read and wrote every bill row; its pages leave the cache, so that the windows
+    // that follow hold only what they read.
+    try {
+        bid_->dm.ADOConn.ExecScript(QStringLiteral("PRAGMA shrink_memory"));
+    } catch (const tv::db::DbError&) {
+    }
     // Shown once the window is usable again, so that the box can be answered.
     if (result != 0) tv::shell::ShowError(kMsgRecalcFailed, this);
     return true;

@@ -23,6 +23,7 @@ namespace {
 constexpr QEventLoop::ProcessEventsFlags kPaintOnly =
     QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
 constexpr int kExposeWaitMs = 500;  // the longest wait for the window system to show a new window
+constexpr int kStepPaintMs = 50;    // the shortest time between two paints of the gauge by steps
 
 QPointer<QWidget>& MainFormRef() {
     static QPointer<QWidget> mainForm;
@@ -160,14 +161,20 @@ QString Tfrm_Progress::Message() const { return edt_Message->text(); }
 
 void Tfrm_Progress::SetMaximum(int maximum) {
     gg_Main->setMaximum(qMax(maximum, 0));
-    RepaintGauge();
+    RepaintGauge(true);
 }
 
 void Tfrm_Progress::StepIt() { SetProgress(gg_Main->value() + 1); }
 
 void Tfrm_Progress::SetProgress(int value) {
-    gg_Main->setValue(qBound(gg_Main->minimum(), value, gg_Main->maximum()));
-    RepaintGauge();
+    value = qBound(gg_Main->minimum(), value, gg_Main->maximum());
+    if (value == gg_Main->value()) return;
+    // The bar would repaint itself at every step that moves it by a pixel; it is marked for
+    // the next turn of the event loop instead, and RepaintGauge paints it now when due.
+    gg_Main->setUpdatesEnabled(false);
+    gg_Main->setValue(value);
+    gg_Main->setUpdatesEnabled(true);
+    RepaintGauge(false);
 }
 
 int Tfrm_Progress::Progress() const { return gg_Main->value(); }
@@ -225,14 +232,23 @@ void Tfrm_Progress::PaintNow() {
 
 bool Tfrm_Progress::IsExposed() const { return windowHandle() && windowHandle()->isExposed(); }
 
-// Repaints the gauge when its shown percentage changes (a loop of many steps paints at most
-// a hundred times).
-void Tfrm_Progress::RepaintGauge() {
+// Repaints the gauge alone when its shown percentage changes: a step at once when the last
+// step painted it at least a pump interval ago (the first step at once), a quicker step at the
+// next turn of the event loop; a new range at once.
+void Tfrm_Progress::RepaintGauge(bool range) {
     const int span = gg_Main->maximum() - gg_Main->minimum();
     const int percent = span > 0 ? int(qint64(gg_Main->value() - gg_Main->minimum()) * 100 / span) : 0;
-    if (percent == paintedPercent_) return;
+    if (percent == paintedPercent_ || !isVisible()) return;
+    if (!range) {
+        if (!stepClock_.isValid())
+            stepClock_.start();
+        else if (stepClock_.elapsed() < kStepPaintMs)
+            return;
+        else
+            stepClock_.restart();
+    }
     paintedPercent_ = percent;
-    PaintNow();
+    gg_Main->repaint();
 }
 
 // ---- ProgressGuard --------------------------------------------------------------------------

@@ -8,13 +8,16 @@
 //   for (...) { ...; progress->StepIt(); progress.Pump(); }
 //   // leaving the scope (also by an exception) closes it and enables the owner again
 //
-// The window is painted before its constructor returns and again whenever its message or gauge
-// changes; that painting lets no user input, timer or socket event run. While the work runs the
+// The window is painted before its constructor returns and again whenever its message changes;
+// its gauge when the shown percentage changes, at most every 50 ms (quicker steps are painted
+// at the next turn of the event loop). That painting lets no user input, timer or socket event
+// run. While the work runs the
 // main window is disabled too (no command or timer handler of it runs inside the work) and the
 // event loop runs at most every 50 ms.
 #include "data/u_dm_Main.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -111,7 +114,7 @@ private:
     void FormActivate();
     void EnableOwner();
     void edt_MessageChange();
-    void RepaintGauge();
+    void RepaintGauge(bool range);
     void PaintNow();
     bool IsExposed() const;
 
@@ -119,6 +122,7 @@ private:
     QPointer<QWidget> activeBefore_;  // the active window when it opened
     bool ownerDisabled_ = false;
     int paintedPercent_ = -1;
+    QElapsedTimer stepClock_;  // since the last paint of the gauge by a step
     bool exposeAwaited_ = false;
     EventPump pump_;
 };

@@ -173,6 +173,32 @@ TEST(Progress, PaintsBeforeTheWorkStartsAndRunsNoTimer) {
     EXPECT_EQ(ticks, 0);
 }
 
+// Steps quicker than the paints of the gauge: whatever a step left unpainted is painted at the
+// next turn of the event loop, so the gauge ends on the last position.
+TEST(Progress, QuickStepsEndWithTheLastPositionPainted) {
+    Windows w;
+    ProgressGuard progress(w.form, QStringLiteral("Bid File 불러오기"));
+    struct GaugePaints : QObject {
+        QProgressBar* gauge = nullptr;
+        int paints = 0, lastPainted = -1;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == gauge && event->type() == QEvent::Paint) {
+                ++paints;
+                lastPainted = gauge->value();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+    } seen;
+    seen.gauge = progress->gg_Main;
+    progress->gg_Main->installEventFilter(&seen);
+    progress->SetMaximum(100);
+    for (int percent = 1; percent <= 100; ++percent) progress->SetProgress(percent);
+    EXPECT_GT(seen.paints, 0);  // the first step at once
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.lastPainted, 100);
+    EXPECT_EQ(progress->Progress(), 100);
+}
+
 TEST(Progress, PumpLetsTheEventLoopRunAtMostEveryFiftyMilliseconds) {
     qint64 now = 1000;
     EventPump pump;
