@@ -303,13 +303,6 @@ private:
     QHash<QString, Sums> texts_;
 };
 
-// A real as a query reads it as text: the shortest text that reads back the same, without exponent.
-QString RealText(double d) {
-    if (d == 0) return QStringLiteral("0");
-    if (d == std::trunc(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
-    return QString::number(d, 'f', QLocale::FloatingPointShortest);
-}
-
 // The number of rows of a part or item, so that a table is sized once before its rows are read
 // (a large part's table would otherwise be copied into ever larger memory as it grows).
 std::size_t DetailRowCount(tv::db::Connection& c, const QString& code, PartClass cls) {
@@ -489,7 +482,7 @@ void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls
                 r.name = q.FieldByIndex(kIName).AsString();
                 r.size = q.FieldByIndex(kISize).AsString();
                 r.unit = q.FieldByIndex(kIUnit).AsString();
-                if (sub) r.qty = RealText(qty);
+                if (sub) r.qty = tv::db::RealText(qty);
                 for (int i = 0; i < 4; ++i) r.value[i] = RoundWon(tv::db::RoundCurrency(value[i]));
                 sink.take(r);
             }

@@ -198,6 +198,12 @@ double TextToFloat(const QString& s, bool* ok) {
 
 }  // namespace
 
+QString RealText(double d) {
+    if (d == 0) return QStringLiteral("0");  // no "-0"
+    if (d == std::trunc(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));  // the same digits, faster
+    return QString::number(d, 'f', QLocale::FloatingPointShortest);
+}
+
 // --- Field ---
 
 namespace {
@@ -206,13 +212,6 @@ namespace {
 template <typename T>
 const T& Held(const QVariant& v) {
     return *static_cast<const T*>(v.constData());
-}
-
-// The shortest text of a real that reads back as the same value, without exponent.
-QString RealText(double d) {
-    if (d == 0) return QStringLiteral("0");  // no "-0"
-    if (d == std::trunc(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));  // the same digits, faster
-    return QString::number(d, 'f', QLocale::FloatingPointShortest);
 }
 
 QString StringOf(const QVariant& v) {

@@ -12,6 +12,10 @@ namespace tv::db {
 
 class Connection;
 
+// The shortest text of a real that reads back as the same value, without exponent: how a field
+// holding a real reads as text.
+QString RealText(double d);
+
 // One field of the current row of an open Query. It points into the query's result (a forward
 // read: into the statement's current row) and is valid until the query moves, is opened again,
 // closed or given new SQL.
