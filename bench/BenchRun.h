@@ -4,13 +4,13 @@
 // the fixtures are destroyed first (newest first), then both folders are removed.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <functional>
 #include <map>
 #include <memory>

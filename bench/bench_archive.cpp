@@ -140,8 +140,8 @@ void BM_Baseline_Unzip(benchmark::State& state) {
     const QString out = ScratchFolder(QStringLiteral("unzip"));
     const QString password = tv::data::BidArchivePassword();
     for (auto _ : state) {
-        if (!RunTool(QStringLiteral("unzip"), {QStringLiteral("-qo"), QStringLiteral("-P"), password, files.bid,
-                                               QStringLiteral("-d"), out})) {
+        if (!RunTool(QStringLiteral("unzip"),
+                     {QStringLiteral("-qo"), QStringLiteral("-P"), password, files.bid, QStringLiteral("-d"), out})) {
             state.SkipWithError("unzip failed");
             break;
         }
@@ -175,7 +175,8 @@ void BM_Baseline_Zip(benchmark::State& state) {
         state.PauseTiming();
         QFile::remove(out);
         state.ResumeTiming();
-        if (!RunTool(QStringLiteral("zip"), {QStringLiteral("-qj"), QStringLiteral("-P"), password, out, files.database})) {
+        if (!RunTool(QStringLiteral("zip"),
+                     {QStringLiteral("-qj"), QStringLiteral("-P"), password, out, files.database})) {
             state.SkipWithError("zip failed");
             break;
         }

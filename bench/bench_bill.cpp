@@ -13,14 +13,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
 #include <QApplication>
-#include <QMainWindow>
 #include <QHash>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <memory>
-#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -120,7 +120,8 @@ Target DeepRow(Fixture& f) {
     for (int r = 1; r < g.rowCount(); ++r) rowOf.insert(g.cell(QStringLiteral("BD_DetailCd"), r), r);
     auto chain = [&](int r) {
         std::vector<qint64> up;
-        for (QString p = g.cell(QStringLiteral("BD_PCd"), r); rowOf.contains(p); p = g.cell(QStringLiteral("BD_PCd"), rowOf[p]))
+        for (QString p = g.cell(QStringLiteral("BD_PCd"), r); rowOf.contains(p);
+             p = g.cell(QStringLiteral("BD_PCd"), rowOf[p]))
             up.push_back(p.toLongLong());
         return up;
     };

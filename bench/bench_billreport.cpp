@@ -3,11 +3,11 @@
 // texts and rules on plain pages (QPicture) with fixed rows per page and no engine; and the
 // same to a PDF file, beside the baseline painted straight onto PDF pages.
 #include "WidgetBenchMain.h"
-#include "data/bill/BillLoader.h"
-#include "data/bill/BillVariant.h"
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_BidDetailLME.h"
 #include "data/BidInfo.h"
+#include "data/bill/BillLoader.h"
+#include "data/bill/BillVariant.h"
 #include "data/u_SysLib.h"
 #include "platform/grid/GridModel.h"
 #include "platform/report/Printing.h"
@@ -55,7 +55,7 @@ const Fixture& Data() {
             v.level = r.level;
             v.qty = r.qty;
             v.values = {r.mPrice.value_or(0), r.lPrice.value_or(0), r.ePrice.value_or(0), r.tPrice.value_or(0),
-                        r.mCost.value_or(0), r.lCost.value_or(0), r.eCost.value_or(0), r.tCost.value_or(0)};
+                        r.mCost.value_or(0),  r.lCost.value_or(0),  r.eCost.value_or(0),  r.tCost.value_or(0)};
             tv::bill::RowDisplay d;
             d.memo = r.memo;
             tv::bill::WriteDetailRow(fx->grid, ++row, v, d);
@@ -131,7 +131,8 @@ int PaintBaseline(QPainter& p, double k, NewPage newPage) {
                        QStringLiteral("Page : %1").arg(pages));
             p.drawText(QRectF(20 * k, 189.4 * k, 133.6 * k, 10.6 * k), Qt::AlignLeft | Qt::AlignVCenter,
                        f.bid.BidName + "( " + f.bid.ConstCd + " )");
-            p.drawText(QRectF(153.6 * k, 189.4 * k, 133.6 * k, 10.6 * k), Qt::AlignRight | Qt::AlignVCenter, f.bid.CoName);
+            p.drawText(QRectF(153.6 * k, 189.4 * k, 133.6 * k, 10.6 * k), Qt::AlignRight | Qt::AlignVCenter,
+                       f.bid.CoName);
         }
         const double top = kTop + slot * kRow;
         p.setFont(small);
@@ -148,7 +149,8 @@ int PaintBaseline(QPainter& p, double k, NewPage newPage) {
                        FormatNumberText(g.cell(cCost[i], row)));
         for (double x : kEdges) p.drawLine(QPointF((20 + x) * k, top * k), QPointF((20 + x) * k, (top + kRow) * k));
         p.drawLine(QPointF(20 * k, (top + kRow) * k), QPointF(287.2 * k, (top + kRow) * k));
-        p.drawLine(QPointF((20 + kEdges[4]) * k, (top + kRow / 2) * k), QPointF((20 + kEdges[8]) * k, (top + kRow / 2) * k));
+        p.drawLine(QPointF((20 + kEdges[4]) * k, (top + kRow / 2) * k),
+                   QPointF((20 + kEdges[8]) * k, (top + kRow / 2) * k));
     }
     return pages;
 }

@@ -7,13 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
 #include <QTableView>
-#include <malloc.h>
 #include <memory>
 
 using namespace tv::grid;
@@ -27,18 +27,34 @@ constexpr int kCols = 30;
 const std::vector<QString>& Pool() {
     static std::vector<QString> pool = [] {
         std::vector<QString> p;
-        const QString names[] = {"철근콘크리트 구조물 공사", "거푸집 설치 및 해체", "레미콘 타설",
-                                 "이형철근 가공조립", "비계 설치"};
+        const QString names[] = {"철근콘크리트 구조물 공사", "거푸집 설치 및 해체", "레미콘 타설", "이형철근 가공조립",
+                                 "비계 설치"};
         for (int i = 0; i < 997; ++i) {
             switch (i % 8) {
-            case 0: p.push_back(QString::number(100000 + i * 37)); break;
-            case 1: p.push_back(names[i % 5] + QString(" %1").arg(i)); break;
-            case 2: p.push_back(QStringLiteral("D%1 × %2").arg(10 + i % 30).arg(i % 7)); break;
-            case 3: p.push_back(i % 3 ? QStringLiteral("M3") : QStringLiteral("식")); break;
-            case 4: p.push_back(QLocale(QLocale::English).toString(qlonglong(i) * 98765)); break;
-            case 5: p.push_back(QString::number(i * 12.5, 'f', 1)); break;
-            case 6: p.push_back(QString()); break;
-            default: p.push_back(QString::number(i % 9)); break;
+                case 0:
+                    p.push_back(QString::number(100000 + i * 37));
+                    break;
+                case 1:
+                    p.push_back(names[i % 5] + QString(" %1").arg(i));
+                    break;
+                case 2:
+                    p.push_back(QStringLiteral("D%1 × %2").arg(10 + i % 30).arg(i % 7));
+                    break;
+                case 3:
+                    p.push_back(i % 3 ? QStringLiteral("M3") : QStringLiteral("식"));
+                    break;
+                case 4:
+                    p.push_back(QLocale(QLocale::English).toString(qlonglong(i) * 98765));
+                    break;
+                case 5:
+                    p.push_back(QString::number(i * 12.5, 'f', 1));
+                    break;
+                case 6:
+                    p.push_back(QString());
+                    break;
+                default:
+                    p.push_back(QString::number(i % 9));
+                    break;
             }
         }
         return p;
@@ -247,8 +263,10 @@ void BM_BaselineTableViewScroll(benchmark::State& state) {
     view.verticalHeader()->hide();
     const auto cols = Columns();
     for (int c = 0; c < kCols; ++c) {
-        if (cols[c].width == 0) view.setColumnHidden(c, true);
-        else view.setColumnWidth(c, cols[c].width);
+        if (cols[c].width == 0)
+            view.setColumnHidden(c, true);
+        else
+            view.setColumnWidth(c, cols[c].width);
     }
     ScrollPages(state, view);
 }

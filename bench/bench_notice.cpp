@@ -17,7 +17,8 @@ const QString kAnchor = QStringLiteral("<A style=\"COLOR: white\" href=\"#\" onc
 
 // Paragraphs of Korean text, `chars` characters in all.
 QString PlainPage(qsizetype chars) {
-    const QString line = QStringLiteral("<p>설계변경 공지: 입찰 마감일이 연기되었습니다. 내역서를 다시 받아 작업하십시오.</p>\r\n");
+    const QString line =
+        QStringLiteral("<p>설계변경 공지: 입찰 마감일이 연기되었습니다. 내역서를 다시 받아 작업하십시오.</p>\r\n");
     return line.repeated(chars / line.size() + 1).left(chars);
 }
 
@@ -31,7 +32,8 @@ QString UnclosedBold(int count) { return QStringLiteral("<b>x").repeated(count);
 QString AnchorPage(int anchors) {
     QString page = QStringLiteral("<html><body><TABLE>\r\n");
     for (int i = 0; i < anchors; ++i)
-        page += QStringLiteral("<TR><TD><FONT size=2>") + kAnchor + QStringLiteral("\r\n공지 %1\r\n</A></FONT></TD></TR>\r\n").arg(i);
+        page += QStringLiteral("<TR><TD><FONT size=2>") + kAnchor +
+                QStringLiteral("\r\n공지 %1\r\n</A></FONT></TD></TR>\r\n").arg(i);
     return page + QStringLiteral("</TABLE></body></html>");
 }
 
@@ -54,9 +56,7 @@ void BM_NestedTables(benchmark::State& state) { ShowInStrip(state, NestedTables(
 BENCHMARK(BM_NestedTables)->Arg(10)->Arg(20)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // What depth 10 costs without the bounding (depth 20 would take tens of seconds).
-void BM_NestedTablesUnbounded(benchmark::State& state) {
-    ShowInStrip(state, NestedTables(int(state.range(0))), false);
-}
+void BM_NestedTablesUnbounded(benchmark::State& state) { ShowInStrip(state, NestedTables(int(state.range(0))), false); }
 BENCHMARK(BM_NestedTablesUnbounded)->Arg(6)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_NestedTablesBaseline(benchmark::State& state) {
@@ -79,9 +79,7 @@ void BM_LargeTablePage(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeTablePage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_LargePlainPage(benchmark::State& state) {
-    ShowInStrip(state, PlainPage(qsizetype(state.range(0)) * 1024));
-}
+void BM_LargePlainPage(benchmark::State& state) { ShowInStrip(state, PlainPage(qsizetype(state.range(0)) * 1024)); }
 BENCHMARK(BM_LargePlainPage)->Arg(16)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 void BM_NoticeTextOfAnchors(benchmark::State& state) {

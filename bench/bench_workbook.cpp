@@ -14,9 +14,9 @@
 
 #include <zip.h>
 
+#include <malloc.h>
 #include <atomic>
 #include <cstring>
-#include <malloc.h>
 
 // ------------------------------------------------ heap accounting
 
@@ -102,7 +102,11 @@ QByteArray BiffStream(int cells) {
     const QByteArray bof = Rec(0x0809, Le16(0x0600) + Le16(0x0005) + Le16(0x0DBB) + Le16(1996) + Le32(0) + Le32(6));
     QByteArray globals = bof + Rec(0x0042, Le16(1200));
     const int boundSheetAt = int(globals.size());
-    globals += Rec(0x0085, Le32(0) + Le16(0) + QByteArray("\x05\x00" "Sheet", 7)) + Rec(0x000A, {});
+    globals += Rec(0x0085, Le32(0) + Le16(0) +
+                               QByteArray("\x05\x00"
+                                          "Sheet",
+                                          7)) +
+               Rec(0x000A, {});
     qToLittleEndian<quint32>(quint32(globals.size()), globals.data() + boundSheetAt + 4);
     QByteArray sheet = Rec(0x0809, Le16(0x0600) + Le16(0x0010) + Le16(0x0DBB) + Le16(1996) + Le32(0) + Le32(6));
     sheet.reserve(cells * 18 + 100);
@@ -144,9 +148,9 @@ QByteArray CompoundFile(QByteArray stream, bool loop) {
     };
     QByteArray dir = entry("Root Entry", 5, 1, kEnd, 0) + entry("Workbook", 2, kFree, first, size);
     dir.append(QByteArray(256, 0));
-    QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, 0) + Le16(0x3E) + Le16(3) + Le16(0xFFFE) +
-                        Le16(9) + Le16(6) + QByteArray(6, 0) + Le32(0) + Le32(fatSectors) + Le32(fatSectors) + Le32(0) +
-                        Le32(4096) + Le32(kEnd) + Le32(0) + Le32(kEnd) + Le32(0);
+    QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, 0) + Le16(0x3E) + Le16(3) +
+                        Le16(0xFFFE) + Le16(9) + Le16(6) + QByteArray(6, 0) + Le32(0) + Le32(fatSectors) +
+                        Le32(fatSectors) + Le32(0) + Le32(4096) + Le32(kEnd) + Le32(0) + Le32(kEnd) + Le32(0);
     for (quint32 i = 0; i < 109; ++i) header += Le32(i < fatSectors ? i : kFree);
     return header + fatBytes + dir + stream;
 }
@@ -177,7 +181,8 @@ bool WriteXlsx(const QString& path, const QByteArray& rows, const QByteArray& st
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) return false;
     const QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + rows + "</sheetData></worksheet>";
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+                             rows + "</sheetData></worksheet>";
     std::vector<std::pair<const char*, QByteArray>> parts = {
         {"_rels/.rels", kRootRels},
         {"xl/workbook.xml", kWorkbook},
@@ -236,7 +241,8 @@ void OpenAndMeasure(benchmark::State& state, const QString& path, bool expectOk)
 }
 
 QString XlsFile(const QString& name, int cells, bool loop) {
-    const QString path = ScratchFolder(QStringLiteral("xls")) + u'/' + name + QString::number(cells) + QStringLiteral(".xls");
+    const QString path =
+        ScratchFolder(QStringLiteral("xls")) + u'/' + name + QString::number(cells) + QStringLiteral(".xls");
     if (!QFileInfo::exists(path)) {
         QFile f(path);
         if (f.open(QIODevice::WriteOnly)) f.write(CompoundFile(BiffStream(cells), loop));
@@ -245,7 +251,9 @@ QString XlsFile(const QString& name, int cells, bool loop) {
 }
 
 // Number cells: 1 MB of file holds about 58,000.
-void BM_Xls_Plain(benchmark::State& state) { OpenAndMeasure(state, XlsFile(QStringLiteral("plain"), int(state.range(0)), false), true); }
+void BM_Xls_Plain(benchmark::State& state) {
+    OpenAndMeasure(state, XlsFile(QStringLiteral("plain"), int(state.range(0)), false), true);
+}
 void BM_Xls_LoopingChain(benchmark::State& state) {
     OpenAndMeasure(state, XlsFile(QStringLiteral("loop"), int(state.range(0)), true), false);
 }
@@ -303,6 +311,11 @@ BENCHMARK(BM_Xls_LoopingChain)->Arg(15000)->Arg(60000)->Arg(230000)->Unit(benchm
 BENCHMARK(BM_Xlsx_EmptyCells)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Arg(60 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xlsx_OneCharacterStrings)->Arg(15000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xlsx_UnknownElements)->Arg(250 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Xlsx_PlainOfTheSameSize)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Arg(60 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xlsx_PlainOfTheSameSize)
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->Arg(16 << 20)
+    ->Arg(60 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 TV_BENCH_MAIN()

@@ -2,9 +2,9 @@
 // folder, made anew for every run whatever the caller set, so that no test touches the real one
 // and tests can run side by side. A child process started by a test (ChildProcess.h) keeps the
 // folder its test gave it.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <optional>

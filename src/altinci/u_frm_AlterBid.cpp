@@ -494,8 +494,8 @@ void Tfrm_AlterBid::sbtn_DeleteAlterDetailClick() {
     const QString amCd = CurrentAmCd();
     if (amCd.isEmpty()) return;
     deleting_ = true;
-    if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("대안입찰내역을 지우시겠습니까?"), MsgButtons::OkCancel) !=
-        MsgAnswer::Ok) {
+    if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("대안입찰내역을 지우시겠습니까?"),
+                       MsgButtons::OkCancel) != MsgAnswer::Ok) {
         deleting_ = false;
         return;
     }
@@ -618,7 +618,8 @@ void Tfrm_AlterBid::sbtn_DeleteSundryExpensesClick() {
     GridModel& g = advcg_SundryExpenses->grid();
     const int row = g.currentRow();
     if (row < 1 || BlankRow(g, row)) return;
-    if (ShowMessageBox(this, MsgKind::Warning,
+    if (ShowMessageBox(
+            this, MsgKind::Warning,
             QStringLiteral("'") + g.cell(QStringLiteral("AD_Name"), row) + QStringLiteral("'를 지우시겠습니까?"),
             MsgButtons::YesNo) != MsgAnswer::Yes)
         return;

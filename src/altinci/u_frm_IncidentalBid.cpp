@@ -243,7 +243,7 @@ void Tfrm_IncidentalBid::sbtn_DeleteInciBidClick() {
         const QString im = CurrentSubcontract();
         if (im.isEmpty()) return;
         if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"),
-                MsgButtons::YesNo) != MsgAnswer::Yes)
+                           MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
         DeleteSubcontract(bid_.dm, im);
         ReloadList({});

@@ -354,7 +354,7 @@ bool Tfrm_MakeIncidentalBid::advcg_BidDetailKeyPress(QKeyEvent* event) {
     if (IsGroupClass(g.cell(QStringLiteral("BD_Class"), row))) return false;
     if (ToFloat(g.cell(QStringLiteral("ID_Qty"), row)) > 0) return false;
     ShowMessageBox(this, MsgKind::Warning,
-        QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));
+                   QStringLiteral("물량 분기를 하지 않으셨습니다.\n물량 분기를 먼저 하신후 단가를 입력하십시요"));
     return true;
 }
 
@@ -387,11 +387,11 @@ bool Tfrm_MakeIncidentalBid::FormClose() {
             SaveMaster(bid_.dm, m);
             return;
         }
-        const MsgAnswer a =
-            ShowMessageBox(this, MsgKind::Question,
-                QStringLiteral("부대입찰 내역이 없습니다.\n부대입찰 정보를 지우시면 부대업체정보가 지워집니다.\n"
-                               "부대입찰 정보를 지우시겠습니까?"),
-                MsgButtons::YesNo);
+        const MsgAnswer a = ShowMessageBox(
+            this, MsgKind::Question,
+            QStringLiteral("부대입찰 내역이 없습니다.\n부대입찰 정보를 지우시면 부대업체정보가 지워집니다.\n"
+                           "부대입찰 정보를 지우시겠습니까?"),
+            MsgButtons::YesNo);
         if (a == MsgAnswer::Yes) DeleteSubcontract(bid_.dm, imCd_);
     });
 }

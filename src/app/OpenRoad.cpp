@@ -35,7 +35,8 @@ const QString kMsgLoadUnknownError = Lines({
     QStringLiteral("동일한 에러가 지속적으로 발생하면 파일을 첨부하여 문의하시기 바랍니다. "),
 });
 const QString kMsgConnectFailed = Lines({
-    QStringLiteral("2010년 개정된 최저가 대상 공사는 입찰공고서에있는 입찰내역작성프로그램을 다운받아 사용하시기 바랍니다. "),
+    QStringLiteral(
+        "2010년 개정된 최저가 대상 공사는 입찰공고서에있는 입찰내역작성프로그램을 다운받아 사용하시기 바랍니다. "),
     QStringLiteral("또는 ") + kPortalName +
         QStringLiteral(" 일반자료실 80번 게시물에 등록된 입찰내역작성프로그램을 다운받아 사용하시기 바랍니다. "),
 });
@@ -57,11 +58,16 @@ const QString kCalcCaptionSuffix = QStringLiteral("  입찰내역 전체 계산�
 
 QString UnpackFailureText(int result) {
     switch (result) {
-    case kUnpackNotOneFile: return kMsgNotBidFile;
-    case kUnpackEmpty: return kMsgLoadNoMemory;
-    case kUnpackError: return kMsgLoadUnknownError;
-    case kUnpackNotDatabase: return kMsgConnectFailed;
-    default: return {};
+        case kUnpackNotOneFile:
+            return kMsgNotBidFile;
+        case kUnpackEmpty:
+            return kMsgLoadNoMemory;
+        case kUnpackError:
+            return kMsgLoadUnknownError;
+        case kUnpackNotDatabase:
+            return kMsgConnectFailed;
+        default:
+            return {};
     }
 }
 
@@ -83,8 +89,9 @@ bool SameBidFileName(const QString& path, const QString& otherPath) {
 }
 
 QString BidStatusText(const TBid_Info& info) {
-    return QStringLiteral("[입찰공고 번호] : ") + info.BidNotiCd + QStringLiteral("    [입찰공고명] : ") + info.BidName +
-           QStringLiteral("    [입찰마감일] : ") + info.BidCloseDate.toString(QStringLiteral("yyyy-MM-dd"));
+    return QStringLiteral("[입찰공고 번호] : ") + info.BidNotiCd + QStringLiteral("    [입찰공고명] : ") +
+           info.BidName + QStringLiteral("    [입찰마감일] : ") +
+           info.BidCloseDate.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 bool NeedsCompanyInfo(const TBid_Info& info) {

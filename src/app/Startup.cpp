@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
+#include "platform/shell/Desktop.h"
 #include "platform/shell/FileTypeRegistration.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/InstanceChannel.h"
-#include "platform/shell/Desktop.h"
 #include "platform/shell/Messages.h"
 #include "platform/shell/Settings.h"
 
@@ -95,24 +95,23 @@ QueueFront QueueTakeFront(const QString& stored) {
 // ---- the queue -----------------------------------------------------------------------------
 
 bool AppendToHandOverQueue(tv::shell::Settings& settings, const QString& path) {
-    return settings.UpdateText(kHandOverKey, kHandOverValue,
-                               [&path](const QString& stored, bool exists, bool*) {
-                                   return QueueAppend(stored, exists, path);
-                               });
+    return settings.UpdateText(kHandOverKey, kHandOverValue, [&path](const QString& stored, bool exists, bool*) {
+        return QueueAppend(stored, exists, path);
+    });
 }
 
 QString TakeHandOverPath(tv::shell::Settings& settings) {
     QString path;
-    const bool ok = settings.UpdateText(kHandOverKey, kHandOverValue,
-                                        [&path](const QString& stored, bool exists, bool* write) {
-                                            if (!exists) {
-                                                *write = false;
-                                                return stored;
-                                            }
-                                            const QueueFront front = QueueTakeFront(stored);
-                                            path = front.path;
-                                            return front.rest;
-                                        });
+    const bool ok =
+        settings.UpdateText(kHandOverKey, kHandOverValue, [&path](const QString& stored, bool exists, bool* write) {
+            if (!exists) {
+                *write = false;
+                return stored;
+            }
+            const QueueFront front = QueueTakeFront(stored);
+            path = front.path;
+            return front.rest;
+        });
     return ok ? path : QString();
 }
 
@@ -211,13 +210,12 @@ int ProgramMain(QApplication& app) {
     // Held by a guarded pointer: the window may free itself when it closes.
     QPointer<Tfrm_XQB_Bid_Main> window = new Tfrm_XQB_Bid_Main();
     QPointer<QWidget> windowWidget = window.data();
-    QObject::connect(&server, &tv::shell::InstanceServer::MessageReceived, window.data(),
-                     [window](int message) {
-                         if (message != kHandOverMessage || !window) return;
-                         RunWhenWindowIdle(window.data(), [window] {
-                             if (window) DeliverHandOver(window.data());
-                         });
-                     });
+    QObject::connect(&server, &tv::shell::InstanceServer::MessageReceived, window.data(), [window](int message) {
+        if (message != kHandOverMessage || !window) return;
+        RunWhenWindowIdle(window.data(), [window] {
+            if (window) DeliverHandOver(window.data());
+        });
+    });
     QObject::connect(&server, &tv::shell::InstanceServer::RestoreRequested, &app,
                      [windowWidget] { tv::shell::RestoreAndRaise(windowWidget.data()); });
 
@@ -233,9 +231,7 @@ int ProgramMain(QApplication& app) {
     return result;
 }
 
-void MainUnitDone() {
-    PendingFile.clear();
-}
+void MainUnitDone() { PendingFile.clear(); }
 
 void RequestProgramEnd() {
     g_endRequested = true;

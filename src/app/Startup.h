@@ -13,17 +13,17 @@ class Settings;
 }
 
 // ---- constants -----------------------------------------------------------------------------
-inline constexpr int kHandOverMessage = 1034;    // 0x40A: "a file was queued for you"
+inline constexpr int kHandOverMessage = 1034;  // 0x40A: "a file was queued for you"
 inline constexpr int kMaxJoinedArguments = 20;
 inline constexpr int kHandOverPauseMs = 100;
-inline constexpr int kQueueRestLimit = 9999;     // characters kept when the queue is written back
-extern const QString kInstanceName;              // "XQBTENVORA"
-extern const QString kHandOverKey;               // "Software\xqbTenvora" (settings key path)
-extern const QString kHandOverValue;             // "Files"
-extern const QString kApplicationTitle;          // "입찰내역작성"
-extern const QString kInstallConfigWord;         // "installconfig"
-extern const QString kBidMimeType;               // "application/x-tenvora-bid"
-extern const QString kBidTypeDescription;        // agency short name + "입찰파일형식"
+inline constexpr int kQueueRestLimit = 9999;  // characters kept when the queue is written back
+extern const QString kInstanceName;           // "XQBTENVORA"
+extern const QString kHandOverKey;            // "Software\xqbTenvora" (settings key path)
+extern const QString kHandOverValue;          // "Files"
+extern const QString kApplicationTitle;       // "입찰내역작성"
+extern const QString kInstallConfigWord;      // "installconfig"
+extern const QString kBidMimeType;            // "application/x-tenvora-bid"
+extern const QString kBidTypeDescription;     // agency short name + "입찰파일형식"
 
 // The path given on the command line (absolute), empty when none. The main window's first
 // activation opens it with OpenBidFile and empties it.

@@ -103,7 +103,6 @@ QString NoticePageAddress(const QString& constCd) {
            QStringLiteral("_Broadcast.html");
 }
 
-
 tv::net::Response FetchPage(const QString& address, QWidget* window) {
     tv::net::GetOptions options;
     options.timeoutMs = ServerTimeoutMs();
@@ -154,8 +153,8 @@ bool IsNewerThanProgram(const PublishedVersion& p) {
 }
 
 QString UpdateNotesNoAnswer() {
-    return QStringLiteral("[Version ") + VersionText() + QStringLiteral("] 업그레이드 정보를 가져올 수 없습니다.") + kCrLf +
-           kCrLf + QStringLiteral("네트웍이 연결되어있지 않거나 서버의 응답이 없습니다.");
+    return QStringLiteral("[Version ") + VersionText() + QStringLiteral("] 업그레이드 정보를 가져올 수 없습니다.") +
+           kCrLf + kCrLf + QStringLiteral("네트웍이 연결되어있지 않거나 서버의 응답이 없습니다.");
 }
 
 QString UpdateNotesNone() {
@@ -190,9 +189,9 @@ VersionCheck RunVersionCheck(QWidget* window, QString* updateNotes, const Update
     if (updateNotes) *updateNotes = UpdateNotesOf(published);
     if (!IsNewerThanProgram(published)) return VersionCheck::Current;
 
-    const tv::shell::MsgAnswer answer = tv::shell::ShowMessage(
-        {tv::shell::MsgKind::Question, NewVersionQuestion(published), kProgramTitle, tv::shell::MsgButtons::OkCancel,
-         window});
+    const tv::shell::MsgAnswer answer =
+        tv::shell::ShowMessage({tv::shell::MsgKind::Question, NewVersionQuestion(published), kProgramTitle,
+                                tv::shell::MsgButtons::OkCancel, window});
     if (answer != tv::shell::MsgAnswer::Ok) return VersionCheck::Declined;
 
     // Only an http/https address is opened; anything else leaves the program running.
@@ -222,9 +221,7 @@ bool AddUpdateNotesCount() {
     return ini.SetValue(IniSection() + QStringLiteral("/Count"), UpdateNotesCount() + 1);
 }
 
-bool UpdateNotesDue(const QString& updateNotes) {
-    return UpdateNotesFetched(updateNotes) && UpdateNotesCount() == 0;
-}
+bool UpdateNotesDue(const QString& updateNotes) { return UpdateNotesFetched(updateNotes) && UpdateNotesCount() == 0; }
 
 Tfrm_UpdateInfo::Tfrm_UpdateInfo(QWidget* owner, bool countShowing) : QDialog(owner) {
     setObjectName(QStringLiteral("Tfrm_UpdateInfo"));
@@ -270,8 +267,9 @@ bool IsNewerRevision(const QString& published, const QString& current) {
 QString EmptyBillWarningText(const QString& current, const QString& published) {
     const QChar cr = QLatin1Char('\r');
     return QStringLiteral("현재 작업중인 공내역서 보다 최신 공내역이 배포되고 있습니다. ") + cr + cr +
-           QStringLiteral("최신 공내역서를 받아서 작업을 해야 합니다. ") + cr + cr + QStringLiteral("현 공내역   버전 : ") +
-           current + cr + cr + QStringLiteral("최신 공내역 버전 : ") + published;
+           QStringLiteral("최신 공내역서를 받아서 작업을 해야 합니다. ") + cr + cr +
+           QStringLiteral("현 공내역   버전 : ") + current + cr + cr + QStringLiteral("최신 공내역 버전 : ") +
+           published;
 }
 
 bool RunEmptyBidVersionCheck(QWidget* window, const QString& constCd, const QString& emCd) {
@@ -279,8 +277,11 @@ bool RunEmptyBidVersionCheck(QWidget* window, const QString& constCd, const QStr
     if (!page.answered) return false;
     const QString published = PublishedRevision(page.body);
     if (IsNewerRevision(published, emCd))
-        tv::shell::ShowMessage({tv::shell::MsgKind::Warning, EmptyBillWarningText(emCd.trimmed(), published), {},
-                                tv::shell::MsgButtons::Ok, window});
+        tv::shell::ShowMessage({tv::shell::MsgKind::Warning,
+                                EmptyBillWarningText(emCd.trimmed(), published),
+                                {},
+                                tv::shell::MsgButtons::Ok,
+                                window});
     return true;
 }
 
@@ -299,7 +300,8 @@ QString StripHtmlComments(const QString& text) {
     while (i < n) {
         qsizetype joined = 0;  // characters of a "<!--" at the end of out, continued at i
         for (qsizetype k = 3; k >= 1 && joined == 0; --k)
-            if (out.endsWith(QStringView(open).left(k)) && QStringView(text).mid(i).startsWith(QStringView(open).mid(k)))
+            if (out.endsWith(QStringView(open).left(k)) &&
+                QStringView(text).mid(i).startsWith(QStringView(open).mid(k)))
                 joined = k;
         qsizetype searchFrom = 0;
         if (joined > 0) {
@@ -533,19 +535,20 @@ void LoadNoticePage(QTextBrowser* strip, const QString& address) {
     options.userAgent = "Mozilla/3.0 (compatible; Indy Library)";
     options.accept = "text/html, */*";
     QPointer<QTextBrowser> guard(strip);
-    tv::net::PendingGet* load = tv::net::GetAsync(address, options, strip, [guard, address](const tv::net::Response& r) {
-        if (!guard) return;
-        if (auto* pending = guard->findChild<QObject*>(QLatin1String(kStripLoadName), Qt::FindDirectChildrenOnly))
-            pending->setObjectName(QString());
-        if (!r.answered) {
-            guard->clear();
-            SetStripLocation(guard, address, address);
-            return;
-        }
-        ShowStripHtml(guard, tv::text::BoundedHtml(r.body));
-        const QString title = guard->documentTitle().trimmed();
-        SetStripLocation(guard, address, title.isEmpty() ? address : title);
-    });
+    tv::net::PendingGet* load =
+        tv::net::GetAsync(address, options, strip, [guard, address](const tv::net::Response& r) {
+            if (!guard) return;
+            if (auto* pending = guard->findChild<QObject*>(QLatin1String(kStripLoadName), Qt::FindDirectChildrenOnly))
+                pending->setObjectName(QString());
+            if (!r.answered) {
+                guard->clear();
+                SetStripLocation(guard, address, address);
+                return;
+            }
+            ShowStripHtml(guard, tv::text::BoundedHtml(r.body));
+            const QString title = guard->documentTitle().trimmed();
+            SetStripLocation(guard, address, title.isEmpty() ? address : title);
+        });
     load->setParent(strip);
     load->setObjectName(QLatin1String(kStripLoadName));
 }

@@ -26,8 +26,8 @@ class QTextBrowser;
 class QToolButton;
 
 // ---- server ------------------------------------------------------------------------------------
-extern const QString kServerAddressKey;      // "Server/Address"
-extern const QString kServerTimeoutKey;      // "Server/TimeoutMs"
+extern const QString kServerAddressKey;  // "Server/Address"
+extern const QString kServerTimeoutKey;  // "Server/TimeoutMs"
 // Placeholder until the agency's address is configured: scheme http, port 8081.
 extern const QString kDefaultServerAddress;  // "http://localhost:8081"
 extern const QString kVersionPagePath;       // "/emptyFile/client_version.html"
@@ -46,7 +46,7 @@ tv::net::Response FetchPage(const QString& address, QWidget* window);
 
 // ---- version check -----------------------------------------------------------------------------
 struct PublishedVersion {
-    QString versionText;      // as published, before the first ";"
+    QString versionText;  // as published, before the first ";"
     int major = 1;
     int minor = 0;
     QString downloadAddress;  // trimmed
@@ -185,8 +185,8 @@ Tfrm_Broadcasting* ShowNoticeWindow(QWidget* mainWindow, const QString& address)
 
 // ---- notice strip ------------------------------------------------------------------------------
 // Loads the page into the strip without waiting: its HTML is shown in its bounded form
-// (tv::text::BoundedHtml: no scripts, nothing it refers to, links as text, shallow nesting). A page that does not come leaves
-// the strip empty. A later load replaces one under way.
+// (tv::text::BoundedHtml: no scripts, nothing it refers to, links as text, shallow nesting). A page that does not come
+// leaves the strip empty. A later load replaces one under way.
 void LoadNoticePage(QTextBrowser* strip, const QString& address);
 // The strip's location: the address of the last load and its name (the page's title, the
 // address when it has none or did not come).

@@ -1,6 +1,6 @@
 // The program: start-up decisions before any window, then the main routine.
-#include "app/Startup.h"
 #include "app/ProgramWindows.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QBitmap>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -63,7 +63,7 @@ constexpr int kButtonHeight = 63;
 constexpr int kButtonTop = 2;
 constexpr int kStripWidth = 285;
 constexpr int kStripHeight = 64;
-constexpr int kCloseLeftNoBid = 68;    // beside the open button
+constexpr int kCloseLeftNoBid = 68;  // beside the open button
 constexpr int kCloseLeftOpenBid = 454;
 constexpr int kNoticeInterval = 600000;
 constexpr int kPauseBeforePackingMs = 100;
@@ -288,7 +288,7 @@ struct MainCommand {
     std::optional<WindowFamily> family;  // a window command
     bool modal = false;                  // a modal window, else a document window
     Others others = Others::Keep;
-    void (Main::*handler)() = nullptr;   // any other command
+    void (Main::*handler)() = nullptr;  // any other command
     std::optional<Button> button;
 };
 
@@ -307,57 +307,114 @@ const std::vector<MainMenu>& MainMenus() {
 const std::vector<MainCommand>& MainCommands() {
     using enum WindowFamily;
     static const std::vector<MainCommand> commands{
-        {.action = &Main::mmi_OpenBid, .name = "mmi_OpenBid", .caption = QStringLiteral("Bid Data 열기"),
-         .menu = &Main::File1, .handler = &Main::mmi_OpenBidClick,
+        {.action = &Main::mmi_OpenBid,
+         .name = "mmi_OpenBid",
+         .caption = QStringLiteral("Bid Data 열기"),
+         .menu = &Main::File1,
+         .handler = &Main::mmi_OpenBidClick,
          .button = MainCommand::Button{&Main::sbtn_DataOpen, "sbtn_DataOpen", QStringLiteral("BID DATA 열기"),
-                                  QStringLiteral("data열기.bmp"), 4}},
-        {.action = &Main::mmi_MergeBid, .name = "mmi_MergeBid", .caption = QStringLiteral("Bid Data 병합"),
-         .menu = &Main::File1, .family = Merge, .modal = true, .others = MainCommand::Others::CloseAfter},
-        {.action = &Main::N5, .name = "N5", .caption = QStringLiteral("업데이트 정보 보기..."), .menu = &Main::File1,
-         .separatorBefore = true, .handler = &Main::N5Click},
-        {.action = &Main::mmi_Close, .name = "mmi_Close", .caption = QStringLiteral("끝내기"), .menu = &Main::File1,
-         .separatorBefore = true, .handler = &Main::mmi_CloseClick,
+                                       QStringLiteral("data열기.bmp"), 4}},
+        {.action = &Main::mmi_MergeBid,
+         .name = "mmi_MergeBid",
+         .caption = QStringLiteral("Bid Data 병합"),
+         .menu = &Main::File1,
+         .family = Merge,
+         .modal = true,
+         .others = MainCommand::Others::CloseAfter},
+        {.action = &Main::N5,
+         .name = "N5",
+         .caption = QStringLiteral("업데이트 정보 보기..."),
+         .menu = &Main::File1,
+         .separatorBefore = true,
+         .handler = &Main::N5Click},
+        {.action = &Main::mmi_Close,
+         .name = "mmi_Close",
+         .caption = QStringLiteral("끝내기"),
+         .menu = &Main::File1,
+         .separatorBefore = true,
+         .handler = &Main::mmi_CloseClick,
          .button = MainCommand::Button{&Main::sbtn_Close, "sbtn_Close", QStringLiteral("종 료"),
-                                  QStringLiteral("종료.bmp"), 456}},
+                                       QStringLiteral("종료.bmp"), 456}},
 
-        {.action = &Main::mmi_MakeBid, .name = "mmi_MakeBid", .caption = QStringLiteral("입찰내역작성"),
-         .menu = &Main::mmi_Bid, .family = Bill, .others = MainCommand::Others::CloseFirst,
+        {.action = &Main::mmi_MakeBid,
+         .name = "mmi_MakeBid",
+         .caption = QStringLiteral("입찰내역작성"),
+         .menu = &Main::mmi_Bid,
+         .family = Bill,
+         .others = MainCommand::Others::CloseFirst,
          .button = MainCommand::Button{&Main::sbtn_MakeBid, "sbtn_MakeBid", QStringLiteral("입찰 내역 작성"),
-                                  QStringLiteral("입찰내역작성.bmp"), 68}},
-        {.action = &Main::mmi_MakeIncidental, .name = "mmi_MakeIncidental",
-         .caption = QStringLiteral("부대입찰내역 작성"), .menu = &Main::mmi_Bid, .family = IncidentalBid,
+                                       QStringLiteral("입찰내역작성.bmp"), 68}},
+        {.action = &Main::mmi_MakeIncidental,
+         .name = "mmi_MakeIncidental",
+         .caption = QStringLiteral("부대입찰내역 작성"),
+         .menu = &Main::mmi_Bid,
+         .family = IncidentalBid,
          .button = MainCommand::Button{&Main::sbtn_MakeIncidental, "sbtn_MakeIncidental",
-                                  QStringLiteral("부대 입찰 내역 작성"), QStringLiteral("부대입찰작성.bmp"), 132}},
-        {.action = &Main::mmi_AlterBid, .name = "mmi_AlterBid", .caption = QStringLiteral("대안입찰 작성"),
-         .menu = &Main::mmi_Bid, .family = AlterBid, .others = MainCommand::Others::CloseFirst,
+                                       QStringLiteral("부대 입찰 내역 작성"), QStringLiteral("부대입찰작성.bmp"), 132}},
+        {.action = &Main::mmi_AlterBid,
+         .name = "mmi_AlterBid",
+         .caption = QStringLiteral("대안입찰 작성"),
+         .menu = &Main::mmi_Bid,
+         .family = AlterBid,
+         .others = MainCommand::Others::CloseFirst,
          .button = MainCommand::Button{&Main::sbtn_AlterBid, "sbtn_AlterBid", QStringLiteral("대안 입찰 작성"),
-                                  QStringLiteral("대안입찰작성.bmp"), 197}},
+                                       QStringLiteral("대안입찰작성.bmp"), 197}},
 
-        {.action = &Main::mmi_BidInfo, .name = "mmi_BidInfo", .caption = QStringLiteral("공사기초정보"),
-         .menu = &Main::mmi_Show, .family = BidInfo, .modal = true,
+        {.action = &Main::mmi_BidInfo,
+         .name = "mmi_BidInfo",
+         .caption = QStringLiteral("공사기초정보"),
+         .menu = &Main::mmi_Show,
+         .family = BidInfo,
+         .modal = true,
          .button = MainCommand::Button{&Main::spbtn_BidInfo, "spbtn_BidInfo", QStringLiteral("공사 기초 정보"),
-                                  QStringLiteral("공사기초정보.bmp"), 390}},
-        {.action = &Main::mmi_ACode, .name = "mmi_ACode", .caption = QStringLiteral("건교부실적공사비조회"),
-         .menu = &Main::mmi_Show, .family = ACode, .modal = true},
-        {.action = &Main::mmi_Excel, .name = "mmi_Excel", .caption = QStringLiteral("공종별조사금액"),
-         .menu = &Main::mmi_Show, .family = EstimateCost, .modal = true},
-        {.action = &Main::mmi_CostAccount, .name = "mmi_CostAccount", .caption = QStringLiteral("원가계산서"),
-         .menu = &Main::mmi_Show, .separatorBefore = true, .family = CostAccount,
+                                       QStringLiteral("공사기초정보.bmp"), 390}},
+        {.action = &Main::mmi_ACode,
+         .name = "mmi_ACode",
+         .caption = QStringLiteral("건교부실적공사비조회"),
+         .menu = &Main::mmi_Show,
+         .family = ACode,
+         .modal = true},
+        {.action = &Main::mmi_Excel,
+         .name = "mmi_Excel",
+         .caption = QStringLiteral("공종별조사금액"),
+         .menu = &Main::mmi_Show,
+         .family = EstimateCost,
+         .modal = true},
+        {.action = &Main::mmi_CostAccount,
+         .name = "mmi_CostAccount",
+         .caption = QStringLiteral("원가계산서"),
+         .menu = &Main::mmi_Show,
+         .separatorBefore = true,
+         .family = CostAccount,
          .others = MainCommand::Others::CloseFirst,
          .button = MainCommand::Button{&Main::sbtn_CostAccount, "sbtn_CostAccount", QStringLiteral("원가계산서"),
-                                  QStringLiteral("원가계산서.bmp"), 261}},
-        {.action = &Main::mmi_BidTotal, .name = "mmi_BidTotal", .caption = QStringLiteral("집계표"),
-         .menu = &Main::mmi_Show, .family = BidTotal, .others = MainCommand::Others::CloseFirst,
+                                       QStringLiteral("원가계산서.bmp"), 261}},
+        {.action = &Main::mmi_BidTotal,
+         .name = "mmi_BidTotal",
+         .caption = QStringLiteral("집계표"),
+         .menu = &Main::mmi_Show,
+         .family = BidTotal,
+         .others = MainCommand::Others::CloseFirst,
          .button = MainCommand::Button{&Main::sbtn_BidTotal, "sbtn_BidTotal", QStringLiteral("집계표"),
-                                  QStringLiteral("집계표.bmp"), 326}},
-        {.action = &Main::N111, .name = "N111", .caption = QStringLiteral("전체 재계산"), .menu = &Main::mmi_Show,
-         .separatorBefore = true, .handler = &Main::N111Click},
-        {.action = &Main::mmi_SilCheck, .name = "mmi_SilCheck",
-         .caption = QStringLiteral("실적단가 3/1000초과 항목 조회"), .menu = &Main::mmi_Show,
-         .separatorBefore = true, .handler = &Main::mmi_SilCheckClick},
-        {.action = &Main::mmi_JaJae, .name = "mmi_JaJae",
-         .caption = QStringLiteral("주요자재, 기타 일반자재 Excel 저장"), .menu = &Main::mmi_Show,
-         .separatorBefore = true, .handler = &Main::mmi_JaJaeClick},
+                                       QStringLiteral("집계표.bmp"), 326}},
+        {.action = &Main::N111,
+         .name = "N111",
+         .caption = QStringLiteral("전체 재계산"),
+         .menu = &Main::mmi_Show,
+         .separatorBefore = true,
+         .handler = &Main::N111Click},
+        {.action = &Main::mmi_SilCheck,
+         .name = "mmi_SilCheck",
+         .caption = QStringLiteral("실적단가 3/1000초과 항목 조회"),
+         .menu = &Main::mmi_Show,
+         .separatorBefore = true,
+         .handler = &Main::mmi_SilCheckClick},
+        {.action = &Main::mmi_JaJae,
+         .name = "mmi_JaJae",
+         .caption = QStringLiteral("주요자재, 기타 일반자재 Excel 저장"),
+         .menu = &Main::mmi_Show,
+         .separatorBefore = true,
+         .handler = &Main::mmi_JaJaeClick},
     };
     return commands;
 }
@@ -958,7 +1015,8 @@ bool Tfrm_XQB_Bid_Main::PackPreviousBid() {
     } catch (const tv::db::DbError&) {
         reopened = false;
     }
-    if (reopened && proofWasOpen && previous.dm.OpenProofDatabase(previousProof)) previous.ProofFilePath = previousProof;
+    if (reopened && proofWasOpen && previous.dm.OpenProofDatabase(previousProof))
+        previous.ProofFilePath = previousProof;
     Show(MsgKind::Plain, kMsgSaveFailed, this);
     if (reopened) {
         tv::shell::ShowInfo(PreviousBidKeptOpenText(previous.BidFilePath()), this);

@@ -85,9 +85,9 @@ public:
 
     // ---- state read by other units ----
     OpenBid* Bid() const { return bid_.get(); }  // the open bid, nullptr when none
-    QString BidFilePath() const;   // the open bid file, empty when none
-    QString WorkFilePath() const;  // its unpacked database, empty when none
-    QString WorkDir;               // <per-user folder>/BIDTEMP
+    QString BidFilePath() const;                 // the open bid file, empty when none
+    QString WorkFilePath() const;                // its unpacked database, empty when none
+    QString WorkDir;                             // <per-user folder>/BIDTEMP
     QString UpdateNotes;
 
     // ---- document windows ----
@@ -136,9 +136,9 @@ public:
     void OfferRecovery();
 
     // Steps of the road served by later units; each does nothing until its unit is in place.
-    bool CheckEmptyBidVersion();                 // the empty bill's revision against the server's
-    void LoadNoticeStrip();                      // the bid's notice page into WebBrowser1
-    void ShowNotice();                           // the notice window
+    bool CheckEmptyBidVersion();                   // the empty bill's revision against the server's
+    void LoadNoticeStrip();                        // the bid's notice page into WebBrowser1
+    void ShowNotice();                             // the notice window
     void CheckPerfPriceExcess(bool withMessages);  // the performance-price check list
 
     // ---- bid archive and work folder (data/BidArchive.h) ----

@@ -60,13 +60,13 @@ ExcelCommandResult ExportPartToExcel(QWidget* owner, const BillVariant& v, GridM
         tv::shell::ShowError(ExcelNamePrefixError(word), owner);
     }
     if (QFileInfo::exists(path)) {
-        if (Box(owner, MsgKind::Question,
-                QStringLiteral("같은 이름의 파일이 존재합니다.\r\n\r\n덮어쓰시겠습니까?"),
+        if (Box(owner, MsgKind::Question, QStringLiteral("같은 이름의 파일이 존재합니다.\r\n\r\n덮어쓰시겠습니까?"),
                 QStringLiteral("Excel 파일 덮어쓰기"), MsgButtons::YesNo) != MsgAnswer::Yes)
             return ExcelCommandResult::Cancelled;
         if (!wb::CheckWritable(path)) {
             Box(owner, MsgKind::Warning,
-                QStringLiteral("같은 이름의 파일이 실행 중입니다.\r\n\r\n엑셀을 종료하거나, 해당파일을 닫고 다시 시도하십시오."),
+                QStringLiteral(
+                    "같은 이름의 파일이 실행 중입니다.\r\n\r\n엑셀을 종료하거나, 해당파일을 닫고 다시 시도하십시오."),
                 QStringLiteral("쓰기방지오류"));
             return ExcelCommandResult::Cancelled;
         }
@@ -103,7 +103,8 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
     QString readError;
     if (!reader.Open(path, &readError)) {
         Box(owner, MsgKind::Warning,
-            QStringLiteral("같은 이름의 파일이 실행 중입니다.\r\n\r\n실행중인 엑셀을 종료하고 다시 시도하십시오.\r\n\r\n") +
+            QStringLiteral(
+                "같은 이름의 파일이 실행 중입니다.\r\n\r\n실행중인 엑셀을 종료하고 다시 시도하십시오.\r\n\r\n") +
                 readError,
             QStringLiteral("실행오류"));
         return ExcelCommandResult::Failed;

@@ -1,7 +1,7 @@
 #include "bill/RegisterBillWindows.h"
 
-#include "dialogs/WindowRegistry.h"
 #include "bill/u_frm_Bid.h"
+#include "dialogs/WindowRegistry.h"
 
 void RegisterBillWindows() {
     for (const tv::bill::BillVariant& v : tv::bill::BillVariants())

@@ -32,7 +32,7 @@ TwoLineText SplitTwoLines(const QString& text, int limit) {
 // ---- BillDetailReport ---------------------------------------------------------------------
 
 BillDetailReport::BillDetailReport(const tv::grid::GridModel& grid, int sourceKind, const QString& sectionTitle,
-                                     const TBid_Info& bid)
+                                   const TBid_Info& bid)
     : grid_(grid), kind_(sourceKind), title_(sectionTitle), bid_(bid) {
     report_.page.landscape = true;
     report_.page.left = 20;
@@ -57,7 +57,7 @@ tv::report::Document BillDetailReport::Layout() { return report_.Layout(); }
 void BillDetailReport::PreviewModal(QWidget* parent) { Tfrm_Preview::PreviewModal(report_, parent); }
 
 void BillDetailReport::BuildHeadingBand(const QString& titleName, double bandHeight, double rowHeight,
-                                         const Font& titleFont) {
+                                        const Font& titleFont) {
     Band& band = report_.columnHeader;
     band.height = bandHeight;
     band.width = kBandWidth;
@@ -84,13 +84,13 @@ Element& BillDetailReport::AddRule(Band& band, const QString& name, double x, do
 }
 
 BillDetailReport::TwoLineCell BillDetailReport::AddTwoLineCell(const QString& name, double from, double to,
-                                                                 double height, const Font& font, int limit) {
+                                                               double height, const Font& font, int limit) {
     TwoLineCell c;
     c.limit = limit;
     c.whole = &AddCell(name, from, to, 0, height, font, Qt::AlignLeft | Qt::AlignVCenter);
     c.upper = &AddCell(name + QStringLiteral("1"), from, to, 0, height / 2, font, Qt::AlignLeft | Qt::AlignVCenter);
-    c.lower = &AddCell(name + QStringLiteral("2"), from, to, height / 2, height / 2, font,
-                       Qt::AlignLeft | Qt::AlignVCenter);
+    c.lower =
+        &AddCell(name + QStringLiteral("2"), from, to, height / 2, height / 2, font, Qt::AlignLeft | Qt::AlignVCenter);
     return c;
 }
 
@@ -102,7 +102,7 @@ void BillDetailReport::SetTwoLineCell(const TwoLineCell& cell, const QString& te
 }
 
 Element& BillDetailReport::AddCell(const QString& name, double from, double to, double top, double height,
-                                    const Font& font, Qt::Alignment align) {
+                                   const Font& font, Qt::Alignment align) {
     return report_.detail.addLabel(name, {from + kPad, top, to - from - 2 * kPad, height}, {}, font, align);
 }
 
@@ -125,13 +125,13 @@ const Font kDataFont{QString::fromLatin1(tv::report::kFixedKoreanFont), 9};
 
 }  // namespace
 
-Tqrpt_BidDetail::Tqrpt_BidDetail(const tv::grid::GridModel& sourceGrid, int sourceKind,
-                                 const QString& sectionTitle, const TBid_Info& bid)
+Tqrpt_BidDetail::Tqrpt_BidDetail(const tv::grid::GridModel& sourceGrid, int sourceKind, const QString& sectionTitle,
+                                 const TBid_Info& bid)
     : BillDetailReport(sourceGrid, sourceKind, sectionTitle, bid) {
     const std::vector<Column> columns = {
-        {QStringLiteral("명     칭"), 0, 70.1},      {QStringLiteral("규     격"), 70.1, 128.3},
-        {QStringLiteral("수  량"), 128.3, 155.6},    {QStringLiteral("단  위"), 155.6, 177.8},
-        {QStringLiteral("단    가"), 177.8, 211.7},  {QStringLiteral("금    액"), 211.7, 244.7},
+        {QStringLiteral("명     칭"), 0, 70.1},        {QStringLiteral("규     격"), 70.1, 128.3},
+        {QStringLiteral("수  량"), 128.3, 155.6},      {QStringLiteral("단  위"), 155.6, 177.8},
+        {QStringLiteral("단    가"), 177.8, 211.7},    {QStringLiteral("금    액"), 211.7, 244.7},
         {QStringLiteral("비  고"), 244.7, kBandWidth},
     };
 
@@ -199,8 +199,8 @@ void Tqrpt_BidDetail::Preview(const tv::grid::GridModel& sourceGrid, int sourceK
 // ---- choosing the report -------------------------------------------------------------------
 
 std::unique_ptr<BillDetailReport> MakeBillReport(const QString& inputType, const QString& splitPriceReport,
-                                                  const tv::grid::GridModel& sourceGrid, int sourceKind,
-                                                  const QString& sectionTitle, const TBid_Info& bid) {
+                                                 const tv::grid::GridModel& sourceGrid, int sourceKind,
+                                                 const QString& sectionTitle, const TBid_Info& bid) {
     if (inputType != QLatin1String("1"))
         return std::make_unique<Tqrpt_BidDetail>(sourceGrid, sourceKind, sectionTitle, bid);
     if (splitPriceReport == QLatin1String("Tqrpt_BidDetailLME2"))
@@ -208,8 +208,7 @@ std::unique_ptr<BillDetailReport> MakeBillReport(const QString& inputType, const
     return std::make_unique<Tqrpt_BidDetailLME>(sourceGrid, sourceKind, sectionTitle, bid);
 }
 
-void PreviewBillReport(const QString& inputType, const QString& splitPriceReport,
-                       const tv::grid::GridModel& sourceGrid, int sourceKind, const QString& sectionTitle,
-                       const TBid_Info& bid, QWidget* parent) {
+void PreviewBillReport(const QString& inputType, const QString& splitPriceReport, const tv::grid::GridModel& sourceGrid,
+                       int sourceKind, const QString& sectionTitle, const TBid_Info& bid, QWidget* parent) {
     MakeBillReport(inputType, splitPriceReport, sourceGrid, sourceKind, sectionTitle, bid)->PreviewModal(parent);
 }

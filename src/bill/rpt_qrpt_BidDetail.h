@@ -60,7 +60,7 @@ public:
 protected:
     // `grid` and `bid` must outlive the report.
     BillDetailReport(const tv::grid::GridModel& grid, int sourceKind, const QString& sectionTitle,
-                      const TBid_Info& bid);
+                     const TBid_Info& bid);
 
     struct Column {
         QString heading;
@@ -82,10 +82,9 @@ protected:
     // The page footer band with the company label `companyName` on the right.
     void BuildFooterBand(const QString& companyName);
     // A vertical rule from `top` to `bottom` at x in the band, named name.
-    tv::report::Element& AddRule(tv::report::Band& band, const QString& name, double x, double top,
-                                 double bottom);
-    TwoLineCell AddTwoLineCell(const QString& name, double from, double to, double height,
-                               const tv::report::Font& font, int limit);
+    tv::report::Element& AddRule(tv::report::Band& band, const QString& name, double x, double top, double bottom);
+    TwoLineCell AddTwoLineCell(const QString& name, double from, double to, double height, const tv::report::Font& font,
+                               int limit);
     static void SetTwoLineCell(const TwoLineCell& cell, const QString& text);
     tv::report::Element& AddCell(const QString& name, double from, double to, double top, double height,
                                  const tv::report::Font& font, Qt::Alignment align);
@@ -131,8 +130,7 @@ protected:
 
 private:
     TwoLineCell name_, size_;
-    tv::report::Element *qty_ = nullptr, *unit_ = nullptr, *price_ = nullptr, *cost_ = nullptr,
-                        *memo_ = nullptr;
+    tv::report::Element *qty_ = nullptr, *unit_ = nullptr, *price_ = nullptr, *cost_ = nullptr, *memo_ = nullptr;
     int cName_ = -1, cSize_ = -1, cQty_ = -1, cUnit_ = -1, cPrice_ = -1, cCost_ = -1, cMemo_ = -1;
 };
 
@@ -140,9 +138,8 @@ private:
 // (`splitPriceReport` "Tqrpt_BidDetailLME2" for it, anything else Tqrpt_BidDetailLME), any other
 // input type Tqrpt_BidDetail.
 std::unique_ptr<BillDetailReport> MakeBillReport(const QString& inputType, const QString& splitPriceReport,
-                                                  const tv::grid::GridModel& sourceGrid, int sourceKind,
-                                                  const QString& sectionTitle, const TBid_Info& bid);
+                                                 const tv::grid::GridModel& sourceGrid, int sourceKind,
+                                                 const QString& sectionTitle, const TBid_Info& bid);
 // MakeBillReport, then its modal preview.
-void PreviewBillReport(const QString& inputType, const QString& splitPriceReport,
-                       const tv::grid::GridModel& sourceGrid, int sourceKind, const QString& sectionTitle,
-                       const TBid_Info& bid, QWidget* parent = nullptr);
+void PreviewBillReport(const QString& inputType, const QString& splitPriceReport, const tv::grid::GridModel& sourceGrid,
+                       int sourceKind, const QString& sectionTitle, const TBid_Info& bid, QWidget* parent = nullptr);

@@ -42,9 +42,9 @@ Tqrpt_BidDetailLME::Tqrpt_BidDetailLME(const Shape& shape, const tv::grid::GridM
     : BillDetailReport(sourceGrid, sourceKind, sectionTitle, bid), shape_(shape) {
     const auto& x = shape_.edges;
     const QString headings[kCount] = {
-        QStringLiteral("명  칭"), QStringLiteral("규  격"),     QStringLiteral("수량"),
-        QStringLiteral("단위"),   QStringLiteral("재료비"),     QStringLiteral("직접노무비"),
-        QStringLiteral("산출경비"), QStringLiteral("합계"),     QString(),
+        QStringLiteral("명  칭"),   QStringLiteral("규  격"), QStringLiteral("수량"),
+        QStringLiteral("단위"),     QStringLiteral("재료비"), QStringLiteral("직접노무비"),
+        QStringLiteral("산출경비"), QStringLiteral("합계"),   QString(),
         QStringLiteral("심사공종"),
     };
 
@@ -62,8 +62,8 @@ Tqrpt_BidDetailLME::Tqrpt_BidDetailLME(const Shape& shape, const tv::grid::GridM
                                                          shape_.remarkHeading[l], kHeadingFont, Qt::AlignCenter));
             }
         } else {
-            Element& e = head.addLabel(QStringLiteral("qrh_%1").arg(i), cell, headings[i], kHeadingFont,
-                                       Qt::AlignCenter);
+            Element& e =
+                head.addLabel(QStringLiteral("qrh_%1").arg(i), cell, headings[i], kHeadingFont, Qt::AlignCenter);
             if (i == kGJ) gjHeading_ = &e;
         }
         if (i > 0) {
@@ -83,7 +83,8 @@ Tqrpt_BidDetailLME::Tqrpt_BidDetailLME(const Shape& shape, const tv::grid::GridM
     }
     name_ = AddTwoLineCell(QStringLiteral("qrl_Name"), x[kName], x[kName + 1], h, kSmallFont, shape_.nameLimit);
     size_ = AddTwoLineCell(QStringLiteral("qrl_Size"), x[kSize], x[kSize + 1], h, kSmallFont, shape_.sizeLimit);
-    qty_ = &AddCell(QStringLiteral("qrl_Qty"), x[kQty], x[kQty + 1], 0, h, kSmallFont, Qt::AlignRight | Qt::AlignVCenter);
+    qty_ =
+        &AddCell(QStringLiteral("qrl_Qty"), x[kQty], x[kQty + 1], 0, h, kSmallFont, Qt::AlignRight | Qt::AlignVCenter);
     unit_ = &AddCell(QStringLiteral("qrl_Unit"), x[kUnit], x[kUnit + 1], 0, h, kSmallFont, Qt::AlignCenter);
     static const char* const kPriceNames[4] = {"M", "L", "E", "T"};
     for (int k = 0; k < 4; ++k) {
@@ -154,8 +155,8 @@ void Tqrpt_BidDetailLME::FillRow(Band& detail, int row) {
     gj_->text = fillGJ_ ? Cell(cGJ_, row) : QString();
 }
 
-void Tqrpt_BidDetailLME::Preview(const tv::grid::GridModel& sourceGrid, int sourceKind,
-                                 const QString& sectionTitle, const TBid_Info& bid, QWidget* parent) {
+void Tqrpt_BidDetailLME::Preview(const tv::grid::GridModel& sourceGrid, int sourceKind, const QString& sectionTitle,
+                                 const TBid_Info& bid, QWidget* parent) {
     Tqrpt_BidDetailLME report(sourceGrid, sourceKind, sectionTitle, bid);
     report.PreviewModal(parent);
 }

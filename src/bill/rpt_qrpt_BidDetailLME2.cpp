@@ -14,8 +14,8 @@ Tqrpt_BidDetailLME2::Tqrpt_BidDetailLME2(const tv::grid::GridModel& sourceGrid, 
                                          const QString& sectionTitle, const TBid_Info& bid)
     : Tqrpt_BidDetailLME(Lme2Shape(), sourceGrid, sourceKind, sectionTitle, bid) {}
 
-void Tqrpt_BidDetailLME2::Preview(const tv::grid::GridModel& sourceGrid, int sourceKind,
-                                  const QString& sectionTitle, const TBid_Info& bid, QWidget* parent) {
+void Tqrpt_BidDetailLME2::Preview(const tv::grid::GridModel& sourceGrid, int sourceKind, const QString& sectionTitle,
+                                  const TBid_Info& bid, QWidget* parent) {
     Tqrpt_BidDetailLME2 report(sourceGrid, sourceKind, sectionTitle, bid);
     report.PreviewModal(parent);
 }

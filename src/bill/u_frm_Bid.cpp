@@ -1,17 +1,17 @@
 #include "bill/u_frm_Bid.h"
-#include "dialogs/ToolButtons.h"
 #include "data/ErrorText.h"
+#include "dialogs/ToolButtons.h"
 
-#include "bill/rpt_qrpt_BidDetail.h"
-#include "bill/rpt_qrpt_FirstPage.h"
 #include "bill/BillExcelCommands.h"
 #include "bill/ProofPrompts.h"
+#include "bill/rpt_qrpt_BidDetail.h"
+#include "bill/rpt_qrpt_FirstPage.h"
+#include "data/OpenBid.h"
 #include "data/bill/ProofDb.h"
 #include "data/reason/ReasonItem.h"
-#include "dialogs/WindowRegistry.h"
-#include "data/OpenBid.h"
-#include "dialogs/u_SysLibGrid.h"
 #include "data/u_dm_Main.h"
+#include "dialogs/WindowRegistry.h"
+#include "dialogs/u_SysLibGrid.h"
 #include "dialogs/u_frm_Find.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/db/Transaction.h"
@@ -22,10 +22,10 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -57,7 +57,8 @@ constexpr int kGaugeSteps = 20;        // the gauge of a part load moves in 5 % 
 // load that ends sooner lets nothing run and leaves the windows as they are.
 class PartLoadProgress {
 public:
-    PartLoadProgress(QWidget* owner, const QString& caption) : ownerWindow_(owner), window_(new Tfrm_Progress(nullptr)) {
+    PartLoadProgress(QWidget* owner, const QString& caption)
+        : ownerWindow_(owner), window_(new Tfrm_Progress(nullptr)) {
         window_->setWindowTitle(caption);
     }
     ~PartLoadProgress() {
@@ -394,14 +395,16 @@ void BillWindow::WireDetailGrid() {
     };
     g.onRowChanging = [this](int o, int n) { advcg_BidDetailRowChanging(o, n); };
     advcg_BidDetail->onEnterWhileEditing = [this, &g](int col, int row) {
-        return EnterTarget(v_, g, rb_Vertical->isChecked() ? EntryDirection::Vertical : EntryDirection::Horizontal,
-                           col, row);
+        return EnterTarget(v_, g, rb_Vertical->isChecked() ? EntryDirection::Vertical : EntryDirection::Horizontal, col,
+                           row);
     };
 }
 
 // ---- cells -------------------------------------------------------------------------------------
 
-QString BillWindow::GetPartCell(const QString& column, int row) const { return advcg_BidPart->grid().cell(column, row); }
+QString BillWindow::GetPartCell(const QString& column, int row) const {
+    return advcg_BidPart->grid().cell(column, row);
+}
 void BillWindow::SetPartCell(const QString& column, int row, const QString& text) {
     advcg_BidPart->grid().setCell(column, row, text);
 }
@@ -534,7 +537,8 @@ void BillWindow::LoadPartDetails(const QString& partCode) {
             return;
         }
         progress->SetProgress(n);
-        progress->SetMessage(QStringLiteral("[") + QString::number(n) + QStringLiteral("] 건의 데이타를 나타내었습니다."));
+        progress->SetMessage(QStringLiteral("[") + QString::number(n) +
+                             QStringLiteral("] 건의 데이타를 나타내었습니다."));
     }
     SetStatus(CountStatusText(g.rowCount() - 1));
     Highlight(g, 0, 1);
@@ -596,9 +600,10 @@ void BillWindow::pgc_MainChange(int page) {
             // neither shares of the survey amount nor reason status, which the user is told once.
             if (v_.assessment.surveyTest && !surveyNoticeShown_ && !assessment_.HasEstimateTables()) {
                 surveyNoticeShown_ = true;
-                tv::shell::ShowInfo(QStringLiteral("이 입찰내역 파일에는 심사공종별 조사금액과 사유서 자료가 없습니다.\r"
-                                                   "조사금액대비 비율과 사유서 필요 여부는 표시되지 않습니다."),
-                                    this);
+                tv::shell::ShowInfo(
+                    QStringLiteral("이 입찰내역 파일에는 심사공종별 조사금액과 사유서 자료가 없습니다.\r"
+                                   "조사금액대비 비율과 사유서 필요 여부는 표시되지 않습니다."),
+                    this);
             }
         }
     });
@@ -738,7 +743,8 @@ void BillWindow::SetReasonPanelHeight(int height) {
 
 void BillWindow::ApplyButtons(const PageButtons& b) {
     if (b.print) {
-        for (QToolButton* button : {sbtn_SpecPrint, sbtn_FirstPagePrint, sbtn_FirstPagePrint_Total, sbtn_FirstPagePrint_Part})
+        for (QToolButton* button :
+             {sbtn_SpecPrint, sbtn_FirstPagePrint, sbtn_FirstPagePrint_Total, sbtn_FirstPagePrint_Part})
             if (button) button->setEnabled(*b.print);
     }
     if (b.exportExcel) sbtn_ExportToText->setEnabled(*b.exportExcel);
@@ -851,8 +857,9 @@ std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) 
         const QString items = QStringLiteral(
             "SELECT IFNULL(SUM(BD_TCost * BD_SumPQty), 0) FROM Bid_Detail "
             "WHERE BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7')");
-        const QString sundry = QStringLiteral("SELECT IFNULL(SUM(BD_TCost), 0) FROM Bid_Detail "
-                                              "WHERE BD_Class = 'S' AND BD_Kind = '6'");
+        const QString sundry = QStringLiteral(
+            "SELECT IFNULL(SUM(BD_TCost), 0) FROM Bid_Detail "
+            "WHERE BD_Class = 'S' AND BD_Kind = '6'");
         if (scope == CoverScope::Bid) {
             q.SetSQL(QStringLiteral("SELECT (%1) + (%2) AS TOTALCOST").arg(items, sundry));
             job.title = Tqrpt_FirstPage::CoverTitle(bid_.BidKind, QStringLiteral("총 괄"));
@@ -867,15 +874,17 @@ std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) 
             }
             const QString inPart = QStringLiteral(" AND BP_Cd = :p_BP_Cd");
             const bool withSundry = bid_.CostAccountType == QLatin1String("1");
-            q.SetSQL(withSundry ? QStringLiteral("SELECT (%1) + (%2) AS qz_SumTCost").arg(items + inPart, sundry + inPart)
-                                : QStringLiteral("SELECT (%1) AS qz_SumTCost").arg(items + inPart));
+            q.SetSQL(withSundry
+                         ? QStringLiteral("SELECT (%1) + (%2) AS qz_SumTCost").arg(items + inPart, sundry + inPart)
+                         : QStringLiteral("SELECT (%1) AS qz_SumTCost").arg(items + inPart));
             q.SetParam(QStringLiteral("p_BP_Cd"), part);
             // The title names the part whose amount is printed.
             job.title = Tqrpt_FirstPage::CoverTitle(bid_.BidKind, PartNameOf(part));
         }
     } else {
-        q.SetSQL(QStringLiteral("SELECT SUM(BD_TCost) AS TOTALCOST FROM Bid_Detail "
-                                "WHERE BD_Class = 'S' AND BD_Kind <> '2' AND BD_Kind <> '3'"));
+        q.SetSQL(
+            QStringLiteral("SELECT SUM(BD_TCost) AS TOTALCOST FROM Bid_Detail "
+                           "WHERE BD_Class = 'S' AND BD_Kind <> '2' AND BD_Kind <> '3'"));
         job.title = Tqrpt_FirstPage::CoverTitle(bid_.BidKind);
     }
     q.Open();

@@ -140,17 +140,17 @@ public:
     QFrame* Panel2 = nullptr;                        // note panel of page 2
 
     QWidget* pnl_BidDetail = nullptr;
-    QLabel* lbl_DetailHeading = nullptr;     // "입찰 내역 상세부분"
-    QStackedWidget* stk_Detail = nullptr;    // advcg_BidDetail | the assessment view
+    QLabel* lbl_DetailHeading = nullptr;   // "입찰 내역 상세부분"
+    QStackedWidget* stk_Detail = nullptr;  // advcg_BidDetail | the assessment view
     tv::grid::GridView* advcg_BidDetail = nullptr;
-    QWidget* pnl_BidDetail_Est = nullptr;    // with the reason list; Tfrm_Bid_Est_Ver2: none
+    QWidget* pnl_BidDetail_Est = nullptr;  // with the reason list; Tfrm_Bid_Est_Ver2: none
     tv::grid::GridView* advcg_BidDetail_Est = nullptr;
     QWidget* pnl_Reason = nullptr;
     tv::grid::GridView* agrd_Resonpaper = nullptr;
-    QSplitter* splitter_Detail = nullptr;    // the bill grid over pnl_SameCode
+    QSplitter* splitter_Detail = nullptr;  // the bill grid over pnl_SameCode
     QWidget* pnl_SameCode = nullptr;
     tv::grid::GridView* agrd_SameCode = nullptr;
-    QLabel* stb_Panel = nullptr;             // the status line
+    QLabel* stb_Panel = nullptr;  // the status line
 
 public slots:
     void pgc_MainChange(int page);

@@ -42,8 +42,8 @@ const QColor kOldColour(255, 214, 172);
 const char* const kValueColumns[8] = {"BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice",
                                       "BD_MCost",  "BD_LCost",  "BD_ECost",  "BD_TCost"};
 
-QWidget* TitledHalf(const QString& name, const QString& title, const QColor& colour, GridView* part,
-                    GridView* detail, QWidget* parent) {
+QWidget* TitledHalf(const QString& name, const QString& title, const QColor& colour, GridView* part, GridView* detail,
+                    QWidget* parent) {
     auto* half = new QWidget(parent);
     half->setObjectName(name);
     half->setAutoFillBackground(true);
@@ -75,7 +75,8 @@ Tfrm_MergeBid::Tfrm_MergeBid(QWidget* owner, OpenBid& bid, const MergeGeneration
     sbtn_Save = new QPushButton(QStringLiteral("저장"), this);
     sbtn_UpdatePrice = new QPushButton(QStringLiteral("단가갱신"), this);
     cb_Sync = new QCheckBox(QStringLiteral("따라가기"), this);
-    auto* label1 = new QLabel(QStringLiteral("* 병합작업 화면을 닫으면 기존에 작업중이던 작업화면은 모두 닫힙니다."), this);
+    auto* label1 =
+        new QLabel(QStringLiteral("* 병합작업 화면을 닫으면 기존에 작업중이던 작업화면은 모두 닫힙니다."), this);
     label1->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
     sbtn_Close = new QPushButton(QStringLiteral("닫기"), this);
     sbtn_OpenOldBid->setObjectName(QStringLiteral("sbtn_OpenOldBid"));
@@ -122,7 +123,8 @@ Tfrm_MergeBid::Tfrm_MergeBid(QWidget* owner, OpenBid& bid, const MergeGeneration
     main->addWidget(splitter, 1);
     main->addWidget(stb_Main);
 
-    for (GridView* v : {advcg_BidPart1, advcg_BidDetail1, advcg_BidPart2, advcg_BidDetail2}) v->installEventFilter(this);
+    for (GridView* v : {advcg_BidPart1, advcg_BidDetail1, advcg_BidPart2, advcg_BidDetail2})
+        v->installEventFilter(this);
 
     connect(sbtn_OpenOldBid, &QPushButton::clicked, this, [this] { sbtn_OpenOldBidClick(); });
     connect(sbtn_UpdatePrice, &QPushButton::clicked, this, [this] { sbtn_UpdatePriceClick(); });
@@ -205,7 +207,8 @@ void Tfrm_MergeBid::SetupDetailGrid(GridView& view, bool older) {
     cols.emplace_back(QStringLiteral("BD_Unit"), QStringLiteral("단위"), 40);
     const auto number = tv::grid::ColumnKind::Number;
     cols.emplace_back(QStringLiteral("BD_Qty"), QStringLiteral("수량"), 64, right, QColor(), false, false, number);
-    const char* const headers[8] = {"재료비단가", "노무비단가", "경비단가", "합계단가", "재료비", "노무비", "경비", "합계"};
+    const char* const headers[8] = {"재료비단가", "노무비단가", "경비단가", "합계단가",
+                                    "재료비",     "노무비",     "경비",     "합계"};
     for (int k = 0; k < 8; ++k)
         cols.emplace_back(QLatin1String(kValueColumns[k]), QString::fromUtf8(headers[k]), 72, right, QColor(), false,
                           false, number);
@@ -312,7 +315,8 @@ void Tfrm_MergeBid::MatchOldBidRows() {
         const size_t i = size_t(r - 1);
         const bool matched = i < matches_.size() && !matches_[i].empty();
         if (matched) g.setCheckBox(check, r, true);
-        g.setCell(QStringLiteral("qz_ExistRowIndex"), r, matched ? tv::bill::ExistRowIndexText(matches_[i]) : QString());
+        g.setCell(QStringLiteral("qz_ExistRowIndex"), r,
+                  matched ? tv::bill::ExistRowIndexText(matches_[i]) : QString());
     }
     advcg_BidDetail2->viewport()->update();
 }
@@ -352,9 +356,15 @@ void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
     const R::OpenResult result = source_.Open(file);
     if (result != R::Opened) {
         switch (result) {
-            case R::BackupFailed: tv::shell::ShowError(tv::bill::kMergeMsgBackupCopy, this); break;
-            case R::FolderFailed: tv::shell::ShowError(tv::bill::kMergeMsgBackupFolder, this); break;
-            default: tv::shell::ShowError(tv::bill::kMergeMsgOpenError, this); break;
+            case R::BackupFailed:
+                tv::shell::ShowError(tv::bill::kMergeMsgBackupCopy, this);
+                break;
+            case R::FolderFailed:
+                tv::shell::ShowError(tv::bill::kMergeMsgBackupFolder, this);
+                break;
+            default:
+                tv::shell::ShowError(tv::bill::kMergeMsgOpenError, this);
+                break;
         }
         // The older half is emptied: nothing of a file that did not open stays on screen.
         oldRows_.clear();

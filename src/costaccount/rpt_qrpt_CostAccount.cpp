@@ -18,21 +18,20 @@ using tv::report::LineStyle;
 
 namespace {
 
-const CostReportGeometry kOri2{
-    .name = "Tqrpt_CostAccount_Ori2",
-    .pitch = 8,
-    .headerX = 15,
-    .rowNameX = 25,
-    .formula = true,
-    .formulaX = 68,
-    .formulaSize = 7,
-    .formulaDy = 0,
-    .rateX = 123,
-    .rateSize = 7,
-    .amountX = {130, 0},
-    .amountWidth = 40,
-    .amounts = 1,
-     .materialRule = 3.8};
+const CostReportGeometry kOri2{.name = "Tqrpt_CostAccount_Ori2",
+                               .pitch = 8,
+                               .headerX = 15,
+                               .rowNameX = 25,
+                               .formula = true,
+                               .formulaX = 68,
+                               .formulaSize = 7,
+                               .formulaDy = 0,
+                               .rateX = 123,
+                               .rateSize = 7,
+                               .amountX = {130, 0},
+                               .amountWidth = 40,
+                               .amounts = 1,
+                               .materialRule = 3.8};
 
 CostReportGeometry Renamed(CostReportGeometry g, const char* name) {
     g.name = name;

@@ -15,20 +15,20 @@
 #include "platform/shell/Messages.h"
 #include "platform/shell/ModalDialog.h"
 
+#include <QButtonGroup>
 #include <QFontDatabase>
-#include <algorithm>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using tv::costaccount::CostStatement;
 using tv::data::EntryResult;
@@ -393,8 +393,8 @@ void CostAccountWindow::PrintStatement() {
             Tqrpt_CostAccount report(v_.printLayout, advcg_CostAccountTot_Ori->grid(), bid_.info);
             report.ExtendTitle(QStringLiteral("( 총 괄 )"));
             if (rg_Alternative->isVisibleTo(this))
-                report.SetPartName(
-                    tv::costaccount::OverallPrintCaption(static_cast<tv::costaccount::OverallView>(OverallViewChosen())));
+                report.SetPartName(tv::costaccount::OverallPrintCaption(
+                    static_cast<tv::costaccount::OverallView>(OverallViewChosen())));
             else
                 report.SwitchOffPartName();
             report.PreviewModal(this);

@@ -171,8 +171,7 @@ private:
 
 // The tries of both unpackings. `clear` empties the folder after a failed try.
 int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveProgress* progress,
-                     const std::function<void(int)>& pause, const std::function<void()>& clear,
-                     QString* extracted) {
+                     const std::function<void(int)>& pause, const std::function<void()>& clear, QString* extracted) {
     using tv::archive::ExtractResult;
     int result = kUnpackError;
     for (int attempt = 0; attempt < kTries; ++attempt) {
@@ -180,30 +179,36 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
             tv::archive::ExtractMember(archivePath, tv::data::BidArchivePassword(), folder, kMemberMask,
                                        kMemberSizeLimit, Forward(progress), kSqliteHeader, kMemberExpansion);
         switch (outcome.result) {
-        case ExtractResult::Ok: {
-            QFileInfoList files;
-            for (const QFileInfo& fi : Entries(folder + QStringLiteral("/*")))
-                if (!IsRealDir(fi)) files.append(fi);
-            if (files.size() != 1)
-                result = kUnpackNotOneFile;
-            else if (files.first().size() > 0) {
-                *extracted = files.first().absoluteFilePath();
-                return kUnpackOk;
-            } else {
-                result = kUnpackEmpty;
+            case ExtractResult::Ok: {
+                QFileInfoList files;
+                for (const QFileInfo& fi : Entries(folder + QStringLiteral("/*")))
+                    if (!IsRealDir(fi)) files.append(fi);
+                if (files.size() != 1)
+                    result = kUnpackNotOneFile;
+                else if (files.first().size() > 0) {
+                    *extracted = files.first().absoluteFilePath();
+                    return kUnpackOk;
+                } else {
+                    result = kUnpackEmpty;
+                }
+                break;
             }
-            break;
-        }
-        case ExtractResult::NotFound:
-        case ExtractResult::Several: result = kUnpackNotOneFile; break;
-        case ExtractResult::Empty: result = kUnpackEmpty; break;
-        case ExtractResult::WrongContent:  // another try reads the same
-            clear();
-            return kUnpackNotDatabase;
-        case ExtractResult::TooLarge:  // so is this
-            clear();
-            return kUnpackError;
-        case ExtractResult::BadArchive: result = kUnpackError; break;
+            case ExtractResult::NotFound:
+            case ExtractResult::Several:
+                result = kUnpackNotOneFile;
+                break;
+            case ExtractResult::Empty:
+                result = kUnpackEmpty;
+                break;
+            case ExtractResult::WrongContent:  // another try reads the same
+                clear();
+                return kUnpackNotDatabase;
+            case ExtractResult::TooLarge:  // so is this
+                clear();
+                return kUnpackError;
+            case ExtractResult::BadArchive:
+                result = kUnpackError;
+                break;
         }
         clear();
         Pause(pause, kRetryPauseMs);
@@ -213,7 +218,9 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
 
 }  // namespace
 
-QString RecoveryDirOf(const QString& workDir) { return QDir::cleanPath(QFileInfo(workDir).absoluteFilePath()) + QStringLiteral(".recover"); }
+QString RecoveryDirOf(const QString& workDir) {
+    return QDir::cleanPath(QFileInfo(workDir).absoluteFilePath()) + QStringLiteral(".recover");
+}
 
 QString SourceFileOf(const QString& workFilePath) { return workFilePath + QStringLiteral(".source"); }
 
@@ -251,25 +258,26 @@ std::vector<LeftWorkCopy> FindLeftWorkCopies(const QString& workDir) {
     QFileInfoList found = WorkCopiesIn(workDir);
     const QDir recovery(RecoveryDirOf(workDir));
     if (recovery.exists()) {
-        for (const QFileInfo& sub : recovery.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        for (const QFileInfo& sub :
+             recovery.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
             if (!sub.isSymLink()) found += WorkCopiesIn(sub.absoluteFilePath());
     }
-    std::stable_sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.lastModified() < b.lastModified();
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
     std::vector<LeftWorkCopy> copies;
     for (const QFileInfo& fi : found) copies.push_back({fi.absoluteFilePath(), ReadSource(fi.absoluteFilePath())});
     return copies;
 }
 
-int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath, const ArchiveHooks& hooks) {
+int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath,
+                  const ArchiveHooks& hooks) {
     ProgressScope scope(hooks.progress, kUnpackCaption, kUnpackMessage);
     if (!SetLeftCopiesAside(workDir)) return kUnpackError;
     const QString clearMask = workDir + QStringLiteral("/*.*");
     ClearDir(clearMask);
     QString extracted;
-    const int result = ExtractWithTries(archivePath, workDir, hooks.progress, hooks.pause,
-                                        [&] { ClearDir(clearMask); }, &extracted);
+    const int result = ExtractWithTries(
+        archivePath, workDir, hooks.progress, hooks.pause, [&] { ClearDir(clearMask); }, &extracted);
     if (result == kUnpackOk) {
         workFilePath = QDir(workDir).filePath(QFileInfo(extracted).fileName());
         WriteSource(workFilePath, archivePath);  // without it the copy is still kept, unnamed
@@ -332,7 +340,8 @@ int TBid_File::UnpackBidFile2(const QString& archivePath, const QString& folder)
     const QString clearMask = folder + QStringLiteral("/*.*");
     DeleteFilesIn(clearMask);
     QString extracted;
-    return ExtractWithTries(archivePath, folder, Progress, Pause, [&] { DeleteFilesIn(clearMask); }, &extracted);
+    return ExtractWithTries(
+        archivePath, folder, Progress, Pause, [&] { DeleteFilesIn(clearMask); }, &extracted);
 }
 
 int TBid_File::DeleteFilesIn(const QString& mask) {

@@ -15,7 +15,8 @@ const QString kDetail = QStringLiteral("p_BD_DetailCd");
 const std::array<QString, kAmountColumnCount>& AmountParams() {
     static const std::array<QString, kAmountColumnCount> params = [] {
         std::array<QString, kAmountColumnCount> p;
-        for (int k = 0; k < kAmountColumnCount; ++k) p[size_t(k)] = QStringLiteral("p_") + AmountColumnNames()[size_t(k)];
+        for (int k = 0; k < kAmountColumnCount; ++k)
+            p[size_t(k)] = QStringLiteral("p_") + AmountColumnNames()[size_t(k)];
         return p;
     }();
     return params;

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-TBid_Info::TBid_Info()
-    : BidCloseDate(QDateTime::currentDateTime()), CostAccountType(QStringLiteral("1")) {}
+TBid_Info::TBid_Info() : BidCloseDate(QDateTime::currentDateTime()), CostAccountType(QStringLiteral("1")) {}
 
 bool TBid_Info::IsAlterBid() const { return AlterYN.toUpper() == QLatin1String("Y"); }
 
@@ -88,8 +87,7 @@ void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile) {
     if (!FileVerValue(info.FileVer, &fileVer))
         throw tv::db::DbError("BI_FileVer is no number: " + info.FileVer.toStdString());
     // Below format 5 ConDay keeps what it held (0 in a new object, else the last bid's).
-    if (tv::db::RoundCurrency(fileVer) >= 5)
-        info.ConDay = q.FieldByName(QStringLiteral("BI_ConDay")).AsCurrency();
+    if (tv::db::RoundCurrency(fileVer) >= 5) info.ConDay = q.FieldByName(QStringLiteral("BI_ConDay")).AsCurrency();
 
     if (q.HasField(QStringLiteral("BI_CostAccountType"))) {
         info.CostAccountType = text("BI_CostAccountType");

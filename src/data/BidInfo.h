@@ -10,14 +10,14 @@ public:
     // All texts empty, BidCloseDate now, CostAccountType "1", ConDay 0.
     TBid_Info();
 
-    QString FileVer;        // BI_FileVer as text; its readers compare it as a number
+    QString FileVer;  // BI_FileVer as text; its readers compare it as a number
     QString ConstCd;
     QString BidNotiCd;
     QString EmCd;
     QString BidName;
-    QString InputType;      // "1": material, labour and expense unit prices are entered
-    QDateTime BidCloseDate; // an empty column reads as day zero (DayZero())
-    QString AlterYN;        // "Y" when a part is open to an alternative bid or an item exists
+    QString InputType;       // "1": material, labour and expense unit prices are entered
+    QDateTime BidCloseDate;  // an empty column reads as day zero (DayZero())
+    QString AlterYN;         // "Y" when a part is open to an alternative bid or an item exists
     QString IncidentYN;
     QString OrderOrg;
     QString MainDept;
@@ -32,11 +32,11 @@ public:
     QString CoRegNo;
     QString CoChiefName;
     QString Memo;
-    QString WorkFile;       // path of the unpacked work database
+    QString WorkFile;  // path of the unpacked work database
     QString MainBP_Cd;
     QString CostAccountType;
     QString BidKind;
-    long double ConDay = 0; // read for format version 5 and later only
+    long double ConDay = 0;  // read for format version 5 and later only
 
     bool IsAlterBid() const;       // AlterYN upper-cased is "Y"
     bool IsIncidentalBid() const;  // IncidentYN upper-cased is "A"

@@ -19,12 +19,8 @@ QString ReadSetting(const QString& key, const QString& defaultValue) {
 
 }  // namespace
 
-QString BidArchivePassword() {
-    return ReadSetting(QStringLiteral("Bid/ArchivePassword"), QStringLiteral("venka"));
-}
+QString BidArchivePassword() { return ReadSetting(QStringLiteral("Bid/ArchivePassword"), QStringLiteral("venka")); }
 
-QString BidDatabasePassword() {
-    return ReadSetting(QStringLiteral("Bid/DatabasePassword"), QStringLiteral("pavlek"));
-}
+QString BidDatabasePassword() { return ReadSetting(QStringLiteral("Bid/DatabasePassword"), QStringLiteral("pavlek")); }
 
 }  // namespace tv::data

@@ -20,83 +20,127 @@ struct TableDef {
 
 // One row; BI_FileVer and BI_EmCd stay text so that a version "7.0" reads back as written.
 const std::initializer_list<ColumnDef> kBidInfo = {
-    {"BI_FileVer", T::Text},      {"BI_ConstCd", T::Text},      {"BI_BidNotiCd", T::Text},
-    {"BI_EmCd", T::Text},         {"BI_BidName", T::Text},      {"BI_InputType", T::Text},
-    {"BI_BidCloseDate", T::Text}, {"BI_IncidentYN", T::Text},   {"BI_OrderOrg", T::Text},
-    {"BI_MainDept", T::Text},     {"BI_ChgrName", T::Text},     {"BI_ChgrTel", T::Text},
-    {"BI_DemName", T::Text},      {"BI_DemDept", T::Text},      {"BI_DemChgrName", T::Text},
-    {"BI_DemChgrTel", T::Text},   {"BI_CoName", T::Text},       {"BI_CoAddress", T::Text},
-    {"BI_CoChiefName", T::Text},  {"BI_CoRegNo", T::Text},      {"BI_Memo", T::Text},
-    {"BI_MainBP_Cd", T::Text},    {"BI_ConDay", T::Real},       {"BI_CostAccountType", T::Text},
-    {"BI_BidKind", T::Text},      {"BI_ExceptRate", T::Real},
+    {"BI_FileVer", T::Text},  {"BI_ConstCd", T::Text},    {"BI_BidNotiCd", T::Text},    {"BI_EmCd", T::Text},
+    {"BI_BidName", T::Text},  {"BI_InputType", T::Text},  {"BI_BidCloseDate", T::Text}, {"BI_IncidentYN", T::Text},
+    {"BI_OrderOrg", T::Text}, {"BI_MainDept", T::Text},   {"BI_ChgrName", T::Text},     {"BI_ChgrTel", T::Text},
+    {"BI_DemName", T::Text},  {"BI_DemDept", T::Text},    {"BI_DemChgrName", T::Text},  {"BI_DemChgrTel", T::Text},
+    {"BI_CoName", T::Text},   {"BI_CoAddress", T::Text},  {"BI_CoChiefName", T::Text},  {"BI_CoRegNo", T::Text},
+    {"BI_Memo", T::Text},     {"BI_MainBP_Cd", T::Text},  {"BI_ConDay", T::Real},       {"BI_CostAccountType", T::Text},
+    {"BI_BidKind", T::Text},  {"BI_ExceptRate", T::Real},
 };
 
 const TableDef kTables[] = {
     {"Bid_Info", kBidInfo, nullptr},
     {"Bid_Part",
-     {{"BP_Cd", T::Integer}, {"BP_PartCd", T::Text}, {"BP_Name", T::Text}, {"BP_Level", T::Integer},
-      {"BP_AlterYN", T::Text}, {"BP_GovSupp", T::Real}, {"BP_ChgrName", T::Text},
-      {"BP_ChgrTel", T::Text}, {"BP_MakerGrade", T::Text}, {"BP_MakerName", T::Text},
-      {"BP_MakerTel", T::Text}, {"BP_Memo", T::Text}},
+     {{"BP_Cd", T::Integer},
+      {"BP_PartCd", T::Text},
+      {"BP_Name", T::Text},
+      {"BP_Level", T::Integer},
+      {"BP_AlterYN", T::Text},
+      {"BP_GovSupp", T::Real},
+      {"BP_ChgrName", T::Text},
+      {"BP_ChgrTel", T::Text},
+      {"BP_MakerGrade", T::Text},
+      {"BP_MakerName", T::Text},
+      {"BP_MakerTel", T::Text},
+      {"BP_Memo", T::Text}},
      "BP_Cd"},
     {"Bid_Detail",
-     {{"BP_Cd", T::Integer},        {"BD_DetailCd", T::Integer}, {"BD_PCd", T::Integer},
-      {"BD_Level", T::Integer},     {"BD_Class", T::Text},       {"BD_Kind", T::Text},
-      {"BD_Name", T::Text},         {"BD_Size", T::Text},        {"BD_Unit", T::Text},
-      {"BD_Qty", T::Real},          {"BD_SumPQty", T::Real},     {"BD_MPrice", T::Real},
-      {"BD_LPrice", T::Real},       {"BD_EPrice", T::Real},      {"BD_TPrice", T::Real},
-      {"BD_MCost", T::Real},        {"BD_LCost", T::Real},       {"BD_ECost", T::Real},
-      {"BD_TCost", T::Real},        {"BD_MsPrice", T::Real},     {"BD_LsPrice", T::Real},
-      {"BD_EsPrice", T::Real},      {"BD_TSPRICE", T::Real},     {"BD_Acode", T::Text},
-      {"BD_OriCode", T::Text},      {"BD_EstimateGJ", T::Text},  {"BD_SundryPos", T::Text},
-      {"BD_DRate", T::Real},        {"BD_BuyTax", T::Real},      {"BD_Memo", T::Text}},
+     {{"BP_Cd", T::Integer},   {"BD_DetailCd", T::Integer}, {"BD_PCd", T::Integer},    {"BD_Level", T::Integer},
+      {"BD_Class", T::Text},   {"BD_Kind", T::Text},        {"BD_Name", T::Text},      {"BD_Size", T::Text},
+      {"BD_Unit", T::Text},    {"BD_Qty", T::Real},         {"BD_SumPQty", T::Real},   {"BD_MPrice", T::Real},
+      {"BD_LPrice", T::Real},  {"BD_EPrice", T::Real},      {"BD_TPrice", T::Real},    {"BD_MCost", T::Real},
+      {"BD_LCost", T::Real},   {"BD_ECost", T::Real},       {"BD_TCost", T::Real},     {"BD_MsPrice", T::Real},
+      {"BD_LsPrice", T::Real}, {"BD_EsPrice", T::Real},     {"BD_TSPRICE", T::Real},   {"BD_Acode", T::Text},
+      {"BD_OriCode", T::Text}, {"BD_EstimateGJ", T::Text},  {"BD_SundryPos", T::Text}, {"BD_DRate", T::Real},
+      {"BD_BuyTax", T::Real},  {"BD_Memo", T::Text}},
      "BP_Cd, BD_DetailCd"},
     {"Bid_EstimateInfo",
-     {{"BE_EstimateGJ", T::Text}, {"BE_MSCOST", T::Real}, {"BE_LSCOST", T::Real},
-      {"BE_ESCOST", T::Real}, {"BE_TSCOST", T::Real}},
+     {{"BE_EstimateGJ", T::Text},
+      {"BE_MSCOST", T::Real},
+      {"BE_LSCOST", T::Real},
+      {"BE_ESCOST", T::Real},
+      {"BE_TSCOST", T::Real}},
      "BE_EstimateGJ"},
     {"ACODE",
-     {{"A_NO", T::Integer}, {"A_PART", T::Text}, {"A_CODE", T::Text}, {"A_DES", T::Text},
-      {"A_SIZE", T::Text}, {"A_UNIT", T::Text}, {"A_MCOST", T::Real}, {"A_LCOST", T::Real},
-      {"A_ECOST", T::Real}, {"A_TCOST", T::Real}, {"A_MEMO", T::Text}},
+     {{"A_NO", T::Integer},
+      {"A_PART", T::Text},
+      {"A_CODE", T::Text},
+      {"A_DES", T::Text},
+      {"A_SIZE", T::Text},
+      {"A_UNIT", T::Text},
+      {"A_MCOST", T::Real},
+      {"A_LCOST", T::Real},
+      {"A_ECOST", T::Real},
+      {"A_TCOST", T::Real},
+      {"A_MEMO", T::Text}},
      nullptr},
     {"Bid_ReasonPaper",
-     {{"BR_No", T::Integer}, {"BP_Cd", T::Integer}, {"BD_DetailCd", T::Integer},
-      {"BR_EstimateGJ", T::Text}, {"BR_Title", T::Text}, {"BR_Reason1", T::Text},
-      {"BR_Reason2", T::Text}, {"BR_Reason3", T::Text}, {"BR_Reason4", T::Text},
-      {"BR_Reason5", T::Text}, {"BR_Reason6", T::Text}},
+     {{"BR_No", T::Integer},
+      {"BP_Cd", T::Integer},
+      {"BD_DetailCd", T::Integer},
+      {"BR_EstimateGJ", T::Text},
+      {"BR_Title", T::Text},
+      {"BR_Reason1", T::Text},
+      {"BR_Reason2", T::Text},
+      {"BR_Reason3", T::Text},
+      {"BR_Reason4", T::Text},
+      {"BR_Reason5", T::Text},
+      {"BR_Reason6", T::Text}},
      "BR_No"},
     // BDG_Cd is the table's own key, numbered on insert and never named by the program's
     // statements; it stands last, where the proof database's copy of the table has it.
     {"Bid_DanGa",
-     {{"BR_No", T::Integer}, {"BDG_No", T::Real}, {"BDG_Detail", T::Text}, {"BDG_MCost", T::Real},
-      {"BDG_LCost", T::Real}, {"BDG_ECost", T::Real}, {"BDG_TCost", T::Real},
-      {"BDG_BPNo", T::Integer}, {"BDG_Cd", T::Integer}},
+     {{"BR_No", T::Integer},
+      {"BDG_No", T::Real},
+      {"BDG_Detail", T::Text},
+      {"BDG_MCost", T::Real},
+      {"BDG_LCost", T::Real},
+      {"BDG_ECost", T::Real},
+      {"BDG_TCost", T::Real},
+      {"BDG_BPNo", T::Integer},
+      {"BDG_Cd", T::Integer}},
      "BDG_Cd"},
     {"Alternative_Master",
      {{"AM_Cd", T::Integer}, {"AM_PartCd", T::Text}, {"AM_Name", T::Text}, {"AM_Memo", T::Text}},
      "AM_Cd"},
     {"Alternative_Detail",
-     {{"AD_DetailCd", T::Integer}, {"AM_Cd", T::Integer},   {"AD_Class", T::Text},
-      {"AD_Kind", T::Text},        {"AD_SundryPos", T::Text}, {"AD_Level", T::Integer},
-      {"AD_Name", T::Text},        {"AD_Size", T::Text},    {"AD_Unit", T::Text},
-      {"AD_SumPQty", T::Real},     {"AD_Qty", T::Real},     {"AD_MPrice", T::Real},
-      {"AD_LPrice", T::Real},      {"AD_EPrice", T::Real},  {"AD_TPrice", T::Real},
-      {"AD_MCost", T::Real},       {"AD_LCost", T::Real},   {"AD_ECost", T::Real},
-      {"AD_TCost", T::Real},       {"AD_Memo", T::Text}},
+     {{"AD_DetailCd", T::Integer}, {"AM_Cd", T::Integer},    {"AD_Class", T::Text},  {"AD_Kind", T::Text},
+      {"AD_SundryPos", T::Text},   {"AD_Level", T::Integer}, {"AD_Name", T::Text},   {"AD_Size", T::Text},
+      {"AD_Unit", T::Text},        {"AD_SumPQty", T::Real},  {"AD_Qty", T::Real},    {"AD_MPrice", T::Real},
+      {"AD_LPrice", T::Real},      {"AD_EPrice", T::Real},   {"AD_TPrice", T::Real}, {"AD_MCost", T::Real},
+      {"AD_LCost", T::Real},       {"AD_ECost", T::Real},    {"AD_TCost", T::Real},  {"AD_Memo", T::Text}},
      "AM_Cd, AD_DetailCd"},
     {"Incidental_Master",
-     {{"IM_Cd", T::Integer}, {"BP_Cd", T::Integer}, {"IM_CoName", T::Text},
-      {"IM_ReprName", T::Text}, {"IM_LicKind", T::Text}, {"IM_ParValue", T::Real},
-      {"IM_SelectMethod", T::Text}, {"IM_GongJong", T::Text}, {"IM_Unit", T::Text},
-      {"IM_ExceptMoney", T::Real}, {"IM_Remark", T::Text}, {"IM_Memo", T::Text}},
+     {{"IM_Cd", T::Integer},
+      {"BP_Cd", T::Integer},
+      {"IM_CoName", T::Text},
+      {"IM_ReprName", T::Text},
+      {"IM_LicKind", T::Text},
+      {"IM_ParValue", T::Real},
+      {"IM_SelectMethod", T::Text},
+      {"IM_GongJong", T::Text},
+      {"IM_Unit", T::Text},
+      {"IM_ExceptMoney", T::Real},
+      {"IM_Remark", T::Text},
+      {"IM_Memo", T::Text}},
      "IM_Cd"},
     {"Incidental_Detail",
-     {{"BD_DetailCd", T::Integer}, {"IM_Cd", T::Integer}, {"BD_PCd", T::Integer},
-      {"ID_Class", T::Text}, {"ID_Kind", T::Text}, {"ID_SundryPos", T::Text},
-      {"ID_Level", T::Integer}, {"ID_Name", T::Text}, {"ID_Size", T::Text}, {"ID_Unit", T::Text},
-      {"ID_Qty", T::Real}, {"ID_TPrice", T::Real}, {"ID_TCost", T::Real},
-      {"ID_Remark", T::Text}, {"ID_Memo", T::Text}},
+     {{"BD_DetailCd", T::Integer},
+      {"IM_Cd", T::Integer},
+      {"BD_PCd", T::Integer},
+      {"ID_Class", T::Text},
+      {"ID_Kind", T::Text},
+      {"ID_SundryPos", T::Text},
+      {"ID_Level", T::Integer},
+      {"ID_Name", T::Text},
+      {"ID_Size", T::Text},
+      {"ID_Unit", T::Text},
+      {"ID_Qty", T::Real},
+      {"ID_TPrice", T::Real},
+      {"ID_TCost", T::Real},
+      {"ID_Remark", T::Text},
+      {"ID_Memo", T::Text}},
      "IM_Cd, BD_DetailCd"},
     {"QZ_Loop", {{"QL_Num", T::Integer}}, "QL_Num"},
 };
@@ -133,9 +177,12 @@ bool IsKindColumn(const char* name) {
 
 QString TypeText(ColumnType type) {
     switch (type) {
-    case ColumnType::Text: return QStringLiteral("TEXT COLLATE NOCASE");
-    case ColumnType::Integer: return QStringLiteral("INTEGER");
-    case ColumnType::Real: return QStringLiteral("REAL");
+        case ColumnType::Text:
+            return QStringLiteral("TEXT COLLATE NOCASE");
+        case ColumnType::Integer:
+            return QStringLiteral("INTEGER");
+        case ColumnType::Real:
+            return QStringLiteral("REAL");
     }
     return {};
 }
@@ -147,12 +194,11 @@ QStringList AllBidTables() { return RequiredBidTables(kFirstFileVerWithEstimate)
 QStringList RequiredBidTables(double fileVer) {
     QStringList tables{QLatin1String(kTblBidInfo)};
     if (fileVer >= kFirstFileVerWithEstimate)
-        tables << QLatin1String(kTblAcode) << QLatin1String(kTblBidReasonPaper)
-               << QLatin1String(kTblBidDanGa) << QLatin1String(kTblBidEstimateInfo);
+        tables << QLatin1String(kTblAcode) << QLatin1String(kTblBidReasonPaper) << QLatin1String(kTblBidDanGa)
+               << QLatin1String(kTblBidEstimateInfo);
     tables << QLatin1String(kTblAlternativeDetail) << QLatin1String(kTblAlternativeMaster)
-           << QLatin1String(kTblBidDetail) << QLatin1String(kTblBidPart)
-           << QLatin1String(kTblIncidentalDetail) << QLatin1String(kTblIncidentalMaster)
-           << QLatin1String(kTblQzLoop);
+           << QLatin1String(kTblBidDetail) << QLatin1String(kTblBidPart) << QLatin1String(kTblIncidentalDetail)
+           << QLatin1String(kTblIncidentalMaster) << QLatin1String(kTblQzLoop);
     return tables;
 }
 
@@ -179,7 +225,8 @@ QString BidSchemaScript(double fileVer, bool withKindColumns, bool withIndexes) 
         for (const ColumnDef& c : BidTableColumns(QLatin1String(t.name), withKindColumns))
             cols << QStringLiteral("  %1 %2").arg(QLatin1String(c.name), TypeText(c.type));
         if (t.primaryKey && withIndexes) cols << QStringLiteral("  PRIMARY KEY (%1)").arg(QLatin1String(t.primaryKey));
-        sql += QStringLiteral("CREATE TABLE %1 (\n%2\n);\n").arg(QLatin1String(t.name), cols.join(QStringLiteral(",\n")));
+        sql +=
+            QStringLiteral("CREATE TABLE %1 (\n%2\n);\n").arg(QLatin1String(t.name), cols.join(QStringLiteral(",\n")));
     }
     if (!withIndexes) return sql;
     for (const IndexDef& ix : kHotPathIndexes) {

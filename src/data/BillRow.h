@@ -13,8 +13,8 @@ namespace tv::data {
 // The eight amount columns of Bid_Detail: the M L E T unit prices, then the M L E T costs
 // (material, labour, expense, total). BillRow::values and BidDetailStore use this order.
 inline constexpr int kAmountColumnCount = 8;
-inline constexpr const char* kAmountColumns[kAmountColumnCount] = {
-    "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice", "BD_MCost", "BD_LCost", "BD_ECost", "BD_TCost"};
+inline constexpr const char* kAmountColumns[kAmountColumnCount] = {"BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice",
+                                                                   "BD_MCost",  "BD_LCost",  "BD_ECost",  "BD_TCost"};
 enum AmountIndex : int { kMPrice, kLPrice, kEPrice, kTPrice, kMCost, kLCost, kECost, kTCost };
 // kAmountColumns as texts; the bill grids name their stored-value columns so too.
 inline const std::array<QString, kAmountColumnCount>& AmountColumnNames() {

@@ -9,22 +9,23 @@ namespace {
 QString Words(const tv::db::DbError& error) {
     using tv::db::DbFailure;
     switch (error.failure()) {
-    case DbFailure::Busy:
-        return QStringLiteral("입찰 자료를 다른 작업이 사용하고 있어 처리하지 못했습니다. 잠시 후 다시 하십시오.");
-    case DbFailure::ReadOnly:
-        return QStringLiteral("입찰 자료에 쓸 수 없습니다. 작업 폴더의 쓰기 권한을 확인하십시오.");
-    case DbFailure::Io:
-        return QStringLiteral("입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오.");
-    case DbFailure::Corrupt:
-        return QStringLiteral("입찰 자료가 손상되어 처리하지 못했습니다.");
-    case DbFailure::Constraint:
-        return QStringLiteral("같은 코드의 자료가 이미 있거나 필요한 값이 비어 있어 저장하지 못했습니다.");
-    case DbFailure::NoMemory:
-        return QStringLiteral("메모리가 부족하여 처리하지 못했습니다.");
-    case DbFailure::Misuse:
-        return QStringLiteral("앞의 작업이 끝나지 않은 채 입찰 자료를 저장하려 하여 저장하지 않았습니다.");
-    case DbFailure::Other:
-        break;
+        case DbFailure::Busy:
+            return QStringLiteral("입찰 자료를 다른 작업이 사용하고 있어 처리하지 못했습니다. 잠시 후 다시 하십시오.");
+        case DbFailure::ReadOnly:
+            return QStringLiteral("입찰 자료에 쓸 수 없습니다. 작업 폴더의 쓰기 권한을 확인하십시오.");
+        case DbFailure::Io:
+            return QStringLiteral(
+                "입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오.");
+        case DbFailure::Corrupt:
+            return QStringLiteral("입찰 자료가 손상되어 처리하지 못했습니다.");
+        case DbFailure::Constraint:
+            return QStringLiteral("같은 코드의 자료가 이미 있거나 필요한 값이 비어 있어 저장하지 못했습니다.");
+        case DbFailure::NoMemory:
+            return QStringLiteral("메모리가 부족하여 처리하지 못했습니다.");
+        case DbFailure::Misuse:
+            return QStringLiteral("앞의 작업이 끝나지 않은 채 입찰 자료를 저장하려 하여 저장하지 않았습니다.");
+        case DbFailure::Other:
+            break;
     }
     return QStringLiteral("입찰 자료를 처리하지 못했습니다.");
 }

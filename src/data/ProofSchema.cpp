@@ -95,10 +95,14 @@ bool InGeneration(const TableDdl& t, ProofGeneration generation) {
 
 QString TypeText(ProofColumnType type) {
     switch (type) {
-    case ProofColumnType::Text: return QStringLiteral("TEXT COLLATE NOCASE");
-    case ProofColumnType::Integer: return QStringLiteral("INTEGER");
-    case ProofColumnType::Real: return QStringLiteral("REAL");
-    case ProofColumnType::Blob: return QStringLiteral("BLOB");
+        case ProofColumnType::Text:
+            return QStringLiteral("TEXT COLLATE NOCASE");
+        case ProofColumnType::Integer:
+            return QStringLiteral("INTEGER");
+        case ProofColumnType::Real:
+            return QStringLiteral("REAL");
+        case ProofColumnType::Blob:
+            return QStringLiteral("BLOB");
     }
     return {};
 }

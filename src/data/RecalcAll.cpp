@@ -47,7 +47,7 @@ struct LevelSums {
 // quantity and the eight amounts; `stored` marks the amounts held as numbers (not NULL or text).
 // Only what the run needs, so that a part's rows take little memory.
 struct DetailRow {
-    QVariant detailKey;  // BD_DetailCd bound back as read
+    QVariant detailKey;           // BD_DetailCd bound back as read
     std::optional<qint64> rowid;  // the row's rowid when it is written by it
     QString kind, cls;
     qint64 level = 0;
@@ -271,8 +271,7 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
             }
         } catch (const tv::db::DbError&) {
             if (transactionLost()) throw;
-            report.Error(QStringLiteral("Error~!!") + partText + u',' +
-                         (current ? DetailText(*current) : QString()));
+            report.Error(QStringLiteral("Error~!!") + partText + u',' + (current ? DetailText(*current) : QString()));
         }
     }
 

@@ -39,9 +39,7 @@ bool IsResourceName(const QString& text) {
     return true;
 }
 
-std::filesystem::path FsPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
+std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
 }  // namespace
 
@@ -87,8 +85,7 @@ bool ReadTemplateLibResource(const QString& type, const QString& name, QByteArra
     return true;
 }
 
-bool WriteProofTemplate(const QString& templateName, const QString& targetPath, QString* error,
-                        TemplateTarget target) {
+bool WriteProofTemplate(const QString& templateName, const QString& targetPath, QString* error, TemplateTarget target) {
     if (targetPath.isEmpty()) return Fail(error, QStringLiteral("No path for the proof database"));
     const QFileInfo info(targetPath);
     const QString folder = info.absolutePath();
@@ -108,8 +105,8 @@ bool WriteProofTemplate(const QString& templateName, const QString& targetPath, 
 #ifdef Q_OS_UNIX
     written = written && ::fsync(tmp.handle()) == 0;
 #endif
-    written = written && tmp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                            QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    written = written && tmp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                            QFile::ReadGroup | QFile::ReadOther);
     if (!written) return Fail(error, QStringLiteral("Cannot write %1: %2").arg(absTarget, tmp.errorString()));
     tmp.close();
 
@@ -128,7 +125,8 @@ bool WriteProofTemplate(const QString& templateName, const QString& targetPath, 
         std::error_code ec;
         std::filesystem::rename(FsPath(tmp.fileName()), FsPath(absTarget), ec);
         if (ec)
-            return Fail(error, QStringLiteral("Cannot replace %1: %2").arg(absTarget, QString::fromStdString(ec.message())));
+            return Fail(error,
+                        QStringLiteral("Cannot replace %1: %2").arg(absTarget, QString::fromStdString(ec.message())));
     }
     tmp.setAutoRemove(false);  // its name is gone
     return true;

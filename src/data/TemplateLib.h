@@ -22,8 +22,7 @@ QString TemplateLibPath();
 // Copies the bytes of one resource out of the library: loads it, takes a copy, frees it.
 // False with the reason in `error` when the library is missing or cannot be loaded, is not
 // the template library, or lacks the resource (type and name compare without regard to case).
-bool ReadTemplateLibResource(const QString& type, const QString& name, QByteArray* bytes,
-                             QString* error = nullptr);
+bool ReadTemplateLibResource(const QString& type, const QString& name, QByteArray* bytes, QString* error = nullptr);
 
 enum class TemplateTarget {
     NewFile,  // the target must not exist yet

@@ -8,9 +8,7 @@ BidSelector BidSelectorOf(const TBid_Info& info) {
     return BidSelector{info.BidKind, fileVer, info.CostAccountType};
 }
 
-bool IsPlainBid(const QString& bidKind) {
-    return bidKind == QLatin1String("0") || bidKind == QLatin1String("A0");
-}
+bool IsPlainBid(const QString& bidKind) { return bidKind == QLatin1String("0") || bidKind == QLatin1String("A0"); }
 
 bool BidRule::Serves(const BidSelector& bid) const {
     if (kind != BidKindRule::Any && (kind == BidKindRule::Plain) != IsPlainBid(bid.bidKind)) return false;

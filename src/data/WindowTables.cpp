@@ -21,21 +21,30 @@ WindowTable OneWindow(const char* className) { return {{{}, QLatin1String(classN
 
 WindowTable BuildTable(WindowFamily family) {
     switch (family) {
-        case WindowFamily::Bill: return WindowTableOfVariants(tv::bill::BillVariants());
-        case WindowFamily::CostAccount: return WindowTableOfVariants(tv::costaccount::CostAccountVariants());
-        case WindowFamily::BidTotal: return WindowTableOfVariants(tv::costaccount::BidTotalVariants());
-        case WindowFamily::EstimateCost: return WindowTableOfVariants(tv::costaccount::EstimateCostVariants());
-        case WindowFamily::Merge: return WindowTableOfVariants(tv::bill::MergeGenerations());
+        case WindowFamily::Bill:
+            return WindowTableOfVariants(tv::bill::BillVariants());
+        case WindowFamily::CostAccount:
+            return WindowTableOfVariants(tv::costaccount::CostAccountVariants());
+        case WindowFamily::BidTotal:
+            return WindowTableOfVariants(tv::costaccount::BidTotalVariants());
+        case WindowFamily::EstimateCost:
+            return WindowTableOfVariants(tv::costaccount::EstimateCostVariants());
+        case WindowFamily::Merge:
+            return WindowTableOfVariants(tv::bill::MergeGenerations());
         case WindowFamily::ReasonPaper:
             return FromBillVariants([](const tv::bill::BillVariant& v) {
                 return v.proof.reason ? QString::fromLatin1(v.proof.reason->editorForm) : QString();
             });
         case WindowFamily::ProofTemplate:
             return FromBillVariants([](const tv::bill::BillVariant& v) { return v.proof.templateName; });
-        case WindowFamily::AlterBid: return OneWindow("Tfrm_AlterBid");
-        case WindowFamily::IncidentalBid: return OneWindow("Tfrm_IncidentalBid");
-        case WindowFamily::BidInfo: return OneWindow("Tfrm_BidInfo");
-        case WindowFamily::ACode: return OneWindow("Tfrm_ACode");
+        case WindowFamily::AlterBid:
+            return OneWindow("Tfrm_AlterBid");
+        case WindowFamily::IncidentalBid:
+            return OneWindow("Tfrm_IncidentalBid");
+        case WindowFamily::BidInfo:
+            return OneWindow("Tfrm_BidInfo");
+        case WindowFamily::ACode:
+            return OneWindow("Tfrm_ACode");
     }
     return {};
 }

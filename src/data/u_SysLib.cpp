@@ -19,12 +19,9 @@ QString AppFolder;
 const QString kErrorText = QStringLiteral("Error~!!");
 
 const QStringList kReasonTitles7 = {
-    QStringLiteral("장비조합의 변경에 의한 절감"),
-    QStringLiteral("효율성 높은 장비대체에 의한 절감"),
-    QStringLiteral("가설재의 대체에 의한 절감"),
-    QStringLiteral("소요자재의 저가구매에 의한 절감"),
-    QStringLiteral("숙련공 투입에 의한 노무비 절감"),
-    QStringLiteral("실적공사비 적용에 의한 절감"),
+    QStringLiteral("장비조합의 변경에 의한 절감"),    QStringLiteral("효율성 높은 장비대체에 의한 절감"),
+    QStringLiteral("가설재의 대체에 의한 절감"),      QStringLiteral("소요자재의 저가구매에 의한 절감"),
+    QStringLiteral("숙련공 투입에 의한 노무비 절감"), QStringLiteral("실적공사비 적용에 의한 절감"),
     QStringLiteral("기타 특별한 사유에 의한 절감"),
 };
 
@@ -199,8 +196,10 @@ QString FormatFloatMask(long double value, int minDecimals, int maxDecimals, boo
             if (digits[keep] >= '5') {
                 size_t k = scaled.size();
                 while (k > 0 && scaled[k - 1] == '9') scaled[--k] = '0';
-                if (k == 0) scaled.insert(scaled.begin(), '1');
-                else ++scaled[k - 1];
+                if (k == 0)
+                    scaled.insert(scaled.begin(), '1');
+                else
+                    ++scaled[k - 1];
             }
         }
         const size_t places = size_t(maxDecimals);
@@ -321,9 +320,7 @@ int SafeCutLength(const QString& text, int count) {
     return cut.headBytes;
 }
 
-QString TextOrDefault(const QString& text, const QString& defaultText) {
-    return text.isEmpty() ? defaultText : text;
-}
+QString TextOrDefault(const QString& text, const QString& defaultText) { return text.isEmpty() ? defaultText : text; }
 
 void RemoveFolder(const QString& folder, QStringList& errors) {
     if (folder.isEmpty()) {

@@ -8,7 +8,7 @@
 extern QString AppFolder;  // the program folder, without trailing separator
 
 // ---- numbers -------------------------------------------------------------------------------
-extern const QString kErrorText;   // "Error~!!"
+extern const QString kErrorText;  // "Error~!!"
 
 // Text to number: every "," removed, then [blanks][sign]digits[.digits][(E|e)[sign]digits]
 // [blanks] in the C locale (".5" and "5." are numbers). Anything else, or a value out of range,

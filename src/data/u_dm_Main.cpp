@@ -4,7 +4,6 @@
 #include "data/BidPasswords.h"
 #include "platform/db/DbError.h"
 
-
 Tdm_Main::Tdm_Main()
     : ADOQry_Main(ADOConn),
       ADOQry_Aux1(ADOConn),

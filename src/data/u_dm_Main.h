@@ -32,13 +32,13 @@ public:
     Tdm_Main(const Tdm_Main&) = delete;
     Tdm_Main& operator=(const Tdm_Main&) = delete;
 
-    tv::db::Connection ADOConn;    // the open bid database (the unpacked work copy)
-    tv::db::Connection ADOConn2;   // the proof database beside the bid file
-    tv::db::Query ADOQry_Main;     // on ADOConn: the general query
-    tv::db::Query ADOQry_Aux1;     // on ADOConn: a second statement while ADOQry_Main is in use
-    tv::db::Query AdQry_Proof;     // on ADOConn2
-    tv::db::Query AdQry_Proof2;    // on ADOConn2
-    tv::db::Query ADOQry_Estimate; // on ADOConn
+    tv::db::Connection ADOConn;     // the open bid database (the unpacked work copy)
+    tv::db::Connection ADOConn2;    // the proof database beside the bid file
+    tv::db::Query ADOQry_Main;      // on ADOConn: the general query
+    tv::db::Query ADOQry_Aux1;      // on ADOConn: a second statement while ADOQry_Main is in use
+    tv::db::Query AdQry_Proof;      // on ADOConn2
+    tv::db::Query AdQry_Proof2;     // on ADOConn2
+    tv::db::Query ADOQry_Estimate;  // on ADOConn
 
     // Connects ADOConn to the bid database at `path` (the database password of bid files is
     // passed and ignored). The connection is dropped first; that step is not guarded, so a

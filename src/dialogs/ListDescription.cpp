@@ -18,15 +18,15 @@ void FillListRow(tv::grid::GridModel& grid, int row, const tv::db::Query& query,
     for (const ListColumn& column : columns) {
         const tv::db::Field field = query.FieldByName(column.Field());
         switch (column.value) {
-        case ListValue::Text:
-            grid.setCell(column.name, row, field.AsString());
-            break;
-        case ListValue::Amount:
-            grid.setCell(column.name, row, FormatAmountQuiet(field.AsFloat()));
-            break;
-        case ListValue::AmountBlank:
-            grid.setCell(column.name, row, FormatAmountBlank(field.AsCurrency()));
-            break;
+            case ListValue::Text:
+                grid.setCell(column.name, row, field.AsString());
+                break;
+            case ListValue::Amount:
+                grid.setCell(column.name, row, FormatAmountQuiet(field.AsFloat()));
+                break;
+            case ListValue::AmountBlank:
+                grid.setCell(column.name, row, FormatAmountBlank(field.AsCurrency()));
+                break;
         }
     }
 }

@@ -35,18 +35,24 @@ enum class ListValue {
 };
 
 struct ListColumn {
-    ListColumn(QString name, QString header, int gridWidth, Qt::Alignment alignment, int exportWidth,
-               int exportFormat, ListValue value = ListValue::Text, QString exportHeader = {}, QString field = {})
-        : name(std::move(name)), header(std::move(header)), gridWidth(gridWidth), alignment(alignment),
-          exportWidth(exportWidth), exportFormat(exportFormat), value(value), exportHeader(std::move(exportHeader)),
+    ListColumn(QString name, QString header, int gridWidth, Qt::Alignment alignment, int exportWidth, int exportFormat,
+               ListValue value = ListValue::Text, QString exportHeader = {}, QString field = {})
+        : name(std::move(name)),
+          header(std::move(header)),
+          gridWidth(gridWidth),
+          alignment(alignment),
+          exportWidth(exportWidth),
+          exportFormat(exportFormat),
+          value(value),
+          exportHeader(std::move(exportHeader)),
           field(std::move(field)) {}
 
-    QString name;          // the grid's column name
-    QString header;        // the grid's heading
-    int gridWidth;         // in pixels
+    QString name;    // the grid's column name
+    QString header;  // the grid's heading
+    int gridWidth;   // in pixels
     Qt::Alignment alignment;
-    int exportWidth;       // of the sheet column, in 1/256 of a character
-    int exportFormat;      // of the sheet's rows below the heading: kListText, kListNumber, kListCentred
+    int exportWidth;   // of the sheet column, in 1/256 of a character
+    int exportFormat;  // of the sheet's rows below the heading: kListText, kListNumber, kListCentred
     ListValue value;
     QString exportHeader;  // the sheet's heading; empty: the grid's
     QString field;         // the query field read into the column; empty: the name

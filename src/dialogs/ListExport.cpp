@@ -86,9 +86,7 @@ void ListExport::Step() {
     progress_->Pump();
 }
 
-Tfrm_Progress* ListExport::ProgressWindow() const {
-    return progress_ ? progress_->Window() : nullptr;
-}
+Tfrm_Progress* ListExport::ProgressWindow() const { return progress_ ? progress_->Window() : nullptr; }
 
 bool ListExport::Save() {
     error_.clear();
@@ -100,8 +98,8 @@ bool ListExport::Save() {
     return saved;
 }
 
-void WriteGridList(tv::workbook::Sheet& sheet, const tv::grid::GridModel& grid,
-                   const std::vector<ListColumn>& columns, const std::function<void()>& step) {
+void WriteGridList(tv::workbook::Sheet& sheet, const tv::grid::GridModel& grid, const std::vector<ListColumn>& columns,
+                   const std::function<void()>& step) {
     std::vector<int> index;
     index.reserve(columns.size());
     for (int c = 0; c < int(columns.size()); ++c) {

@@ -34,7 +34,7 @@ class GridModel;
 // 9-point, thin borders on all sides, vertically centred, number format kGeneralZeroBlank.
 inline constexpr int kListHeading = 1;  // bold, centred
 inline constexpr int kListText = 2;
-inline constexpr int kListNumber = 3;   // right-aligned
+inline constexpr int kListNumber = 3;  // right-aligned
 inline constexpr int kListCentred = 4;
 
 // The save dialog's filter and default extension.
@@ -94,8 +94,8 @@ enum class ListExportResult { Cancelled, Saved, Failed };
 // Writes the columns' export widths and headings to row 0 of `sheet` and the grid's rows 1 to
 // the last below them, every cell as the text the grid shows in the column of that name; calls
 // `step` after each row when given.
-void WriteGridList(tv::workbook::Sheet& sheet, const tv::grid::GridModel& grid,
-                   const std::vector<ListColumn>& columns, const std::function<void()>& step = {});
+void WriteGridList(tv::workbook::Sheet& sheet, const tv::grid::GridModel& grid, const std::vector<ListColumn>& columns,
+                   const std::function<void()>& step = {});
 
 // The whole export of a grid list to the first sheet of a new workbook: save dialog (proposing
 // the list's proposedName), progress (the list's export caption and message, gauge maximum

@@ -7,8 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-ListWindow::ListWindow(QWidget* owner, const ListDescription& list, const QString& name)
-    : QDialog(owner), list_(list) {
+ListWindow::ListWindow(QWidget* owner, const ListDescription& list, const QString& name) : QDialog(owner), list_(list) {
     setObjectName(name);
     setWindowTitle(list.title);
     Panel1 = new QWidget(this);
@@ -54,9 +53,7 @@ void ListWindow::FreeFind(TfrmFind*& find) {
     delete dialog;
 }
 
-void ListWindow::ExportList() {
-    ExportGridList(this, grid_->grid(), list_);
-}
+void ListWindow::ExportList() { ExportGridList(this, grid_->grid(), list_); }
 
 void ListWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -37,9 +37,9 @@ QString PerfPriceCheckSql() {
                "FROM Bid_Detail A, Bid_Part B "
                "WHERE B.BP_CD = A.BP_CD AND A.BD_ACODE <> '' AND (%4 OR %5 OR %6) "
                "ORDER BY B.BP_CD, A.BD_DETAILCD")
-        .arg(Threshold("BD_MSPRICE", "MSPRICE"), Threshold("BD_LSPRICE", "LSPRICE"),
-             Threshold("BD_ESPRICE", "ESPRICE"), BelowThreshold("BD_MPRICE", "BD_MSPRICE"),
-             BelowThreshold("BD_LPRICE", "BD_LSPRICE"), BelowThreshold("BD_EPRICE", "BD_ESPRICE"));
+        .arg(Threshold("BD_MSPRICE", "MSPRICE"), Threshold("BD_LSPRICE", "LSPRICE"), Threshold("BD_ESPRICE", "ESPRICE"),
+             BelowThreshold("BD_MPRICE", "BD_MSPRICE"), BelowThreshold("BD_LPRICE", "BD_LSPRICE"),
+             BelowThreshold("BD_EPRICE", "BD_ESPRICE"));
 }
 
 QString MainMaterialsSql(bool withPrice) {
@@ -109,7 +109,8 @@ void WriteMainMaterialsSheet(tv::workbook::Sheet& sheet, tv::db::Query& query, b
 
 ListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid) {
     ListExport exporter(owner);
-    if (!exporter.AskPath(MainMaterialsFileName(bid ? bid->info.BidName : QString()))) return ListExportResult::Cancelled;
+    if (!exporter.AskPath(MainMaterialsFileName(bid ? bid->info.BidName : QString())))
+        return ListExportResult::Cancelled;
     try {
         if (!bid) throw tv::db::DbError("no bid database");
         tv::db::Query& q = bid->dm.ADOQry_Estimate;

@@ -42,13 +42,9 @@ void RegisterReasonEditor(const QString& className, ReasonEditorFactory factory)
         ReasonEditorFactories().remove(className);
 }
 
-ChildFormFactory ChildFormFactoryOf(const QString& className) {
-    return ChildFactories().value(className);
-}
+ChildFormFactory ChildFormFactoryOf(const QString& className) { return ChildFactories().value(className); }
 
-ModalFormFactory ModalFormFactoryOf(const QString& className) {
-    return ModalFactories().value(className);
-}
+ModalFormFactory ModalFormFactoryOf(const QString& className) { return ModalFactories().value(className); }
 
 ReasonEditorFactory ReasonEditorFactoryOf(const QString& className) { return ReasonEditorFactories().value(className); }
 

@@ -1,8 +1,8 @@
 #include "dialogs/u_frm_ACode.h"
 #include "data/ErrorText.h"
 
-#include "data/u_SysLib.h"
 #include "data/OpenBid.h"
+#include "data/u_SysLib.h"
 #include "dialogs/u_frm_Find.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridView.h"
@@ -16,7 +16,8 @@ using tv::grid::GridModel;
 Tfrm_ACode* frm_ACode = nullptr;
 TfrmFind* frmFind = nullptr;
 
-Tfrm_ACode::Tfrm_ACode(QWidget* owner, OpenBid& bid) : ListWindow(owner, Description(), QStringLiteral("frm_ACode")), bid_(bid) {
+Tfrm_ACode::Tfrm_ACode(QWidget* owner, OpenBid& bid)
+    : ListWindow(owner, Description(), QStringLiteral("frm_ACode")), bid_(bid) {
     frm_ACode = this;
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     setWindowState(Qt::WindowMaximized);
@@ -41,30 +42,32 @@ Tfrm_ACode::Tfrm_ACode(QWidget* owner, OpenBid& bid) : ListWindow(owner, Descrip
     connect(sbtn_Close, &QPushButton::clicked, this, &Tfrm_ACode::sbtn_CloseClick);
 }
 
-Tfrm_ACode::~Tfrm_ACode() {
-    FormClose();
-}
+Tfrm_ACode::~Tfrm_ACode() { FormClose(); }
 
 // The grid's headings are spaced where the sheet's are not.
 const ListDescription& Tfrm_ACode::Description() {
     static const ListDescription list{
         .title = QStringLiteral("건교부실적공사비조회"),
-        .columns = {
-            // name, grid heading, width, alignment, sheet width, format, value, sheet heading
-            {QStringLiteral("A_PART"), QStringLiteral("구 분"), 50, kGridCentre, 2560, kListCentred, ListValue::Text,
-             QStringLiteral("구분")},
-            {QStringLiteral("A_CODE"), QStringLiteral("공종코드"), 80, kGridLeft, 3072, kListText},
-            {QStringLiteral("A_DES"), QStringLiteral("공종명"), 160, kGridLeft, 8960, kListText},
-            {QStringLiteral("A_SIZE"), QStringLiteral("규 격"), 120, kGridLeft, 6400, kListText, ListValue::Text,
-             QStringLiteral("규격")},
-            {QStringLiteral("A_UNIT"), QStringLiteral("단위"), 50, kGridCentre, 2048, kListText},
-            {QStringLiteral("A_MCOST"), QStringLiteral("재료비"), 90, kGridRight, 3584, kListNumber, ListValue::AmountBlank},
-            {QStringLiteral("A_LCOST"), QStringLiteral("노무비"), 90, kGridRight, 3584, kListNumber, ListValue::AmountBlank},
-            {QStringLiteral("A_ECOST"), QStringLiteral("경비"), 90, kGridRight, 3584, kListNumber, ListValue::AmountBlank},
-            {QStringLiteral("A_TCOST"), QStringLiteral("합 계"), 90, kGridRight, 3584, kListNumber, ListValue::AmountBlank,
-             QStringLiteral("합계")},
-            {QStringLiteral("A_MEMO"), QStringLiteral("적용조건"), 174, kGridLeft, 8960, kListText},
-        },
+        .columns =
+            {
+                // name, grid heading, width, alignment, sheet width, format, value, sheet heading
+                {QStringLiteral("A_PART"), QStringLiteral("구 분"), 50, kGridCentre, 2560, kListCentred,
+                 ListValue::Text, QStringLiteral("구분")},
+                {QStringLiteral("A_CODE"), QStringLiteral("공종코드"), 80, kGridLeft, 3072, kListText},
+                {QStringLiteral("A_DES"), QStringLiteral("공종명"), 160, kGridLeft, 8960, kListText},
+                {QStringLiteral("A_SIZE"), QStringLiteral("규 격"), 120, kGridLeft, 6400, kListText, ListValue::Text,
+                 QStringLiteral("규격")},
+                {QStringLiteral("A_UNIT"), QStringLiteral("단위"), 50, kGridCentre, 2048, kListText},
+                {QStringLiteral("A_MCOST"), QStringLiteral("재료비"), 90, kGridRight, 3584, kListNumber,
+                 ListValue::AmountBlank},
+                {QStringLiteral("A_LCOST"), QStringLiteral("노무비"), 90, kGridRight, 3584, kListNumber,
+                 ListValue::AmountBlank},
+                {QStringLiteral("A_ECOST"), QStringLiteral("경비"), 90, kGridRight, 3584, kListNumber,
+                 ListValue::AmountBlank},
+                {QStringLiteral("A_TCOST"), QStringLiteral("합 계"), 90, kGridRight, 3584, kListNumber,
+                 ListValue::AmountBlank, QStringLiteral("합계")},
+                {QStringLiteral("A_MEMO"), QStringLiteral("적용조건"), 174, kGridLeft, 8960, kListText},
+            },
         .findCaption = QStringLiteral("건교부 실적공사비 자료찾기"),
         .exportCaption = QStringLiteral("건교부실적공사비 데이타 -> Excel 파일"),
         .exportMessage = QStringLiteral("데이타를 엑셀파일(Excel file)로 저장하는 중 입니다."),
@@ -96,17 +99,11 @@ void Tfrm_ACode::FormShow() {
     }
 }
 
-void Tfrm_ACode::SpeedButton1Click() {
-    ShowFind(frmFind);
-}
+void Tfrm_ACode::SpeedButton1Click() { ShowFind(frmFind); }
 
-void Tfrm_ACode::sbtn_ExportToTextClick() {
-    ExportList();
-}
+void Tfrm_ACode::sbtn_ExportToTextClick() { ExportList(); }
 
-void Tfrm_ACode::sbtn_CloseClick() {
-    close();
-}
+void Tfrm_ACode::sbtn_CloseClick() { close(); }
 
 void Tfrm_ACode::FormClose() {
     FreeFind(frmFind);

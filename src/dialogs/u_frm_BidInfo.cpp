@@ -33,8 +33,8 @@ const QString kRegNoPrompt = QStringLiteral("왼쪽입력예와 같은 형식으
 const QString kRegNoExample = QStringLiteral("※사업자번호 입력예 : 123-12-12345");
 
 // A grid without heading row: `widths` columns (the editable ones marked), `rows` rows.
-GridView* MakeGrid(QWidget* parent, const char* name, const std::vector<int>& widths,
-                   const std::vector<int>& editable, int rows, int rowHeight) {
+GridView* MakeGrid(QWidget* parent, const char* name, const std::vector<int>& widths, const std::vector<int>& editable,
+                   int rows, int rowHeight) {
     auto* view = new GridView(parent);
     view->setObjectName(QLatin1String(name));
     std::vector<ColumnSpec> cols;
@@ -204,15 +204,19 @@ void Tfrm_BidInfo::FormShow() {
         bid.setCell(3, 1, bi.EmCd);
         bid.setCell(1, 2, bi.BidName);
         bid.setCell(1, 3, QLocale::c().toString(bi.BidCloseDate, QStringLiteral("yyyy년 MM월 dd일 AP hh:mm")));
-        bid.setCell(3, 3, bi.InputType.trimmed() == u"1" ? QStringLiteral("재/노/경 단가 입력")
-                                                         : QStringLiteral("합단가 입력"));
+        bid.setCell(
+            3, 3,
+            bi.InputType.trimmed() == u"1" ? QStringLiteral("재/노/경 단가 입력") : QStringLiteral("합단가 입력"));
         bid.setCell(1, 4, bi.AlterYN);
         bid.setCell(3, 4, bi.IncidentYN);
         auto& dem = advcg_DemInfo->grid();
         SetRow(dem, 0, {QStringLiteral("발주기관"), bi.OrderOrg, QStringLiteral("수요기관"), bi.DemName});
-        SetRow(dem, 1, {QStringLiteral("발주기관 담당부서"), bi.MainDept, QStringLiteral("수요기관 담당부서"), bi.DemDept});
-        SetRow(dem, 2, {QStringLiteral("발주기관 담당자"), bi.ChgrName, QStringLiteral("수요기관 담당자"), bi.DemChgrName});
-        SetRow(dem, 3, {QStringLiteral("발주기관 연락처"), bi.ChgrTel, QStringLiteral("수요기관 연락처"), bi.DemChgrTel});
+        SetRow(dem, 1,
+               {QStringLiteral("발주기관 담당부서"), bi.MainDept, QStringLiteral("수요기관 담당부서"), bi.DemDept});
+        SetRow(dem, 2,
+               {QStringLiteral("발주기관 담당자"), bi.ChgrName, QStringLiteral("수요기관 담당자"), bi.DemChgrName});
+        SetRow(dem, 3,
+               {QStringLiteral("발주기관 연락처"), bi.ChgrTel, QStringLiteral("수요기관 연락처"), bi.DemChgrTel});
 
         FillPartGrids();
 
@@ -245,12 +249,14 @@ void Tfrm_BidInfo::FillPartGrids() {
     maker.setColumnFixed(6, !hasMakerTel_);
     for (int row = 0; !q.Eof() && row < parts; ++row, q.Next()) {
         const QString division = PartDivision(q.FieldByName(QStringLiteral("BP_PARTCD")).AsString());
-        SetRow(chgr, row, {division + QStringLiteral("담당자명"), q.FieldByName(QStringLiteral("BP_CHGRNAME")).AsString(),
-                           division + QStringLiteral("담당자 연락처"), q.FieldByName(QStringLiteral("BP_CHGRTEL")).AsString()});
-        SetRow(maker, row, {division + QStringLiteral("작성자 직책"), q.FieldByName(QStringLiteral("BP_MAKERGRADE")).AsString(),
-                            division + QStringLiteral("작성자 성명"), q.FieldByName(QStringLiteral("BP_MAKERNAME")).AsString(),
-                            q.FieldByName(QStringLiteral("BP_CD")).AsString(), division + QStringLiteral("작성자 연락처"),
-                            hasMakerTel_ ? q.FieldByName(QStringLiteral("BP_MakerTel")).AsString() : QString()});
+        SetRow(chgr, row,
+               {division + QStringLiteral("담당자명"), q.FieldByName(QStringLiteral("BP_CHGRNAME")).AsString(),
+                division + QStringLiteral("담당자 연락처"), q.FieldByName(QStringLiteral("BP_CHGRTEL")).AsString()});
+        SetRow(maker, row,
+               {division + QStringLiteral("작성자 직책"), q.FieldByName(QStringLiteral("BP_MAKERGRADE")).AsString(),
+                division + QStringLiteral("작성자 성명"), q.FieldByName(QStringLiteral("BP_MAKERNAME")).AsString(),
+                q.FieldByName(QStringLiteral("BP_CD")).AsString(), division + QStringLiteral("작성자 연락처"),
+                hasMakerTel_ ? q.FieldByName(QStringLiteral("BP_MakerTel")).AsString() : QString()});
     }
     q.Close();
     SizeGrid(advcg_ChgrInfo, parts * 25);
@@ -310,8 +316,9 @@ QString Tfrm_BidInfo::SaveBidInfo() {
     try {
         tv::db::Query& q = openBid_.dm.ADOQry_Main;
         if (list.isEmpty()) {
-            q.SetSQL(QStringLiteral("UPDATE Bid_Info SET BI_CONAME = :p_Name, BI_COADDRESS = :p_Address, "
-                                    "BI_COCHIEFNAME = :p_Chief, BI_COREGNO = :p_RegNo WHERE BI_CONSTCD = :p_ConstCd"));
+            q.SetSQL(
+                QStringLiteral("UPDATE Bid_Info SET BI_CONAME = :p_Name, BI_COADDRESS = :p_Address, "
+                               "BI_COCHIEFNAME = :p_Chief, BI_COREGNO = :p_RegNo WHERE BI_CONSTCD = :p_ConstCd"));
             q.SetParam(QStringLiteral("p_Name"), name);
             q.SetParam(QStringLiteral("p_Address"), address);
             q.SetParam(QStringLiteral("p_Chief"), chief);
@@ -330,10 +337,11 @@ QString Tfrm_BidInfo::SaveBidInfo() {
             if (maker.cell(3, row).trimmed().isEmpty()) missing(maker.cell(2, row));
             if (hasMakerTel_ && maker.cell(6, row).trimmed().isEmpty()) missing(maker.cell(5, row));
             if (!list.isEmpty()) continue;
-            q.SetSQL(hasMakerTel_ ? QStringLiteral("UPDATE Bid_Part SET BP_MAKERGRADE = :p_Grade, BP_MAKERTEL = :p_Tel, "
-                                                   "BP_MAKERNAME = :p_Name WHERE BP_CD = :p_Cd")
-                                  : QStringLiteral("UPDATE Bid_Part SET BP_MAKERGRADE = :p_Grade, "
-                                                   "BP_MAKERNAME = :p_Name WHERE BP_CD = :p_Cd"));
+            q.SetSQL(hasMakerTel_
+                         ? QStringLiteral("UPDATE Bid_Part SET BP_MAKERGRADE = :p_Grade, BP_MAKERTEL = :p_Tel, "
+                                          "BP_MAKERNAME = :p_Name WHERE BP_CD = :p_Cd")
+                         : QStringLiteral("UPDATE Bid_Part SET BP_MAKERGRADE = :p_Grade, "
+                                          "BP_MAKERNAME = :p_Name WHERE BP_CD = :p_Cd"));
             q.SetParam(QStringLiteral("p_Grade"), maker.cell(1, row));
             if (hasMakerTel_) q.SetParam(QStringLiteral("p_Tel"), maker.cell(6, row));
             q.SetParam(QStringLiteral("p_Name"), maker.cell(3, row));
@@ -433,7 +441,9 @@ std::vector<Tfrm_BidInfo::PrintRow> Tfrm_BidInfo::PrintRows() const {
     std::vector<PrintRow> rows;
     auto section = [&rows](const QLabel* caption) { rows.push_back({{caption->text(), 6, true}}); };
     auto twoPairs = [&rows](const tv::grid::GridModel& g, int row) {
-        rows.push_back({{g.cell(0, row), 1, true}, {g.cell(1, row), 2, false}, {g.cell(2, row), 1, true},
+        rows.push_back({{g.cell(0, row), 1, true},
+                        {g.cell(1, row), 2, false},
+                        {g.cell(2, row), 1, true},
                         {g.cell(3, row), 2, false}});
     };
     auto wide = [&rows](const tv::grid::GridModel& g, int row) {
@@ -447,8 +457,12 @@ std::vector<Tfrm_BidInfo::PrintRow> Tfrm_BidInfo::PrintRows() const {
     section(Label4);
     const auto& maker = advcg_MakerInfo->grid();
     for (int r = 0; r < maker.rowCount(); ++r)
-        rows.push_back({{maker.cell(0, r), 1, true}, {maker.cell(1, r), 1, false}, {maker.cell(2, r), 1, true},
-                        {maker.cell(3, r), 1, false}, {maker.cell(5, r), 1, true}, {maker.cell(6, r), 1, false}});
+        rows.push_back({{maker.cell(0, r), 1, true},
+                        {maker.cell(1, r), 1, false},
+                        {maker.cell(2, r), 1, true},
+                        {maker.cell(3, r), 1, false},
+                        {maker.cell(5, r), 1, true},
+                        {maker.cell(6, r), 1, false}});
     section(Label5);
     const auto& bid = advcg_BidInfo->grid();
     for (int r = 0; r < bid.rowCount(); ++r) r == 2 ? wide(bid, r) : twoPairs(bid, r);
@@ -473,8 +487,8 @@ void Tfrm_BidInfo::BuildPrintReport(tv::report::Report& report) const {
                           Qt::AlignCenter);
     report.detail.height = kRowHeight;
     for (int c = 0; c < 6; ++c) {
-        auto& cell = report.detail.addLabel(QStringLiteral("c%1").arg(c), QRectF(c * cellWidth, 0, cellWidth, kRowHeight),
-                                            {}, font);
+        auto& cell = report.detail.addLabel(QStringLiteral("c%1").arg(c),
+                                            QRectF(c * cellWidth, 0, cellWidth, kRowHeight), {}, font);
         cell.frame = tv::report::AllSides;
     }
     report.beforePrint = [next] { *next = 0; };

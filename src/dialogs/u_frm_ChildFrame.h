@@ -40,10 +40,10 @@ public:
     void ActivateForm();
 
     // Components.
-    QFrame* clb_Main = nullptr;        // tool strip (band of at least 29 pixels)
-    QWidget* pnl_CoolMenu = nullptr;   // holds the window's buttons and sbtn_Close
-    QToolButton* sbtn_Close = nullptr; // "닫기"
-    QStatusBar* stb_Main = nullptr;    // 20 pixels, no panels in the base
+    QFrame* clb_Main = nullptr;         // tool strip (band of at least 29 pixels)
+    QWidget* pnl_CoolMenu = nullptr;    // holds the window's buttons and sbtn_Close
+    QToolButton* sbtn_Close = nullptr;  // "닫기"
+    QStatusBar* stb_Main = nullptr;     // 20 pixels, no panels in the base
 
 public slots:
     void sbtn_CloseClick();

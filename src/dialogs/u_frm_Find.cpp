@@ -10,10 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include "platform/shell/Messages.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include "platform/shell/Messages.h"
 
 using tv::grid::FindOptions;
 using tv::grid::FindScope;
@@ -29,8 +29,7 @@ void showInformation(QWidget* parent, const QString& text) {
     tv::shell::ShowMessage({tv::shell::MsgKind::Information, text, {}, tv::shell::MsgButtons::Ok, parent});
 }
 
-QGroupBox* radioGroup(QWidget* parent, const QString& title, const QStringList& items,
-                      QButtonGroup* group) {
+QGroupBox* radioGroup(QWidget* parent, const QString& title, const QStringList& items, QButtonGroup* group) {
     auto* box = new QGroupBox(title, parent);
     auto* layout = new QVBoxLayout(box);
     for (int i = 0; i < items.size(); ++i) {
@@ -44,8 +43,8 @@ QGroupBox* radioGroup(QWidget* parent, const QString& title, const QStringList& 
 }  // namespace
 
 Tfrm_Find::Tfrm_Find(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("자료찾기"));
     setModal(false);
 
@@ -54,16 +53,15 @@ Tfrm_Find::Tfrm_Find(QWidget* parent)
     label->setBuddy(findtext);
 
     where = new QButtonGroup(this);
-    QGroupBox* whereBox = radioGroup(
-        this, QStringLiteral("검색위치"),
-        {QStringLiteral("그리드전체"), QStringLiteral("현재열"), QStringLiteral("현재줄")}, where);
+    QGroupBox* whereBox =
+        radioGroup(this, QStringLiteral("검색위치"),
+                   {QStringLiteral("그리드전체"), QStringLiteral("현재열"), QStringLiteral("현재줄")}, where);
     whereBox->setObjectName(QStringLiteral("whereBox"));
     where->button(1)->setChecked(true);
 
     dir = new QButtonGroup(this);
-    QGroupBox* dirBox = radioGroup(
-        this, QStringLiteral("검색방향"),
-        {QStringLiteral("위에서 아래로"), QStringLiteral("왼쪽에서 오른쪽으로 ")}, dir);
+    QGroupBox* dirBox = radioGroup(this, QStringLiteral("검색방향"),
+                                   {QStringLiteral("위에서 아래로"), QStringLiteral("왼쪽에서 오른쪽으로 ")}, dir);
     dirBox->setObjectName(QStringLiteral("dirBox"));
     dir->button(0)->setChecked(true);
 
@@ -126,9 +124,7 @@ void Tfrm_Find::ShowFor(const QString& caption, GridModel* grid) {
     ButtonFindFirst->setDefault(true);
 }
 
-void Tfrm_Find::ShowFor(const QString& caption, GridView* grid) {
-    ShowFor(caption, grid ? &grid->grid() : nullptr);
-}
+void Tfrm_Find::ShowFor(const QString& caption, GridView* grid) { ShowFor(caption, grid ? &grid->grid() : nullptr); }
 
 void Tfrm_Find::updateButtons() {
     const bool aimed = !targetGrid_.isNull();
@@ -151,8 +147,10 @@ void Tfrm_Find::ButtonFindFirstClick() {
     const auto hit = grid->findFirst(text, options);
     LastFindText = text;
     ButtonFindNext->setDefault(true);
-    if (hit) moveTo(hit->col, hit->row);
-    else showInformation(this, kNotFound);
+    if (hit)
+        moveTo(hit->col, hit->row);
+    else
+        showInformation(this, kNotFound);
 }
 
 void Tfrm_Find::ButtonFindNextClick() {
@@ -163,8 +161,10 @@ void Tfrm_Find::ButtonFindNextClick() {
     GridModel* grid = targetGrid_;
     if (!grid) return;
     const auto hit = grid->findNext();
-    if (hit) moveTo(hit->col, hit->row);
-    else showInformation(this, kNotFound);
+    if (hit)
+        moveTo(hit->col, hit->row);
+    else
+        showInformation(this, kNotFound);
 }
 
 // The column first, then the row: the row change runs the grid's row-changing handler.

@@ -8,15 +8,15 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
-#include "platform/shell/Messages.h"
-#include "platform/shell/ModalDialog.h"
-#include "platform/shell/ModalRun.h"
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <exception>
+#include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
+#include "platform/shell/ModalRun.h"
 
 using tv::report::PreviewWidget;
 using tv::report::PrintResult;
@@ -106,9 +106,15 @@ QString Tfrm_Preview::StatusText(int panel) const {
 void Tfrm_Preview::QRPreview_MainPageAvailable(int page) {
     setWindowTitle(QStringLiteral("미리보기 - ") + QString::number(page) + QStringLiteral(" pages"));
     switch (printer_->state()) {
-    case ReportPrinter::State::Ready: StatusPanels[0]->setText(QStringLiteral("Ready")); break;
-    case ReportPrinter::State::Busy: StatusPanels[0]->setText(QStringLiteral("Busy")); break;
-    case ReportPrinter::State::Finished: StatusPanels[0]->setText(QStringLiteral("Finished")); break;
+        case ReportPrinter::State::Ready:
+            StatusPanels[0]->setText(QStringLiteral("Ready"));
+            break;
+        case ReportPrinter::State::Busy:
+            StatusPanels[0]->setText(QStringLiteral("Busy"));
+            break;
+        case ReportPrinter::State::Finished:
+            StatusPanels[0]->setText(QStringLiteral("Finished"));
+            break;
     }
     QRPreview_Main->refresh();
     ShowPagePosition();
@@ -152,31 +158,52 @@ void Tfrm_Preview::btnPrintClick() {
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    tv::shell::ShowMessage({tv::shell::MsgKind::Warning, error, QStringLiteral("프린트"), tv::shell::MsgButtons::Ok, this});
+    tv::shell::ShowMessage(
+        {tv::shell::MsgKind::Warning, error, QStringLiteral("프린트"), tv::shell::MsgButtons::Ok, this});
 }
 
 bool Tfrm_Preview::FormKeyDown(QKeyEvent* event) {
     bool taken = false;
     if (event->modifiers() & Qt::AltModifier) {
         switch (event->key()) {
-        case Qt::Key_Left: Nudge(QRPreview_Main->horizontalScrollBar(), -1); taken = true; break;
-        case Qt::Key_Right: Nudge(QRPreview_Main->horizontalScrollBar(), 1); taken = true; break;
-        case Qt::Key_Up: Nudge(QRPreview_Main->verticalScrollBar(), -1); taken = true; break;
-        case Qt::Key_Down: Nudge(QRPreview_Main->verticalScrollBar(), 1); taken = true; break;
-        default: break;
+            case Qt::Key_Left:
+                Nudge(QRPreview_Main->horizontalScrollBar(), -1);
+                taken = true;
+                break;
+            case Qt::Key_Right:
+                Nudge(QRPreview_Main->horizontalScrollBar(), 1);
+                taken = true;
+                break;
+            case Qt::Key_Up:
+                Nudge(QRPreview_Main->verticalScrollBar(), -1);
+                taken = true;
+                break;
+            case Qt::Key_Down:
+                Nudge(QRPreview_Main->verticalScrollBar(), 1);
+                taken = true;
+                break;
+            default:
+                break;
         }
     }
     switch (event->key()) {
-    case Qt::Key_Escape: close(); return true;
-    case Qt::Key_PageUp: btnPrevPageClick(); return true;
-    case Qt::Key_PageDown: btnNextPageClick(); return true;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        QRPreview_Main->setPageNumber(event->key() == Qt::Key_Home ? 1 : QRPreview_Main->pageCount());
-        QRPreview_Main->viewport()->repaint();
-        ShowPagePosition();
-        return true;
-    default: return taken;
+        case Qt::Key_Escape:
+            close();
+            return true;
+        case Qt::Key_PageUp:
+            btnPrevPageClick();
+            return true;
+        case Qt::Key_PageDown:
+            btnNextPageClick();
+            return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            QRPreview_Main->setPageNumber(event->key() == Qt::Key_Home ? 1 : QRPreview_Main->pageCount());
+            QRPreview_Main->viewport()->repaint();
+            ShowPagePosition();
+            return true;
+        default:
+            return taken;
     }
 }
 

@@ -23,8 +23,8 @@ public:
     void FormShow();          // runs when the dialog first shows
     void cbPrintersChange();  // the printer test of the chosen printer
     void AllPagesRbClick();
-    void BitBtn3Click();      // 초기화
-    void BitBtn1Click();      // 확인
+    void BitBtn3Click();  // 초기화
+    void BitBtn1Click();  // 확인
 
     QComboBox* cbPrinters = nullptr;
     QRadioButton* AllPagesRb = nullptr;

@@ -15,8 +15,8 @@ public:
 
     static constexpr int kCancelled = 2;  // the result of 취소
 
-    void FormShow();     // runs when the dialog first shows
-    void BitBtn2Click(); // 확인
+    void FormShow();      // runs when the dialog first shows
+    void BitBtn2Click();  // 확인
 
     // Results, readable after the modal run.
     int PrinterIndex() const { return printerIndex_; }  // into tv::report::PrinterNames(); -1: no choice

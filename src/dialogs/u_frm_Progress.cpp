@@ -4,16 +4,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QThread>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -97,7 +97,8 @@ LongWork::~LongWork() {
 
 Tfrm_Progress::Tfrm_Progress(QWidget* owner)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus),
-      owner_(owner), activeBefore_(QApplication::activeWindow()) {
+      owner_(owner),
+      activeBefore_(QApplication::activeWindow()) {
     setAttribute(Qt::WA_DeleteOnClose);
     // It takes no input: the window the user works in stays the active one.
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -95,8 +95,8 @@ public:
     void SetMessage(const QString& text);  // edt_Message, painted before this returns
     QString Message() const;
     void SetMaximum(int maximum);
-    void StepIt();                 // progress + 1
-    void SetProgress(int value);   // direct value (the archive work passes 0..100)
+    void StepIt();                // progress + 1
+    void SetProgress(int value);  // direct value (the archive work passes 0..100)
     int Progress() const;
     void Pump() { pump_.Pump(); }
 

@@ -16,7 +16,7 @@ namespace tv::reason {
 struct ReasonEditorContext {
     ReasonStore& store;
     const ReasonGeneration& generation;
-    QString bidName;  // on the proof dialogs' pages
+    QString bidName;                           // on the proof dialogs' pages
     const tv::dialogs::CommandScope& command;  // the editor's
 };
 

@@ -6,7 +6,7 @@
 namespace {
 
 struct DispatchRow {
-    bool plain;           // kinds "0" and "A0", else "1" and "A1"
+    bool plain;  // kinds "0" and "A0", else "1" and "A1"
     double fileVer;
     const char* costType;
     const char* bill;
@@ -58,7 +58,10 @@ TEST(WindowDispatch, EveryFamilyOverEveryThreshold) {
         for (const QString& kind : kinds) {
             const BidSelector bid{kind, row.fileVer, QString::fromLatin1(row.costType)};
             SCOPED_TRACE(QStringLiteral("kind %1, FileVer %2, type %3")
-                             .arg(kind).arg(row.fileVer).arg(bid.costAccountType).toStdString());
+                             .arg(kind)
+                             .arg(row.fileVer)
+                             .arg(bid.costAccountType)
+                             .toStdString());
             EXPECT_EQ(WindowClassFor(WindowFamily::Bill, bid), row.bill);
             EXPECT_EQ(WindowClassFor(WindowFamily::CostAccount, bid), row.costAccount);
             EXPECT_EQ(WindowClassFor(WindowFamily::BidTotal, bid), row.plain ? "Tfrm_BidTotal" : "Tfrm_BidTotal_Est");
@@ -74,8 +77,8 @@ TEST(WindowDispatch, PlainBidIsExactlyZeroOrA0) {
     const struct {
         const char* kind;
         bool plain;
-    } cases[] = {{"0", true}, {"A0", true}, {"a0", false}, {" 0", false}, {"00", false},
-                 {"1", false}, {"A1", false}, {"", false}};
+    } cases[] = {{"0", true},   {"A0", true}, {"a0", false}, {" 0", false},
+                 {"00", false}, {"1", false}, {"A1", false}, {"", false}};
     for (const auto& c : cases) EXPECT_EQ(IsPlainBid(c.kind), c.plain) << c.kind;
 
     // A lower-case "a0" is therefore an assessed bid and gets the assessed windows.

@@ -14,8 +14,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
-#include <csignal>
 #include <sys/types.h>
+#include <csignal>
 
 #include "data/BidPasswords.h"
 #include "platform/archive/PasswordZip.h"
@@ -229,8 +229,10 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
     messages.shown.clear();
     w.OpenBidFile(notSqlite);
     EXPECT_EQ(Shown(), QStringList{AsShown(kMsgConnectFailed)});
-    EXPECT_EQ(AsShown(kMsgConnectFailed).section(u'\n', 1),
-              QStringLiteral("또는 나라장터 일반자료실 80번 게시물에 등록된 입찰내역작성프로그램을 다운받아 사용하시기 바랍니다. "));
+    EXPECT_EQ(
+        AsShown(kMsgConnectFailed).section(u'\n', 1),
+        QStringLiteral(
+            "또는 나라장터 일반자료실 80번 게시물에 등록된 입찰내역작성프로그램을 다운받아 사용하시기 바랍니다. "));
     // After the program ends no file was written: what was refused was never opened.
     w.close();
     for (const auto& c : cases) EXPECT_EQ(ReadAll(c.file), before[&c - cases]) << c.title;

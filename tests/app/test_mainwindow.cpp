@@ -18,12 +18,12 @@
 #include <functional>
 #include <stdexcept>
 
+#include "MessageCapture.h"
 #include "app/u_frm_Main.h"
-#include "data/OpenBid.h"
 #include "data/BidInfo.h"
+#include "data/OpenBid.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "platform/db/DbError.h"
-#include "MessageCapture.h"
 
 namespace {
 
@@ -115,13 +115,13 @@ TEST_F(MainWindowTest, BeforeAnyBidOnlyFileIsUsable) {
 }
 
 TEST_F(MainWindowTest, ToolButtonsShowTheirPicturesAndHints) {
-    const QList<QToolButton*> buttons = {window->sbtn_DataOpen,    window->sbtn_MakeBid,  window->sbtn_MakeIncidental,
-                                         window->sbtn_AlterBid,    window->sbtn_CostAccount, window->sbtn_BidTotal,
-                                         window->spbtn_BidInfo,    window->sbtn_Close};
+    const QList<QToolButton*> buttons = {window->sbtn_DataOpen, window->sbtn_MakeBid,     window->sbtn_MakeIncidental,
+                                         window->sbtn_AlterBid, window->sbtn_CostAccount, window->sbtn_BidTotal,
+                                         window->spbtn_BidInfo, window->sbtn_Close};
     for (QToolButton* b : buttons) {
         SCOPED_TRACE(b->objectName().toStdString());
-        EXPECT_FALSE(b->icon().isNull()) << "picture missing from " << qPrintable(QCoreApplication::applicationDirPath())
-                                         << "/Images";
+        EXPECT_FALSE(b->icon().isNull()) << "picture missing from "
+                                         << qPrintable(QCoreApplication::applicationDirPath()) << "/Images";
         EXPECT_FALSE(b->toolTip().isEmpty());
     }
     EXPECT_EQ(window->sbtn_DataOpen->toolTip(), QStringLiteral("BID DATA 열기"));
@@ -362,7 +362,8 @@ TEST_F(MainWindowTest, ErrorInACommandIsReportedAndTheProgramGoesOn) {
     } cases[] = {
         {[] { throw std::runtime_error("no database"); }, "no database"},
         {[] { throw tv::db::DbError("disk I/O error", 10 /* SQLITE_IOERR */); },
-         "Error : 입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오.\n(disk I/O error)"},
+         "Error : 입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오.\n(disk I/O "
+         "error)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported.toStdString());

@@ -199,8 +199,8 @@ TEST_F(OpenRoadTest, RecalculationRunsWithTheWindowDisabled) {
     ExecOnOpenBid(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = BD_MPrice + 1000, BD_TPrice = BD_TPrice + 1000 "
                                  "WHERE BP_Cd = 1 AND BD_DetailCd = ") +
                   firstItem);
-    w.Bid()->dm.ADOConn.ExecScript(
-        QStringLiteral("UPDATE Bid_Detail SET BD_TCost = NULL WHERE BD_Class = 'S' AND BD_Kind IN ('0', '5', '7', '8')"));
+    w.Bid()->dm.ADOConn.ExecScript(QStringLiteral(
+        "UPDATE Bid_Detail SET BD_TCost = NULL WHERE BD_Class = 'S' AND BD_Kind IN ('0', '5', '7', '8')"));
     seen.clear();
     bool closeDuringWork = false, closedAtOnce = true;
     QTimer::singleShot(0, &w, [&] {
@@ -240,7 +240,8 @@ TEST_F(OpenRoadTest, CloseWhileTheBasicInformationDialogRefusesClosesTheProgram)
     EXPECT_FALSE(w.BidConnected());
     EXPECT_EQ(Names(home.WorkDir()), QStringList());
     ASSERT_FALSE(Shown().isEmpty());
-    for (const QString& text : Shown()) EXPECT_TRUE(text.startsWith(QStringLiteral("다음과 같은 항목이"))) << text.toStdString();
+    for (const QString& text : Shown())
+        EXPECT_TRUE(text.startsWith(QStringLiteral("다음과 같은 항목이"))) << text.toStdString();
     EXPECT_EQ(InBid(bid, "BD_TCost", 1, 110), 3601);  // the open road's recalculation ran to its end
 }
 
@@ -426,7 +427,8 @@ TEST(OpenRoadSteps, MajorFileVersion) {
     const struct {
         const char* text;
         int major;
-    } cases[] = {{"6.5", 6}, {"7.0", 7}, {"7", 7}, {"10.25", 10}, {" 8.1", 8}, {"", 1}, {"abc", 1}, {".5", 1}, {"x.5", 1}};
+    } cases[] = {{"6.5", 6}, {"7.0", 7}, {"7", 7},  {"10.25", 10}, {" 8.1", 8},
+                 {"", 1},    {"abc", 1}, {".5", 1}, {"x.5", 1}};
     for (const auto& c : cases) EXPECT_EQ(MajorFileVersion(QLatin1String(c.text)), c.major) << c.text;
 }
 
@@ -442,10 +444,10 @@ TEST(OpenRoadSteps, RecalcOnOpenFollowsTheFirstTopLevelRow) {
         bool recalc;
     } cases[] = {
         {"totals empty", "UPDATE Bid_Detail SET BD_TCost = NULL", true},
-        {"first row zero", "UPDATE Bid_Detail SET BD_TCost = CASE WHEN BP_Cd = 1 AND BD_DetailCd = 100 THEN 0 ELSE 5 END",
-         true},
-        {"first row priced", "UPDATE Bid_Detail SET BD_TCost = CASE WHEN BP_Cd = 1 AND BD_DetailCd = 100 THEN 1000 ELSE 0 END",
-         false},
+        {"first row zero",
+         "UPDATE Bid_Detail SET BD_TCost = CASE WHEN BP_Cd = 1 AND BD_DetailCd = 100 THEN 0 ELSE 5 END", true},
+        {"first row priced",
+         "UPDATE Bid_Detail SET BD_TCost = CASE WHEN BP_Cd = 1 AND BD_DetailCd = 100 THEN 1000 ELSE 0 END", false},
         {"first row empty, later ones priced",
          "UPDATE Bid_Detail SET BD_TCost = CASE WHEN BP_Cd = 1 AND BD_DetailCd = 100 THEN NULL ELSE 1000 END", true},
         {"a fraction of a won", "UPDATE Bid_Detail SET BD_TCost = 0.5", false},
@@ -473,8 +475,8 @@ TEST_F(OpenRoadTest, TableCheckAndVersionWarning) {
         bool laterTables;
         QStringList expected;
     } cases[] = {
-        {"v3.bid", "3", false, {}},                      // the later tables are not required
-        {"v4.bid", "4", false, {damaged}},               // ... from version 4 on they are
+        {"v3.bid", "3", false, {}},         // the later tables are not required
+        {"v4.bid", "4", false, {damaged}},  // ... from version 4 on they are
         {"v6.bid", "6.5", true, {}},
         {"v7.bid", "7.0", true, {AsShown(VersionWarningText(7))}},
         {"v7nodot.bid", "7", true, {AsShown(VersionWarningText(7))}},
@@ -512,7 +514,8 @@ TEST_F(OpenRoadTest, CloseRoadUpdatesTheCostAccountAndAlwaysPacks) {
         auto* form = new ScriptedForm;
         form->onActivate = [&] {
             ++activations;
-            ExecOnOpenBid(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = 12345 WHERE BP_Cd = 1 AND BD_DetailCd = 900"));
+            ExecOnOpenBid(
+                QStringLiteral("UPDATE Bid_Detail SET BD_TCost = 12345 WHERE BP_Cd = 1 AND BD_DetailCd = 900"));
         };
         form->onClose = [this] { ExecOnOpenBid(QStringLiteral("UPDATE Bid_Info SET BI_Memo = 'closed'")); };
         return form;
@@ -533,7 +536,8 @@ TEST_F(OpenRoadTest, CloseRoadUpdatesTheCostAccountAndAlwaysPacks) {
     EXPECT_EQ(Shown(), QStringList());
 
     // The cost-account window fails: reported, and the work is packed all the same.
-    RegisterChildForm(costAccount, [](OpenBid&) -> Tfrm_ChildFrame* { throw std::runtime_error("cost account failed"); });
+    RegisterChildForm(costAccount,
+                      [](OpenBid&) -> Tfrm_ChildFrame* { throw std::runtime_error("cost account failed"); });
     Start().OpenBidFile(bid);
     ExecOnOpenBid(QStringLiteral("UPDATE Bid_Info SET BI_Memo = 'after a failure'"));
     EXPECT_TRUE(window->close());

@@ -3,6 +3,7 @@
 #include "platform/shell/InstanceChannel.h"
 #include "platform/shell/Settings.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -46,7 +46,10 @@ void ClearQueue() { Settings().Remove(Settings::KeyOf(kHandOverKey, kHandOverVal
 TEST(StartupArguments, JoinedWithoutSeparator) {
     QStringList many;
     for (int i = 1; i <= 21; ++i) many << QStringLiteral("%1,").arg(i);
-    struct Case { QStringList arguments; QString joined; };
+    struct Case {
+        QStringList arguments;
+        QString joined;
+    };
     const Case cases[] = {
         {{QStringLiteral("C:\\a"), QStringLiteral("b.bid")}, QStringLiteral("C:\\ab.bid")},
         {{QStringLiteral("/home/u/My Bids/a.bid")}, QStringLiteral("/home/u/My Bids/a.bid")},
@@ -63,7 +66,12 @@ TEST(StartupArguments, DecisionTable) {
     const QString folderA = dir.filePath(QStringLiteral("입찰 파일/a"));
     const QString word = MakeFile(dir.filePath(QStringLiteral("installconfig")));
     Q_UNUSED(word);
-    struct Case { const char* name; QStringList arguments; StartRoad road; QString pending; };
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        StartRoad road;
+        QString pending;
+    };
     const Case cases[] = {
         {"one argument", {bid}, StartRoad::Run, bid},
         {"split in two", {folderA, QStringLiteral("b.bid")}, StartRoad::Run, bid},
@@ -94,7 +102,11 @@ TEST(StartupArguments, ExistingFileNamedLikeTheWordIsOpened) {
 }
 
 TEST(HandOverQueue, AppendAndTakeTable) {
-    struct Append { QString stored; bool exists; QString result; };
+    struct Append {
+        QString stored;
+        bool exists;
+        QString result;
+    };
     const Append appends[] = {
         {QString(), false, QStringLiteral("P;")},
         {QString(), true, QStringLiteral("P;")},
@@ -104,7 +116,11 @@ TEST(HandOverQueue, AppendAndTakeTable) {
     };
     for (const Append& a : appends) EXPECT_EQ(QueueAppend(a.stored, a.exists, QStringLiteral("P")), a.result);
 
-    struct Take { QString stored; QString path; QString rest; };
+    struct Take {
+        QString stored;
+        QString path;
+        QString rest;
+    };
     const Take takes[] = {
         {QStringLiteral("A;B;"), QStringLiteral("A"), QStringLiteral("B;")},
         {QStringLiteral("A;"), QStringLiteral("A"), QString()},
@@ -300,7 +316,8 @@ TEST_F(Program, InstallConfigRegistersOnceForThisProgram) {
     env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     const QString entryPath = data.filePath(QStringLiteral("applications/tenvora.desktop"));
     const QString packagePath = data.filePath(QStringLiteral("mime/packages/tenvora-bid.xml"));
-    const QString iconPath = data.filePath(QStringLiteral("icons/hicolor/scalable/mimetypes/application-x-tenvora-bid.svg"));
+    const QString iconPath =
+        data.filePath(QStringLiteral("icons/hicolor/scalable/mimetypes/application-x-tenvora-bid.svg"));
     const QString program = QFileInfo(program_).canonicalFilePath();
 
     QProcess* run = Start({QStringLiteral(" installconfig ")}, env);

@@ -51,7 +51,8 @@ QByteArray NoticePage(const QString& revision, const QStringList& notices) {
     QString page = QStringLiteral(
         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-kr\">\r\n"
         "<title>공지사항</title></head><body>\r\n");
-    if (!revision.isNull()) page += QStringLiteral("<!--공내역버전-->") + revision + QStringLiteral("<!--/공내역버전-->\r\n");
+    if (!revision.isNull())
+        page += QStringLiteral("<!--공내역버전-->") + revision + QStringLiteral("<!--/공내역버전-->\r\n");
     page += QStringLiteral("<TABLE>\r\n");
     for (const QString& n : notices)
         page += QStringLiteral("<TR><TD><FONT size=2>") + kAnchor + QStringLiteral("\r\n") + n +
@@ -172,8 +173,8 @@ TEST_F(UpdateTest, NewerVersionsAreOfferedAndOthersAreNot) {
         messages.answers = {MsgAnswer::Cancel};
         int opened = 0, ended = 0;
         QString notes;
-        const VersionCheck outcome = RunVersionCheck(
-            nullptr, &notes, {[&](const QString&) { return ++opened > 0; }, [&] { ++ended; }});
+        const VersionCheck outcome =
+            RunVersionCheck(nullptr, &notes, {[&](const QString&) { return ++opened > 0; }, [&] { ++ended; }});
         EXPECT_EQ(outcome, c.asked ? VersionCheck::Declined : VersionCheck::Current);
         EXPECT_EQ(opened + ended, 0);
         EXPECT_EQ(notes, UpdateNotesNone());
@@ -218,7 +219,8 @@ TEST_F(UpdateTest, AcceptingOpensOnlyAWebAddressAndThenEndsTheProgram) {
             EXPECT_EQ(recorder.opened.front(), QUrl(QString::fromLatin1(c.address).trimmed()));
         }
     }
-    for (const char* scheme : {"http", "https", "file", "ftp"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    for (const char* scheme : {"http", "https", "file", "ftp"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 TEST_F(UpdateTest, UpdateNotesTakeTheSectionOfThisVersion) {
@@ -233,7 +235,8 @@ TEST_F(UpdateTest, UpdateNotesTakeTheSectionOfThisVersion) {
          QStringLiteral("6.17;http://d/s.exe;[version=6.17];첫 줄;둘째 줄;[version=6.16];옛 줄<!-- 끝 -->"),
          found + QStringLiteral("첫 줄\r\n둘째 줄\r\n")},
         {"line breaks of the page are dropped",
-         QStringLiteral("6.17;http://d/s.exe;\r\n[version=6.17];첫 \r\n줄;둘째 줄"), found + QStringLiteral("첫 줄\r\n둘째 줄")},
+         QStringLiteral("6.17;http://d/s.exe;\r\n[version=6.17];첫 \r\n줄;둘째 줄"),
+         found + QStringLiteral("첫 줄\r\n둘째 줄")},
         {"only an older section", QStringLiteral("6.17;http://d/s.exe;[version=6.16];옛 줄"), UpdateNotesNone()},
         {"section inside the comment tail", QStringLiteral("6.17;http://d/s.exe;<!--[version=6.17];a-->"),
          UpdateNotesNone()},
@@ -252,9 +255,10 @@ TEST_F(UpdateTest, UpdateNotesTakeTheSectionOfThisVersion) {
 
 TEST_F(UpdateTest, NoAnswerLeavesTheNotesSayingSoAndAsksNothing) {
     const QString noAnswer = QStringLiteral(
-        "[Version 6.17] 업그레이드 정보를 가져올 수 없습니다.\r\n\r\n네트웍이 연결되어있지 않거나 서버의 응답이 없습니다.");
-    for (TestHttpServer::Mode mode : {TestHttpServer::Mode::Answer, TestHttpServer::Mode::CloseAtOnce,
-                                      TestHttpServer::Mode::Silent}) {
+        "[Version 6.17] 업그레이드 정보를 가져올 수 없습니다.\r\n\r\n네트웍이 연결되어있지 않거나 서버의 응답이 "
+        "없습니다.");
+    for (TestHttpServer::Mode mode :
+         {TestHttpServer::Mode::Answer, TestHttpServer::Mode::CloseAtOnce, TestHttpServer::Mode::Silent}) {
         server.SetMode(mode);  // Answer: the page is not there (404)
         QString notes = QStringLiteral("before");
         EXPECT_EQ(RunVersionCheck(nullptr, &notes), VersionCheck::NoAnswer);
@@ -336,11 +340,12 @@ TEST_F(UpdateTest, ANewerEmptyBillRevisionIsWarnedOf) {
         ASSERT_EQ(messages.shown.size(), c.warned ? 1u : 0u);
         if (!c.warned) continue;
         EXPECT_EQ(messages.shown.front().kind, MsgKind::Warning);
-        EXPECT_EQ(messages.shown.front().text,
-                  QStringLiteral("현재 작업중인 공내역서 보다 최신 공내역이 배포되고 있습니다. \n\n최신 공내역서를 받아서 "
-                                 "작업을 해야 합니다. \n\n현 공내역   버전 : ") +
-                      QString::fromLatin1(c.emCd).trimmed() + QStringLiteral("\n\n최신 공내역 버전 : ") +
-                      c.published.trimmed());
+        EXPECT_EQ(
+            messages.shown.front().text,
+            QStringLiteral("현재 작업중인 공내역서 보다 최신 공내역이 배포되고 있습니다. \n\n최신 공내역서를 받아서 "
+                           "작업을 해야 합니다. \n\n현 공내역   버전 : ") +
+                QString::fromLatin1(c.emCd).trimmed() + QStringLiteral("\n\n최신 공내역 버전 : ") +
+                c.published.trimmed());
     }
     // No page: false, and no message.
     messages.shown.clear();
@@ -360,7 +365,8 @@ TEST(NoticeText, LinesFollowTheAnchors) {
     };
     const QString a = kAnchor;
     const Case cases[] = {
-        {"text on the next line", a + QStringLiteral("\r\n설계변경\r\n</A></FONT></TD>\r\n"), QStringLiteral("설계변경\r\r\n")},
+        {"text on the next line", a + QStringLiteral("\r\n설계변경\r\n</A></FONT></TD>\r\n"),
+         QStringLiteral("설계변경\r\r\n")},
         {"text on the anchor's line loses its first character", a + QStringLiteral("설계변경\r\n"),
          QStringLiteral("계변경\r\r\n")},
         {"empty notice line", a + QStringLiteral("\r\n</A></FONT></TD>\r\n"), QStringLiteral("\r\n\r\n")},
@@ -381,14 +387,23 @@ TEST(NoticeText, LinesFollowTheAnchors) {
 
 TEST(NoticeText, CommentsAreStrippedAndUnterminatedOnesEnd) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a<!--x-->b", "ab"},         {"a<!--x-->b<!--y-->c", "abc"}, {"a<!--x", "a"},
-        {"a-->b", "a-->b"},           {"<!---->", ""},                {"a<!--<!--x-->b-->c", "ab-->c"},
-        {"a<!--x-- >b", "a"},         {"", ""},
+        {"a<!--x-->b", "ab"},
+        {"a<!--x-->b<!--y-->c", "abc"},
+        {"a<!--x", "a"},
+        {"a-->b", "a-->b"},
+        {"<!---->", ""},
+        {"a<!--<!--x-->b-->c", "ab-->c"},
+        {"a<!--x-- >b", "a"},
+        {"", ""},
         // A removal that joins a "<!--" from both sides of it: that comment goes too.
-        {"<!<!--x-->--y-->z", "z"},   {"<<!--a-->!--b-->c", "c"},     {"a<!-<!---->-b-->c", "ac"},
-        {"<!<!--x-->--y", ""},        {"<!<!--x-->-y", "<!-y"},
+        {"<!<!--x-->--y-->z", "z"},
+        {"<<!--a-->!--b-->c", "c"},
+        {"a<!-<!---->-b-->c", "ac"},
+        {"<!<!--x-->--y", ""},
+        {"<!<!--x-->-y", "<!-y"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(StripHtmlComments(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(StripHtmlComments(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
 }
 
 // Pages of megabytes take one pass: a rescan per anchor or per comment would take minutes here.
@@ -401,7 +416,8 @@ TEST(NoticeText, LargePagesTakeOnePass) {
         text += QStringLiteral("공지 %1\r\r\n").arg(i);
     }
     EXPECT_EQ(NoticeTextOf(page), text);
-    EXPECT_EQ(StripHtmlComments(QStringLiteral("a<!--x-->").repeated(2 * kCount)), QString(2 * kCount, QLatin1Char('a')));
+    EXPECT_EQ(StripHtmlComments(QStringLiteral("a<!--x-->").repeated(2 * kCount)),
+              QString(2 * kCount, QLatin1Char('a')));
     // Anchors sharing one line repeat the rest of it in each notice line: a fetched page's text
     // stops growing at its limit.
     const QString oneLine = kAnchor.repeated(20'000);
@@ -409,7 +425,8 @@ TEST(NoticeText, LargePagesTakeOnePass) {
 }
 
 TEST_F(UpdateTest, CacheNamesAreTheConstructionNumberAndNeverLeaveTheFolder) {
-    EXPECT_EQ(BroadcastCacheName(QStringLiteral("http://h:8081/emptyFile/ABC_01_Broadcast.html")), QStringLiteral("ABC"));
+    EXPECT_EQ(BroadcastCacheName(QStringLiteral("http://h:8081/emptyFile/ABC_01_Broadcast.html")),
+              QStringLiteral("ABC"));
     EXPECT_EQ(BroadcastCacheName(QStringLiteral("http://h:8081/emptyFile/NoUnderscore.html")),
               QStringLiteral("NoUnderscore.html"));
     EXPECT_EQ(NoticePageAddress(QStringLiteral("2603417-00")),
@@ -493,7 +510,6 @@ TEST_F(UpdateTest, NoticeWindowFetchesOnActivationAndCachesOnlyWhatCame) {
     form->sbtn_Close->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return frm_Broadcasting.isNull(); }, 5000));
 }
-
 
 // ---- notice strip ----------------------------------------------------------------------------
 

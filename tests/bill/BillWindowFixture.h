@@ -1,16 +1,18 @@
 #pragma once
-// Bill windows driven as a user drives them: a built bid opened as the program opens it, the window created by its registered factory and shown maximised in an MDI area
-// (what the main window's "입찰내역작성" does), keys typed into whatever has the focus.
-#include "data/bill/BillFixture.h"
-#include "dialogs/WindowRegistry.h"
+// Bill windows driven as a user drives them: a built bid opened as the program opens it, the window created by its
+// registered factory and shown maximised in an MDI area (what the main window's "입찰내역작성" does), keys typed into
+// whatever has the focus.
 #include "bill/RegisterBillWindows.h"
 #include "bill/u_frm_Bid.h"
 #include "data/BidInfo.h"
+#include "data/bill/BillFixture.h"
 #include "data/u_dm_Main.h"
+#include "dialogs/WindowRegistry.h"
 #include "platform/grid/GridView.h"
-#include "support/MdiHost.h"
 #include "support/BidBuilder.h"
+#include "support/MdiHost.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -20,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 #include <array>
 #include <memory>
 

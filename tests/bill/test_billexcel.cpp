@@ -39,7 +39,8 @@ namespace {
 tv::test::BidSpec ExchangeBid(const QString& window, const QString& inputType = QStringLiteral("1")) {
     tv::test::BidSpec bid;
     ForWindow(bid, window).InputType(inputType).Mode(tv::test::PriceMode::Priced);
-    bid.Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(inputType == QLatin1String("1") ? QStringLiteral(R"(
+    bid.Part(1, QStringLiteral("A"), QStringLiteral("건축공사"))
+        .Rows(inputType == QLatin1String("1") ? QStringLiteral(R"(
         G0 공종 | | 식 | 1
           S0 철근 | D13 | m3 | 2.5 | 900 333 0
           S8 기타 | | 개 | 2 | 50 0 11
@@ -49,7 +50,8 @@ tv::test::BidSpec ExchangeBid(const QString& window, const QString& inputType = 
           S5 다 | | 개 | 1 | 10 0 0 | acode=A01 | std=10 0 0
         G0 묶음 | | m | 2
           S0 단독 | | 개 | 0.25 | 7 0 0
-    )") : QStringLiteral(R"(
+    )")
+                                              : QStringLiteral(R"(
         G0 공종 | | 식 | 1
           S0 가 | | m2 | 3 | T=1000
           S0 나 | | m2 | 2 | T=500
@@ -218,14 +220,13 @@ print(json.dumps({"r": [ws.max_column, ws.cell(r, 2).data_type, ws.cell(r, 6).da
     EXPECT_DOUBLE_EQ(double(ToFloat(f.grid.cell(QStringLiteral("qz_TCost"), gridRow))), rebarNow[7]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, BillExcelWindows,
-    ::testing::Values(WindowCase{"Tfrm_Bid", 15, true, 999, 999, false},
-                      WindowCase{"Tfrm_Bid_Est_Ver2", 16, false, 10, 999, false},
-                      WindowCase{"Tfrm_Bid_Est", 17, false, 10, 999, false},
-                      WindowCase{"Tfrm_Bid_Est_Ver5", 18, false, 10, 10, false},
-                      WindowCase{"Tfrm_Bid_Est_Ver6", 18, false, 999, 999, true}),
-    [](const auto& info) { return std::string(info.param.window); });
+INSTANTIATE_TEST_SUITE_P(All, BillExcelWindows,
+                         ::testing::Values(WindowCase{"Tfrm_Bid", 15, true, 999, 999, false},
+                                           WindowCase{"Tfrm_Bid_Est_Ver2", 16, false, 10, 999, false},
+                                           WindowCase{"Tfrm_Bid_Est", 17, false, 10, 999, false},
+                                           WindowCase{"Tfrm_Bid_Est_Ver5", 18, false, 10, 10, false},
+                                           WindowCase{"Tfrm_Bid_Est_Ver6", 18, false, 999, 999, true}),
+                         [](const auto& info) { return std::string(info.param.window); });
 
 // ---- total-price entry ------------------------------------------------------------------------------
 
@@ -243,7 +244,8 @@ TEST(BillExcel, TotalEntryTakesTheTotalOnlyAndVer6TurnsANegativeTotalIntoZero) {
         // 가 qty 3: 1200.7 -> 3602.1 -> 3602; split prices stored 0.
         ExpectStored(f.bid.Values(QStringLiteral("가")), {0, 0, 0, 1200.7, 0, 0, 0, 3602}, w);
         const bool six = window == BillVariant::kEstVer6;
-        ExpectStored(f.bid.Values(QStringLiteral("나")), six ? Stored{0, 0, 0, 0, 0, 0, 0, 0} : Stored{0, 0, 0, -300, 0, 0, 0, -600}, w);
+        ExpectStored(f.bid.Values(QStringLiteral("나")),
+                     six ? Stored{0, 0, 0, 0, 0, 0, 0, 0} : Stored{0, 0, 0, -300, 0, 0, 0, -600}, w);
         EXPECT_DOUBLE_EQ(f.bid.Values(QStringLiteral("공종"))[7], six ? 3602 : 3002) << w;
     }
 }
@@ -259,17 +261,31 @@ struct RefusedCase {
 TEST(BillExcel, AWorkbookThatDiffersFromTheBidIsRefusedAndChangesNothing) {
     const QString window = BillVariant::kEstVer6;
     const std::vector<RefusedCase> cases{
-        {"name case", [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 3, QStringLiteral("철근x")), Set(f.SheetRow(QStringLiteral("철근")), 7, 1)}; },
+        {"name case",
+         [](Fixture& f) {
+             return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 3, QStringLiteral("철근x")),
+                               Set(f.SheetRow(QStringLiteral("철근")), 7, 1)};
+         },
          "2 번째 줄의 명칭(철근x, 철근)이 원래 입찰 Data와 틀립니다."},
-        {"outer blanks pass", [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 3, QStringLiteral("  철근 "))}; }, ""},
-        {"inner blank", [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 4, QStringLiteral("D 13"))}; },
+        {"outer blanks pass",
+         [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 3, QStringLiteral("  철근 "))}; },
+         ""},
+        {"inner blank",
+         [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 4, QStringLiteral("D 13"))}; },
          "2 번째 줄의 규격(D 13, D13)이 원래 입찰 Data와 틀립니다."},
-        {"inserted row", [](Fixture& f) { return QJsonArray{QJsonArray{QStringLiteral("insert"), f.SheetRow(QStringLiteral("기타"))}}; },
+        {"inserted row",
+         [](Fixture& f) {
+             return QJsonArray{QJsonArray{QStringLiteral("insert"), f.SheetRow(QStringLiteral("기타"))}};
+         },
          "3 번째 줄의 순번(, {기타})이 원래 입찰 Data와 틀립니다."},
         {"quantity", [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 6, 3)}; },
          "2 번째 줄의 수량(3, 2.5)이 원래 입찰 Data와 틀립니다."},
-        {"quantity formatting alike", [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 6, 2.5000000001)}; }, ""},
-        {"fewer rows", [](Fixture& f) { return QJsonArray{QJsonArray{QStringLiteral("delete"), f.SheetRow(QStringLiteral("단독"))}}; },
+        {"quantity formatting alike",
+         [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 6, 2.5000000001)}; }, ""},
+        {"fewer rows",
+         [](Fixture& f) {
+             return QJsonArray{QJsonArray{QStringLiteral("delete"), f.SheetRow(QStringLiteral("단독"))}};
+         },
          "9 번째 줄의 순번(, {단독})이 원래 입찰 Data와 틀립니다."},
     };
     for (const RefusedCase& c : cases) {
@@ -328,11 +344,13 @@ TEST(BillExcel, AStoreFailingMidwayUndoesTheWholeImport) {
     const std::vector<Stored> before = f.AllValues();
     const QString path = f.Export();
     const QString edited = f.bid.dir.filePath(QStringLiteral("입찰내역_f.xlsx"));
-    EditWorkbook(path, edited, {Set(f.SheetRow(QStringLiteral("철근")), 7, 5000), Set(f.SheetRow(QStringLiteral("단독")), 7, 5000)});
+    EditWorkbook(path, edited,
+                 {Set(f.SheetRow(QStringLiteral("철근")), 7, 5000), Set(f.SheetRow(QStringLiteral("단독")), 7, 5000)});
     // 단독 comes after 철근: its update fails once 철근 is stored.
     f.bid.Exec(QStringLiteral("CREATE TRIGGER tv_fail BEFORE UPDATE ON Bid_Detail WHEN NEW.BD_DetailCd = ") +
                f.bid.Code(QStringLiteral("단독")) + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
-    const QString cellBefore = f.grid.cell(QStringLiteral("BD_MPrice"), f.SheetRow(QStringLiteral("철근")) - 2 + f.grid.fixedRows());
+    const QString cellBefore =
+        f.grid.cell(QStringLiteral("BD_MPrice"), f.SheetRow(QStringLiteral("철근")) - 2 + f.grid.fixedRows());
     tv::test::MessageCapture boxes;
     EXPECT_EQ(f.Import(edited), ExcelCommandResult::Failed);
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -340,7 +358,8 @@ TEST(BillExcel, AStoreFailingMidwayUndoesTheWholeImport) {
     EXPECT_FALSE(f.bid.dm.ADOConn.InTransaction());
     const std::vector<Stored> after = f.AllValues();
     for (size_t i = 0; i < before.size(); ++i) ExpectStored(after[i], before[i], "failed store");
-    EXPECT_EQ(f.grid.cell(QStringLiteral("BD_MPrice"), f.SheetRow(QStringLiteral("철근")) - 2 + f.grid.fixedRows()), cellBefore);
+    EXPECT_EQ(f.grid.cell(QStringLiteral("BD_MPrice"), f.SheetRow(QStringLiteral("철근")) - 2 + f.grid.fixedRows()),
+              cellBefore);
 }
 
 // ---- the export command: names and overwriting --------------------------------------------------
@@ -355,7 +374,8 @@ TEST(BillExcel, ExportAsksForTheStatementPrefixAndBeforeOverwriting) {
     dialogs.AlwaysAnswer({});
     const std::vector<tv::shell::FileRequest>& asked = dialogs.asked;
     tv::test::MessageCapture boxes;
-    EXPECT_EQ(tv::bill::ExportPartToExcel(nullptr, f.v, f.grid, f.bid.info, QStringLiteral("건축공사")), ExcelCommandResult::Done);
+    EXPECT_EQ(tv::bill::ExportPartToExcel(nullptr, f.v, f.grid, f.bid.info, QStringLiteral("건축공사")),
+              ExcelCommandResult::Done);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].fileName, QStringLiteral("계약내역_") + f.bid.info.BidName + QStringLiteral("(건축공사)_"));
     EXPECT_EQ(asked[0].mode, tv::shell::FileMode::Save);
@@ -371,12 +391,14 @@ TEST(BillExcel, ExportAsksForTheStatementPrefixAndBeforeOverwriting) {
     QFile::resize(written, 10);
     boxes.shown.clear();
     boxes.answers.push_back(tv::shell::MsgAnswer::No);
-    EXPECT_EQ(tv::bill::ExportPartToExcel(nullptr, f.v, f.grid, f.bid.info, QStringLiteral("건축공사")), ExcelCommandResult::Cancelled);
+    EXPECT_EQ(tv::bill::ExportPartToExcel(nullptr, f.v, f.grid, f.bid.info, QStringLiteral("건축공사")),
+              ExcelCommandResult::Cancelled);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Excel 파일 덮어쓰기"));
     EXPECT_EQ(QFileInfo(written).size(), 10);
     // Yes replaces it with a whole workbook.
-    EXPECT_EQ(tv::bill::ExportPartToExcel(nullptr, f.v, f.grid, f.bid.info, QStringLiteral("건축공사")), ExcelCommandResult::Done);
+    EXPECT_EQ(tv::bill::ExportPartToExcel(nullptr, f.v, f.grid, f.bid.info, QStringLiteral("건축공사")),
+              ExcelCommandResult::Done);
     tv::workbook::Reader reader;
     EXPECT_TRUE(reader.Open(written));
 }

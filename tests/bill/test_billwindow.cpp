@@ -2,11 +2,11 @@
 // shows when it opens, moving through parts, tree nodes and pages, the status line, the tool
 // buttons per page, the find dialog and the prints.
 #include "BillWindowFixture.h"
+#include "MessageCapture.h"
 #include "app/u_frm_Main.h"
 #include "bill/rpt_qrpt_FirstPage.h"
 #include "dialogs/u_frm_Find.h"
 #include "dialogs/u_frm_Preview.h"
-#include "MessageCapture.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -80,7 +80,7 @@ TEST(BillWindow, MainWindowOpensTheWindowOfTheBid) {
         EXPECT_EQ(w->Variant().className, expected);
         EXPECT_EQ(w->windowTitle(), "입찰내역 작성");
         EXPECT_EQ(w->StatusText(), "데이타 갯수 : 7");  // part 1 without its sundry row
-        EXPECT_EQ(main.ShowChildForm(expected), w);      // brought to the front, not made again
+        EXPECT_EQ(main.ShowChildForm(expected), w);     // brought to the front, not made again
         main.CloseAllChildren();
     }
 }
@@ -94,11 +94,14 @@ TEST(BillWindow, OpeningShowsTheFirstPartInEveryWindow) {
         int leftPane;
     };
     const QStringList assessedPages{"공사구분", "공종트리", "심사공종"};
-    const QStringList assessedButtons{"", "찾기", "Excel 읽어오기", "Excel 내보내기", "내역서인쇄", "갑지인쇄", "사유서 등록"};
+    const QStringList assessedButtons{"",           "찾기",     "Excel 읽어오기", "Excel 내보내기",
+                                      "내역서인쇄", "갑지인쇄", "사유서 등록"};
     QStringList ver2Buttons = assessedButtons;
     ver2Buttons.removeLast();
     const Case cases[] = {
-        {{"공사부분", "공종트리"}, {"", "찾기", "Excel 읽어오기", "Excel 내보내기", "내역서인쇄", "총괄갑지인쇄", "대공종갑지인쇄"}, 158},
+        {{"공사부분", "공종트리"},
+         {"", "찾기", "Excel 읽어오기", "Excel 내보내기", "내역서인쇄", "총괄갑지인쇄", "대공종갑지인쇄"},
+         158},
         {assessedPages, ver2Buttons, 184},
         {assessedPages, assessedButtons, 326},
         {assessedPages, assessedButtons, 315},
@@ -146,7 +149,8 @@ TEST(BillWindow, OpeningShowsTheFirstPartInEveryWindow) {
         const GridModel& g = w->advcg_BidDetail->grid();
         EXPECT_EQ(g.rowCount(), 8);
         EXPECT_EQ(g.fixedRows(), 1);
-        EXPECT_EQ(Names(*w), (QStringList{"공종1", "  세부1", "    거푸집", "    무대장치", "  폐기물", "공종2", "  철근"}));
+        EXPECT_EQ(Names(*w),
+                  (QStringList{"공종1", "  세부1", "    거푸집", "    무대장치", "  폐기물", "공종2", "  철근"}));
         EXPECT_EQ(Column(g, "BD_Level"), (QStringList{"1", "2", "", "", "", "1", ""}));
         EXPECT_EQ(Column(g, "qz_Unit"), (QStringList{"", "m2", "m2", "식", "톤", "", "톤"}));
         EXPECT_EQ(Column(g, "qz_Qty"), (QStringList{"", "2", "2.5", "1", "1", "", "3"}));
@@ -189,7 +193,8 @@ TEST(BillWindow, TotalPriceBidShowsOnlyTheTotalUnitPrice) {
         Host host;
         BillWindow* w = host.Open(window, *bid);
         const GridModel& g = w->advcg_BidDetail->grid();
-        for (const char* split : {"qz_MPrice", "qz_LPrice", "qz_EPrice"}) EXPECT_TRUE(g.isHiddenColumn(g.columnIndex(split)));
+        for (const char* split : {"qz_MPrice", "qz_LPrice", "qz_EPrice"})
+            EXPECT_TRUE(g.isHiddenColumn(g.columnIndex(split)));
         EXPECT_FALSE(g.isHiddenColumn(g.columnIndex("qz_TPrice")));
     }
 }

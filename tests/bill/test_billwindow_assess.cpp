@@ -35,7 +35,8 @@ tv::test::BidSpec AssessBid(const QString& window) {
           S0 사 | | 식 | 1 | 200 0 0 | gj=999
           S0 아 | | 식 | 1 | 100 0 0 | gj=0
     )"));
-    bid.Part(2, QStringLiteral("B"), QStringLiteral("토목공사")).Rows(QStringLiteral("S0 자 | | m | 1 | 0 0 0 | gj=0 | ori=D001"));
+    bid.Part(2, QStringLiteral("B"), QStringLiteral("토목공사"))
+        .Rows(QStringLiteral("S0 자 | | m | 1 | 0 0 0 | gj=0 | ori=D001"));
     bid.estimates = std::vector<tv::test::EstimateRow>{
         {"1", 0, 0, 0, 1000}, {"2", 0, 0, 0, 1000}, {"3", 0, 0, 0, 1000}, {"12", 0, 0, 0, 1000}};
     tv::test::ReasonPaperRow paper;
@@ -81,7 +82,8 @@ TEST(BillWindowAssess, SummaryWithTheTestAndTheRowsOfAWorkType) {
     EXPECT_EQ(w->stk_Detail->currentWidget(), w->pnl_BidDetail_Est);
     const GridModel& s = w->advcg_EstimateGJ->grid();
     ASSERT_EQ(s.rowCount(), 6);
-    EXPECT_EQ(Row(s, 0), (QStringList{"심사공종", "금액", "비율", "조사금액", "조사금액대비", "사유서필요유무", "사유서등록유무"}));
+    EXPECT_EQ(Row(s, 0), (QStringList{"심사공종", "금액", "비율", "조사금액", "조사금액대비", "사유서필요유무",
+                                      "사유서등록유무"}));
     EXPECT_EQ(Row(s, 1), (QStringList{"1", "1,100", "23.913%", "1,000", "110%", "", ""}));
     EXPECT_EQ(Row(s, 2), (QStringList{"2", "1,101", "23.9348%", "1,000", "110.1%", "사유서첨부필요", "등록"}));
     EXPECT_EQ(Row(s, 3), (QStringList{"3", "650", "14.1304%", "1,000", "65%", "", ""}));
@@ -113,16 +115,16 @@ TEST(BillWindowAssess, SummaryWithTheTestAndTheRowsOfAWorkType) {
 // Which work types each assessed window lists, with which columns, and where the focus goes.
 TEST(BillWindowAssess, WorkTypesPerWindow) {
     struct Case {
-        QStringList shown;   // qz_EstimateGJ of the rows
-        int columns;         // shown summary columns
+        QStringList shown;  // qz_EstimateGJ of the rows
+        int columns;        // shown summary columns
         bool focusMoves;
     };
     const QStringList withBCD{"1", "2", "3", "12", "100", "999", "간접노무비"};
     const Case cases[] = {
-        {withBCD, 3, false},                             // Ver2
-        {withBCD, 7, true},                              // Est
-        {{"1", "2", "3", "12", "100"}, 7, true},         // Ver5
-        {{"1", "2", "3", "12", "100"}, 7, true},         // Ver6
+        {withBCD, 3, false},                      // Ver2
+        {withBCD, 7, true},                       // Est
+        {{"1", "2", "3", "12", "100"}, 7, true},  // Ver5
+        {{"1", "2", "3", "12", "100"}, 7, true},  // Ver6
     };
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(kAssessed[k].toStdString());
@@ -213,8 +215,8 @@ TEST(BillWindowAssess, ActivationReloadsTheAssessmentPage) {
 // The rows sharing the current row's origin code (same part, never the row itself, nor an
 // XQB0 code), and the double-click that jumps to one on the part page and on the tree page.
 TEST(BillWindowAssess, SameOriginListAndItsJump) {
-    for (const QString& window : {QStringLiteral("Tfrm_Bid_Est"), QStringLiteral("Tfrm_Bid_Est_Ver5"),
-                                  QStringLiteral("Tfrm_Bid_Est_Ver6")}) {
+    for (const QString& window :
+         {QStringLiteral("Tfrm_Bid_Est"), QStringLiteral("Tfrm_Bid_Est_Ver5"), QStringLiteral("Tfrm_Bid_Est_Ver6")}) {
         SCOPED_TRACE(window.toStdString());
         OpenedBid bid(AssessBid(window));
         Host host;

@@ -13,13 +13,13 @@
 #include "support/BidBuilder.h"
 #include "support/OpenedBid.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <array>
 
 using tv::bill::MergeGeneration;
@@ -75,8 +75,8 @@ TEST(MergeRules, MatchingByGeneration) {
 
 TEST(MergeRules, SeveralMatchesAndOnlyTickedItemRowsCopied) {
     const QString n = QStringLiteral("거푸집");
-    std::vector<MergeRow> open = {Row("G", QStringLiteral("공종"), 1), Row("S", n, 3, "0", {}, 2), Row("S", QStringLiteral("비계"), 3),
-                                  Row("S", n, 3, "0", {}, 2), Row("S", n, 3)};
+    std::vector<MergeRow> open = {Row("G", QStringLiteral("공종"), 1), Row("S", n, 3, "0", {}, 2),
+                                  Row("S", QStringLiteral("비계"), 3), Row("S", n, 3, "0", {}, 2), Row("S", n, 3)};
     std::vector<MergeRow> old = {Row("S", n, 3), Row("G", n, 3), Row("S", QStringLiteral("없음"), 3),
                                  Row("S", QStringLiteral("비계"), 3)};
     old[0].values = {1000.5, 200, 0, 1200.5, 3001, 600, 0, 3601};
@@ -122,7 +122,9 @@ TEST(MergeRules, DisplayAndBackupNames) {
 // and a quantity that changed.
 tv::test::BidSpec OlderBid() {
     tv::test::BidSpec s;
-    s.FileVer(QStringLiteral("6.5")).Mode(tv::test::PriceMode::Priced).Part(1, QStringLiteral("A"), QStringLiteral("건축공사"));
+    s.FileVer(QStringLiteral("6.5"))
+        .Mode(tv::test::PriceMode::Priced)
+        .Part(1, QStringLiteral("A"), QStringLiteral("건축공사"));
     s.Rows(QStringLiteral(R"(
         G0 공종1     |           | 식 | 1
           S0 거푸집   | 합판 3회  | m2 | 3  | 1000.5 200 0
@@ -134,7 +136,9 @@ tv::test::BidSpec OlderBid() {
 
 tv::test::BidSpec NewBid() {
     tv::test::BidSpec s;
-    s.FileVer(QStringLiteral("6.5")).Mode(tv::test::PriceMode::AsIssued).Part(1, QStringLiteral("A"), QStringLiteral("건축공사"));
+    s.FileVer(QStringLiteral("6.5"))
+        .Mode(tv::test::PriceMode::AsIssued)
+        .Part(1, QStringLiteral("A"), QStringLiteral("건축공사"));
     s.Rows(QStringLiteral(R"(
         G0 공종1     |           | 식 | 1
           S0 비계     | 강관      | m2 | 5
@@ -166,8 +170,9 @@ struct MergeFixture : ::testing::Test {
 
     Stored Values(const QString& name) {
         tv::db::Query q(dm.ADOConn);
-        q.SetSQL(QStringLiteral("SELECT BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, BD_ECost, "
-                                "BD_TCost FROM Bid_Detail WHERE BD_Name = :p_Name"));
+        q.SetSQL(
+            QStringLiteral("SELECT BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, BD_ECost, "
+                           "BD_TCost FROM Bid_Detail WHERE BD_Name = :p_Name"));
         q.SetParam(QStringLiteral("p_Name"), name);
         q.Open();
         Stored s{};
@@ -218,7 +223,7 @@ TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
     };
     EXPECT_EQ(Values(QStringLiteral("거푸집")), storedOf(o.Find(QStringLiteral("거푸집"))));
     EXPECT_EQ(Values(QStringLiteral("철근")), storedOf(o.Find(QStringLiteral("철근"))));
-    EXPECT_EQ(Values(QStringLiteral("비계")), Stored{});      // no counterpart: untouched
+    EXPECT_EQ(Values(QStringLiteral("비계")), Stored{});  // no counterpart: untouched
     EXPECT_EQ(Values(QStringLiteral("콘크리트")), Stored{});
 
     QTest::mouseClick(w.sbtn_Close, Qt::LeftButton);
@@ -246,7 +251,8 @@ TEST_F(MergeFixture, DamagedOlderFileGivesMB01AndChangesNothing) {
         w.Source().Pause = [](int) {};
         w.show();
 
-        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Error : Bid File을 여는도중 오류가 발생하였습니다.\n오류코드 : MB-01")});
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("Error : Bid File을 여는도중 오류가 발생하였습니다.\n오류코드 : MB-01")});
         EXPECT_EQ(boxes.shown.at(0).kind, tv::shell::MsgKind::Error);
         EXPECT_FALSE(w.Source().IsOpen());
         EXPECT_FALSE(QFile::exists(Backup()));

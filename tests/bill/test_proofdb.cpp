@@ -25,14 +25,19 @@ using tv::shell::MsgAnswer;
 namespace {
 
 const QString kCreateError = QStringLiteral("사유서파일 생성시 오류가 발생하였습니다.");
-const QString kTail = QStringLiteral("다시 파일을 생성하시겠습니까?\r"
-                                     "(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )\r"
-                                     "(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)");
+const QString kTail = QStringLiteral(
+    "다시 파일을 생성하시겠습니까?\r"
+    "(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )\r"
+    "(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)");
 
 // An assessed bid of `fileVer` with two reason papers and three breakdown rows.
 tv::test::BidSpec ProofBid(const QString& fileVer, bool withPapers = true) {
     tv::test::BidSpec bid;
-    bid.Kind(QStringLiteral("1")).FileVer(fileVer).InputType(QStringLiteral("1")).Mode(tv::test::PriceMode::Priced).FillCompany();
+    bid.Kind(QStringLiteral("1"))
+        .FileVer(fileVer)
+        .InputType(QStringLiteral("1"))
+        .Mode(tv::test::PriceMode::Priced)
+        .FillCompany();
     bid.info.constCd = QStringLiteral("2603417-00");
     bid.info.emCd = QStringLiteral("1");
     bid.info.coRegNo = QStringLiteral("1234567890");
@@ -48,7 +53,8 @@ tv::test::BidSpec ProofBid(const QString& fileVer, bool withPapers = true) {
         tv::test::ReasonPaperRow p2 = p1;
         p2.brNo = 2, p2.detailCd = 200, p2.title = "철근 사유";
         bid.reasonPapers = {p1, p2};
-        bid.danga = {{1, 1, "합판", 1000.12345, 0, 0, 1000.12345, 7}, {1, 2, "못", 10, 20, 30, 60, 0},
+        bid.danga = {{1, 1, "합판", 1000.12345, 0, 0, 1000.12345, 7},
+                     {1, 2, "못", 10, 20, 30, 60, 0},
                      {2, 1, "철근", 0.5, 0, 0, 0.5, 0}};
     }
     return bid;
@@ -71,12 +77,15 @@ QStringList Rows(tv::db::Connection& c, const QString& sql) {
 }
 
 const QString kPapers = QStringLiteral(
-    "SELECT BR_No, BP_Cd, BD_DetailCd, BR_EstimateGJ, BR_Title, BR_Reason1, BR_Reason6 FROM Bid_ReasonPaper ORDER BY BR_No");
+    "SELECT BR_No, BP_Cd, BD_DetailCd, BR_EstimateGJ, BR_Title, BR_Reason1, BR_Reason6 FROM Bid_ReasonPaper ORDER BY "
+    "BR_No");
 const QString kDanGa = QStringLiteral(
-    "SELECT BR_No, BDG_No, BDG_Detail, BDG_MCost, BDG_LCost, BDG_ECost, BDG_TCost FROM Bid_DanGa ORDER BY BR_No, BDG_No");
+    "SELECT BR_No, BDG_No, BDG_Detail, BDG_MCost, BDG_LCost, BDG_ECost, BDG_TCost FROM Bid_DanGa ORDER BY BR_No, "
+    "BDG_No");
 
 bool HasTable(tv::db::Connection& c, const QString& table) {
-    return !Rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(table)).isEmpty();
+    return !Rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(table))
+                .isEmpty();
 }
 
 // A proof database of its own at `path` with identity (constCd, emCd) and one paper.
@@ -89,7 +98,9 @@ void WriteForeignProof(const QString& path, const QString& constCd, int emCd) {
     q.SetParam("c", constCd);
     q.SetParam("e", emCd);
     q.ExecSQL();
-    q.SetSQL("INSERT INTO Bid_ReasonPaper (BR_No, BP_Cd, BD_DetailCd, BR_EstimateGJ, BR_Title) VALUES (9, 1, 200, '1', '파일 사유')");
+    q.SetSQL(
+        "INSERT INTO Bid_ReasonPaper (BR_No, BP_Cd, BD_DetailCd, BR_EstimateGJ, BR_Title) VALUES (9, 1, 200, '1', "
+        "'파일 사유')");
     q.ExecSQL();
     q.SetSQL("INSERT INTO Bid_DanGa (BR_No, BDG_No, BDG_Detail, BDG_TCost) VALUES (9, 1, '파일 단가', 5)");
     q.ExecSQL();
@@ -116,9 +127,7 @@ struct ProofFixture : ::testing::Test {
     ProofReady Prepare(const QString& templateName = kProofTemplateVer5) {
         return PrepareProofDatabase(**bid, templateName, tv::bill::ProofPrompts(nullptr));
     }
-    void TearDown() override {
-        SetTemplateLibFolder({});
-    }
+    void TearDown() override { SetTemplateLibFolder({}); }
 };
 
 }  // namespace
@@ -156,9 +165,10 @@ TEST_F(ProofFixture, CreatesTheFileFromTheBidDatabase) {
         EXPECT_EQ(bid->dm.ADOConn2.Path(), pbd);
         if (c.papers) {
             ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_EQ(boxes.shown[0].text, Shown(QStringLiteral("기존에 사유서 데이타가 있는데 사유서 파일이 없습니다.\r"
-                                                               "사유서 파일을 다시 생성하시겠습니까?\r") +
-                                                kTail.section(u'\r', 1)));
+            EXPECT_EQ(boxes.shown[0].text,
+                      Shown(QStringLiteral("기존에 사유서 데이타가 있는데 사유서 파일이 없습니다.\r"
+                                           "사유서 파일을 다시 생성하시겠습니까?\r") +
+                            kTail.section(u'\r', 1)));
             EXPECT_EQ(boxes.shown[0].buttons, tv::shell::MsgButtons::YesNo);
         } else {
             EXPECT_TRUE(boxes.shown.empty());

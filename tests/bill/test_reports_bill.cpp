@@ -2,12 +2,12 @@
 // the two-line cuts of names and sizes; the page break before level-2 sections; the
 // assessment-work-type column; the alternative-bid grid; a PDF read back with pdftotext; the
 // preview entry of the print handlers.
-#include "data/bill/BillLoader.h"
-#include "data/bill/BillVariant.h"
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_BidDetailLME.h"
 #include "bill/rpt_qrpt_BidDetailLME2.h"
 #include "data/BidInfo.h"
+#include "data/bill/BillLoader.h"
+#include "data/bill/BillVariant.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/grid/GridModel.h"
@@ -66,7 +66,7 @@ tv::bill::DetailRowValues ValuesOf(const tv::test::DetailRecord& r) {
     v.level = r.level;
     v.qty = r.qty;
     v.values = {r.mPrice.value_or(0), r.lPrice.value_or(0), r.ePrice.value_or(0), r.tPrice.value_or(0),
-                r.mCost.value_or(0), r.lCost.value_or(0), r.eCost.value_or(0), r.tCost.value_or(0)};
+                r.mCost.value_or(0),  r.lCost.value_or(0),  r.eCost.value_or(0),  r.tCost.value_or(0)};
     return v;
 }
 
@@ -101,9 +101,8 @@ tv::test::BidSpec PricedMini(const QString& kind, const QString& inputType) {
 // texts, which must not break pages.
 void FillAlterGrid(GridModel& grid, int rows) {
     std::vector<tv::grid::ColumnSpec> cols;
-    for (const char* n : {"AD_Name", "AD_Size", "AD_Qty", "AD_Unit", "AD_MPrice", "AD_LPrice", "AD_EPrice",
-                          "AD_TPrice", "AD_MCost", "AD_LCost", "AD_ECost", "AD_TCost", "AD_Memo", "BD_Level",
-                          "qz_EstimateGJ"})
+    for (const char* n : {"AD_Name", "AD_Size", "AD_Qty", "AD_Unit", "AD_MPrice", "AD_LPrice", "AD_EPrice", "AD_TPrice",
+                          "AD_MCost", "AD_LCost", "AD_ECost", "AD_TCost", "AD_Memo", "BD_Level", "qz_EstimateGJ"})
         cols.emplace_back(QLatin1String(n), QLatin1String(n));
     grid.setColumns(cols);
     grid.setRowCount(rows + 1);
@@ -197,15 +196,27 @@ std::unique_ptr<BillDetailReport> Make(const GridModel& g, int kind, const QStri
     return std::make_unique<R>(g, kind, title, bid);
 }
 
-const ReportShape kBidDetail{"Tqrpt_BidDetail",
-                             {0, 70.1, 128.3, 155.6, 177.8, 211.7, 244.7, 267.2},
-                             19.8, 29.8, 9.0, 42, 34, 17, &Make<Tqrpt_BidDetail>};
+const ReportShape kBidDetail{
+    "Tqrpt_BidDetail",     {0, 70.1, 128.3, 155.6, 177.8, 211.7, 244.7, 267.2}, 19.8, 29.8, 9.0, 42, 34, 17,
+    &Make<Tqrpt_BidDetail>};
 const ReportShape kLme{"Tqrpt_BidDetailLME",
                        {0, 63.5, 100.8, 117.2, 132.0, 158.5, 184.7, 211.4, 237.9, 249.0, 267.2},
-                       19.8, 33.0, 13.2, 38, 22, 11, &Make<Tqrpt_BidDetailLME>};
+                       19.8,
+                       33.0,
+                       13.2,
+                       38,
+                       22,
+                       11,
+                       &Make<Tqrpt_BidDetailLME>};
 const ReportShape kLme2{"Tqrpt_BidDetailLME2",
                         {0, 56.4, 90.5, 107.4, 122.8, 149.2, 175.4, 202.1, 228.6, 250.8, 267.2},
-                        19.8, 33.0, 10.6, 34, 20, 14, &Make<Tqrpt_BidDetailLME2>};
+                        19.8,
+                        33.0,
+                        10.6,
+                        34,
+                        20,
+                        14,
+                        &Make<Tqrpt_BidDetailLME2>};
 
 double RowTop(const ReportShape& s, int printed) { return s.bodyTop + ((printed - 1) % s.rowsPerPage) * s.row; }
 int PageOfRow(const ReportShape& s, int printed) { return (printed - 1) / s.rowsPerPage + 1; }
@@ -330,12 +341,12 @@ TEST(BillReportCuts, NamesAndSizesSplitAtTheirByteLimitWithoutBreakingACharacter
         int limit;
         QString first, second;  // empty first: one line
     } cases[] = {
-        {a38, 38, {}, {}},                                                      // exactly the limit
-        {a38 + "b", 38, a38, "b"},                                              // 38 + 1
-        {Bytes(37, "a") + "가", 38, Bytes(37, "a"), "가"},                      // byte 38 opens 가: 37 + 2
-        {Bytes(38, "가"), 38, {}, {}},                                          // 19 syllables
+        {a38, 38, {}, {}},                                  // exactly the limit
+        {a38 + "b", 38, a38, "b"},                          // 38 + 1
+        {Bytes(37, "a") + "가", 38, Bytes(37, "a"), "가"},  // byte 38 opens 가: 37 + 2
+        {Bytes(38, "가"), 38, {}, {}},                      // 19 syllables
         {Bytes(40, "가"), 38, Bytes(38, "가"), "가"},
-        {"a" + Bytes(40, "가"), 38, "a" + Bytes(36, "가"), "가가"},             // first line 37 bytes
+        {"a" + Bytes(40, "가"), 38, "a" + Bytes(36, "가"), "가가"},  // first line 37 bytes
         // a second line over the limit is cut one byte early before a split character, the
         // rest is not printed
         {a38 + "b" + Bytes(38, "가") + "끝", 38, a38, "b" + Bytes(36, "가")},
@@ -399,15 +410,16 @@ TEST(BillReportCuts, EachReportPrintsALongNameOrSizeInTheUpperAndLowerHalfOfItsC
 TEST(LmeReport, EveryLevelTwoSectionAfterTheFirstPrintedRowStartsAPage) {
     tv::test::BidSpec spec = PricedMini("0", "1");
     // a second level-2 section in part 1, and rows enough to fill a page in the third
-    QString rows = "G0 상위 | | 식 | 1\n  G0 구역가 | | 식 | 1\n    S0 가1 | | m | 1 | 1 2 3\n"
-                   "  G0 구역나 | | 식 | 1\n    S0 나1 | | m | 1 | 1 2 3\n  G0 구역다 | | 식 | 1\n";
+    QString rows =
+        "G0 상위 | | 식 | 1\n  G0 구역가 | | 식 | 1\n    S0 가1 | | m | 1 | 1 2 3\n"
+        "  G0 구역나 | | 식 | 1\n    S0 나1 | | m | 1 | 1 2 3\n  G0 구역다 | | 식 | 1\n";
     for (int i = 1; i <= 12; ++i) rows += QStringLiteral("    S0 다%1 | | m | 1 | 1 2 3\n").arg(i);
     rows += "G0 둘째 | | 식 | 1\n  G0 구역라 | | 식 | 1\n";
     spec.Part(3, "C", "설비공사").Rows(rows);
     const tv::test::BuiltBid bid = spec.Build();
     const TBid_Info info = InfoOf(spec);
 
-    {   // part page: 상위 (level 1) prints first, then each level-2 section opens a page
+    {  // part page: 상위 (level 1) prints first, then each level-2 section opens a page
         GridModel grid;
         FillBillGrid(grid, "Tfrm_Bid", bid, 3);
         const Document doc = Tqrpt_BidDetailLME(grid, 1, "설비공사", info).Layout();
@@ -424,7 +436,7 @@ TEST(LmeReport, EveryLevelTwoSectionAfterTheFirstPrintedRowStartsAPage) {
         const Item* first = FindText(doc.pages[1], "  구역가");
         EXPECT_NEAR(first->y, kLme.bodyTop, kEps);
     }
-    {   // a level-2 row printed first does not break; the next one does
+    {  // a level-2 row printed first does not break; the next one does
         GridModel grid;
         FillBillGrid(grid, "Tfrm_Bid", bid, 3, 1);
         ASSERT_EQ(grid.cell("BD_Level", 1), "2");
@@ -433,14 +445,14 @@ TEST(LmeReport, EveryLevelTwoSectionAfterTheFirstPrintedRowStartsAPage) {
         EXPECT_NEAR(FindText(doc.pages[0], "  구역가")->y, kLme.bodyTop, kEps);
         EXPECT_EQ(PageOf(doc, "  구역나"), 2);
     }
-    {   // Tqrpt_BidDetail breaks only when a page is full
+    {  // Tqrpt_BidDetail breaks only when a page is full
         GridModel grid;
         FillBillGrid(grid, "Tfrm_Bid", bid, 3);
         const Document doc = Tqrpt_BidDetail(grid, 1, "설비공사", info).Layout();
         EXPECT_EQ(doc.pageCount(), 2);
         EXPECT_EQ(PageOf(doc, "  구역다"), 1);
     }
-    {   // so does the assessed split report with its own grid
+    {  // so does the assessed split report with its own grid
         GridModel grid;
         FillBillGrid(grid, "Tfrm_Bid_Est_Ver6", bid, 3);
         const Document doc = Tqrpt_BidDetailLME2(grid, 1, "설비공사", info).Layout();
@@ -649,8 +661,7 @@ TEST(BillReports, PdfOfEachReportReadsBackPageByPage) {
         const QString path = dir.filePath(QString::fromLatin1(s->name) + ".pdf");
         QString error;
         ASSERT_TRUE(tv::report::WritePdf(doc, path, &error)) << error.toStdString();
-        const QStringList pages =
-            PdfText(path).split(QChar('\f'), Qt::SkipEmptyParts);
+        const QStringList pages = PdfText(path).split(QChar('\f'), Qt::SkipEmptyParts);
         ASSERT_EQ(pages.size(), doc.pageCount());
         for (int p = 0; p < doc.pageCount(); ++p) {
             const QString text = Squeeze(pages[p]);
@@ -693,7 +704,7 @@ TEST(BillReports, PrintHandlerEntryChoosesTheReportAndPreviewsIt) {
                  {"", "Tqrpt_BidDetailLME", "BidDetail"}};
     for (const Case& c : cases) {
         auto report = MakeBillReport(c.inputType, c.split, grid, 1, "제목", info);
-        const char* got = dynamic_cast<Tqrpt_BidDetailLME2*>(report.get()) ? "LME2"
+        const char* got = dynamic_cast<Tqrpt_BidDetailLME2*>(report.get())  ? "LME2"
                           : dynamic_cast<Tqrpt_BidDetailLME*>(report.get()) ? "LME"
                           : dynamic_cast<Tqrpt_BidDetail*>(report.get())    ? "BidDetail"
                                                                             : "?";

@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <cmath>
 
-
 using tv::report::Document;
 using tv::report::Item;
 using tv::report::Page;
@@ -58,10 +57,12 @@ TEST(AmountToKoreanWords, WritesGroupsOfFourDigitsWithTheirUnits) {
          "구천구백구십구해구천구백구십구경구천구백구십구조구천구백구십구억구천구백구십구만구천구백구십구"},
         {"1000000000000000000000000", ""},
         {"5000000000000000000000001", "일"},
-        {"12345678901234567890123456", "삼천사백오십육해칠천팔백구십경일천이백삼십사조오천육백칠십팔억구천일십이만삼천사백오십육"},
+        {"12345678901234567890123456",
+         "삼천사백오십육해칠천팔백구십경일천이백삼십사조오천육백칠십팔억구천일십이만삼천사백오십육"},
     };
     for (const auto& [digits, words] : cases)
-        EXPECT_EQ(Tqrpt_FirstPage::AmountToKoreanWords(QString::fromLatin1(digits)), QString::fromUtf8(words)) << digits;
+        EXPECT_EQ(Tqrpt_FirstPage::AmountToKoreanWords(QString::fromLatin1(digits)), QString::fromUtf8(words))
+            << digits;
 }
 
 // A total with a fraction or a sign gives the words of its whole won, never broken text.
@@ -86,8 +87,15 @@ TEST(AmountToKoreanWords, NumbersThatAreNotPlainDigitsReadAsWholeWon) {
 
 TEST(AmountToKoreanWords, FourDigitGroups) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0", ""},     {"0000", ""},         {"1", "일"},       {"0001", "일"}, {"10", "일십"},
-        {"1111", "일천일백일십일"}, {"2222", "이천이백이십이"}, {"0101", "일백일"}, {"9000", "구천"},
+        {"0", ""},
+        {"0000", ""},
+        {"1", "일"},
+        {"0001", "일"},
+        {"10", "일십"},
+        {"1111", "일천일백일십일"},
+        {"2222", "이천이백이십이"},
+        {"0101", "일백일"},
+        {"9000", "구천"},
         {"12345", ""},  // more than a group
         {"", ""},
     };
@@ -224,8 +232,10 @@ TEST(CoverSheet, OnePageWithEveryLabelInPlace) {
         const bool top = std::abs(it.y - 13.0) < 0.01 && std::abs(it.h) < 0.01 &&
                          std::abs(it.x - (left + 14.3)) < 0.01 && std::abs(it.w - 248.7) < 0.01;
         const bool bottom = std::abs(it.y - 177.0) < 0.01 && std::abs(it.h) < 0.01 && std::abs(it.w - 248.7) < 0.01;
-        const bool leftSide = std::abs(it.x - (left + 14.3)) < 0.01 && std::abs(it.w) < 0.01 && std::abs(it.h - 164.0) < 0.01;
-        const bool rightSide = std::abs(it.x - (left + 263.0)) < 0.01 && std::abs(it.w) < 0.01 && std::abs(it.h - 164.0) < 0.01;
+        const bool leftSide =
+            std::abs(it.x - (left + 14.3)) < 0.01 && std::abs(it.w) < 0.01 && std::abs(it.h - 164.0) < 0.01;
+        const bool rightSide =
+            std::abs(it.x - (left + 263.0)) < 0.01 && std::abs(it.w) < 0.01 && std::abs(it.h - 164.0) < 0.01;
         frameSides += top + bottom + leftSide + rightSide;
     }
     EXPECT_EQ(frameSides, 4);

@@ -16,17 +16,17 @@
 #include "support/PartCostBid.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QAbstractButton>
 #include <QDir>
-#include <QTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using costwin::CostAccountWindowTest;
@@ -229,7 +229,8 @@ TEST_F(CostAccountWindowTest, PrintShowsTheStatementOfTheGrid) {
     ASSERT_TRUE(Open(tv::test::PlainCostBid()));
     QString text, error;
     ASSERT_TRUE(PrintedText(*w, QStringLiteral("statement.pdf"), &text, &error)) << error.toStdString();
-    for (const QString& want : {QStringLiteral("공사원가계산서"), QStringLiteral("(입찰자용)"), Shown(*w, "[도급비계]")})
+    for (const QString& want :
+         {QStringLiteral("공사원가계산서"), QStringLiteral("(입찰자용)"), Shown(*w, "[도급비계]")})
         EXPECT_TRUE(text.contains(tv::test::Squeeze(want))) << want.toStdString() << "\n" << text.toStdString();
 }
 
@@ -251,9 +252,10 @@ TEST_F(CostAccountWindowTest, PartListChoosesThePartOrItemShown) {
     list.setCurrentRow(3);
     // The item: 30,000,000 x 3, its VAT stored in its own row.
     EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("90,000,000"));
-    EXPECT_EQ(bid.Value(QStringLiteral(
-                  "SELECT CAST(AD_TCost AS INTEGER) FROM Alternative_Detail WHERE AM_Cd = 7 AND AD_Name = '부가가치세'")),
-              QStringLiteral("9000000"));
+    EXPECT_EQ(
+        bid.Value(QStringLiteral(
+            "SELECT CAST(AD_TCost AS INTEGER) FROM Alternative_Detail WHERE AM_Cd = 7 AND AD_Name = '부가가치세'")),
+        QStringLiteral("9000000"));
     list.setCurrentRow(2);
     EXPECT_EQ(Shown(*w, "[총합계]"), QStringLiteral("200,000,000"));
     EXPECT_TRUE(boxes.shown.empty());
@@ -283,8 +285,8 @@ TEST_F(CostAccountWindowTest, OverallPageShowsTheChosenViewAndPrintsIt) {
 
     QString text, error;
     ASSERT_TRUE(PrintedText(*w, QStringLiteral("overall.pdf"), &text, &error)) << error.toStdString();
-    for (const QString& want :
-         {QStringLiteral("공사원가계산서(총괄)"), QStringLiteral("대안입찰(원안부분+대안공종)"), QStringLiteral("759,000,000")})
+    for (const QString& want : {QStringLiteral("공사원가계산서(총괄)"), QStringLiteral("대안입찰(원안부분+대안공종)"),
+                                QStringLiteral("759,000,000")})
         EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
 
     w->pgc_CostAccount->setCurrentIndex(0);
@@ -310,7 +312,8 @@ TEST_F(CostAccountWindowTest, IncidentalViewOfThePartAndBackOnANewChoice) {
     BidSpec b = tv::test::PartCostBid();
     b.info.incidentYN = QStringLiteral("A");
     b.incMasters.push_back({.imCd = 1, .bpCd = 1, .coName = QStringLiteral("하도급사")});
-    b.incDetails.push_back({.detailCd = 200, .imCd = 1, .level = 2, .name = QStringLiteral("철근콘크리트"), .tCost = 400000000});
+    b.incDetails.push_back(
+        {.detailCd = 200, .imCd = 1, .level = 2, .name = QStringLiteral("철근콘크리트"), .tCost = 400000000});
     ASSERT_TRUE(Open(b, QStringLiteral("Tfrm_CostAccount")));
     ASSERT_TRUE(w->rg_Incidental->isVisibleTo(w));
     w->rg_IncidentalButtons->button(1)->click();
@@ -390,9 +393,8 @@ const WindowCase kWindowCases[] = {
      "43500000", "1,080,417,057", "98219733", "1,080,417,058", "기타경비", "42399999", kBelowFloor, "50000000",
      "1,089,278,657", "(입찰자용)"},
     // Activations write no rate row: [총합계] 800,000,000 and its VAT only.
-    {"AssessedVer6", "Tfrm_CostAccount_Est_Ver6", [] { return PlainBidOf("1", "6"); }, "적용비율", true, "80000000",
-     "", "880,000,000", "80000001", "880,000,001", "기타경비", "12a", kNoNumber, "40000000", "924,000,000",
-     "(입찰자용)"},
+    {"AssessedVer6", "Tfrm_CostAccount_Est_Ver6", [] { return PlainBidOf("1", "6"); }, "적용비율", true, "80000000", "",
+     "880,000,000", "80000001", "880,000,001", "기타경비", "12a", kNoNumber, "40000000", "924,000,000", "(입찰자용)"},
     // Codes 1 to 4 on the loaded sums: 산재보험료 11,250,000 first; after the typed 50,000,000
     // the pass raises it to 12,881,250: [총합계] 919,401,250, VAT 91,940,125.
     {"AssessedFormat4", "Tfrm_CostAccount_Est", [] { return PlainBidOf("1", "4"); }, "최하요율", true, "91017000",
@@ -409,8 +411,8 @@ const WindowCase kWindowCases[] = {
      "공사원가계산서(총괄)"},
     // The first part alone: [총합계] 600,000,000. 간접노무비 29,000,000 raises 산재보험료 8,587,500,
     // 산업안전보건관리비 9,300,000 and 기타경비 31,800,000: [총합계] 678,687,500, VAT 67,868,750.
-    {"PlainOlderByPart", "Tfrm_CostAccount", tv::test::PartCostBid, "최하요율", false, "60000000", "",
-     "660,000,000", "60000001", "660,000,001", "간접노무비", "28999999", kBelowFloor, "29000000", "746,556,250",
+    {"PlainOlderByPart", "Tfrm_CostAccount", tv::test::PartCostBid, "최하요율", false, "60000000", "", "660,000,000",
+     "60000001", "660,000,001", "간접노무비", "28999999", kBelowFloor, "29000000", "746,556,250",
      "공사원가계산서(건축공사)"},
 };
 

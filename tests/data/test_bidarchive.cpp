@@ -1,18 +1,18 @@
 // The archive work of bid files on real files: round trips, damaged archives, failures that
 // must lose nothing, and the recovery of a work copy left behind.
-#include "data/BidPasswords.h"
 #include "data/BidArchive.h"
+#include "data/BidPasswords.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "support/SampleBid.h"
 
 #include "ExternalTools.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using tv::test::RunTool;
 using tv::test::ToolRun;
@@ -37,7 +37,8 @@ QStringList Names(const QString& folder) {
 
 // A password ZIP of the given files (paths relative to `from`), written with the zip tool.
 void Zip(const QString& archive, const QString& from, const QStringList& files, const QString& password) {
-    ASSERT_EQ(RunTool(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-P"), password, archive} + files, from)
+    ASSERT_EQ(RunTool(QStringLiteral("zip"),
+                      QStringList{QStringLiteral("-q"), QStringLiteral("-P"), password, archive} + files, from)
                   .exitCode,
               0);
 }
@@ -46,7 +47,8 @@ double Price(const QString& dbFile, qint64 part, qint64 code) {
     tv::db::Connection c;
     c.Open(dbFile);
     tv::db::Query q(c);
-    q.SetSQL(QStringLiteral("SELECT BD_MPrice FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("SELECT BD_MPrice FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), part);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), code);
     q.Open();
@@ -60,7 +62,8 @@ void SetPrice(const QString& dbFile, qint64 part, qint64 code, double price) {
     tv::db::Connection c;
     c.Open(dbFile);
     tv::db::Query q(c);
-    q.SetSQL(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = :p_Price WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    q.SetSQL(QStringLiteral(
+        "UPDATE Bid_Detail SET BD_MPrice = :p_Price WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
     q.SetParam(QStringLiteral("p_Price"), price);
     q.SetParam(QStringLiteral("p_BP_Cd"), part);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), code);
@@ -128,7 +131,8 @@ TEST_F(BidArchiveTest, RoundTrip) {
     const ToolRun listing = RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), bid});
     ASSERT_EQ(listing.exitCode, 0);
     EXPECT_EQ(listing.out.trimmed(), QByteArray("mini.BID"));
-    const ToolRun member = RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), password, bid});
+    const ToolRun member =
+        RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), password, bid});
     ASSERT_EQ(member.exitCode, 0);
     EXPECT_EQ(member.out, unpacked);
 }
@@ -270,16 +274,23 @@ TEST_F(BidArchiveTest, FailedPackingLosesNothing) {
         std::function<QString(const QString& bid)> breakIt;  // answers the bid path to pack into
     };
     const Case cases[] = {
-        {"the bid file disappeared", [](const QString& bid) { QFile::remove(bid); return bid; }},
-        {"the bid file's folder was removed", [](const QString& bid) {
+        {"the bid file disappeared",
+         [](const QString& bid) {
+             QFile::remove(bid);
+             return bid;
+         }},
+        {"the bid file's folder was removed",
+         [](const QString& bid) {
              QDir(QFileInfo(bid).absolutePath()).removeRecursively();
              return bid;
          }},
-        {"the bid path's parent is a file", [this](const QString&) {
+        {"the bid path's parent is a file",
+         [this](const QString&) {
              WriteFile(bids_ + QStringLiteral("/plain"), "x");
              return bids_ + QStringLiteral("/plain/mini.bid");
          }},
-        {"the new archive cannot be written beside the bid file", [](const QString& bid) {
+        {"the new archive cannot be written beside the bid file",
+         [](const QString& bid) {
              QDir().mkpath(bid + QStringLiteral(".part"));  // not even root writes a file over a folder
              return bid;
          }},
@@ -324,7 +335,8 @@ TEST_F(BidArchiveTest, LeftWorkCopyIsKeptAndPackedBack) {
 
     // The next start keeps everything.
     ASSERT_TRUE(PrepareWorkDir(work_));
-    EXPECT_EQ(Names(work_), (QStringList{QStringLiteral("a.BID"), QStringLiteral("a.BID.source"), QStringLiteral("stale.sav")}));
+    EXPECT_EQ(Names(work_),
+              (QStringList{QStringLiteral("a.BID"), QStringLiteral("a.BID.source"), QStringLiteral("stale.sav")}));
     std::vector<LeftWorkCopy> left = FindLeftWorkCopies(work_);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].bidFilePath, QFileInfo(bidA).absoluteFilePath());
@@ -440,8 +452,8 @@ TEST_F(BidArchiveTest, PackBidFile) {
     const QString archive = dir_.filePath(QStringLiteral("made/on/demand/old.bid"));
     EXPECT_EQ(file.PackBidFile(archive, db), 1);
     EXPECT_EQ(progress.events.value(0), kPackCaption + u'|' + kPackMessage);
-    const ToolRun member =
-        RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), tv::data::BidArchivePassword(), archive});
+    const ToolRun member = RunTool(
+        QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"), tv::data::BidArchivePassword(), archive});
     ASSERT_EQ(member.exitCode, 0);
     EXPECT_EQ(member.out, ReadAll(db));
 

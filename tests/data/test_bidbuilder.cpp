@@ -1,11 +1,11 @@
 // The bid builder's fixtures, checked against the sample data's own figures and read back
 // through the database and archive layers.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "data/BidPasswords.h"
 #include "data/u_SysLib.h"
@@ -60,9 +60,10 @@ TEST_F(BidBuilderTest, SampleBidAsIssuedHoldsTheSampleData) {
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BD_Kind <> '6'")), 476);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BD_Class = 'G'")), 69);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BD_Class = 'S' AND BD_Kind <> '6'")), 407);
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BD_Kind = '6' AND BP_Cd = 1 AND BD_DetailCd > "
-                                   "(SELECT MAX(BD_DetailCd) FROM Bid_Detail WHERE BP_Cd = 1 AND BD_Kind <> '6')")),
-              19);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BD_Kind = '6' AND BP_Cd = 1 AND BD_DetailCd > "
+                             "(SELECT MAX(BD_DetailCd) FROM Bid_Detail WHERE BP_Cd = 1 AND BD_Kind <> '6')")),
+        19);
 
     const std::vector<DetailRecord> rows = ReadDetailRecords(conn);
     EXPECT_EQ(BillOrderErrors(rows), QStringList());
@@ -99,7 +100,8 @@ TEST_F(BidBuilderTest, SampleBidAsIssuedHoldsTheSampleData) {
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BD_Kind IN ('0','5') AND BD_Class = 'S' "
                                    "AND (BD_MPrice IS NOT NULL OR BD_TCost IS NOT NULL)")),
               0);
-    EXPECT_EQ(Value(QStringLiteral("SELECT SUM(BD_MCost) FROM Bid_Detail WHERE BD_Kind = '2' AND BP_Cd = 1")), 860723200);
+    EXPECT_EQ(Value(QStringLiteral("SELECT SUM(BD_MCost) FROM Bid_Detail WHERE BD_Kind = '2' AND BP_Cd = 1")),
+              860723200);
     const double govSupp[] = {860723200, 136772000, 0, 139124000};
     for (int p = 1; p <= 4; ++p)
         EXPECT_EQ(Value(QStringLiteral("SELECT BP_GovSupp FROM Bid_Part WHERE BP_Cd = :p_1"), p), govSupp[p - 1]);
@@ -133,8 +135,10 @@ TEST_F(BidBuilderTest, PricedBidsCarryTheRecalculatedAmounts) {
     EXPECT_EQ(Value(QStringLiteral("SELECT SUM(BD_MCost * BD_SumPQty)") + items), 5592506990.0);
     EXPECT_EQ(Value(QStringLiteral("SELECT SUM(BD_LCost * BD_SumPQty)") + items), 3915546847.0);
     EXPECT_EQ(Value(QStringLiteral("SELECT SUM(BD_ECost * BD_SumPQty)") + items), 986987715.0);
-    EXPECT_EQ(Value(QStringLiteral("SELECT SUM(BD_TCost) FROM Bid_Detail WHERE BD_Class = 'S' AND BD_Kind = '4'")), 168000000.0);
-    EXPECT_EQ(Value(QStringLiteral("SELECT SUM(BD_TCost) FROM Bid_Detail WHERE BD_Class = 'S' AND BD_Kind = '5'")), 259422120.0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT SUM(BD_TCost) FROM Bid_Detail WHERE BD_Class = 'S' AND BD_Kind = '4'")),
+              168000000.0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT SUM(BD_TCost) FROM Bid_Detail WHERE BD_Class = 'S' AND BD_Kind = '5'")),
+              259422120.0);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BD_Class = 'G' AND BD_Kind IN ('0','5') "
                                    "AND BD_TCost IS NULL")),
               0);
@@ -145,7 +149,8 @@ TEST_F(BidBuilderTest, PricedBidsCarryTheRecalculatedAmounts) {
     const DetailRecord a = Row(QStringLiteral("공종1"));
     EXPECT_EQ(std::vector<double>({*a.mPrice, *a.lPrice, *a.ePrice, *a.tPrice}),
               std::vector<double>({1010.5, 200, 5, 1215.5}));
-    EXPECT_EQ(std::vector<double>({*a.mCost, *a.lCost, *a.eCost, *a.tCost}), std::vector<double>({6022, 1200, 10, 7232}));
+    EXPECT_EQ(std::vector<double>({*a.mCost, *a.lCost, *a.eCost, *a.tCost}),
+              std::vector<double>({6022, 1200, 10, 7232}));
     EXPECT_EQ(Row(QStringLiteral("철근콘크리트")).tCost, 3601.0);
     EXPECT_EQ(Row(QStringLiteral("세부공종")).tCost, 100.0);
     EXPECT_EQ(Row(QStringLiteral("공종2")).tCost, 100.0);
@@ -167,8 +172,8 @@ TEST_F(BidBuilderTest, VersionsKindsAndLayouts) {
         bool oldLayout;
         bool laterTables;
         bool forced;  // a version-4 file that lacks the later tables
-    } cases[] = {{"3", "0", true, false, false},  {"2.5", "1", true, false, false}, {"4", "A0", false, true, false},
-                 {"4", "0", false, false, true}, {"6.5", "1", false, true, false},  {"7.0", "A1", false, true, false}};
+    } cases[] = {{"3", "0", true, false, false}, {"2.5", "1", true, false, false}, {"4", "A0", false, true, false},
+                 {"4", "0", false, false, true}, {"6.5", "1", false, true, false}, {"7.0", "A1", false, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileVer);
         SampleOptions o;
@@ -200,8 +205,7 @@ TEST_F(BidBuilderTest, VersionsKindsAndLayouts) {
 
 TEST_F(BidBuilderTest, CompactRowsKeepEmptyTextsApartFromNull) {
     BidSpec bid;
-    bid.Part(1, QStringLiteral("A"), QStringLiteral("건축공사"))
-        .Rows(QStringLiteral(R"(
+    bid.Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(QStringLiteral(R"(
             G0 공종 | | 식
               S0 없음 | | m | 1 | 10 - 5
               S0 빈칸 | | m | 1 | | acode=
@@ -219,7 +223,8 @@ TEST_F(BidBuilderTest, CompactRowsKeepEmptyTextsApartFromNull) {
 
     EXPECT_THROW(ParseRows(QStringLiteral("X0 wrong class")), std::invalid_argument);
     BidSpec broken;
-    broken.Part(1, QStringLiteral("A"), QStringLiteral("x")).Rows(QStringLiteral("S0 a | | | 1 | | code=200\nS0 b | | | 1 | | code=150"));
+    broken.Part(1, QStringLiteral("A"), QStringLiteral("x"))
+        .Rows(QStringLiteral("S0 a | | | 1 | | code=200\nS0 b | | | 1 | | code=150"));
     EXPECT_THROW(broken.Build(), std::runtime_error);
 }
 

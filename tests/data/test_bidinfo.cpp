@@ -1,13 +1,13 @@
 // The open bid's values as LoadBidInfo reads them from Bid_Info of a built bid.
-#include "data/OpenBid.h"
 #include "data/BidInfo.h"
+#include "data/OpenBid.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "support/BidBuilder.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -98,23 +98,39 @@ TEST_F(BidInfoTest, Variants) {
         std::function<void(const TBid_Info&)> check;
     };
     const Case cases[] = {
-        {"empty texts and date", [](BidSpec& s) { s.info.bidName = QString(); s.info.bidCloseDate = QString(); },
+        {"empty texts and date",
+         [](BidSpec& s) {
+             s.info.bidName = QString();
+             s.info.bidCloseDate = QString();
+         },
          [](const TBid_Info& i) {
              EXPECT_EQ(i.BidName, QString(""));
              EXPECT_EQ(i.CoName, QString(""));
              EXPECT_EQ(i.BidCloseDate, DayZero());
          }},
-        {"old layout, main part 0", [](BidSpec& s) { s.OldInfoLayout(); s.info.mainBpCd = QStringLiteral("0"); },
+        {"old layout, main part 0",
+         [](BidSpec& s) {
+             s.OldInfoLayout();
+             s.info.mainBpCd = QStringLiteral("0");
+         },
          [](const TBid_Info& i) {
              EXPECT_EQ(i.CostAccountType, QStringLiteral("1"));
              EXPECT_EQ(i.BidKind, QStringLiteral("0"));
          }},
-        {"old layout, another main part", [](BidSpec& s) { s.OldInfoLayout(); s.info.mainBpCd = QStringLiteral("3"); },
+        {"old layout, another main part",
+         [](BidSpec& s) {
+             s.OldInfoLayout();
+             s.info.mainBpCd = QStringLiteral("3");
+         },
          [](const TBid_Info& i) {
              EXPECT_EQ(i.CostAccountType, QStringLiteral("2"));
              EXPECT_EQ(i.BidKind, QStringLiteral("1"));
          }},
-        {"kind columns as stored", [](BidSpec& s) { s.info.costAccountType = QStringLiteral("2"); s.Kind(QStringLiteral("A0")); },
+        {"kind columns as stored",
+         [](BidSpec& s) {
+             s.info.costAccountType = QStringLiteral("2");
+             s.Kind(QStringLiteral("A0"));
+         },
          [](const TBid_Info& i) {
              EXPECT_EQ(i.CostAccountType, QStringLiteral("2"));
              EXPECT_EQ(i.BidKind, QStringLiteral("A0"));
@@ -132,7 +148,11 @@ TEST_F(BidInfoTest, Variants) {
          }},
         {"a part marked in lower case", [](BidSpec& s) { s.PartByCd(1).alterYN = QStringLiteral("y"); },
          [](const TBid_Info& i) { EXPECT_EQ(i.AlterYN, QStringLiteral("Y")); }},
-        {"only an alternative item", [](BidSpec& s) { s.altMasters.push_back({.amCd = 100, .partCd = QStringLiteral("A"), .name = QStringLiteral("대안"), .memo = {}}); },
+        {"only an alternative item",
+         [](BidSpec& s) {
+             s.altMasters.push_back(
+                 {.amCd = 100, .partCd = QStringLiteral("A"), .name = QStringLiteral("대안"), .memo = {}});
+         },
          [](const TBid_Info& i) { EXPECT_EQ(i.AlterYN, QStringLiteral("Y")); }},
         {"total price entry", [](BidSpec& s) { s.InputType(QStringLiteral("2")); },
          [](const TBid_Info& i) { EXPECT_EQ(i.InputType, QStringLiteral("2")); }},

@@ -12,11 +12,10 @@ TEST(ItemCosts, SplitTotalIsTheSumOfTheTruncatedCosts) {
         std::array<long double, 4> costs;
     };
     const Case cases[] = {
-        {3, {0.5L, 0.5L, 0.5L, 1.5L}, true, {1, 1, 1, 3}},
-        {3, {0.5L, 0.5L, 0.5L, 1.5L}, false, {1, 1, 1, 4}},
-        {2.5L, {1000.5L, 0, 0, 7}, true, {2501, 0, 0, 2501}},    // the total price is not read
-        {2.5L, {1000.5L, 0, 0, 7}, false, {2501, 0, 0, 17}},     // nor the split ones for the total
-        {-2, {10.25L, 0, 0, 10.25L}, false, {-20, 0, 0, -20}},   // toward zero
+        {3, {0.5L, 0.5L, 0.5L, 1.5L}, true, {1, 1, 1, 3}},     {3, {0.5L, 0.5L, 0.5L, 1.5L}, false, {1, 1, 1, 4}},
+        {2.5L, {1000.5L, 0, 0, 7}, true, {2501, 0, 0, 2501}},   // the total price is not read
+        {2.5L, {1000.5L, 0, 0, 7}, false, {2501, 0, 0, 17}},    // nor the split ones for the total
+        {-2, {10.25L, 0, 0, 10.25L}, false, {-20, 0, 0, -20}},  // toward zero
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << double(c.qty) << (c.split ? " split" : " total"));

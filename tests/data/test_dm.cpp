@@ -4,10 +4,10 @@
 #include "platform/db/DbError.h"
 #include "support/SampleBid.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -46,7 +46,8 @@ TEST(DataModule, OpenAnswersAndLeavesAFailedConnectionClosed) {
         QString path;
         bool ok;
     };
-    const Case cases[] = {{good, true}, {missing, false}, {text, false}, {empty, false}, {semicolon, true}, {QString(), false}};
+    const Case cases[] = {{good, true},   {missing, false},  {text, false},
+                          {empty, false}, {semicolon, true}, {QString(), false}};
 
     for (const Target& t : kTargets) {
         SCOPED_TRACE(t.name);

@@ -4,8 +4,8 @@
 #include "platform/db/DbError.h"
 #include "support/SampleBid.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -14,8 +14,9 @@ namespace {
 QString FailureOf(const std::function<void(tv::db::Connection&)>& work, const QString& path) {
     tv::db::Connection db;
     db.Open(path);
-    db.ExecScript(QStringLiteral("CREATE TABLE IF NOT EXISTS T (K INTEGER PRIMARY KEY, V TEXT NOT NULL);"
-                                 "INSERT OR IGNORE INTO T VALUES (1, 'a');"));
+    db.ExecScript(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS T (K INTEGER PRIMARY KEY, V TEXT NOT NULL);"
+                       "INSERT OR IGNORE INTO T VALUES (1, 'a');"));
     try {
         work(db);
     } catch (const tv::db::DbError& e) {
@@ -33,7 +34,8 @@ TEST(ErrorText, RealDatabaseFailuresInTheProgramsWords) {
         std::function<void(tv::db::Connection&)> work;
         QString words, detail;
     } cases[] = {
-        {"duplicate key", [](tv::db::Connection& db) { db.ExecScript(QStringLiteral("INSERT INTO T VALUES (1, 'b')")); },
+        {"duplicate key",
+         [](tv::db::Connection& db) { db.ExecScript(QStringLiteral("INSERT INTO T VALUES (1, 'b')")); },
          QStringLiteral("같은 코드의 자료가 이미 있거나"), QStringLiteral("UNIQUE constraint failed")},
         {"empty required value",
          [](tv::db::Connection& db) { db.ExecScript(QStringLiteral("INSERT INTO T VALUES (2, NULL)")); },

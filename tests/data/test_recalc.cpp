@@ -10,8 +10,8 @@
 #include "support/OpenedBid.h"
 #include "support/SampleBid.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 #include <array>
@@ -41,11 +41,11 @@ struct Expect {
 struct RecalcCase {
     const char* title;
     QString inputType;
-    QString rows;                // part 1 (empty: no bill row)
+    QString rows;  // part 1 (empty: no bill row)
     std::vector<Expect> expect;
     int result = 0;
-    QString trigger;             // SQL run on the written file before opening
-    QStringList messages;        // "<text>@<row name>": the row's detail code is appended
+    QString trigger;       // SQL run on the written file before opening
+    QStringList messages;  // "<text>@<row name>": the row's detail code is appended
     bool sundryOnly = false;
 };
 
@@ -75,8 +75,9 @@ protected:
 
     Values Stored(qint64 part, qint64 code) {
         tv::db::Query q(bid_->dm.ADOConn);
-        q.SetSQL(QStringLiteral("SELECT BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, BD_ECost, "
-                                "BD_TCost FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+        q.SetSQL(
+            QStringLiteral("SELECT BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, BD_ECost, "
+                           "BD_TCost FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
         q.SetParam(QStringLiteral("p_BP_Cd"), part);
         q.SetParam(QStringLiteral("p_BD_DetailCd"), code);
         q.Open();
@@ -100,21 +101,31 @@ const QString kExample = QStringLiteral(R"(
 
 const std::vector<RecalcCase>& Cases() {
     static const std::vector<RecalcCase> cases = {
-        {.title = "worked example, split prices", .inputType = "1", .rows = kExample,
+        {.title = "worked example, split prices",
+         .inputType = "1",
+         .rows = kExample,
          .expect = {{"A", {1010.5, 200, 5, 1215.5, 6022, 1200, 10, 7232}},
                     {"B", {1000.5, 200, 0, 1200.5, 3001, 600, 0, 3601}},
                     {"C", {10, 0, 5, 15, 10, 0, 5, 15}}}},
-        {.title = "total price entry keeps T and costs the total from it", .inputType = "2",
-         .rows = "S0 D | | m | 1.5 | T=1000", .expect = {{"D", {N, N, N, 1000, 0, 0, 0, 1500}}}},
-        {.title = "a fraction close enough to one counts as one won", .inputType = "1",
-         .rows = "S0 E | | | 3 | 0.3333333 0 0", .expect = {{"E", {0.3333333, 0, 0, 0.3333333, 1, 0, 0, 1}}}},
-        {.title = "a group of kind 5 is rolled up with split prices", .inputType = "1",
+        {.title = "total price entry keeps T and costs the total from it",
+         .inputType = "2",
+         .rows = "S0 D | | m | 1.5 | T=1000",
+         .expect = {{"D", {N, N, N, 1000, 0, 0, 0, 1500}}}},
+        {.title = "a fraction close enough to one counts as one won",
+         .inputType = "1",
+         .rows = "S0 E | | | 3 | 0.3333333 0 0",
+         .expect = {{"E", {0.3333333, 0, 0, 0.3333333, 1, 0, 0, 1}}}},
+        {.title = "a group of kind 5 is rolled up with split prices",
+         .inputType = "1",
          .rows = "G5 F | | | 2\n  S5 G | | | 3 | 10 20 30",
          .expect = {{"F", {10, 20, 30, 60, 60, 120, 180, 360}}, {"G", {10, 20, 30, 60, 30, 60, 90, 180}}}},
-        {.title = "a group of kind 5 is rolled up with total prices", .inputType = "2",
+        {.title = "a group of kind 5 is rolled up with total prices",
+         .inputType = "2",
          .rows = "G5 F | | | 2\n  S5 G | | | 3 | T=100",
          .expect = {{"F", {0, 0, 0, 100, 0, 0, 0, 600}}, {"G", {N, N, N, 100, 0, 0, 0, 300}}}},
-        {.title = "items of kinds 1 to 4 keep their values and do not count", .inputType = "1", .rows = R"(
+        {.title = "items of kinds 1 to 4 keep their values and do not count",
+         .inputType = "1",
+         .rows = R"(
             G0 O | | | 1
               S0 P | | | 2 | 10 0 0
               S1 Q | | | 1
@@ -125,7 +136,9 @@ const std::vector<RecalcCase>& Cases() {
                     {"Q", {N, N, N, N, N, N, N, N}},
                     {"R", {7, 0, 0, 7, 7, 0, 0, 7}}}},
         // Rows run in descending code: L's sums must end at its PS group K and not reach I.
-        {.title = "groups of kinds 3 and 4 are not written and keep their children's sums", .inputType = "1", .rows = R"(
+        {.title = "groups of kinds 3 and 4 are not written and keep their children's sums",
+         .inputType = "1",
+         .rows = R"(
             G0 H | | | 1
               G0 I | | | 1
                 S0 J | | | 1 | 100 0 0
@@ -141,23 +154,34 @@ const std::vector<RecalcCase>& Cases() {
                     {"L", {50, 0, 0, 50, 50, 0, 0, 50}},
                     {"M", {N, N, N, N, N, N, N, N}},
                     {"N", {98400, 0, 0, 98400, 984000, 0, 0, 984000}}}},
-        {.title = "a group at the deepest level takes zero sums", .inputType = "1", .rows = "G0 T | | | 1\n  G0 U | | | 3",
+        {.title = "a group at the deepest level takes zero sums",
+         .inputType = "1",
+         .rows = "G0 T | | | 1\n  G0 U | | | 3",
          .expect = {{"T", {0, 0, 0, 0, 0, 0, 0, 0}}, {"U", {0, 0, 0, 0, 0, 0, 0, 0}}}},
-        {.title = "empty prices read as 0", .inputType = "1", .rows = "S0 S | | | 2",
+        {.title = "empty prices read as 0",
+         .inputType = "1",
+         .rows = "S0 S | | | 2",
          .expect = {{"S", {N, N, N, 0, 0, 0, 0, 0}}}},
         {.title = "a bid without bill rows answers -1", .inputType = "1", .result = -1},
-        {.title = "sundry-expense rows are not touched", .inputType = "1",
-         .expect = {{"간접노무비", {N, N, N, N, N, N, N, N}}}, .sundryOnly = true},
-        {.title = "a failed update is reported and the run goes on", .inputType = "1", .rows = kExample,
+        {.title = "sundry-expense rows are not touched",
+         .inputType = "1",
+         .expect = {{"간접노무비", {N, N, N, N, N, N, N, N}}},
+         .sundryOnly = true},
+        {.title = "a failed update is reported and the run goes on",
+         .inputType = "1",
+         .rows = kExample,
          .expect = {{"A", {1010.5, 200, 5, 1215.5, 6022, 1200, 10, 7232}},
                     {"B", {1000.5, 200, 0, 1200.5, N, N, N, N}},
                     {"C", {10, 0, 5, 15, 10, 0, 5, 15}}},
          .trigger = "CREATE TRIGGER t BEFORE UPDATE ON Bid_Detail WHEN old.BD_Name = 'B' "
                     "BEGIN SELECT RAISE(ABORT, 'locked'); END;",
          .messages = {"Update Error~!!1,@B"}},
-        {.title = "a row above the top level is reported and skipped", .inputType = "1",
+        {.title = "a row above the top level is reported and skipped",
+         .inputType = "1",
          .rows = "G0 V | | | 1\n  S0 W | | | 2 | 5 0 0\nS0 X | | | 1 | 9 0 0",
-         .expect = {{"V", {5, 0, 0, 5, 10, 0, 0, 10}}, {"W", {5, 0, 0, 5, 10, 0, 0, 10}}, {"X", {9, 0, 0, 9, N, N, N, N}}},
+         .expect = {{"V", {5, 0, 0, 5, 10, 0, 0, 10}},
+                    {"W", {5, 0, 0, 5, 10, 0, 0, 10}},
+                    {"X", {9, 0, 0, 9, N, N, N, N}}},
          .trigger = "UPDATE Bid_Detail SET BD_Level = 0 WHERE BD_Name = 'X';",
          .messages = {"Error~!!1,@X"}},
     };
@@ -202,12 +226,12 @@ TEST_F(RecalcTest, SmallBids) {
 TEST_F(RecalcTest, LostTransactionEndsTheRunWithNothingWritten) {
     BidSpec spec;
     spec.Mode(PriceMode::Entered).Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(kExample);
-    const BuiltBid built = Open(spec, QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON Bid_Detail WHEN old.BD_Name = 'A' "
-                                                     "BEGIN SELECT RAISE(ROLLBACK, 'disk gone'); END;"));
+    const BuiltBid built =
+        Open(spec, QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON Bid_Detail WHEN old.BD_Name = 'A' "
+                                  "BEGIN SELECT RAISE(ROLLBACK, 'disk gone'); END;"));
     EXPECT_THROW(Recalc(), tv::db::DbError);
     EXPECT_FALSE(bid_->dm.ADOConn.InTransaction());
-    EXPECT_EQ(ValuesText(Stored(1, built.Find(QStringLiteral("C"))->detailCd)),
-              ValuesText({10, 0, 5, 15, N, N, N, N}));
+    EXPECT_EQ(ValuesText(Stored(1, built.Find(QStringLiteral("C"))->detailCd)), ValuesText({10, 0, 5, 15, N, N, N, N}));
     EXPECT_TRUE(messages_.isEmpty());
 }
 

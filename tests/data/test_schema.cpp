@@ -1,9 +1,9 @@
 // The bid database schema: tables per format version, column order (rows are inserted by
 // position), names in any letter case, text codes compared without regard to case, and the
 // check that a file holds nothing but such a schema.
+#include <gtest/gtest.h>
 #include <QSet>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "data/BidSchema.h"
 #include "data/ProofSchema.h"
@@ -49,9 +49,9 @@ protected:
 };
 
 const QStringList kLaterTables{"Bid_EstimateInfo", "ACODE", "Bid_ReasonPaper", "Bid_DanGa"};
-const QStringList kEveryVersionTables{"Bid_Info",          "Bid_Part",           "Bid_Detail",
-                                      "Alternative_Master", "Alternative_Detail", "Incidental_Master",
-                                      "Incidental_Detail",  "QZ_Loop"};
+const QStringList kEveryVersionTables{
+    "Bid_Info",           "Bid_Part",          "Bid_Detail",        "Alternative_Master",
+    "Alternative_Detail", "Incidental_Master", "Incidental_Detail", "QZ_Loop"};
 
 QSet<QString> Upper(const QStringList& names) {
     QSet<QString> s;
@@ -90,11 +90,11 @@ TEST_F(SchemaTest, TablesFollowTheFormatVersion) {
 }
 
 TEST_F(SchemaTest, ColumnsStandInTheirFixedOrder) {
-    const QStringList infoHead{"BI_FileVer",   "BI_ConstCd",     "BI_BidNotiCd",  "BI_EmCd",      "BI_BidName",
-                               "BI_InputType", "BI_BidCloseDate", "BI_IncidentYN", "BI_OrderOrg",  "BI_MainDept",
-                               "BI_ChgrName",  "BI_ChgrTel",      "BI_DemName",    "BI_DemDept",   "BI_DemChgrName",
-                               "BI_DemChgrTel", "BI_CoName",      "BI_CoAddress",  "BI_CoChiefName", "BI_CoRegNo",
-                               "BI_Memo",      "BI_MainBP_Cd",    "BI_ConDay"};
+    const QStringList infoHead{"BI_FileVer",    "BI_ConstCd",      "BI_BidNotiCd",  "BI_EmCd",        "BI_BidName",
+                               "BI_InputType",  "BI_BidCloseDate", "BI_IncidentYN", "BI_OrderOrg",    "BI_MainDept",
+                               "BI_ChgrName",   "BI_ChgrTel",      "BI_DemName",    "BI_DemDept",     "BI_DemChgrName",
+                               "BI_DemChgrTel", "BI_CoName",       "BI_CoAddress",  "BI_CoChiefName", "BI_CoRegNo",
+                               "BI_Memo",       "BI_MainBP_Cd",    "BI_ConDay"};
     const struct {
         const char* table;
         QStringList columns;
@@ -103,12 +103,11 @@ TEST_F(SchemaTest, ColumnsStandInTheirFixedOrder) {
         {"Bid_Part",
          {"BP_Cd", "BP_PartCd", "BP_Name", "BP_Level", "BP_AlterYN", "BP_GovSupp", "BP_ChgrName", "BP_ChgrTel",
           "BP_MakerGrade", "BP_MakerName", "BP_MakerTel", "BP_Memo"}},
-        {"Bid_Detail",
-         {"BP_Cd",      "BD_DetailCd", "BD_PCd",     "BD_Level",   "BD_Class",     "BD_Kind",      "BD_Name",
-          "BD_Size",    "BD_Unit",     "BD_Qty",     "BD_SumPQty", "BD_MPrice",    "BD_LPrice",    "BD_EPrice",
-          "BD_TPrice",  "BD_MCost",    "BD_LCost",   "BD_ECost",   "BD_TCost",     "BD_MsPrice",   "BD_LsPrice",
-          "BD_EsPrice", "BD_TSPRICE",  "BD_Acode",   "BD_OriCode", "BD_EstimateGJ", "BD_SundryPos", "BD_DRate",
-          "BD_BuyTax",  "BD_Memo"}},
+        {"Bid_Detail", {"BP_Cd",      "BD_DetailCd",   "BD_PCd",       "BD_Level",   "BD_Class",   "BD_Kind",
+                        "BD_Name",    "BD_Size",       "BD_Unit",      "BD_Qty",     "BD_SumPQty", "BD_MPrice",
+                        "BD_LPrice",  "BD_EPrice",     "BD_TPrice",    "BD_MCost",   "BD_LCost",   "BD_ECost",
+                        "BD_TCost",   "BD_MsPrice",    "BD_LsPrice",   "BD_EsPrice", "BD_TSPRICE", "BD_Acode",
+                        "BD_OriCode", "BD_EstimateGJ", "BD_SundryPos", "BD_DRate",   "BD_BuyTax",  "BD_Memo"}},
         {"Bid_EstimateInfo", {"BE_EstimateGJ", "BE_MSCOST", "BE_LSCOST", "BE_ESCOST", "BE_TSCOST"}},
         {"ACODE",
          {"A_NO", "A_PART", "A_CODE", "A_DES", "A_SIZE", "A_UNIT", "A_MCOST", "A_LCOST", "A_ECOST", "A_TCOST",
@@ -124,8 +123,8 @@ TEST_F(SchemaTest, ColumnsStandInTheirFixedOrder) {
     // Bid_DanGa: the program's columns in order; its own key beside them.
     QStringList danga = Columns(QStringLiteral("Bid_DanGa"));
     EXPECT_EQ(danga.removeAll(QStringLiteral("BDG_Cd")), 1);
-    EXPECT_EQ(danga, (QStringList{"BR_No", "BDG_No", "BDG_Detail", "BDG_MCost", "BDG_LCost", "BDG_ECost",
-                                  "BDG_TCost", "BDG_BPNo"}));
+    EXPECT_EQ(danga, (QStringList{"BR_No", "BDG_No", "BDG_Detail", "BDG_MCost", "BDG_LCost", "BDG_ECost", "BDG_TCost",
+                                  "BDG_BPNo"}));
 
     // The older layout lacks exactly the two kind columns.
     Create(3, false);
@@ -135,8 +134,9 @@ TEST_F(SchemaTest, ColumnsStandInTheirFixedOrder) {
 TEST_F(SchemaTest, NamesInOtherLetterCaseReachTheSameTables) {
     Create(5);
     Query q(conn);
-    q.SetSQL(QStringLiteral("INSERT INTO BID_DETAIL (BP_CD, BD_DETAILCD, BD_QTY, BD_ACODE, BD_TSPRICE) "
-                            "VALUES (1, 100, 2.5, 'A01', 300)"));
+    q.SetSQL(
+        QStringLiteral("INSERT INTO BID_DETAIL (BP_CD, BD_DETAILCD, BD_QTY, BD_ACODE, BD_TSPRICE) "
+                       "VALUES (1, 100, 2.5, 'A01', 300)"));
     EXPECT_EQ(q.ExecSQL(), 1);
     q.SetSQL(QStringLiteral("INSERT INTO Bid_Danga (BR_No, BDG_No, BDG_Detail) VALUES (1, 1, '자재')"));
     EXPECT_EQ(q.ExecSQL(), 1);
@@ -161,23 +161,41 @@ TEST_F(SchemaTest, InsertByPositionLandsInTheNamedColumns) {
         QList<std::pair<const char*, QVariant>> values;  // in the order of the value list
     };
     const Case cases[] = {
-        {"Alternative_Master",
-         {{"AM_Cd", 100}, {"AM_PartCd", "A"}, {"AM_Name", "대안 1"}, {"AM_Memo", "메모"}}},
+        {"Alternative_Master", {{"AM_Cd", 100}, {"AM_PartCd", "A"}, {"AM_Name", "대안 1"}, {"AM_Memo", "메모"}}},
         {"Alternative_Detail",
-         {{"AD_DetailCd", 200}, {"AM_Cd", 100},     {"AD_Class", "S"},    {"AD_Kind", "6"},
-          {"AD_SundryPos", "3"}, {"AD_Level", 2},   {"AD_Name", "이름"},  {"AD_Size", "규격"},
-          {"AD_Unit", "식"},     {"AD_SumPQty", 4.0}, {"AD_Qty", 2.5},    {"AD_MPrice", 11.5},
-          {"AD_LPrice", 12.0},   {"AD_EPrice", 13.0}, {"AD_TPrice", 36.5}, {"AD_MCost", 21.0},
-          {"AD_LCost", 22.0},    {"AD_ECost", 23.0}, {"AD_TCost", 66.0},  {"AD_Memo", "비고"}}},
+         {{"AD_DetailCd", 200}, {"AM_Cd", 100},      {"AD_Class", "S"},   {"AD_Kind", "6"},    {"AD_SundryPos", "3"},
+          {"AD_Level", 2},      {"AD_Name", "이름"}, {"AD_Size", "규격"}, {"AD_Unit", "식"},   {"AD_SumPQty", 4.0},
+          {"AD_Qty", 2.5},      {"AD_MPrice", 11.5}, {"AD_LPrice", 12.0}, {"AD_EPrice", 13.0}, {"AD_TPrice", 36.5},
+          {"AD_MCost", 21.0},   {"AD_LCost", 22.0},  {"AD_ECost", 23.0},  {"AD_TCost", 66.0},  {"AD_Memo", "비고"}}},
         {"Incidental_Master",
-         {{"IM_Cd", 1},           {"BP_Cd", 2},           {"IM_CoName", "하수급"}, {"IM_ReprName", "대표"},
-          {"IM_LicKind", "면허"}, {"IM_ParValue", 1.5e9}, {"IM_SelectMethod", "선정"}, {"IM_GongJong", "공종"},
-          {"IM_Unit", "물량"},    {"IM_ExceptMoney", 7.0}, {"IM_Remark", "비고"},  {"IM_Memo", "메모"}}},
+         {{"IM_Cd", 1},
+          {"BP_Cd", 2},
+          {"IM_CoName", "하수급"},
+          {"IM_ReprName", "대표"},
+          {"IM_LicKind", "면허"},
+          {"IM_ParValue", 1.5e9},
+          {"IM_SelectMethod", "선정"},
+          {"IM_GongJong", "공종"},
+          {"IM_Unit", "물량"},
+          {"IM_ExceptMoney", 7.0},
+          {"IM_Remark", "비고"},
+          {"IM_Memo", "메모"}}},
         {"Incidental_Detail",
-         {{"BD_DetailCd", 300}, {"IM_Cd", 1},      {"BD_PCd", 100},      {"ID_Class", "S"},
-          {"ID_Kind", "0"},     {"ID_SundryPos", "2"}, {"ID_Level", 3},  {"ID_Name", "이름"},
-          {"ID_Size", "규격"},  {"ID_Unit", "m3"}, {"ID_Qty", 4.25},     {"ID_TPrice", 1000.0},
-          {"ID_TCost", 4250.0}, {"ID_Remark", "비고"}, {"ID_Memo", "메모"}}},
+         {{"BD_DetailCd", 300},
+          {"IM_Cd", 1},
+          {"BD_PCd", 100},
+          {"ID_Class", "S"},
+          {"ID_Kind", "0"},
+          {"ID_SundryPos", "2"},
+          {"ID_Level", 3},
+          {"ID_Name", "이름"},
+          {"ID_Size", "규격"},
+          {"ID_Unit", "m3"},
+          {"ID_Qty", 4.25},
+          {"ID_TPrice", 1000.0},
+          {"ID_TCost", 4250.0},
+          {"ID_Remark", "비고"},
+          {"ID_Memo", "메모"}}},
     };
     Create(6.5);
     for (const Case& c : cases) {
@@ -185,7 +203,8 @@ TEST_F(SchemaTest, InsertByPositionLandsInTheNamedColumns) {
         QStringList marks;
         for (int i = 0; i < c.values.size(); ++i) marks << QStringLiteral(":p_%1").arg(i);
         Query ins(conn);
-        ins.SetSQL(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(c.table), marks.join(QLatin1Char(','))));
+        ins.SetSQL(
+            QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(c.table), marks.join(QLatin1Char(','))));
         for (int i = 0; i < c.values.size(); ++i) ins.SetParam(QStringLiteral("p_%1").arg(i), c.values[i].second);
         ASSERT_EQ(ins.ExecSQL(), 1);
 

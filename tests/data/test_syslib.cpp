@@ -2,18 +2,18 @@
 
 #include "platform/text/Cp949.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <charconv>
 #include <cmath>
 #include <iomanip>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,8 +29,10 @@ class EnvGuard {
 public:
     explicit EnvGuard(const char* name) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
     ~EnvGuard() {
-        if (had_) qputenv(name_, old_);
-        else qunsetenv(name_);
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
     }
 
 private:
@@ -78,9 +80,9 @@ TEST(SysLibToFloat, ReadsNumbersAndGivesZeroForAnythingElse) {
         {"-Infinity", 0},
         {"nan", 0},
         {"0x10", 0},
-        {"1e5000", 0},   // out of range
+        {"1e5000", 0},  // out of range
         {"-1e5000", 0},
-        {"１２", 0},      // full-width digits
+        {"１２", 0},  // full-width digits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -109,7 +111,7 @@ TEST(SysLibFormatNumberText, IntegerMaskWithoutPointDecimalMaskWithOne) {
         {"1234.9999999", "1,235"},
         {"-0.0000001", "0"},  // never "-0"
         {"1e3", "1,000"},
-        {"25e-1", "3"},       // integer mask: halves away from zero
+        {"25e-1", "3"},  // integer mask: halves away from zero
         {"35e-1", "4"},
         {"-25e-1", "-3"},
         {"2.5e0", "2.5"},
@@ -354,8 +356,8 @@ long double TruncWonByTheSteps(long double value) {
 }  // namespace
 
 TEST(SysLibTruncWon, AgreesWithTheStepsAcrossMagnitudes) {
-    const long double fractions[] = {0.5L, 0.9L, 0.99L, 0.999L, 0.9995L, 0.9999L, 0.99995L, 0.99999L,
-                                     0.999995L, 0.999999L, 0.9999995L, 0.99999999L};
+    const long double fractions[] = {0.5L,     0.9L,     0.99L,     0.999L,    0.9995L,    0.9999L,
+                                     0.99995L, 0.99999L, 0.999995L, 0.999999L, 0.9999995L, 0.99999999L};
     for (int digits = 0; digits <= 15; ++digits) {
         const long double top = std::pow(10.0L, digits);
         for (const long double whole : {top - 1, top, top + 1, std::floor(top * 1.234567L)}) {
@@ -375,16 +377,9 @@ TEST(SysLibTruncWon, TruncDecimalsUsesThePositiveRuleOnBothSides) {
         long double value;
         long double result;
     } cases[] = {
-        {1, 1234.56L, 1234.5L},
-        {1, -1234.56L, -1234.5L},
-        {1, 2.99999999L, 3},
-        {1, -2.99999999L, -3},
-        {1, 1234.5L, 1234.5L},
-        {0, 2.999995L, 2},
-        {0, -2.999995L, -2},  // TruncWon itself gives -3 here
-        {2, 12.345L, 12.34L},
-        {2, 0.999999999L, 1},
-        {1, 0, 0},
+        {1, 1234.56L, 1234.5L}, {1, -1234.56L, -1234.5L}, {1, 2.99999999L, 3}, {1, -2.99999999L, -3},
+        {1, 1234.5L, 1234.5L},  {0, 2.999995L, 2},        {0, -2.999995L, -2},  // TruncWon itself gives -3 here
+        {2, 12.345L, 12.34L},   {2, 0.999999999L, 1},     {1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.decimals << " " << static_cast<double>(c.value));
@@ -416,7 +411,7 @@ TEST(SysLibCut, CutAnsiNeverSplitsADoubleByteCharacter) {
         int count;
         const char* cut;
     } cases[] = {
-        {"가나다", 3, "가 "},  // the 3rd byte starts 나
+        {"가나다", 3, "가 "},   // the 3rd byte starts 나
         {"가나다", 4, "가나"},  // right after a whole character
         {"A가나", 2, "A "},
         {"A가나", 3, "A가"},
@@ -424,11 +419,11 @@ TEST(SysLibCut, CutAnsiNeverSplitsADoubleByteCharacter) {
         {"똠방각하", 6, "똠방각"},
         {"햏햏", 1, " "},
         {"漢字abc", 5, "漢字a"},
-        {"a😀bc", 3, "a😀b"},    // a character CP949 lacks counts as its one '?'
+        {"a😀bc", 3, "a😀b"},  // a character CP949 lacks counts as its one '?'
         {"가나", 0, ""},
         {"가나", -3, ""},
-        {"가나", 4, "가나"},     // fits exactly
-        {"abc", 10, "abc"},      // shorter than the count: whole
+        {"가나", 4, "가나"},  // fits exactly
+        {"abc", 10, "abc"},   // shorter than the count: whole
         {"", 5, ""},
     };
     for (const auto& c : cases) {
@@ -447,19 +442,11 @@ TEST(SysLibCut, SafeCutLengthByParity) {
         int count;
         int length;
     } cases[] = {
-        {"가나다라마", 20, -1},  // 10 bytes
-        {"가나다라마", 11, -1},
-        {"가나다라마", 10, 10},  // exactly count bytes is not shorter
-        {"가나다라마", 9, 8},
-        {"A가나다라", 9, 9},
-        {"A가나다라b", 10, 10},
-        {"A가나다라b", 2, 1},
-        {"A가나다라b", 3, 3},
-        {"똠방", 3, 2},
-        {"abc", 2, 2},
-        {"", 1, -1},
-        {"가", 0, 0},
-        {"가", -5, -5},
+        {"가나다라마", 20, -1},                          // 10 bytes
+        {"가나다라마", 11, -1}, {"가나다라마", 10, 10},  // exactly count bytes is not shorter
+        {"가나다라마", 9, 8},   {"A가나다라", 9, 9},    {"A가나다라b", 10, 10}, {"A가나다라b", 2, 1},
+        {"A가나다라b", 3, 3},   {"똠방", 3, 2},         {"abc", 2, 2},          {"", 1, -1},
+        {"가", 0, 0},           {"가", -5, -5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " " << c.count);

@@ -2,29 +2,29 @@
 // and its Excel export.
 #include "data/BidInfo.h"
 #include "data/u_dm_Main.h"
-#include "support/OpenedBid.h"
 #include "dialogs/u_frm_ACode.h"
 #include "dialogs/u_frm_Find.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridView.h"
 #include "platform/workbook/Reader.h"
 #include "support/BidBuilder.h"
+#include "support/OpenedBid.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QProgressBar>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "DialogCapture.h"
 #include "MessageCapture.h"
@@ -140,10 +140,10 @@ TEST_F(ACodeTest, ShowsTheTableInNumberOrderWithBlankZeroAmounts) {
     EXPECT_EQ(g.column(8).alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
     ASSERT_EQ(g.rowCount(), 4);
-    EXPECT_EQ(RowTexts(g, 1), (QStringList{"A 건축", "A01", "거푸집", "합판 3회", "m2", "", "1,234", "5.5",
-                                           "1,239.5", "층고 3.5m 이하"}));
-    EXPECT_EQ(RowTexts(g, 2), (QStringList{"A 건축", "A02", "철근 가공조립", "D13", "톤", "1,234,567.25", "98,000",
-                                           "", "1,332,567.25", "현장가공"}));
+    EXPECT_EQ(RowTexts(g, 1), (QStringList{"A 건축", "A01", "거푸집", "합판 3회", "m2", "", "1,234", "5.5", "1,239.5",
+                                           "층고 3.5m 이하"}));
+    EXPECT_EQ(RowTexts(g, 2), (QStringList{"A 건축", "A02", "철근 가공조립", "D13", "톤", "1,234,567.25", "98,000", "",
+                                           "1,332,567.25", "현장가공"}));
     EXPECT_EQ(RowTexts(g, 3), (QStringList{"B 토목", "B07", "터파기", "토사", "m3", "", "", "", "", ""}));
     for (int c = 0; c < 10; ++c) EXPECT_FALSE(g.canEdit(c, 1));
     EXPECT_TRUE(boxes.shown.empty());
@@ -267,7 +267,8 @@ TEST_F(ACodeTest, ExportWritesTheListAsShown) {
 
     tv::workbook::Reader r;
     ASSERT_TRUE(r.Open(path));
-    const QStringList headings{"구분", "공종코드", "공종명", "규격", "단위", "재료비", "노무비", "경비", "합계", "적용조건"};
+    const QStringList headings{"구분",   "공종코드", "공종명", "규격", "단위",
+                               "재료비", "노무비",   "경비",   "합계", "적용조건"};
     for (int c = 0; c < 10; ++c) EXPECT_EQ(r.Text(0, c), headings[c]);
     for (int row = 1; row <= 3; ++row)
         for (int c = 0; c < 10; ++c) EXPECT_EQ(r.Text(row, c), Grid().cell(c, row)) << row << "," << c;

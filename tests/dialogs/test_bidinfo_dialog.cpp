@@ -10,13 +10,13 @@
 #include "support/BidBuilder.h"
 #include "support/OpenedBid.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "MessageCapture.h"
 
@@ -56,7 +56,8 @@ void Type(GridView* view, int col, int row, const QString& text) {
     ASSERT_NE(editor, nullptr) << "no editor at " << col << "," << row;
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Delete);
-    for (QChar ch : text) QTest::sendKeyEvent(QTest::KeyAction::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::KeyAction::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -122,12 +123,14 @@ TEST(BidInfoDialog, MissingItemsKeepItOpenAndWriteOnlyUpToTheFirstIncompletePart
     FillCompany(dlg);
     dlg.close();  // the close box goes the same way
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].text, QStringLiteral("다음과 같은 항목이 누락 또는 잘못 입력되었습니다.  \n\n▷ X작성자 직책\n\n"
-                                                  "위 항목을 입력한 후 닫기 버튼을 눌러 저장하십시오.  "));
+    EXPECT_EQ(boxes.shown[1].text,
+              QStringLiteral("다음과 같은 항목이 누락 또는 잘못 입력되었습니다.  \n\n▷ X작성자 직책\n\n"
+                             "위 항목을 입력한 후 닫기 버튼을 눌러 저장하십시오.  "));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BI_CoRegNo FROM Bid_Info")), QStringLiteral("1234567890"));
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BI_CoName FROM Bid_Info")), QStringLiteral("한빛건설"));
-    EXPECT_EQ(bid.Value(QStringLiteral("SELECT BP_MakerName FROM Bid_Part WHERE BP_Cd = 1")), QStringLiteral("새작성1"));
+    EXPECT_EQ(bid.Value(QStringLiteral("SELECT BP_MakerName FROM Bid_Part WHERE BP_Cd = 1")),
+              QStringLiteral("새작성1"));
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BP_MakerName FROM Bid_Part WHERE BP_Cd = 3")), QStringLiteral("작성3"));
 
     Type(dlg.advcg_MakerInfo, 1, 2, QStringLiteral("부장"));
@@ -208,14 +211,16 @@ TEST(BidInfoDialog, TextsWithQuotationMarksAreStoredAsTyped) {
     dlg.sbtn_Close->click();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BI_CoName FROM Bid_Info")), QStringLiteral("한빛'건설\" --"));
-    EXPECT_EQ(bid.Value(QStringLiteral("SELECT BP_MakerGrade FROM Bid_Part WHERE BP_Cd = 1")), QStringLiteral(" O'Neil "));
+    EXPECT_EQ(bid.Value(QStringLiteral("SELECT BP_MakerGrade FROM Bid_Part WHERE BP_Cd = 1")),
+              QStringLiteral(" O'Neil "));
 }
 
 TEST(BidInfoDialog, WithoutMakerTelColumnTheTelephoneIsNeitherAskedNorWritten) {
     tv::test::BidSpec s = Fixture();
     s.PartByCd(3).makerGrade = QStringLiteral("주임");
     for (auto& p : s.parts) p.makerTel = QString();
-    tv::test::OpenedBid bid(s, [](tv::db::Connection& c) { c.ExecScript(QStringLiteral("ALTER TABLE Bid_Part DROP COLUMN BP_MakerTel")); });
+    tv::test::OpenedBid bid(
+        s, [](tv::db::Connection& c) { c.ExecScript(QStringLiteral("ALTER TABLE Bid_Part DROP COLUMN BP_MakerTel")); });
     tv::test::MessageCapture boxes;
     Tfrm_BidInfo dlg(nullptr, *bid);
     dlg.show();
@@ -252,8 +257,9 @@ TEST(BidInfoDialog, DatabaseFailureRollsBackAndKeepsTheDialogOpen) {
     tv::test::BidSpec s = Fixture();
     s.PartByCd(3).makerGrade = QStringLiteral("주임");
     tv::test::OpenedBid bid(s, [](tv::db::Connection& c) {
-        c.ExecScript(QStringLiteral("CREATE TRIGGER Fail BEFORE UPDATE ON Bid_Part WHEN NEW.BP_Cd = 2 "
-                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        c.ExecScript(
+            QStringLiteral("CREATE TRIGGER Fail BEFORE UPDATE ON Bid_Part WHEN NEW.BP_Cd = 2 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     });
     tv::test::MessageCapture boxes;
     Tfrm_BidInfo dlg(nullptr, *bid);

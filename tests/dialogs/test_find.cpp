@@ -2,6 +2,7 @@
 #include "dialogs/u_frm_Find.h"
 #include "platform/grid/GridView.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,15 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "MessageCapture.h"
 #include <memory>
+#include "MessageCapture.h"
 
 using namespace tv::grid;
 
 namespace {
-
 
 enum Col { Key, Name, Size, Memo };
 constexpr int kRows = 5000;
@@ -120,7 +119,7 @@ TEST_F(FindDialogTest, FindFirstNextThenNotFoundThenFromTheTop) {
     find->ButtonFindNext->click();  // past the last match: no wrap
     EXPECT_EQ(capture.Texts(), QStringList{"찾는 문자열이 없습니다."});
     EXPECT_EQ(current(), (CellPos{Size, 300}));  // the cursor stays
-    find->ButtonFindNext->click();  // starts again from the first cell
+    find->ButtonFindNext->click();               // starts again from the first cell
     EXPECT_EQ(current(), (CellPos{Name, 7}));
 
     search("없는말");

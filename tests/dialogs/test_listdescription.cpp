@@ -6,8 +6,8 @@
 #include "platform/db/Query.h"
 #include "platform/grid/GridModel.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using tv::grid::GridModel;
 
@@ -25,8 +25,9 @@ protected:
         tv::db::CreateDatabaseFile(path);
         db.Open(path);
         query = std::make_unique<tv::db::Query>(db);
-        query->SetSQL(QStringLiteral("SELECT 'A01' AS CODE, NULL AS NOTE, 0 AS ZERO, 1234567.25 AS COST, "
-                                     "0 AS BLANK_ZERO, 1239.5 AS BLANK_COST, '2.50' AS TEXT_NUMBER"));
+        query->SetSQL(
+            QStringLiteral("SELECT 'A01' AS CODE, NULL AS NOTE, 0 AS ZERO, 1234567.25 AS COST, "
+                           "0 AS BLANK_ZERO, 1239.5 AS BLANK_COST, '2.50' AS TEXT_NUMBER"));
         query->Open();
     }
     void TearDown() override {

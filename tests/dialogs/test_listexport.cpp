@@ -6,6 +6,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/workbook/Reader.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "DialogCapture.h"
 #include "ExternalTools.h"
@@ -169,9 +169,9 @@ TEST_F(ListExportTest, WritesHeadingsAndCellsAsShownWithTheFourFormats) {
         bool bold;
         QString h;  // empty: general
     };
-    for (const Want& w : {Want{"A1", true, "center"}, Want{"C1", true, "center"}, Want{"A2", false, "center"},
-                          Want{"B2", false, {}}, Want{"C2", false, "right"}, Want{"C3", false, "right"},
-                          Want{"B4", false, {}}}) {
+    for (const Want& w :
+         {Want{"A1", true, "center"}, Want{"C1", true, "center"}, Want{"A2", false, "center"}, Want{"B2", false, {}},
+          Want{"C2", false, "right"}, Want{"C3", false, "right"}, Want{"B4", false, {}}}) {
         const QJsonObject c = cells[w.cell].toObject();
         SCOPED_TRACE(w.cell);
         ASSERT_FALSE(c.isEmpty());
@@ -209,8 +209,7 @@ TEST_F(ListExportTest, FailedSaveKeepsTheOlderFileAndReportsOnce) {
         QString file;
         bool hugeCell;
     };
-    const Case cases[] = {{"cell too long", "old.xlsx", true},
-                          {"missing folder", "no-such-folder/old.xlsx", false}};
+    const Case cases[] = {{"cell too long", "old.xlsx", true}, {"missing folder", "no-such-folder/old.xlsx", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tv::test::MessageCapture capture;

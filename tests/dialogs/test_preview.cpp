@@ -75,8 +75,8 @@ TEST_F(PreviewFixture, CaptionsFollowThePagesAsTheyAreMade) {
     EXPECT_EQ(frm->QRPreview_Main->zoom(), 100);
 
     const QString captions[] = {"프린트", "전페이지", "다음페이지", "확대", "축소", "닫기"};
-    const QToolButton* buttons[] = {frm->btnPrint, frm->btnPrevPage, frm->btnNextPage,
-                                    frm->btnZoomIn, frm->btnZoomOut, frm->btnClose};
+    const QToolButton* buttons[] = {frm->btnPrint,  frm->btnPrevPage, frm->btnNextPage,
+                                    frm->btnZoomIn, frm->btnZoomOut,  frm->btnClose};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(buttons[i]->text(), captions[i]);
         EXPECT_EQ(buttons[i]->width(), 87);

@@ -2,17 +2,17 @@
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Revision.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 
 struct StepCase {
     const char* name;
-    QString presses;  // '+' and '-' in order; a press of a disabled button does nothing
-    long double tax;  // expected corrected VAT
-    bool plus, minus; // expected button states
+    QString presses;   // '+' and '-' in order; a press of a disabled button does nothing
+    long double tax;   // expected corrected VAT
+    bool plus, minus;  // expected button states
 };
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name << " \"" << c.presses.toStdString() << '"'; }
@@ -33,14 +33,14 @@ TEST_P(RevisionSteps, StaysWithinOneWonAndMovesTheContractAmountAlong) {
     EXPECT_EQ(dlg.sbtn_Minus->isEnabled(), c.minus);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, RevisionSteps,
-    ::testing::Values(StepCase{"none", "", 112233445, true, true}, StepCase{"plus", "+", 112233446, false, true},
-                      StepCase{"plusTwice", "++", 112233446, false, true},
-                      StepCase{"plusMinus", "+-", 112233445, true, true},
-                      StepCase{"minusTwice", "--", 112233444, true, false},
-                      StepCase{"minusPlusPlus", "-++", 112233446, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, RevisionSteps,
+                         ::testing::Values(StepCase{"none", "", 112233445, true, true},
+                                           StepCase{"plus", "+", 112233446, false, true},
+                                           StepCase{"plusTwice", "++", 112233446, false, true},
+                                           StepCase{"plusMinus", "+-", 112233445, true, true},
+                                           StepCase{"minusTwice", "--", 112233444, true, false},
+                                           StepCase{"minusPlusPlus", "-++", 112233446, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Revision, ButtonsCloseWithTheirResultAndCaptionsReadAsShown) {
     Tfrm_Revision dlg(nullptr);

@@ -3,14 +3,15 @@
 #include "data/BidInfo.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
-#include "support/OpenedBid.h"
 #include "dialogs/PerfPriceCheck.h"
 #include "dialogs/u_frm_Progress.h"
 #include "dialogs/u_frm_SijJuk.h"
 #include "platform/grid/GridView.h"
 #include "platform/workbook/Reader.h"
+#include "support/OpenedBid.h"
 #include "support/SampleBid.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "DialogCapture.h"
 #include "MessageCapture.h"
@@ -121,10 +121,10 @@ TEST_F(SijJukTest, SampleCheckListsTheNineRowsBelowTheThreshold) {
     // Name and size of each row.
     std::multiset<QString> names;
     for (const QStringList& row : seen.rows) names.insert(row[3] + QLatin1Char('|') + row[4]);
-    EXPECT_EQ(names, (std::multiset<QString>{
-                         "콘크리트 타설|펌프카, 철근", "콘크리트 타설|펌프카, 철근", "콘크리트 타설|펌프카, 철근",
-                         "거푸집 합판 3회|기초", "거푸집 합판 3회|기초", "우레탄 도막방수|노출형 3MM",
-                         "배수관 부설|D450", "덕트 제작설치|아연도강판 0.5T", "보도 경계석 설치|화강석 150x150x1000"}));
+    EXPECT_EQ(names, (std::multiset<QString>{"콘크리트 타설|펌프카, 철근", "콘크리트 타설|펌프카, 철근",
+                                             "콘크리트 타설|펌프카, 철근", "거푸집 합판 3회|기초",
+                                             "거푸집 합판 3회|기초", "우레탄 도막방수|노출형 3MM", "배수관 부설|D450",
+                                             "덕트 제작설치|아연도강판 0.5T", "보도 경계석 설치|화강석 150x150x1000"}));
     // Parts in code order, codes ascending within each.
     for (size_t i = 1; i < seen.rows.size(); ++i) {
         if (seen.rows[i][0] == seen.rows[i - 1][0]) {
@@ -269,9 +269,9 @@ TEST_F(SijJukTest, ListExportWritesTheGridAsText) {
     tv::workbook::Reader reader;
     ASSERT_TRUE(reader.Open(path));
     EXPECT_EQ(reader.RowCount(), 10);
-    const QStringList headings{"부문명칭", "상세코드", "실적공사비코드", "명칭", "규격", "단위", "수량",
-                               "재료비단가", "재료비단가(기준)", "노무비단가", "노무비단가(기준)", "경비단가",
-                               "경비단가(기준)"};
+    const QStringList headings{
+        "부문명칭",         "상세코드",   "실적공사비코드",   "명칭",     "규격",          "단위", "수량", "재료비단가",
+        "재료비단가(기준)", "노무비단가", "노무비단가(기준)", "경비단가", "경비단가(기준)"};
     for (int c = 0; c < 13; ++c) EXPECT_EQ(reader.Text(0, c), headings[c]);
     for (int r = 1; r <= 9; ++r)
         for (int c = 0; c < 13; ++c) {

@@ -137,12 +137,12 @@ TEST_P(ReadOnlySection, NeverOverwritesTheStoredText) {
     EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 2), QStringList{c.title + QStringLiteral("|옛 사유|옛 설계||||")});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Generations, ReadOnlySection,
-    ::testing::Values(ForeignTitle{"Ver5", &tv::reason::ReasonGenerationVer5, kOld7},
-                      ForeignTitle{"First", &tv::reason::ReasonGenerationFirst,
-                                   QStringLiteral("장비투입에 따른 노무량 변경에 의한 노무비 절감")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Generations, ReadOnlySection,
+                         ::testing::Values(ForeignTitle{"Ver5", &tv::reason::ReasonGenerationVer5, kOld7},
+                                           ForeignTitle{
+                                               "First", &tv::reason::ReasonGenerationFirst,
+                                               QStringLiteral("장비투입에 따른 노무량 변경에 의한 노무비 절감")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Picking a title for a stored paper empties the sections it does not use and writes all six
 // texts: title 3 drops section 6; the first generation's title 5 uses sections 1 to 3 only.
@@ -508,7 +508,8 @@ INSTANTIATE_TEST_SUITE_P(Generations, EditorGeneration,
                                                           7,
                                                           QStringLiteral("증빙서류관리(이미지파일)"),
                                                           false,
-                                                          {"가"}, {}}),
+                                                          {"가"},
+                                                          {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/BidBuilder.h"
 
+#include <sqlite3.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 #include "data/BidPasswords.h"
 #include "data/BidSchema.h"
@@ -29,9 +29,7 @@ bool IsRecalcItemKind(const QString& kind) {
            kind == QLatin1String("8");
 }
 
-bool IsRolledUpGroupKind(const QString& kind) {
-    return kind == QLatin1String("0") || kind == QLatin1String("5");
-}
+bool IsRolledUpGroupKind(const QString& kind) { return kind == QLatin1String("0") || kind == QLatin1String("5"); }
 
 bool IsGroup(const QString& cls) { return cls.compare(QLatin1String("G"), Qt::CaseInsensitive) == 0; }
 bool IsItem(const QString& cls) { return cls.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0; }
@@ -116,8 +114,9 @@ public:
         return *this;
     }
     void Exec() {
-        if (pos_ != count_) throw std::logic_error("bid builder: bound " + std::to_string(pos_) + " of " +
-                                                   std::to_string(count_) + " values");
+        if (pos_ != count_)
+            throw std::logic_error("bid builder: bound " + std::to_string(pos_) + " of " + std::to_string(count_) +
+                                   " values");
         if (sqlite3_step(stmt_) != SQLITE_DONE) Fail();
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
@@ -166,7 +165,8 @@ std::vector<BillRow> ParseRows(const QString& compactRows) {
         const int lineNo = i + 1;
         if (!isContent(line)) continue;
         const int indent = indentOf(line);
-        if (indent < line.size() && line.at(indent) == QLatin1Char('\t')) RowError(lineNo, line, QStringLiteral("tab in indentation"));
+        if (indent < line.size() && line.at(indent) == QLatin1Char('\t'))
+            RowError(lineNo, line, QStringLiteral("tab in indentation"));
         if ((indent - base) % 2 != 0) RowError(lineNo, line, QStringLiteral("indent by two spaces per level"));
         BillRow row;
         row.level = (indent - base) / 2 + 1;
@@ -206,17 +206,28 @@ std::vector<BillRow> ParseRows(const QString& compactRows) {
             QString value = field.mid(eq + 1).trimmed();
             if (value.isNull()) value = QLatin1String("");  // "acode=" stores an empty text
             auto num = [&] { return ParseNumber(value, lineNo, line); };
-            if (key == QLatin1String("acode")) row.acode = value;
-            else if (key == QLatin1String("gj")) row.estimateGJ = value;
-            else if (key == QLatin1String("memo")) row.memo = value;
-            else if (key == QLatin1String("ori")) row.oriCode = value;
-            else if (key == QLatin1String("size")) row.size = value;
-            else if (key == QLatin1String("unit")) row.unit = value;
-            else if (key == QLatin1String("tax")) row.buyTax = num();
-            else if (key == QLatin1String("code")) row.code = qint64(num());
-            else if (key == QLatin1String("pcd")) row.pCd = qint64(num());
-            else if (key == QLatin1String("spq")) row.sumPQty = num();
-            else if (key == QLatin1String("tstd")) row.ts = num();
+            if (key == QLatin1String("acode"))
+                row.acode = value;
+            else if (key == QLatin1String("gj"))
+                row.estimateGJ = value;
+            else if (key == QLatin1String("memo"))
+                row.memo = value;
+            else if (key == QLatin1String("ori"))
+                row.oriCode = value;
+            else if (key == QLatin1String("size"))
+                row.size = value;
+            else if (key == QLatin1String("unit"))
+                row.unit = value;
+            else if (key == QLatin1String("tax"))
+                row.buyTax = num();
+            else if (key == QLatin1String("code"))
+                row.code = qint64(num());
+            else if (key == QLatin1String("pcd"))
+                row.pCd = qint64(num());
+            else if (key == QLatin1String("spq"))
+                row.sumPQty = num();
+            else if (key == QLatin1String("tstd"))
+                row.ts = num();
             else if (key == QLatin1String("std")) {
                 const auto v = ParseNumberList(value, 3, lineNo, line);
                 row.ms = v[0], row.ls = v[1], row.es = v[2];
@@ -241,7 +252,8 @@ std::vector<SundryRow> ParseSundryRows(const QString& compactRows) {
         const int lineNo = i + 1;
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         const QStringList fields = line.split(QLatin1Char('|'));
-        if (fields.size() < 5) RowError(lineNo, line, QStringLiteral("expected name | rate | base | second rate | place"));
+        if (fields.size() < 5)
+            RowError(lineNo, line, QStringLiteral("expected name | rate | base | second rate | place"));
         auto numOr0 = [&](const QString& f) { return f.trimmed().isEmpty() ? 0.0 : ParseNumber(f, lineNo, line); };
         SundryRow s;
         s.name = NullIfEmpty(fields.at(0));
@@ -256,15 +268,24 @@ std::vector<SundryRow> ParseSundryRows(const QString& compactRows) {
             if (eq <= 0) RowError(lineNo, line, QStringLiteral("expected key=value, got '%1'").arg(field));
             const QString key = field.left(eq).trimmed().toLower();
             const QString value = field.mid(eq + 1).trimmed();
-            if (key == QLatin1String("mark")) s.taxMark = value;
-            else if (key == QLatin1String("est")) s.estMark = value;
-            else if (key == QLatin1String("fixed")) s.fixedAmount = ParseNumber(value, lineNo, line);
-            else if (key == QLatin1String("memo")) s.memo = value;
-            else if (key == QLatin1String("size")) s.size = value;
-            else if (key == QLatin1String("unit")) s.unit = value;
-            else if (key == QLatin1String("part")) s.part = qint64(ParseNumber(value, lineNo, line));
-            else if (key == QLatin1String("code")) s.code = qint64(ParseNumber(value, lineNo, line));
-            else RowError(lineNo, line, QStringLiteral("unknown key '%1'").arg(key));
+            if (key == QLatin1String("mark"))
+                s.taxMark = value;
+            else if (key == QLatin1String("est"))
+                s.estMark = value;
+            else if (key == QLatin1String("fixed"))
+                s.fixedAmount = ParseNumber(value, lineNo, line);
+            else if (key == QLatin1String("memo"))
+                s.memo = value;
+            else if (key == QLatin1String("size"))
+                s.size = value;
+            else if (key == QLatin1String("unit"))
+                s.unit = value;
+            else if (key == QLatin1String("part"))
+                s.part = qint64(ParseNumber(value, lineNo, line));
+            else if (key == QLatin1String("code"))
+                s.code = qint64(ParseNumber(value, lineNo, line));
+            else
+                RowError(lineNo, line, QStringLiteral("unknown key '%1'").arg(key));
         }
         rows.push_back(s);
     }
@@ -345,7 +366,8 @@ BuiltBid BidSpec::Build() const {
     const bool plainBid = upperKind == QLatin1String("0") || upperKind == QLatin1String("A0");
 
     qint64 mainPart = info.mainBpCd.trimmed().toLongLong();
-    if (!std::any_of(parts.begin(), parts.end(), [&](const PartValues& p) { return p.cd == mainPart; }) && !parts.empty())
+    if (!std::any_of(parts.begin(), parts.end(), [&](const PartValues& p) { return p.cd == mainPart; }) &&
+        !parts.empty())
         mainPart = parts.front().cd;
 
     // Survey sums per work type at the file prices.
@@ -394,7 +416,9 @@ BuiltBid BidSpec::Build() const {
                 d.mPrice = r.m;
                 d.lPrice = r.l;
                 d.ePrice = r.e;
-                d.tPrice = r.t ? r.t : (r.m || r.l || r.e) ? OptNum(r.m.value_or(0) + r.l.value_or(0) + r.e.value_or(0)) : OptNum();
+                d.tPrice = r.t                   ? r.t
+                           : (r.m || r.l || r.e) ? OptNum(r.m.value_or(0) + r.l.value_or(0) + r.e.value_or(0))
+                                                 : OptNum();
             }
             auto computeCosts = [&](bool writeTotalPrice) {
                 const long double q = r.qty;
@@ -427,15 +451,16 @@ BuiltBid BidSpec::Build() const {
             d.msPrice = r.ms;
             d.lsPrice = r.ls;
             d.esPrice = r.es;
-            d.tsPrice = r.ts ? r.ts
-                             : (r.ms || r.ls || r.es) ? OptNum(r.ms.value_or(0) + r.ls.value_or(0) + r.es.value_or(0))
-                                                       : OptNum();
+            d.tsPrice = r.ts                     ? r.ts
+                        : (r.ms || r.ls || r.es) ? OptNum(r.ms.value_or(0) + r.ls.value_or(0) + r.es.value_or(0))
+                                                 : OptNum();
             d.oriCode = r.oriCode;
             d.estimateGJ = r.estimateGJ;
             d.buyTax = r.buyTax;
             d.memo = r.memo;
 
-            if (item && r.kind == QLatin1String("2")) govSupp += TruncWon(static_cast<long double>(r.qty) * r.m.value_or(0));
+            if (item && r.kind == QLatin1String("2"))
+                govSupp += TruncWon(static_cast<long double>(r.qty) * r.m.value_or(0));
             if (item && !r.estimateGJ.isEmpty()) {
                 bool numeric = false;
                 const int gj = r.estimateGJ.trimmed().toInt(&numeric);
@@ -476,9 +501,8 @@ BuiltBid BidSpec::Build() const {
                 order.push_back(i);
                 maxLevel = std::max(maxLevel, out.details[i].level);
             }
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return out.details[a].detailCd > out.details[b].detailCd;
-            });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t a, size_t b) { return out.details[a].detailCd > out.details[b].detailCd; });
             using Sums = std::array<long double, 8>;
             std::vector<Sums> sums(size_t(maxLevel) + 2, Sums{});
             for (size_t i : order) {
@@ -487,8 +511,8 @@ BuiltBid BidSpec::Build() const {
                 if (n < 1 || d.kind == QLatin1String("6")) continue;
                 if (IsItem(d.cls) && IsRecalcItemKind(d.kind)) {
                     const double vals[8] = {d.mPrice.value_or(0), d.lPrice.value_or(0), d.ePrice.value_or(0),
-                                            d.tPrice.value_or(0), d.mCost.value_or(0), d.lCost.value_or(0),
-                                            d.eCost.value_or(0), d.tCost.value_or(0)};
+                                            d.tPrice.value_or(0), d.mCost.value_or(0),  d.lCost.value_or(0),
+                                            d.eCost.value_or(0),  d.tCost.value_or(0)};
                     for (int k = 0; k < 8; ++k) sums[n][k] += vals[k];
                 } else if (IsGroup(d.cls)) {
                     const BillRow& src = part.rows[i - first];
@@ -532,7 +556,9 @@ BuiltBid BidSpec::Build() const {
             d.qty = s.rate;
             d.sumPQty = s.baseCode;
             d.tCost = s.fixedAmount;
-            d.estimateGJ = !s.taxMark.isEmpty() ? s.taxMark : (!plainBid && !s.estMark.isEmpty()) ? s.estMark : QString();
+            d.estimateGJ = !s.taxMark.isEmpty()                  ? s.taxMark
+                           : (!plainBid && !s.estMark.isEmpty()) ? s.estMark
+                                                                 : QString();
             d.sundryPos = s.place;
             d.dRate = s.secondRate;
             d.memo = s.memo;
@@ -597,7 +623,8 @@ QStringList BillOrderErrors(const std::vector<DetailRecord>& rows) {
             chain.assign(1, nullptr);
         }
         const QString where = QStringLiteral("part %1, row %2").arg(d.bpCd).arg(d.detailCd);
-        if (d.detailCd <= prevCode) errors << where + QStringLiteral(": code not above the row before (%1)").arg(prevCode);
+        if (d.detailCd <= prevCode)
+            errors << where + QStringLiteral(": code not above the row before (%1)").arg(prevCode);
         prevCode = d.detailCd;
         if (d.level < 1) {
             errors << where + QStringLiteral(": level %1").arg(d.level);
@@ -606,8 +633,10 @@ QStringList BillOrderErrors(const std::vector<DetailRecord>& rows) {
         const DetailRecord* parent = nullptr;
         if (d.level > 1) {
             parent = size_t(d.level - 1) < chain.size() ? chain[d.level - 1] : nullptr;
-            if (!parent) errors << where + QStringLiteral(": level %1 has no group one level up").arg(d.level);
-            else if (!IsGroup(parent->cls)) errors << where + QStringLiteral(": parent %1 is no group").arg(parent->detailCd);
+            if (!parent)
+                errors << where + QStringLiteral(": level %1 has no group one level up").arg(d.level);
+            else if (!IsGroup(parent->cls))
+                errors << where + QStringLiteral(": parent %1 is no group").arg(parent->detailCd);
         }
         const qint64 pcd = parent ? parent->detailCd : 0;
         if (d.pCd != pcd) errors << where + QStringLiteral(": BD_PCd %1, expected %2").arg(d.pCd).arg(pcd);
@@ -681,7 +710,8 @@ const DetailRecord* BuiltBid::Find(const QString& name, qint64 bpCd) const {
 }
 
 int BuiltBid::BillRowCount() const {
-    return int(std::count_if(details.begin(), details.end(), [](const DetailRecord& d) { return d.kind != QLatin1String("6"); }));
+    return int(std::count_if(details.begin(), details.end(),
+                             [](const DetailRecord& d) { return d.kind != QLatin1String("6"); }));
 }
 
 int BuiltBid::SundryRowCount() const { return int(details.size()) - BillRowCount(); }
@@ -699,37 +729,101 @@ void BuiltBid::WriteDatabase(const QString& path) const {
         {
             Insert ins(db, QStringLiteral("Bid_Info"), BidTableColumnNames(QStringLiteral("Bid_Info"), !oldInfoLayout));
             const BidInfoValues& i = info;
-            ins.Text(i.fileVer).Text(i.constCd).Text(i.bidNotiCd).Text(i.emCd).Text(i.bidName).Text(i.inputType)
-                .Text(i.bidCloseDate).Text(i.incidentYN).Text(i.orderOrg).Text(i.mainDept).Text(i.chgrName)
-                .Text(i.chgrTel).Text(i.demName).Text(i.demDept).Text(i.demChgrName).Text(i.demChgrTel)
-                .Text(i.coName).Text(i.coAddress).Text(i.coChiefName).Text(i.coRegNo).Text(i.memo)
-                .Text(i.mainBpCd).Num(i.conDay);
+            ins.Text(i.fileVer)
+                .Text(i.constCd)
+                .Text(i.bidNotiCd)
+                .Text(i.emCd)
+                .Text(i.bidName)
+                .Text(i.inputType)
+                .Text(i.bidCloseDate)
+                .Text(i.incidentYN)
+                .Text(i.orderOrg)
+                .Text(i.mainDept)
+                .Text(i.chgrName)
+                .Text(i.chgrTel)
+                .Text(i.demName)
+                .Text(i.demDept)
+                .Text(i.demChgrName)
+                .Text(i.demChgrTel)
+                .Text(i.coName)
+                .Text(i.coAddress)
+                .Text(i.coChiefName)
+                .Text(i.coRegNo)
+                .Text(i.memo)
+                .Text(i.mainBpCd)
+                .Num(i.conDay);
             if (!oldInfoLayout) ins.Text(i.costAccountType).Text(i.bidKind);
             ins.Num(i.exceptRate).Exec();
         }
         {
             Insert ins(db, QStringLiteral("Bid_Part"), BidTableColumnNames(QStringLiteral("Bid_Part")));
             for (const PartValues& p : parts)
-                ins.Int(p.cd).Text(p.partCd).Text(p.name).Int(p.level).Text(p.alterYN).Num(p.govSupp)
-                    .Text(p.chgrName).Text(p.chgrTel).Text(p.makerGrade).Text(p.makerName).Text(p.makerTel)
-                    .Text(p.memo).Exec();
+                ins.Int(p.cd)
+                    .Text(p.partCd)
+                    .Text(p.name)
+                    .Int(p.level)
+                    .Text(p.alterYN)
+                    .Num(p.govSupp)
+                    .Text(p.chgrName)
+                    .Text(p.chgrTel)
+                    .Text(p.makerGrade)
+                    .Text(p.makerName)
+                    .Text(p.makerTel)
+                    .Text(p.memo)
+                    .Exec();
         }
         {
             Insert ins(db, QStringLiteral("Bid_Detail"), BidTableColumnNames(QStringLiteral("Bid_Detail")));
             for (const DetailRecord& d : details)
-                ins.Int(d.bpCd).Int(d.detailCd).Int(d.pCd).Int(d.level).Text(d.cls).Text(d.kind).Text(d.name)
-                    .Text(d.size).Text(d.unit).Num(d.qty).Num(d.sumPQty).Num(d.mPrice).Num(d.lPrice)
-                    .Num(d.ePrice).Num(d.tPrice).Num(d.mCost).Num(d.lCost).Num(d.eCost).Num(d.tCost)
-                    .Num(d.msPrice).Num(d.lsPrice).Num(d.esPrice).Num(d.tsPrice).Text(d.acode).Text(d.oriCode)
-                    .Text(d.estimateGJ).Text(d.sundryPos).Num(d.dRate).Num(d.buyTax).Text(d.memo).Exec();
+                ins.Int(d.bpCd)
+                    .Int(d.detailCd)
+                    .Int(d.pCd)
+                    .Int(d.level)
+                    .Text(d.cls)
+                    .Text(d.kind)
+                    .Text(d.name)
+                    .Text(d.size)
+                    .Text(d.unit)
+                    .Num(d.qty)
+                    .Num(d.sumPQty)
+                    .Num(d.mPrice)
+                    .Num(d.lPrice)
+                    .Num(d.ePrice)
+                    .Num(d.tPrice)
+                    .Num(d.mCost)
+                    .Num(d.lCost)
+                    .Num(d.eCost)
+                    .Num(d.tCost)
+                    .Num(d.msPrice)
+                    .Num(d.lsPrice)
+                    .Num(d.esPrice)
+                    .Num(d.tsPrice)
+                    .Text(d.acode)
+                    .Text(d.oriCode)
+                    .Text(d.estimateGJ)
+                    .Text(d.sundryPos)
+                    .Num(d.dRate)
+                    .Num(d.buyTax)
+                    .Text(d.memo)
+                    .Exec();
         }
         if (withEstimateTables) {
             Insert est(db, QStringLiteral("Bid_EstimateInfo"), BidTableColumnNames(QStringLiteral("Bid_EstimateInfo")));
             for (const EstimateRow& e : estimates) est.Text(e.gj).Num(e.m).Num(e.l).Num(e.e).Num(e.t).Exec();
             Insert ac(db, QStringLiteral("ACODE"), BidTableColumnNames(QStringLiteral("ACODE")));
             for (const AcodeRow& a : acodes)
-                ac.Int(a.no).Text(a.part).Text(a.code).Text(a.des).Text(a.size).Text(a.unit).Num(a.m).Num(a.l)
-                    .Num(a.e).Num(a.t).Text(a.memo).Exec();
+                ac.Int(a.no)
+                    .Text(a.part)
+                    .Text(a.code)
+                    .Text(a.des)
+                    .Text(a.size)
+                    .Text(a.unit)
+                    .Num(a.m)
+                    .Num(a.l)
+                    .Num(a.e)
+                    .Num(a.t)
+                    .Text(a.memo)
+                    .Exec();
             Insert rp(db, QStringLiteral("Bid_ReasonPaper"), BidTableColumnNames(QStringLiteral("Bid_ReasonPaper")));
             for (const ReasonPaperRow& r : reasonPapers) {
                 rp.Int(r.brNo).Int(r.bpCd).Int(r.detailCd).Text(r.estimateGJ).Text(r.title);
@@ -743,23 +837,68 @@ void BuiltBid::WriteDatabase(const QString& path) const {
                 dg.Int(r.brNo).Num(r.no).Text(r.detail).Num(r.m).Num(r.l).Num(r.e).Num(r.t).Int(r.bpNo).Exec();
         }
         {
-            Insert am(db, QStringLiteral("Alternative_Master"), BidTableColumnNames(QStringLiteral("Alternative_Master")));
+            Insert am(db, QStringLiteral("Alternative_Master"),
+                      BidTableColumnNames(QStringLiteral("Alternative_Master")));
             for (const AltMasterRow& a : altMasters) am.Int(a.amCd).Text(a.partCd).Text(a.name).Text(a.memo).Exec();
-            Insert ad(db, QStringLiteral("Alternative_Detail"), BidTableColumnNames(QStringLiteral("Alternative_Detail")));
+            Insert ad(db, QStringLiteral("Alternative_Detail"),
+                      BidTableColumnNames(QStringLiteral("Alternative_Detail")));
             for (const AltDetailRow& a : altDetails)
-                ad.Int(a.detailCd).Int(a.amCd).Text(a.cls).Text(a.kind).Text(a.sundryPos).Int(a.level).Text(a.name)
-                    .Text(a.size).Text(a.unit).Num(a.sumPQty).Num(a.qty).Num(a.m).Num(a.l).Num(a.e).Num(a.t)
-                    .Num(a.mCost).Num(a.lCost).Num(a.eCost).Num(a.tCost).Text(a.memo).Exec();
-            Insert im(db, QStringLiteral("Incidental_Master"), BidTableColumnNames(QStringLiteral("Incidental_Master")));
+                ad.Int(a.detailCd)
+                    .Int(a.amCd)
+                    .Text(a.cls)
+                    .Text(a.kind)
+                    .Text(a.sundryPos)
+                    .Int(a.level)
+                    .Text(a.name)
+                    .Text(a.size)
+                    .Text(a.unit)
+                    .Num(a.sumPQty)
+                    .Num(a.qty)
+                    .Num(a.m)
+                    .Num(a.l)
+                    .Num(a.e)
+                    .Num(a.t)
+                    .Num(a.mCost)
+                    .Num(a.lCost)
+                    .Num(a.eCost)
+                    .Num(a.tCost)
+                    .Text(a.memo)
+                    .Exec();
+            Insert im(db, QStringLiteral("Incidental_Master"),
+                      BidTableColumnNames(QStringLiteral("Incidental_Master")));
             for (const IncMasterRow& m : incMasters)
-                im.Int(m.imCd).Int(m.bpCd).Text(m.coName).Text(m.reprName).Text(m.licKind).Num(m.parValue)
-                    .Text(m.selectMethod).Text(m.gongJong).Text(m.unit).Num(m.exceptMoney).Text(m.remark)
-                    .Text(m.memo).Exec();
-            Insert id(db, QStringLiteral("Incidental_Detail"), BidTableColumnNames(QStringLiteral("Incidental_Detail")));
+                im.Int(m.imCd)
+                    .Int(m.bpCd)
+                    .Text(m.coName)
+                    .Text(m.reprName)
+                    .Text(m.licKind)
+                    .Num(m.parValue)
+                    .Text(m.selectMethod)
+                    .Text(m.gongJong)
+                    .Text(m.unit)
+                    .Num(m.exceptMoney)
+                    .Text(m.remark)
+                    .Text(m.memo)
+                    .Exec();
+            Insert id(db, QStringLiteral("Incidental_Detail"),
+                      BidTableColumnNames(QStringLiteral("Incidental_Detail")));
             for (const IncDetailRow& r : incDetails)
-                id.Int(r.detailCd).Int(r.imCd).Int(r.pCd).Text(r.cls).Text(r.kind).Text(r.sundryPos).Int(r.level)
-                    .Text(r.name).Text(r.size).Text(r.unit).Num(r.qty).Num(r.tPrice).Num(r.tCost).Text(r.remark)
-                    .Text(r.memo).Exec();
+                id.Int(r.detailCd)
+                    .Int(r.imCd)
+                    .Int(r.pCd)
+                    .Text(r.cls)
+                    .Text(r.kind)
+                    .Text(r.sundryPos)
+                    .Int(r.level)
+                    .Text(r.name)
+                    .Text(r.size)
+                    .Text(r.unit)
+                    .Num(r.qty)
+                    .Num(r.tPrice)
+                    .Num(r.tCost)
+                    .Text(r.remark)
+                    .Text(r.memo)
+                    .Exec();
             Insert ql(db, QStringLiteral("QZ_Loop"), BidTableColumnNames(QStringLiteral("QZ_Loop")));
             for (int n = 1; n <= qzLoop; ++n) ql.Int(n).Exec();
         }

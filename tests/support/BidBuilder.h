@@ -95,29 +95,29 @@ struct BillRow {
     QString kind = QStringLiteral("0");
     QString name, size, unit;
     double qty = 1;
-    OptNum m, l, e, t;                     // unit prices as entered (t: total unit price)
-    OptNum mCost, lCost, eCost, tCost;     // stored costs; set ones override the mode
-    bool costsGiven = false;               // true: the four costs above are stored as they are
+    OptNum m, l, e, t;                  // unit prices as entered (t: total unit price)
+    OptNum mCost, lCost, eCost, tCost;  // stored costs; set ones override the mode
+    bool costsGiven = false;            // true: the four costs above are stored as they are
     QString acode;
-    OptNum ms, ls, es, ts;                 // standard prices; ts defaults to their sum
+    OptNum ms, ls, es, ts;  // standard prices; ts defaults to their sum
     QString oriCode, estimateGJ, memo;
     double buyTax = 0;
-    std::optional<qint64> code, pCd;       // explicit BD_DetailCd / BD_PCd
-    OptNum sumPQty;                        // explicit BD_SumPQty
+    std::optional<qint64> code, pCd;  // explicit BD_DetailCd / BD_PCd
+    OptNum sumPQty;                   // explicit BD_SumPQty
 };
 
 // One sundry-expense row (kind "6") of the cost account.
 struct SundryRow {
     QString name, size, unit = QStringLiteral("식");
-    double rate = 0;          // BD_Qty, percent
-    int baseCode = 0;         // BD_SumPQty
-    double secondRate = 0;    // BD_DRate
+    double rate = 0;                      // BD_Qty, percent
+    int baseCode = 0;                     // BD_SumPQty
+    double secondRate = 0;                // BD_DRate
     QString place = QStringLiteral("3");  // BD_SundryPos
-    QString taxMark;          // BD_EstimateGJ ("H", "J")
-    QString estMark;          // BD_EstimateGJ of an assessed bid when taxMark is empty
-    OptNum fixedAmount;       // preset BD_TCost
+    QString taxMark;                      // BD_EstimateGJ ("H", "J")
+    QString estMark;                      // BD_EstimateGJ of an assessed bid when taxMark is empty
+    OptNum fixedAmount;                   // preset BD_TCost
     QString memo;
-    qint64 part = 0;          // BP_Cd; 0: the main part (BI_MainBP_Cd)
+    qint64 part = 0;             // BP_Cd; 0: the main part (BI_MainBP_Cd)
     std::optional<qint64> code;  // default: above the part's last code, in steps of codeStep
 };
 
@@ -208,9 +208,9 @@ struct DetailRecord {
 struct BuiltBid {
     BidInfoValues info;
     bool oldInfoLayout = false;
-    std::vector<PartValues> parts;       // govSupp filled, rows left empty
-    std::vector<DetailRecord> details;   // per part in code order, sundry rows included
-    bool withEstimateTables = true;      // format 4 and later
+    std::vector<PartValues> parts;      // govSupp filled, rows left empty
+    std::vector<DetailRecord> details;  // per part in code order, sundry rows included
+    bool withEstimateTables = true;     // format 4 and later
     bool withIndexes = true;
     std::vector<AcodeRow> acodes;
     std::vector<EstimateRow> estimates;
@@ -248,9 +248,9 @@ std::vector<DetailRecord> ReadDetailRecords(tv::db::Connection& connection);
 class BidSpec {
 public:
     BidInfoValues info;
-    bool oldInfoLayout = false;         // Bid_Info without BI_CostAccountType and BI_BidKind
+    bool oldInfoLayout = false;  // Bid_Info without BI_CostAccountType and BI_BidKind
     PriceMode mode = PriceMode::AsIssued;
-    int codeStep = 100;                 // BD_DetailCd = step, 2*step, ... per part
+    int codeStep = 100;  // BD_DetailCd = step, 2*step, ... per part
     std::vector<PartValues> parts;
     std::vector<SundryRow> sundry;
     std::optional<std::vector<AcodeRow>> acodes;        // default: from the rows' codes
@@ -263,26 +263,47 @@ public:
     std::vector<AltDetailRow> altDetails;
     std::vector<IncMasterRow> incMasters;
     std::vector<IncDetailRow> incDetails;
-    int qzLoop = 10;                    // QZ_Loop 1..qzLoop
-    bool checkBillOrder = true;         // Build throws when the bill breaks the order
-    std::optional<bool> laterTables;    // Bid_EstimateInfo, ACODE, Bid_ReasonPaper, Bid_DanGa;
-                                        // default: present from format version 4 on
-    bool withIndexes = true;            // false: no secondary indexes, as in some agency files
+    int qzLoop = 10;                  // QZ_Loop 1..qzLoop
+    bool checkBillOrder = true;       // Build throws when the bill breaks the order
+    std::optional<bool> laterTables;  // Bid_EstimateInfo, ACODE, Bid_ReasonPaper, Bid_DanGa;
+                                      // default: present from format version 4 on
+    bool withIndexes = true;          // false: no secondary indexes, as in some agency files
 
     // Fluent setters.
-    BidSpec& FileVer(const QString& v) { info.fileVer = v; return *this; }
-    BidSpec& Kind(const QString& v) { info.bidKind = v; return *this; }
-    BidSpec& InputType(const QString& v) { info.inputType = v; return *this; }
-    BidSpec& OldInfoLayout(bool v = true) { oldInfoLayout = v; return *this; }
-    BidSpec& Mode(PriceMode v) { mode = v; return *this; }
-    BidSpec& QzLoop(int n) { qzLoop = n; return *this; }
+    BidSpec& FileVer(const QString& v) {
+        info.fileVer = v;
+        return *this;
+    }
+    BidSpec& Kind(const QString& v) {
+        info.bidKind = v;
+        return *this;
+    }
+    BidSpec& InputType(const QString& v) {
+        info.inputType = v;
+        return *this;
+    }
+    BidSpec& OldInfoLayout(bool v = true) {
+        oldInfoLayout = v;
+        return *this;
+    }
+    BidSpec& Mode(PriceMode v) {
+        mode = v;
+        return *this;
+    }
+    BidSpec& QzLoop(int n) {
+        qzLoop = n;
+        return *this;
+    }
     // Fills the bidder's company fields and each part's writer with test values.
     BidSpec& FillCompany();
     // Adds a part; Rows and Row then add to it.
     BidSpec& Part(qint64 cd, const QString& partCd, const QString& name, const QString& alterYN = QStringLiteral("N"));
     BidSpec& Rows(const QString& compactRows);  // throws std::invalid_argument with the line
     BidSpec& Row(const BillRow& row);
-    BidSpec& Sundry(const SundryRow& row) { sundry.push_back(row); return *this; }
+    BidSpec& Sundry(const SundryRow& row) {
+        sundry.push_back(row);
+        return *this;
+    }
     BidSpec& SundryRows(const QString& compactRows);  // throws std::invalid_argument
 
     PartValues& PartByCd(qint64 cd);  // throws std::out_of_range

@@ -6,8 +6,8 @@
 #include "platform/db/Query.h"
 #include "support/BidBuilder.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 

@@ -12,8 +12,7 @@ namespace {
 // RFC 4180 records of a UTF-8 CSV file; lines starting with '#' (outside quotes) are skipped.
 std::vector<QStringList> ReadCsv(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("sample bid: cannot read " + path.toStdString());
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("sample bid: cannot read " + path.toStdString());
     const QString text = QString::fromUtf8(f.readAll());
     std::vector<QStringList> records;
     QStringList record;
@@ -89,7 +88,8 @@ public:
         if (t.isEmpty()) return {};
         bool ok = false;
         const double v = t.toDouble(&ok);
-        if (!ok) throw std::runtime_error("sample bid: not a number '" + t.toStdString() + "' in " + path_.toStdString());
+        if (!ok)
+            throw std::runtime_error("sample bid: not a number '" + t.toStdString() + "' in " + path_.toStdString());
         return v;
     }
 
@@ -200,8 +200,7 @@ BidSpec MiniBid() {
     bid.mode = PriceMode::Entered;
     bid.qzLoop = 3;
 
-    bid.Part(1, QStringLiteral("A"), QStringLiteral("건축공사"))
-        .Rows(QStringLiteral(R"(
+    bid.Part(1, QStringLiteral("A"), QStringLiteral("건축공사")).Rows(QStringLiteral(R"(
             G0 공종1 | | 식 | 2 | | code=100
               S0 철근콘크리트 | | m3 | 3 | 1000.5 200 0 | code=110 | gj=1
               S5 폐기물 처리 | | 톤 | 1 | 10 0 5 | code=120 | gj=0
@@ -213,8 +212,7 @@ BidSpec MiniBid() {
               S2 레미콘 | 25-24-150 | m3 | 10 | 98400 0 0 | code=230 | gj=0
         )"));
     bid.SundryRows(QStringLiteral("간접노무비 | 14.6 | 2 | | 2 | est=B | code=900"));
-    bid.Part(2, QStringLiteral("B"), QStringLiteral("토목공사"), QStringLiteral("Y"))
-        .Rows(QStringLiteral(R"(
+    bid.Part(2, QStringLiteral("B"), QStringLiteral("토목공사"), QStringLiteral("Y")).Rows(QStringLiteral(R"(
             G0 토공 | | 식 | 1 | | code=100
               S0 터파기 | 토사 | m3 | 2 | | code=110
               S0 되메우기 | | m3 | 1.5 | T=1000 | code=120
@@ -246,8 +244,10 @@ BidSpec LargeBid(int billRows, PriceMode mode, const QString& dataFolder) {
         // The part's top-level subtrees, as ranges of its rows.
         std::vector<std::pair<size_t, size_t>> subtrees;
         for (size_t i = 0; i < part.rows.size(); ++i) {
-            if (part.rows[i].level == 1 || subtrees.empty()) subtrees.emplace_back(i, i + 1);
-            else subtrees.back().second = i + 1;
+            if (part.rows[i].level == 1 || subtrees.empty())
+                subtrees.emplace_back(i, i + 1);
+            else
+                subtrees.back().second = i + 1;
         }
         const std::vector<BillRow> source = std::move(part.rows);
         part.rows.clear();
@@ -260,8 +260,7 @@ BidSpec LargeBid(int billRows, PriceMode mode, const QString& dataFolder) {
             const auto [from, to] = subtrees[s];
             for (size_t i = from; i < to && int(part.rows.size()) < target; ++i) {
                 BillRow r = source[i];
-                if (round > 0 && r.level == 1 && !r.name.isEmpty())
-                    r.name += QStringLiteral(" (%1)").arg(round + 1);
+                if (round > 0 && r.level == 1 && !r.name.isEmpty()) r.name += QStringLiteral(" (%1)").arg(round + 1);
                 part.rows.push_back(std::move(r));
             }
         }

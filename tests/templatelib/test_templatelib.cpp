@@ -31,14 +31,13 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 }
 
 // Whether the library is mapped into this process.
-bool LibraryMapped() {
-    return ReadAll(QStringLiteral("/proc/self/maps")).contains("libTenvoraImg.so");
-}
+bool LibraryMapped() { return ReadAll(QStringLiteral("/proc/self/maps")).contains("libTenvoraImg.so"); }
 
 QStringList Tables(tv::db::Connection& c) {
     tv::db::Query q(c);
-    q.SetSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                            "AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
+    q.SetSQL(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                       "AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
     q.Open();
     QStringList out;
     for (; !q.Eof(); q.Next()) out << q.FieldByName(QStringLiteral("name")).AsString();
@@ -73,15 +72,13 @@ QString Scalar(tv::db::Connection& c, const QString& sql) {
 
 // The proof database's tables as the program's statements use them.
 const QStringList kBasicInfo{"ConstCD TEXT", "EmCd INTEGER", "CoRegNo TEXT"};
-const QStringList kReasonPaper{"BP_Cd INTEGER",     "BD_DetailCd INTEGER", "BR_EstimateGJ TEXT",
-                               "BR_Title TEXT",     "BR_Reason1 TEXT",     "BR_Reason2 TEXT",
-                               "BR_Reason3 TEXT",   "BR_Reason4 TEXT",     "BR_Reason5 TEXT",
-                               "BR_Reason6 TEXT",   "BR_No INTEGER"};
-const QStringList kDanGa{"BDG_Detail TEXT", "BDG_MCost REAL", "BDG_LCost REAL",
-                         "BDG_ECost REAL",  "BDG_TCost REAL", "BDG_No REAL",
-                         "BR_No INTEGER",   "BDG_BPNo INTEGER", "BDG_Cd INTEGER"};
-const QStringList kProof{"BR_No INTEGER", "BP_ProofName TEXT", "BP_Image BLOB",
-                         "BP_ImageType TEXT", "BP_Memo TEXT", "BP_No INTEGER"};
+const QStringList kReasonPaper{"BP_Cd INTEGER",   "BD_DetailCd INTEGER", "BR_EstimateGJ TEXT", "BR_Title TEXT",
+                               "BR_Reason1 TEXT", "BR_Reason2 TEXT",     "BR_Reason3 TEXT",    "BR_Reason4 TEXT",
+                               "BR_Reason5 TEXT", "BR_Reason6 TEXT",     "BR_No INTEGER"};
+const QStringList kDanGa{"BDG_Detail TEXT", "BDG_MCost REAL", "BDG_LCost REAL",   "BDG_ECost REAL", "BDG_TCost REAL",
+                         "BDG_No REAL",     "BR_No INTEGER",  "BDG_BPNo INTEGER", "BDG_Cd INTEGER"};
+const QStringList kProof{"BR_No INTEGER",     "BP_ProofName TEXT", "BP_Image BLOB",
+                         "BP_ImageType TEXT", "BP_Memo TEXT",      "BP_No INTEGER"};
 const QStringList kProofCon{"BR_No INTEGER", "BP_No INTEGER"};
 
 class TemplateLib : public ::testing::Test {
@@ -113,9 +110,9 @@ TEST_F(TemplateLib, LibraryAnswersItsResourcesByTypeAndNameIgnoringCase) {
         bool found;
     };
     const Case cases[] = {
-        {"MDB", "Template", true},       {"mdb", "TEMPLATE", true},     {"MDB", "template_ver5", true},
-        {"ICON", "FILEICON", true},      {"Icon", "FileIcon", true},    {"MDB", "Template_Ver6", false},
-        {"MDB", "Templat", false},       {"ICON", "Template", false},   {"RCDATA", "Template", false},
+        {"MDB", "Template", true},  {"mdb", "TEMPLATE", true},   {"MDB", "template_ver5", true},
+        {"ICON", "FILEICON", true}, {"Icon", "FileIcon", true},  {"MDB", "Template_Ver6", false},
+        {"MDB", "Templat", false},  {"ICON", "Template", false}, {"RCDATA", "Template", false},
         {"MDB", "", false},
     };
     for (const Case& c : cases) {
@@ -178,9 +175,11 @@ TEST_P(WrittenTemplate, HoldsExactlyTheProofTablesAndColumnsInOrder) {
     c.Open(pbd, QStringLiteral("any password"));
     EXPECT_EQ(Tables(c), g.tables);
     EXPECT_EQ(tv::data::ProofTables(g.generation), g.tables);
-    const std::pair<const char*, QStringList> expected[] = {
-        {"Bid_BasicInfo", kBasicInfo}, {"Bid_ReasonPaper", kReasonPaper}, {"Bid_DanGa", kDanGa},
-        {"Bid_Proof", kProof},         {"Bid_ProofCon", kProofCon}};
+    const std::pair<const char*, QStringList> expected[] = {{"Bid_BasicInfo", kBasicInfo},
+                                                            {"Bid_ReasonPaper", kReasonPaper},
+                                                            {"Bid_DanGa", kDanGa},
+                                                            {"Bid_Proof", kProof},
+                                                            {"Bid_ProofCon", kProofCon}};
     for (const auto& [table, columns] : expected) {
         SCOPED_TRACE(table);
         const QString t = QLatin1String(table);
@@ -224,8 +223,9 @@ TEST_P(WrittenTemplate, KeysDefaultsAndCollationOfTheProofTables) {
     // Proofs: unique number, image bytes kept, a pool proof without paper stores 0.
     const QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
     tv::db::Query ins(c);
-    ins.SetSQL(QStringLiteral("INSERT INTO Bid_Proof (BP_No, BP_ProofName, BP_Image, BP_ImageType, BP_Memo) "
-                              "VALUES (:BP_No, '견적서', :BP_Image, 'JPG', '')"));
+    ins.SetSQL(
+        QStringLiteral("INSERT INTO Bid_Proof (BP_No, BP_ProofName, BP_Image, BP_ImageType, BP_Memo) "
+                       "VALUES (:BP_No, '견적서', :BP_Image, 'JPG', '')"));
     ins.SetParam(QStringLiteral("BP_No"), 7);
     ins.SetParam(QStringLiteral("BP_Image"), jpeg);
     ins.ExecSQL();
@@ -240,8 +240,7 @@ TEST_P(WrittenTemplate, KeysDefaultsAndCollationOfTheProofTables) {
     if (g.generation == ProofGeneration::Ver5) {
         // One link per pair of paper and proof; the editor's statements on the links run.
         Exec(c, QStringLiteral("INSERT INTO Bid_ProofCon (BR_No, BP_No) VALUES (1, 7)"));
-        EXPECT_THROW(Exec(c, QStringLiteral("INSERT INTO Bid_ProofCon (BR_No, BP_No) VALUES (1, 7)")),
-                     tv::db::DbError);
+        EXPECT_THROW(Exec(c, QStringLiteral("INSERT INTO Bid_ProofCon (BR_No, BP_No) VALUES (1, 7)")), tv::db::DbError);
         EXPECT_EQ(Scalar(c, QStringLiteral("SELECT A.BP_No, (Select Count(*) From Bid_ProofCon Where "
                                            "BR_No = 1 And BP_No = A.BP_No) FROM Bid_Proof A "
                                            "WHERE BP_No in (Select BP_No From Bid_ProofCon Where BR_No = 1)")),
@@ -254,11 +253,12 @@ TEST_P(WrittenTemplate, KeysDefaultsAndCollationOfTheProofTables) {
 
 INSTANTIATE_TEST_SUITE_P(
     Generations, WrittenTemplate,
-    ::testing::Values(
-        GenerationCase{"Template", ProofGeneration::Ver3,
-                       {"Bid_BasicInfo", "Bid_ReasonPaper", "Bid_DanGa", "Bid_Proof"}},
-        GenerationCase{"Template_Ver5", ProofGeneration::Ver5,
-                       {"Bid_BasicInfo", "Bid_ReasonPaper", "Bid_DanGa", "Bid_Proof", "Bid_ProofCon"}}),
+    ::testing::Values(GenerationCase{"Template",
+                                     ProofGeneration::Ver3,
+                                     {"Bid_BasicInfo", "Bid_ReasonPaper", "Bid_DanGa", "Bid_Proof"}},
+                      GenerationCase{"Template_Ver5",
+                                     ProofGeneration::Ver5,
+                                     {"Bid_BasicInfo", "Bid_ReasonPaper", "Bid_DanGa", "Bid_Proof", "Bid_ProofCon"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- failures ----------------------------------------------------------------------------------
@@ -287,9 +287,10 @@ TEST_F(TemplateLib, MissingOrForeignLibraryWritesNothing) {
 
 TEST_F(TemplateLib, UnknownTemplateNameWritesNothing) {
     const QString pbd = Path(QStringLiteral("x.pbd"));
-    const QString names[] = {QStringLiteral("Template_Ver6"), QString(), QStringLiteral("FILEICON"),
-                             QStringLiteral("Template") + QChar(0) + QStringLiteral("x"),
-                             QStringLiteral("Templäte"), QStringLiteral("Template ")};
+    const QString names[] = {
+        QStringLiteral("Template_Ver6"), QString(),
+        QStringLiteral("FILEICON"),      QStringLiteral("Template") + QChar(0) + QStringLiteral("x"),
+        QStringLiteral("Templäte"),      QStringLiteral("Template ")};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         QString error;

@@ -3,8 +3,8 @@
 //   makebid large --rows N --out <file.bid> [--data <folder>] [--priced] [--plain]
 // --plain writes the SQLite database itself instead of packing it into a .bid archive.
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <exception>
 

@@ -18,9 +18,7 @@ namespace {
 // A four-decimal fixed-point amount in units of 1/10,000.
 __int128 Units(long double amount) { return static_cast<__int128>(std::nearbyint(amount * 10000.0L)); }
 
-bool IsBCD(const QString& code) {
-    return code.size() == 1 && QStringView(u"BCDbcd").contains(code.at(0));
-}
+bool IsBCD(const QString& code) { return code.size() == 1 && QStringView(u"BCDbcd").contains(code.at(0)); }
 
 }  // namespace
 
@@ -42,7 +40,8 @@ BillAssessment::BillAssessment(const BillVariant& variant, Tdm_Main& dm) : v_(va
 
 bool BillAssessment::TableExists(const QString& table) {
     tv::db::Query& q = dm_.ADOQry_Aux1;
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :p_Name COLLATE NOCASE"));
+    q.SetSQL(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :p_Name COLLATE NOCASE"));
     q.SetParam(QStringLiteral("p_Name"), table);
     q.Open();
     return q.FieldByIndex(0).AsInteger() > 0;
@@ -54,8 +53,9 @@ bool BillAssessment::HasEstimateTables() {
 
 long double BillAssessment::LoadDirectConstructionCost() {
     tv::db::Query& q = dm_.ADOQry_Main;
-    q.SetSQL(QStringLiteral("SELECT SUM(BD_TCost) AS qz_SumConstTCost FROM Bid_Detail "
-                            "WHERE BD_Kind = '0' AND BD_Class = 'S'"));
+    q.SetSQL(
+        QStringLiteral("SELECT SUM(BD_TCost) AS qz_SumConstTCost FROM Bid_Detail "
+                       "WHERE BD_Kind = '0' AND BD_Class = 'S'"));
     q.Open();
     return q.FieldByIndex(0).AsCurrency();
 }
@@ -81,7 +81,8 @@ std::vector<SummaryRow> BillAssessment::SummaryRows(long double directConstCost)
     };
     std::vector<Group> groups;
     for (; !q.Eof(); q.Next())
-        groups.push_back({q.FieldByIndex(0).AsString(), q.FieldByIndex(1).AsCurrency(), q.FieldByIndex(2).AsCurrency()});
+        groups.push_back(
+            {q.FieldByIndex(0).AsString(), q.FieldByIndex(1).AsCurrency(), q.FieldByIndex(2).AsCurrency()});
 
     // Numbers by value, then B, C, D (where listed), then any other code by text.
     auto rank = [&](const QString& code) { return IsNumericText(code) ? 0 : bcd && IsBCD(code) ? 1 : 2; };
@@ -97,7 +98,7 @@ std::vector<SummaryRow> BillAssessment::SummaryRows(long double directConstCost)
     for (const Group& g : groups) {
         SummaryRow row;
         row.code = g.code;
-        row.workType = bcd && IsBCD(g.code) ? WorkTypeLabel(g.code)
+        row.workType = bcd && IsBCD(g.code)    ? WorkTypeLabel(g.code)
                        : IsNumericText(g.code) ? g.code
                                                : QStringLiteral("심사제외");
         row.sumTCost = FormatAmount(g.sum);
@@ -113,10 +114,12 @@ std::vector<SummaryRow> BillAssessment::SummaryRows(long double directConstCost)
                 row.sumRatio = FormatRatio(g.sum / g.survey * 100);
                 if (*needed) {
                     row.yn = QStringLiteral("사유서첨부필요");
-                    count.SetSQL(QStringLiteral("SELECT COUNT(*) FROM Bid_ReasonPaper WHERE BR_EstimateGJ = :Br_EstimateGJ"));
+                    count.SetSQL(
+                        QStringLiteral("SELECT COUNT(*) FROM Bid_ReasonPaper WHERE BR_EstimateGJ = :Br_EstimateGJ"));
                     count.SetParam(QStringLiteral("Br_EstimateGJ"), g.code);
                     count.Open();
-                    row.reason = count.FieldByIndex(0).AsInteger() > 0 ? QStringLiteral("등록") : QStringLiteral("미등록");
+                    row.reason =
+                        count.FieldByIndex(0).AsInteger() > 0 ? QStringLiteral("등록") : QStringLiteral("미등록");
                 }
             }
         }
@@ -148,28 +151,30 @@ int BillAssessment::LoadEstimateGJSummary(GridModel& grid, long double directCon
 }
 
 int BillAssessment::LoadEstimateGJDetails(GridModel& grid, const QString& code) {
-    const bool reasons = grid.columnIndex(QStringLiteral("BD_Reason")) >= 0 &&
-                         TableExists(QStringLiteral("Bid_ReasonPaper"));
+    const bool reasons =
+        grid.columnIndex(QStringLiteral("BD_Reason")) >= 0 && TableExists(QStringLiteral("Bid_ReasonPaper"));
     tv::db::Query& q = dm_.ADOQry_Estimate;
-    q.SetSQL(QStringLiteral(
-        "SELECT a.BD_EstimateGJ, b.BP_PartCd, a.BD_Kind, a.BD_Name, a.BD_Size, a.BD_Unit, a.BD_Qty, "
-        "a.BD_MPrice, a.BD_LPrice, a.BD_EPrice, a.BD_TPrice, a.BD_MCost, a.BD_LCost, a.BD_ECost, "
-        "a.BD_TCost, a.BD_Memo, a.BD_Acode, a.BD_DetailCd, a.BP_Cd "
-        "FROM Bid_Detail AS a INNER JOIN Bid_Part AS b ON a.BP_Cd = b.BP_Cd "
-        "WHERE a.BD_EstimateGJ = :p_EstimateGJ ORDER BY a.BP_Cd, a.BD_DetailCd"));
+    q.SetSQL(
+        QStringLiteral("SELECT a.BD_EstimateGJ, b.BP_PartCd, a.BD_Kind, a.BD_Name, a.BD_Size, a.BD_Unit, a.BD_Qty, "
+                       "a.BD_MPrice, a.BD_LPrice, a.BD_EPrice, a.BD_TPrice, a.BD_MCost, a.BD_LCost, a.BD_ECost, "
+                       "a.BD_TCost, a.BD_Memo, a.BD_Acode, a.BD_DetailCd, a.BP_Cd "
+                       "FROM Bid_Detail AS a INNER JOIN Bid_Part AS b ON a.BP_Cd = b.BP_Cd "
+                       "WHERE a.BD_EstimateGJ = :p_EstimateGJ ORDER BY a.BP_Cd, a.BD_DetailCd"));
     q.SetParam(QStringLiteral("p_EstimateGJ"), code);
     q.Open();
     const int n = q.RecordCount();
 
-    static const char* const money[] = {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice",
-                                        "BD_MCost", "BD_LCost", "BD_ECost", "BD_TCost"};
+    static const char* const money[] = {"BD_Qty",   "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice",
+                                        "BD_MCost", "BD_LCost",  "BD_ECost",  "BD_TCost"};
     tv::db::Query& count = dm_.ADOQry_Aux1;
     grid.beginUpdate();
     grid.setRowCount(std::max(n, 1) + 1);
     grid.clearRows(1, grid.rowCount() - 1);
     for (int row = 1; !q.Eof(); q.Next(), ++row) {
         auto f = [&](int k) { return q.FieldByIndex(k); };
-        auto set = [&](const char* name, const QString& text) { SetCellIfPresent(grid, QLatin1String(name), row, text); };
+        auto set = [&](const char* name, const QString& text) {
+            SetCellIfPresent(grid, QLatin1String(name), row, text);
+        };
         set("qz_EstimateGJ", WorkTypeLabel(f(0).AsString()));
         set("qz_PartName", PartFieldLabel(f(1).AsString()));
         set("BD_Kind", f(2).AsString());
@@ -182,7 +187,8 @@ int BillAssessment::LoadEstimateGJDetails(GridModel& grid, const QString& code) 
         set("BD_DetailCd", f(17).AsString());
         set("BP_Cd", f(18).AsString());
         if (reasons) {
-            count.SetSQL(QStringLiteral("SELECT COUNT(*) FROM Bid_ReasonPaper WHERE BP_Cd = :Bp_Cd AND BD_DetailCd = :BD_DetailCd"));
+            count.SetSQL(QStringLiteral(
+                "SELECT COUNT(*) FROM Bid_ReasonPaper WHERE BP_Cd = :Bp_Cd AND BD_DetailCd = :BD_DetailCd"));
             count.SetParam(QStringLiteral("Bp_Cd"), f(18).AsString());
             count.SetParam(QStringLiteral("BD_DetailCd"), f(17).AsString());
             count.Open();
@@ -200,8 +206,9 @@ int BillAssessment::LoadReasonPaperTitles(const GridModel& estDetail, int row, G
     list.clearRows(1, 1);
     if (TableExists(QStringLiteral("Bid_ReasonPaper"))) {
         tv::db::Query& q = dm_.ADOQry_Main;
-        q.SetSQL(QStringLiteral("SELECT BR_No, BR_Title FROM Bid_ReasonPaper "
-                                "WHERE BP_Cd = :Bp_Cd AND BD_DetailCd = :BD_DetailCd ORDER BY BR_No"));
+        q.SetSQL(
+            QStringLiteral("SELECT BR_No, BR_Title FROM Bid_ReasonPaper "
+                           "WHERE BP_Cd = :Bp_Cd AND BD_DetailCd = :BD_DetailCd ORDER BY BR_No"));
         q.SetParam(QStringLiteral("Bp_Cd"), estDetail.cell(QStringLiteral("BP_Cd"), row));
         q.SetParam(QStringLiteral("BD_DetailCd"), estDetail.cell(QStringLiteral("BD_DetailCd"), row));
         q.Open();

@@ -26,14 +26,14 @@ QString FormatRatio(long double percent);
 
 // One row of the summary, every cell of it (empty where the row's case writes nothing).
 struct SummaryRow {
-    QString code;            // BD_EstimateGJ as stored
-    QString workType;        // qz_EstimateGJ: the code, or its label
-    QString sumTCost;        // qz_SumTCost
-    QString estimateRatio;   // qz_EstimateRatio
-    QString sumTSCost;       // qz_SumTSCost
-    QString sumRatio;        // qz_SumRatio
-    QString yn;              // qz_YN
-    QString reason;          // qz_Reason
+    QString code;           // BD_EstimateGJ as stored
+    QString workType;       // qz_EstimateGJ: the code, or its label
+    QString sumTCost;       // qz_SumTCost
+    QString estimateRatio;  // qz_EstimateRatio
+    QString sumTSCost;      // qz_SumTSCost
+    QString sumRatio;       // qz_SumRatio
+    QString yn;             // qz_YN
+    QString reason;         // qz_Reason
 };
 
 class BillAssessment {

@@ -102,8 +102,8 @@ int NextEditableRow(const BillVariant& v, const GridModel& grid, int row) {
     return row;
 }
 
-std::optional<CellPos> EnterTarget(const BillVariant& v, const GridModel& grid, EntryDirection direction,
-                                   int col, int row) {
+std::optional<CellPos> EnterTarget(const BillVariant& v, const GridModel& grid, EntryDirection direction, int col,
+                                   int row) {
     const QString name = ColumnName(grid, col);
     const int last = grid.rowCount() - 1;
     CellPos to{col, row};
@@ -121,8 +121,10 @@ std::optional<CellPos> EnterTarget(const BillVariant& v, const GridModel& grid, 
         to.row = NextEditableRow(v, grid, row);
     } else {
         to.row = NextEditableRow(v, grid, grid.fixedRows());
-        if (name == kM) to.col = grid.columnIndex(kL);
-        else if (name == kL) to.col = grid.columnIndex(kE);
+        if (name == kM)
+            to.col = grid.columnIndex(kL);
+        else if (name == kL)
+            to.col = grid.columnIndex(kE);
     }
     if (to == CellPos{col, row}) return std::nullopt;
     return to;

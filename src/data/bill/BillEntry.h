@@ -25,8 +25,7 @@ bool IsContractStatement(const QString& bidKind);
 // Whether the price cells of grid row `row` take input, beyond what the grid's columns allow:
 // no group row, no row of a locked kind, and the variant's locks (contract statement, unit
 // "PS", performance-cost code).
-bool RowTakesInput(const BillVariant& variant, const tv::grid::GridModel& grid, int row,
-                   const QString& bidKind);
+bool RowTakesInput(const BillVariant& variant, const tv::grid::GridModel& grid, int row, const QString& bidKind);
 
 // The entry text after the variant's normalisation: a negative entry "0", a split unit price
 // cut toward zero to one decimal (FormatAmount(TruncDecimals(1, ToFloat(entry)))).
@@ -75,8 +74,8 @@ std::optional<tv::grid::CellPos> EnterTarget(const BillVariant& variant, const t
 // ---- looks and moves -----------------------------------------------------------------------------
 
 struct RowLook {
-    bool bold = false;   // group row
-    QColor fontColor;    // invalid: unchanged
+    bool bold = false;  // group row
+    QColor fontColor;   // invalid: unchanged
 };
 // The font of every cell of grid row `row` below the header.
 RowLook DetailRowLook(const BillVariant& variant, const tv::grid::GridModel& grid, int row);

@@ -30,20 +30,20 @@ const QString kSaveProblem = QStringLiteral(" Excel 저장중 문제가 발생�
 const QString kReadProblem = QStringLiteral("내역 데이타를 Text로 저장중 문제가 발생하였습니다.(E-SL02)");
 
 const QString kHeaders[18] = {
-    QStringLiteral("공종코드"), QStringLiteral("순번"),       QStringLiteral("명칭"),
-    QStringLiteral("규격"),     QStringLiteral("단위"),       QStringLiteral("수량"),
-    QStringLiteral("재료비단가"), QStringLiteral("노무비단가"), QStringLiteral("경비단가"),
-    QStringLiteral("합단가"),   QStringLiteral("재료비"),     QStringLiteral("노무비"),
-    QStringLiteral("경비"),     QStringLiteral("합 계"),      QStringLiteral("비고"),
-    QStringLiteral("심사공종"), QStringLiteral("실적공사비코드"), QStringLiteral("원설계코드")};
+    QStringLiteral("공종코드"),   QStringLiteral("순번"),           QStringLiteral("명칭"),
+    QStringLiteral("규격"),       QStringLiteral("단위"),           QStringLiteral("수량"),
+    QStringLiteral("재료비단가"), QStringLiteral("노무비단가"),     QStringLiteral("경비단가"),
+    QStringLiteral("합단가"),     QStringLiteral("재료비"),         QStringLiteral("노무비"),
+    QStringLiteral("경비"),       QStringLiteral("합 계"),          QStringLiteral("비고"),
+    QStringLiteral("심사공종"),   QStringLiteral("실적공사비코드"), QStringLiteral("원설계코드")};
 
 // The stored-value columns: M L E T unit prices, M L E T costs.
 const QString* const kStoredPrices = tv::data::AmountColumnNames().data();
 const QString* const kStoredCosts = kStoredPrices + 4;
-const QString kShownPrices[4] = {QStringLiteral("qz_MPrice"), QStringLiteral("qz_LPrice"),
-                                 QStringLiteral("qz_EPrice"), QStringLiteral("qz_TPrice")};
-const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"),
-                                QStringLiteral("qz_ECost"), QStringLiteral("qz_TCost")};
+const QString kShownPrices[4] = {QStringLiteral("qz_MPrice"), QStringLiteral("qz_LPrice"), QStringLiteral("qz_EPrice"),
+                                 QStringLiteral("qz_TPrice")};
+const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"), QStringLiteral("qz_ECost"),
+                                QStringLiteral("qz_TCost")};
 
 // Cell formats of the exchange workbook, by the numbers SetExcelCellFormats gives them.
 enum : int { kHeader = 1, kCentred = 2, kText = 3, kQuantity = 4, kPrice = 5, kAmount = 6 };
@@ -94,12 +94,18 @@ QString LockedRowNote(const BillVariant& v, const GridModel& grid, int row) {
     const int kind = Cell(grid, QStringLiteral("BD_Kind"), row).trimmed().toInt(&ok);
     if (!ok) return {};
     switch (kind) {
-    case 1: return QStringLiteral("무대내역(입력불가) - ");
-    case 2: return QStringLiteral("관급자재내역(입력불가) - ");
-    case 3: return QStringLiteral("관급자재공종(입력불가) - ");
-    case 4: return QStringLiteral("PS공종(입력불가) - ");
-    case 7: return QStringLiteral("PS내역(입력불가) - ");
-    default: return {};
+        case 1:
+            return QStringLiteral("무대내역(입력불가) - ");
+        case 2:
+            return QStringLiteral("관급자재내역(입력불가) - ");
+        case 3:
+            return QStringLiteral("관급자재공종(입력불가) - ");
+        case 4:
+            return QStringLiteral("PS공종(입력불가) - ");
+        case 7:
+            return QStringLiteral("PS내역(입력불가) - ");
+        default:
+            return {};
     }
 }
 

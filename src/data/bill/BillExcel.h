@@ -55,8 +55,7 @@ bool IsLumpSumGroupRow(const BillVariant& variant, const tv::grid::GridModel& gr
 bool ExportsRowPrices(const BillVariant& variant, const tv::grid::GridModel& grid, int row);
 // Whether the import prices grid row `row`: an item row of kind 0, 5 or 8 whose prices the
 // window lets the user enter.
-bool ImportsRowPrices(const BillVariant& variant, const tv::grid::GridModel& grid, int row,
-                      const QString& bidKind);
+bool ImportsRowPrices(const BillVariant& variant, const tv::grid::GridModel& grid, int row, const QString& bidKind);
 
 // ---- export -----------------------------------------------------------------------------------
 
@@ -87,8 +86,8 @@ std::vector<ImportRow> ImportRows(const BillVariant& variant, const tv::grid::Gr
 // Compares sheet rows 1.. with `rows` and, when every one matches, fills their prices
 // (split entry: the three unit prices and their sum; total entry: "0"s and the total). Answers
 // the first difference as an error text, empty on success; `rows` is changed only on success.
-QString ReadDetailsFromExcel(const tv::workbook::Reader& reader, std::vector<ImportRow>& rows,
-                             bool splitEntry, const std::function<void()>& step = {});
+QString ReadDetailsFromExcel(const tv::workbook::Reader& reader, std::vector<ImportRow>& rows, bool splitEntry,
+                             const std::function<void()>& step = {});
 
 // Prices the importable rows of the grid from `rows` (grid data row i takes rows[i]) and stores
 // them, then recalculates the whole bid, in one transaction. On any failure nothing is stored,
@@ -97,7 +96,7 @@ QString ReadDetailsFromExcel(const tv::workbook::Reader& reader, std::vector<Imp
 // Answers the rows priced.
 int ApplyImportedPrices(const BillVariant& variant, Tdm_Main& dm, tv::grid::GridModel& grid,
                         const std::vector<ImportRow>& rows, const QString& bidKind, bool splitEntry,
-                        const std::function<void()>& step = {},
-                        const std::function<void()>& beforeRecalc = {}, const RecalcReport& recalc = {});
+                        const std::function<void()>& step = {}, const std::function<void()>& beforeRecalc = {},
+                        const RecalcReport& recalc = {});
 
 }  // namespace tv::bill

@@ -22,9 +22,7 @@ QString PlainNumber(double value) {
 
 bool HasFraction(double value) { return std::isfinite(value) && std::trunc(value) != value; }
 
-QString FormatQty(double qty) {
-    return HasFraction(qty) ? FormatFloatMask(qty, 1, 7) : FormatFloatMask(qty, 0, 0);
-}
+QString FormatQty(double qty) { return HasFraction(qty) ? FormatFloatMask(qty, 1, 7) : FormatFloatMask(qty, 0, 0); }
 
 QString FormatPrice(double price, int maxDecimals) {
     return HasFraction(price) ? FormatFloatMask(price, 1, maxDecimals) : FormatFloatMask(price, 0, 0);
@@ -111,8 +109,8 @@ QString RemarkText(RemarkRule rule, const QString& kind, const QString& memo, bo
     return {};
 }
 
-QString SameOriginRemark(SameOriginMemo rule, const QString& kind, const QString& memo,
-                         bool memoIsNull, const QString& kind5Label) {
+QString SameOriginRemark(SameOriginMemo rule, const QString& kind, const QString& memo, bool memoIsNull,
+                         const QString& kind5Label) {
     if (rule == SameOriginMemo::KindLabelOrMaterial)
         return RemarkText(RemarkRule::PartPage, kind, memo, memoIsNull, kind5Label);
     const QString label = KindLabel(kind, kind5Label);
@@ -120,8 +118,6 @@ QString SameOriginRemark(SameOriginMemo rule, const QString& kind, const QString
     return memo.trimmed().isEmpty() ? label : label + QLatin1String(", ") + memo;
 }
 
-QString IndentedName(const QString& name, int level) {
-    return QString(std::max(level - 1, 0) * 2, u' ') + name;
-}
+QString IndentedName(const QString& name, int level) { return QString(std::max(level - 1, 0) * 2, u' ') + name; }
 
 }  // namespace tv::bill

@@ -17,9 +17,9 @@ QString PlainNumber(double value);
 
 bool HasFraction(double value);  // the value is not a whole number
 
-QString FormatQty(double qty);                     // "##0" or "##0.0######"
+QString FormatQty(double qty);                       // "##0" or "##0.0######"
 QString FormatPrice(double price, int maxDecimals);  // "##0" or "##0.0" / "##0.0######"
-QString FormatCost(double cost);                   // "###,###,###,###,##0"
+QString FormatCost(double cost);                     // "###,###,###,###,##0"
 
 // "A" 건축, "B" 토목, "C" 설비, "D" 전기, "E" 통신, "F" 조경; any other code unchanged.
 QString PartFieldLabel(const QString& partCd);
@@ -39,8 +39,8 @@ bool ReadsAsWholeNumber(const QString& text, long long* value = nullptr);
 // The remark shown for a row. `memoIsNull` tells a missing memo from an empty one.
 QString RemarkText(RemarkRule rule, const QString& kind, const QString& memo, bool memoIsNull,
                    const QString& kind5Label);
-QString SameOriginRemark(SameOriginMemo rule, const QString& kind, const QString& memo,
-                         bool memoIsNull, const QString& kind5Label);
+QString SameOriginRemark(SameOriginMemo rule, const QString& kind, const QString& memo, bool memoIsNull,
+                         const QString& kind5Label);
 
 // Two blanks per level below the first before the name.
 QString IndentedName(const QString& name, int level);

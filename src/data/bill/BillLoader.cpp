@@ -16,10 +16,9 @@ namespace {
 
 // Order of DetailSelectList; ReadDetailRow reads by position.
 const char* const kDetailFields[] = {
-    "BD_DetailCd", "BP_Cd",     "BD_PCd",    "BD_Level",  "BD_Class",      "BD_Kind",
-    "BD_SundryPos", "BD_Acode", "BD_Name",   "BD_Size",   "BD_Unit",       "BD_Qty",
-    "BD_MPrice",   "BD_LPrice", "BD_EPrice", "BD_TPrice", "BD_MCost",      "BD_LCost",
-    "BD_ECost",    "BD_TCost",  "BD_EstimateGJ", "BD_OriCode", "BD_Memo",
+    "BD_DetailCd", "BP_Cd",    "BD_PCd",   "BD_Level", "BD_Class",      "BD_Kind",    "BD_SundryPos", "BD_Acode",
+    "BD_Name",     "BD_Size",  "BD_Unit",  "BD_Qty",   "BD_MPrice",     "BD_LPrice",  "BD_EPrice",    "BD_TPrice",
+    "BD_MCost",    "BD_LCost", "BD_ECost", "BD_TCost", "BD_EstimateGJ", "BD_OriCode", "BD_Memo",
 };
 
 // Sundry-expense rows never show in a bill window; a row without kind does.
@@ -77,11 +76,11 @@ namespace {
 
 // The columns WriteDetailRow fills, in the order of DetailColumns::col.
 const char* const kWrittenColumns[] = {
-    "BD_DetailCd", "BP_Cd",     "BD_PCd",    "BD_Class",  "BD_Kind",   "BD_SundryPos", "BD_Level",
-    "BD_Acode",    "BD_Name",   "BD_Size",   "qz_Unit",   "qz_Qty",    "qz_MPrice",    "qz_LPrice",
-    "qz_EPrice",   "qz_TPrice", "qz_MCost",  "qz_LCost",  "qz_ECost",  "qz_TCost",     "BD_Memo",
-    "qz_EstimateGJ", "BD_Unit", "BD_Qty",    "BD_MPrice", "BD_LPrice", "BD_EPrice",    "BD_TPrice",
-    "BD_MCost",    "BD_LCost",  "BD_ECost",  "BD_TCost",  "BD_OriCode",
+    "BD_DetailCd",   "BP_Cd",     "BD_PCd",   "BD_Class",  "BD_Kind",    "BD_SundryPos", "BD_Level",
+    "BD_Acode",      "BD_Name",   "BD_Size",  "qz_Unit",   "qz_Qty",     "qz_MPrice",    "qz_LPrice",
+    "qz_EPrice",     "qz_TPrice", "qz_MCost", "qz_LCost",  "qz_ECost",   "qz_TCost",     "BD_Memo",
+    "qz_EstimateGJ", "BD_Unit",   "BD_Qty",   "BD_MPrice", "BD_LPrice",  "BD_EPrice",    "BD_TPrice",
+    "BD_MCost",      "BD_LCost",  "BD_ECost", "BD_TCost",  "BD_OriCode",
 };
 static_assert(std::size(kWrittenColumns) == std::size(DetailColumns{}.col));
 
@@ -153,10 +152,10 @@ void SetupDetailGrid(const BillVariant& variant, GridModel& grid, const QString&
     grid.setFixedColumns(variant.grids.detailFixedColumns);
     grid.setFixedRows(1);
     grid.setRowCount(2);
-    const QStringList hide = inputType == QLatin1String("1")
-                                 ? QStringList{QStringLiteral("qz_TPrice")}
-                                 : QStringList{QStringLiteral("qz_MPrice"), QStringLiteral("qz_LPrice"),
-                                               QStringLiteral("qz_EPrice")};
+    const QStringList hide =
+        inputType == QLatin1String("1")
+            ? QStringList{QStringLiteral("qz_TPrice")}
+            : QStringList{QStringLiteral("qz_MPrice"), QStringLiteral("qz_LPrice"), QStringLiteral("qz_EPrice")};
     for (const QString& name : hide) grid.hideColumn(grid.columnIndex(name));
 }
 
@@ -184,8 +183,10 @@ PageButtons ButtonsForPage(const BillVariant& v, int page, bool contract) {
     if (v.layout.reasonButton) b.reasonInput = page == kAssessmentPage;
     if (!v.loading.printButtonsOnEveryPage) b.print = page != kAssessmentPage;
     b.exportExcel = page == kPartPage;
-    if (page != kPartPage) b.importExcel = false;
-    else if (!(contract && v.loading.contractDisablesImport)) b.importExcel = true;
+    if (page != kPartPage)
+        b.importExcel = false;
+    else if (!(contract && v.loading.contractDisablesImport))
+        b.importExcel = true;
     return b;
 }
 
@@ -196,9 +197,7 @@ PageButtons ButtonsAtOpening(const BillVariant& v, bool contract) {
     return b;
 }
 
-QString CountStatusText(int count) {
-    return QStringLiteral("데이타 갯수 : ") + FormatFloatMask(count, 0, 0);
-}
+QString CountStatusText(int count) { return QStringLiteral("데이타 갯수 : ") + FormatFloatMask(count, 0, 0); }
 
 QString RowStatusText(const BillVariant& variant, const GridModel& grid, int row, int page) {
     const QString cls = grid.cell(QStringLiteral("BD_Class"), row);
@@ -206,11 +205,11 @@ QString RowStatusText(const BillVariant& variant, const GridModel& grid, int row
                               : IsItemClass(cls) ? QStringLiteral("내역")
                                                  : QStringLiteral("구분오류~!!");
     return QStringLiteral("데이타 갯수 : ") + QString::number(grid.rowCount() - page - 1) +
-           QStringLiteral("    [구분]:") + classText +
-           QStringLiteral("   [명칭]:") + grid.cell(QStringLiteral("BD_Name"), row).trimmed() +
-           QStringLiteral("   [규격]:") + grid.cell(QStringLiteral("BD_Size"), row) +
-           QStringLiteral("   [단위]:") + grid.cell(variant.loading.statusUnitColumn, row) +
-           QStringLiteral("   [수량]:") + grid.cell(QStringLiteral("qz_Qty"), row);
+           QStringLiteral("    [구분]:") + classText + QStringLiteral("   [명칭]:") +
+           grid.cell(QStringLiteral("BD_Name"), row).trimmed() + QStringLiteral("   [규격]:") +
+           grid.cell(QStringLiteral("BD_Size"), row) + QStringLiteral("   [단위]:") +
+           grid.cell(variant.loading.statusUnitColumn, row) + QStringLiteral("   [수량]:") +
+           grid.cell(QStringLiteral("qz_Qty"), row);
 }
 
 QString FindParentCode(tv::db::Query& q, const QString& partCode, const QString& detailCode) {
@@ -226,8 +225,7 @@ int FindDetailRow(const GridModel& grid, const QString& detailCode) {
     return col < 0 ? -1 : grid.findRow(col, detailCode);
 }
 
-int FindTreeNode(const std::vector<WorkTypeTreeNode>& nodes, const QString& detailCode,
-                 const QString& partCode) {
+int FindTreeNode(const std::vector<WorkTypeTreeNode>& nodes, const QString& detailCode, const QString& partCode) {
     for (size_t k = 0; k < nodes.size(); ++k)
         if (nodes[k].data.DetailCode == detailCode && nodes[k].data.PartCode == partCode) return int(k);
     return -1;
@@ -239,8 +237,9 @@ BillLoader::BillLoader(const BillVariant& variant, Tdm_Main& dm) : v_(variant), 
 
 int BillLoader::LoadBidParts(GridModel& grid) {
     tv::db::Query& q = dm_.ADOQry_Main;
-    q.SetSQL(QStringLiteral("SELECT BP_Cd, BP_PartCd, BP_Name, BP_AlterYN, BP_ChgrName, BP_ChgrTel, "
-                            "BP_Level, BP_Memo FROM Bid_Part ORDER BY BP_Cd"));
+    q.SetSQL(
+        QStringLiteral("SELECT BP_Cd, BP_PartCd, BP_Name, BP_AlterYN, BP_ChgrName, BP_ChgrTel, "
+                       "BP_Level, BP_Memo FROM Bid_Part ORDER BY BP_Cd"));
     q.Open();
     const int n = q.RecordCount();
     grid.beginUpdate();
@@ -260,8 +259,7 @@ int BillLoader::LoadBidParts(GridModel& grid) {
     return n;
 }
 
-void BillLoader::FillRows(GridModel& grid, tv::db::Query& q, int page, Remark remark,
-                          const LoadProgress* progress) {
+void BillLoader::FillRows(GridModel& grid, tv::db::Query& q, int page, Remark remark, const LoadProgress* progress) {
     RowDisplay d;
     d.indentName = page == kPartPage;
     d.showLevel = remark != Remark::StoredMemo;
@@ -276,13 +274,15 @@ void BillLoader::FillRows(GridModel& grid, tv::db::Query& q, int page, Remark re
     for (int row = 1; !q.Eof(); q.Next(), ++row) {
         const DetailRowValues r = ReadDetailRow(q, first);
         switch (remark) {
-        case Remark::Part:
-            d.memo = RemarkText(v_.loading.partPageRemark, r.kind, r.memo, r.memoIsNull, v_.loading.kind5Label);
-            break;
-        case Remark::WorkType:
-            d.memo = RemarkText(RemarkRule::WorkType, r.kind, r.memo, r.memoIsNull, v_.loading.kind5Label);
-            break;
-        case Remark::StoredMemo: d.memo = r.memo; break;
+            case Remark::Part:
+                d.memo = RemarkText(v_.loading.partPageRemark, r.kind, r.memo, r.memoIsNull, v_.loading.kind5Label);
+                break;
+            case Remark::WorkType:
+                d.memo = RemarkText(RemarkRule::WorkType, r.kind, r.memo, r.memoIsNull, v_.loading.kind5Label);
+                break;
+            case Remark::StoredMemo:
+                d.memo = r.memo;
+                break;
         }
         WriteDetailRow(grid, cols, row, r, d);
         if (progress && progress->rowFilled) progress->rowFilled();
@@ -309,16 +309,16 @@ int BillLoader::LoadNodeDetails(GridModel& grid, const QString& partCode, const 
     const bool partNode = nodeKey == QLatin1String("p");
     if (partNode) {
         // The heading row "_" first, then the part's top-level rows in code order.
-        q.SetSQL(QStringLiteral(
-                     "SELECT 0 AS qz_Sort, '_' AS BD_DetailCd, 0 AS BP_Cd, 0 AS BD_PCd, 0 AS BD_Level, "
-                     "'' AS BD_Class, '' AS BD_Kind, '' AS BD_SundryPos, '' AS BD_Acode, BP_Name AS BD_Name, "
-                     "'' AS BD_Size, '' AS BD_Unit, 0 AS BD_Qty, 0 AS BD_MPrice, 0 AS BD_LPrice, "
-                     "0 AS BD_EPrice, 0 AS BD_TPrice, 0 AS BD_MCost, 0 AS BD_LCost, 0 AS BD_ECost, "
-                     "0 AS BD_TCost, '' AS BD_EstimateGJ, '' AS BD_OriCode, '' AS BD_Memo "
-                     "FROM Bid_Part WHERE BP_Cd = :p_BP_Cd "
-                     "UNION ALL SELECT 1, %1 FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_PCd = 0 AND %2 "
-                     "ORDER BY 1, 2")
-                     .arg(DetailSelectList(), kNotSundry));
+        q.SetSQL(
+            QStringLiteral("SELECT 0 AS qz_Sort, '_' AS BD_DetailCd, 0 AS BP_Cd, 0 AS BD_PCd, 0 AS BD_Level, "
+                           "'' AS BD_Class, '' AS BD_Kind, '' AS BD_SundryPos, '' AS BD_Acode, BP_Name AS BD_Name, "
+                           "'' AS BD_Size, '' AS BD_Unit, 0 AS BD_Qty, 0 AS BD_MPrice, 0 AS BD_LPrice, "
+                           "0 AS BD_EPrice, 0 AS BD_TPrice, 0 AS BD_MCost, 0 AS BD_LCost, 0 AS BD_ECost, "
+                           "0 AS BD_TCost, '' AS BD_EstimateGJ, '' AS BD_OriCode, '' AS BD_Memo "
+                           "FROM Bid_Part WHERE BP_Cd = :p_BP_Cd "
+                           "UNION ALL SELECT 1, %1 FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_PCd = 0 AND %2 "
+                           "ORDER BY 1, 2")
+                .arg(DetailSelectList(), kNotSundry));
         q.SetParam(QStringLiteral("p_BP_Cd"), partCode);
     } else {
         // The node's own row first, then its children in code order.
@@ -338,10 +338,11 @@ int BillLoader::LoadNodeDetails(GridModel& grid, const QString& partCode, const 
 
 std::vector<WorkTypeTreeNode> BillLoader::BuildWorkTypeTree() {
     tv::db::Query& q = dm_.ADOQry_Main;
-    q.SetSQL(QStringLiteral("SELECT BP_Cd, 0 AS BD_DetailCd, BP_Name AS qz_Name, 0 AS BD_Level, "
-                            "'p' AS qz_NodeClass FROM Bid_Part "
-                            "UNION ALL SELECT BP_Cd, BD_DetailCd, BD_Name, BD_Level, 'n' FROM Bid_Detail "
-                            "WHERE BD_Class = 'G' ORDER BY 1, 2"));
+    q.SetSQL(
+        QStringLiteral("SELECT BP_Cd, 0 AS BD_DetailCd, BP_Name AS qz_Name, 0 AS BD_Level, "
+                       "'p' AS qz_NodeClass FROM Bid_Part "
+                       "UNION ALL SELECT BP_Cd, BD_DetailCd, BD_Name, BD_Level, 'n' FROM Bid_Detail "
+                       "WHERE BD_Class = 'G' ORDER BY 1, 2"));
     q.Open();
     std::vector<WorkTypeTreeNode> nodes;
     nodes.reserve(size_t(q.RecordCount()));

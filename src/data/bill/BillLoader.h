@@ -71,8 +71,7 @@ QString FindParentCode(tv::db::Query& query, const QString& partCode, const QStr
 // First data row whose BD_DetailCd cell equals `detailCode`; -1 when none.
 int FindDetailRow(const tv::grid::GridModel& grid, const QString& detailCode);
 // First node, in index order, with these codes; -1 when none.
-int FindTreeNode(const std::vector<WorkTypeTreeNode>& nodes, const QString& detailCode,
-                 const QString& partCode);
+int FindTreeNode(const std::vector<WorkTypeTreeNode>& nodes, const QString& detailCode, const QString& partCode);
 
 // One Bid_Detail row as the bill statements select it (see DetailSelectList); the prices and
 // costs to four decimals.
@@ -93,12 +92,12 @@ void SetCellIfPresent(tv::grid::GridModel& grid, const QString& column, int row,
 
 // How a row's shown texts are made.
 struct RowDisplay {
-    bool indentName = true;       // two blanks per level below the first (part page)
-    bool showLevel = true;        // BD_Level on group rows
+    bool indentName = true;  // two blanks per level below the first (part page)
+    bool showLevel = true;   // BD_Level on group rows
     int priceMaxDecimals = 7;
     GroupUnitRule groupUnit = GroupUnitRule::QuantityAboveOne;
-    bool treePage = false;        // LumpSum: a group's quantity shows "1"
-    QString memo;                 // the remark, made by the caller
+    bool treePage = false;  // LumpSum: a group's quantity shows "1"
+    QString memo;           // the remark, made by the caller
 };
 // Writes one row into a grid whose columns bear the bill grid's names (columns the grid lacks
 // are skipped): keys, class, kind, the shown texts and the stored values as plain numbers.
@@ -109,8 +108,8 @@ struct DetailColumns {
     explicit DetailColumns(const tv::grid::GridModel& grid);
     int col[33] = {};
 };
-void WriteDetailRow(tv::grid::GridModel& grid, const DetailColumns& columns, int row,
-                    const DetailRowValues& r, const RowDisplay& d);
+void WriteDetailRow(tv::grid::GridModel& grid, const DetailColumns& columns, int row, const DetailRowValues& r,
+                    const RowDisplay& d);
 // The texts WriteDetailRow writes, in the order of DetailColumns::col; made once, written to
 // many rows or many times with grid.setCells(row, columns.col, texts.data(), texts.size()).
 using DetailRowTexts = std::array<QString, std::size(DetailColumns{}.col)>;
@@ -130,8 +129,7 @@ public:
     int LoadBidParts(tv::grid::GridModel& grid);
     // The part page: the part's rows other than sundry-expense rows, in code order, from row
     // 1 on. Answers the number of rows; with none the grid stays empty.
-    int LoadPartDetails(tv::grid::GridModel& grid, const QString& partCode,
-                        const LoadProgress* progress = nullptr);
+    int LoadPartDetails(tv::grid::GridModel& grid, const QString& partCode, const LoadProgress* progress = nullptr);
     // The tree page: row 1 the node (a part node: a heading row "_" with the part's name), its
     // child rows from row 2 on. `nodeKey` is "p" for a part node, else the node's detail code.
     // Answers the number of rows below row 1.

@@ -118,7 +118,8 @@ std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, co
         r.unit = q.FieldByName(QStringLiteral("BD_Unit")).AsString();
         r.qty = q.FieldByName(QStringLiteral("BD_Qty")).AsFloat();
         r.memo = q.FieldByName(QStringLiteral("BD_Memo")).AsString();
-        for (int k = 0; k < 8; ++k) r.values[size_t(k)] = q.FieldByName(tv::data::AmountColumnNames()[size_t(k)]).AsCurrency();
+        for (int k = 0; k < 8; ++k)
+            r.values[size_t(k)] = q.FieldByName(tv::data::AmountColumnNames()[size_t(k)]).AsCurrency();
         rows.push_back(std::move(r));
     }
     q.Close();
@@ -138,8 +139,7 @@ std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openR
         for (size_t c = 0; c < openRows.size(); ++c) {
             const MergeRow& n = openRows[c];
             if (!IsItemClass(n.cls)) continue;
-            if (n.name.trimmed() != name || n.size.trimmed() != size || n.unit.trimmed() != unit ||
-                n.QtyText() != qty)
+            if (n.name.trimmed() != name || n.size.trimmed() != size || n.unit.trimmed() != unit || n.QtyText() != qty)
                 continue;
             if (g.readsACode && tv::data::IsLockedKind(n.kind)) continue;
             if (g.acodeLocks && !n.acode.trimmed().isEmpty()) continue;

@@ -23,11 +23,11 @@ namespace tv::bill {
 // The three windows of one design differ by format generation; a generation holds those
 // differences.
 struct MergeGeneration {
-    BidRule serves;              // the format versions of the open bid it serves
-    QString className;           // its window
-    bool readsACode = false;     // BD_ACode is read; open rows of kinds 1-4 and 7 take no price
-    bool acodeLocks = false;     // an open row with a BD_ACode takes no price
-    int priceMaxDecimals = 7;    // unit prices shown with at most this many decimals
+    BidRule serves;            // the format versions of the open bid it serves
+    QString className;         // its window
+    bool readsACode = false;   // BD_ACode is read; open rows of kinds 1-4 and 7 take no price
+    bool acodeLocks = false;   // an open row with a BD_ACode takes no price
+    int priceMaxDecimals = 7;  // unit prices shown with at most this many decimals
 
     bool operator==(const MergeGeneration&) const = default;
 
@@ -70,9 +70,9 @@ struct MergeRow : tv::data::BillRow {
     bool changed = false;  // set by ApplyMergePrices
 
     // Display texts as the grids show them.
-    QString LevelText() const;                         // the level on "G" rows, else ""
-    QString NameText() const;                          // indented two blanks per level below 1
-    QString QtyText() const;                           // "1" on "G" rows
+    QString LevelText() const;                                 // the level on "G" rows, else ""
+    QString NameText() const;                                  // indented two blanks per level below 1
+    QString QtyText() const;                                   // "1" on "G" rows
     QString ValueText(int k, const MergeGeneration& g) const;  // "" on "G" rows
 };
 
@@ -89,8 +89,7 @@ std::vector<MergeRow> LoadMergeDetails(tv::db::Query& query, const QString& bpCd
 // compared exactly; the generation may exclude open rows of kinds 1-4 and 7 and open rows with a
 // BD_ACode. Only open "S" rows can receive a price, so only those are matched.
 std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openRows,
-                                              const std::vector<MergeRow>& oldRows,
-                                              const MergeGeneration& g);
+                                              const std::vector<MergeRow>& oldRows, const MergeGeneration& g);
 // "3,17" from 0-based positions (shown 1-based).
 QString ExistRowIndexText(const std::vector<int>& positions);
 

@@ -25,12 +25,10 @@ namespace {
 // The stored-value columns: M L E T unit prices, M L E T costs.
 const QString* const kStoredPrices = tv::data::AmountColumnNames().data();
 const QString* const kStoredCosts = kStoredPrices + 4;
-const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"),
-                                QStringLiteral("qz_ECost"), QStringLiteral("qz_TCost")};
+const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_LCost"), QStringLiteral("qz_ECost"),
+                                QStringLiteral("qz_TCost")};
 
-double Cell(const GridModel& grid, const QString& column, int row) {
-    return double(ToFloat(grid.cell(column, row)));
-}
+double Cell(const GridModel& grid, const QString& column, int row) { return double(ToFloat(grid.cell(column, row))); }
 
 // FormatAmount, refusing a value that it cannot show: stored as 0 it would be lost.
 QString AmountText(long double value) {
@@ -100,9 +98,9 @@ void BillRollUp::SaveDetailRowPrices(const GridModel& grid, int row) {
 
 void BillRollUp::RecomputeRow(GridModel& grid, int row, bool splitEntry, CellJournal& j) {
     if (splitEntry) {
-        const QString total = AmountText(ToFloat(grid.cell(kStoredPrices[0], row)) +
-                                         ToFloat(grid.cell(kStoredPrices[1], row)) +
-                                         ToFloat(grid.cell(kStoredPrices[2], row)));
+        const QString total =
+            AmountText(ToFloat(grid.cell(kStoredPrices[0], row)) + ToFloat(grid.cell(kStoredPrices[1], row)) +
+                       ToFloat(grid.cell(kStoredPrices[2], row)));
         j.Set(grid, kStoredPrices[3], row, total);
         j.Set(grid, QStringLiteral("qz_TPrice"), row, total);
     }
@@ -119,12 +117,12 @@ void BillRollUp::RecomputeRow(GridModel& grid, int row, bool splitEntry, CellJou
 
 BillRollUp::Sums BillRollUp::QuerySums(const QString& partCode, const QString& detailCode) {
     tv::db::Query& q = sums_;
-    q.SetSQL(QStringLiteral(
-        "SELECT a.BD_Qty, s.qz_MCost, s.qz_LCost, s.qz_ECost, s.qz_TCost FROM Bid_Detail AS a "
-        "INNER JOIN (SELECT BD_PCd, SUM(BD_MCost) AS qz_MCost, SUM(BD_LCost) AS qz_LCost, "
-        "SUM(BD_ECost) AS qz_ECost, SUM(BD_TCost) AS qz_TCost FROM Bid_Detail "
-        "WHERE BP_Cd = :p_BP_Cd AND BD_PCd = :p_BD_PCd AND BD_Kind IN ('0', '7', '8') "
-        "GROUP BY BD_PCd) AS s ON a.BD_DetailCd = s.BD_PCd WHERE a.BP_Cd = :p_BP_Cd"));
+    q.SetSQL(
+        QStringLiteral("SELECT a.BD_Qty, s.qz_MCost, s.qz_LCost, s.qz_ECost, s.qz_TCost FROM Bid_Detail AS a "
+                       "INNER JOIN (SELECT BD_PCd, SUM(BD_MCost) AS qz_MCost, SUM(BD_LCost) AS qz_LCost, "
+                       "SUM(BD_ECost) AS qz_ECost, SUM(BD_TCost) AS qz_TCost FROM Bid_Detail "
+                       "WHERE BP_Cd = :p_BP_Cd AND BD_PCd = :p_BD_PCd AND BD_Kind IN ('0', '7', '8') "
+                       "GROUP BY BD_PCd) AS s ON a.BD_DetailCd = s.BD_PCd WHERE a.BP_Cd = :p_BP_Cd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), partCode);
     q.SetParam(QStringLiteral("p_BD_PCd"), detailCode);
     q.OpenForward();
@@ -161,8 +159,9 @@ void BillRollUp::RecalcRowAndParents(GridModel& grid, int row, bool splitEntry, 
             if (r < 0 || visited.contains(r)) break;
             visited.insert(r);
             if (IsKind(grid.cell(QStringLiteral("BD_Kind"), r), RowKind::GovWorkType)) break;
-            StoreRoundedSums(grid, r, QuerySums(grid.cell(QStringLiteral("BP_Cd"), r),
-                                                grid.cell(QStringLiteral("BD_DetailCd"), r)), j);
+            StoreRoundedSums(
+                grid, r, QuerySums(grid.cell(QStringLiteral("BP_Cd"), r), grid.cell(QStringLiteral("BD_DetailCd"), r)),
+                j);
         }
     });
 }
@@ -186,9 +185,8 @@ void BillRollUp::RecalcTreeRowAndParents(GridModel& grid, int row, bool splitEnt
             std::array<double, 8> values;
             for (int k = 0; k < 8; ++k) {
                 const double value = k < 4 ? s.prices[k] : s.costs[k - 4];
-                values[size_t(k)] = v_.rollUp.treeAncestors == AncestorBinding::Currency
-                                        ? tv::db::RoundCurrency(value)
-                                        : value;
+                values[size_t(k)] =
+                    v_.rollUp.treeAncestors == AncestorBinding::Currency ? tv::db::RoundCurrency(value) : value;
             }
             dm_.Details().SetAmounts(part, code, values);
         }

@@ -65,16 +65,14 @@ public:
     // Part page: recompute grid row `row` and roll its sums up through its ancestors' rows.
     // `splitEntry`: a material, labour or expense unit price was entered (else the total).
     // With `journal` the caller takes back the grid writes on failure, else this call does.
-    void RecalcRowAndParents(tv::grid::GridModel& grid, int row, bool splitEntry,
-                             CellJournal* journal = nullptr);
+    void RecalcRowAndParents(tv::grid::GridModel& grid, int row, bool splitEntry, CellJournal* journal = nullptr);
     // Tree page: recompute grid row `row`, the node in grid row 1, then the node's ancestors in
     // the database.
-    void RecalcTreeRowAndParents(tv::grid::GridModel& grid, int row, bool splitEntry,
-                                 CellJournal* journal = nullptr);
+    void RecalcTreeRowAndParents(tv::grid::GridModel& grid, int row, bool splitEntry, CellJournal* journal = nullptr);
 
 private:
     struct Sums {
-        bool found = false;  // the ancestor has children of kinds "0", "7", "8"
+        bool found = false;               // the ancestor has children of kinds "0", "7", "8"
         double prices[4] = {0, 0, 0, 0};  // material, labour, expense, total
         double costs[4] = {0, 0, 0, 0};
     };

@@ -12,8 +12,8 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft;
 constexpr Qt::Alignment kRight = Qt::AlignRight;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
 
-ColumnSpec Col(const char* name, const QString& header, int width, Qt::Alignment align = kLeft,
-               QColor color = {}, bool editable = false, bool fixed = false) {
+ColumnSpec Col(const char* name, const QString& header, int width, Qt::Alignment align = kLeft, QColor color = {},
+               bool editable = false, bool fixed = false) {
     return ColumnSpec(QLatin1String(name), header, width, align, color, editable, fixed);
 }
 
@@ -33,12 +33,9 @@ ColumnSpec Price(const char* name, const QString& header, int width) {
 std::vector<ColumnSpec> AssessedDetailColumns(bool ver2) {
     const int wide = ver2 ? 100 : 110;
     std::vector<ColumnSpec> c{
-        Col("BD_DetailCd", QStringLiteral("상세코드"), 0),
-        Col("BP_Cd", QStringLiteral("부분코드"), 0),
-        Col("BD_PCd", QStringLiteral("부모코드"), 0),
-        Col("BD_Class", QStringLiteral("공종/내역구분"), 0),
-        Col("BD_Kind", QStringLiteral("종류"), 0),
-        Col("BD_SundryPos", QStringLiteral("잡비위치"), 0),
+        Col("BD_DetailCd", QStringLiteral("상세코드"), 0),  Col("BP_Cd", QStringLiteral("부분코드"), 0),
+        Col("BD_PCd", QStringLiteral("부모코드"), 0),       Col("BD_Class", QStringLiteral("공종/내역구분"), 0),
+        Col("BD_Kind", QStringLiteral("종류"), 0),          Col("BD_SundryPos", QStringLiteral("잡비위치"), 0),
         Col("BD_Level", QStringLiteral("lv"), 20, kCentre),
     };
     if (!ver2) c.push_back(Col("BD_Acode", QStringLiteral("실적공사비코드"), 90));
@@ -56,8 +53,8 @@ std::vector<ColumnSpec> AssessedDetailColumns(bool ver2) {
     c.push_back(Num("qz_TCost", QStringLiteral("합계"), wide));
     c.push_back(Col("BD_Memo", QStringLiteral("메모"), 100));
     c.push_back(Col("qz_EstimateGJ", QStringLiteral("평가공종"), ver2 ? 60 : 0));
-    for (const char* n : {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice", "BD_MCost",
-                          "BD_LCost", "BD_ECost", "BD_TCost"})
+    for (const char* n :
+         {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice", "BD_MCost", "BD_LCost", "BD_ECost", "BD_TCost"})
         c.push_back(Col(n, QString(), 0));
     if (!ver2) c.push_back(Col("BD_OriCode", QString(), 0));
     return c;
@@ -82,12 +79,22 @@ std::vector<ColumnSpec> PlainDetailColumns() {
         Col("BD_Memo", QStringLiteral("비고"), 100),
     };
     const std::pair<const char*, QString> hidden[] = {
-        {"BD_DetailCd", QStringLiteral("상세코드")}, {"BP_Cd", QStringLiteral("부분코드")},
-        {"BD_PCd", QStringLiteral("부모코드")},      {"BD_Class", QStringLiteral("공종/내역구분")},
-        {"BD_Kind", QStringLiteral("종류")},         {"BD_SundryPos", QStringLiteral("잡비위치")},
-        {"BD_Qty", {}},    {"BD_MPrice", {}}, {"BD_LPrice", {}}, {"BD_EPrice", {}},
-        {"BD_TPrice", {}}, {"BD_MCost", {}},  {"BD_LCost", {}},  {"BD_ECost", {}},
-        {"BD_TCost", {}},  {"BD_Unit", {}},
+        {"BD_DetailCd", QStringLiteral("상세코드")},
+        {"BP_Cd", QStringLiteral("부분코드")},
+        {"BD_PCd", QStringLiteral("부모코드")},
+        {"BD_Class", QStringLiteral("공종/내역구분")},
+        {"BD_Kind", QStringLiteral("종류")},
+        {"BD_SundryPos", QStringLiteral("잡비위치")},
+        {"BD_Qty", {}},
+        {"BD_MPrice", {}},
+        {"BD_LPrice", {}},
+        {"BD_EPrice", {}},
+        {"BD_TPrice", {}},
+        {"BD_MCost", {}},
+        {"BD_LCost", {}},
+        {"BD_ECost", {}},
+        {"BD_TCost", {}},
+        {"BD_Unit", {}},
     };
     for (const auto& [name, header] : hidden) c.push_back(Col(name, header, 0, kLeft, {}, false, true));
     return c;
@@ -151,8 +158,7 @@ std::vector<ColumnSpec> EstDetailColumnsVer2() {
     return c;
 }
 
-const QStringList kAssessedPages{QStringLiteral("공사구분"), QStringLiteral("공종트리"),
-                                 QStringLiteral("심사공종")};
+const QStringList kAssessedPages{QStringLiteral("공사구분"), QStringLiteral("공종트리"), QStringLiteral("심사공종")};
 
 // Each variant states its values in full: flags left out are off, texts and lists left out
 // are empty. The order is the order of the bill family's window table.
@@ -417,8 +423,8 @@ std::vector<ColumnSpec> SameOriginColumns() {
         Col("BD_Memo", QStringLiteral("메모"), 100),
         Col("qz_EstimateGJ", QStringLiteral("평가공종"), 0),
     };
-    for (const char* n : {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice", "BD_MCost",
-                          "BD_LCost", "BD_ECost", "BD_TCost", "BD_OriCode"})
+    for (const char* n : {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice", "BD_MCost", "BD_LCost",
+                          "BD_ECost", "BD_TCost", "BD_OriCode"})
         c.push_back(Col(n, QString(), 0));
     return c;
 }

@@ -15,9 +15,9 @@ namespace tv::bill {
 
 // Rule for the remark column (BD_Memo) of the part page.
 enum class RemarkRule {
-    PartPage,   // kinds 1-5 their label; else "주요자재 " / "일반자재 " from the memo
-    WorkType,   // kinds 1-5 their label, with ", " and the memo when it holds text
-    PlainBid,   // WorkType, and on a kind "0" row ", " and the memo when it holds text
+    PartPage,  // kinds 1-5 their label; else "주요자재 " / "일반자재 " from the memo
+    WorkType,  // kinds 1-5 their label, with ", " and the memo when it holds text
+    PlainBid,  // WorkType, and on a kind "0" row ", " and the memo when it holds text
 };
 
 // How qz_Unit and qz_Qty are derived on group rows.
@@ -29,8 +29,8 @@ enum class GroupUnitRule {
 
 // Which work-type codes the assessment summary lists.
 enum class SummaryCodes {
-    Numeric,         // codes between "1" and "99" in text order
-    NumericAndBCD,   // codes between "1" and "D" in text order except "A"; B, C, D with labels
+    Numeric,        // codes between "1" and "99" in text order
+    NumericAndBCD,  // codes between "1" and "D" in text order except "A"; B, C, D with labels
 };
 
 // The remark of the same-origin list.
@@ -47,66 +47,66 @@ enum class AncestorBinding {
 
 // Rows whose prices and amounts the Excel export writes.
 enum class ExportedPriceRows {
-    ItemRows,         // every item row
-    LockedKindRows,   // rows of kinds 1, 2, 3, 4, 7 of either class; contract statements also
-                      // every item row
+    ItemRows,        // every item row
+    LockedKindRows,  // rows of kinds 1, 2, 3, 4, 7 of either class; contract statements also
+                     // every item row
 };
 
 struct BillVariant {
-    QString className;        // "Tfrm_Bid_Est_Ver6"
-    QString unitName;         // "u_frm_Bid_Est_Ver6"
-    bool assessed = true;     // serves bid kinds other than "0" and "A0"
+    QString className;             // "Tfrm_Bid_Est_Ver6"
+    QString unitName;              // "u_frm_Bid_Est_Ver6"
+    bool assessed = true;          // serves bid kinds other than "0" and "A0"
     bool skinnedControls = false;  // the generation with skinned buttons and page control
-    BidRule serves;           // the bids whose bill window this is (the first variant serving wins)
+    BidRule serves;                // the bids whose bill window this is (the first variant serving wins)
 
     struct Layout {
         QString caption;
         int leftPaneWidth = 0;
-        QStringList pageCaptions;       // page 0, 1 and (assessed) 2
-        bool reasonButton = false;      // sbtn_ReasonInput "사유서 등록"
-        bool estDetailPanel = false;    // pnl_BidDetail_Est holds advcg_BidDetail_Est
-        bool reasonList = false;        // pnl_Reason with agrd_Resonpaper
-        bool sameOriginList = false;    // pnl_SameCode with agrd_SameCode
+        QStringList pageCaptions;          // page 0, 1 and (assessed) 2
+        bool reasonButton = false;         // sbtn_ReasonInput "사유서 등록"
+        bool estDetailPanel = false;       // pnl_BidDetail_Est holds advcg_BidDetail_Est
+        bool reasonList = false;           // pnl_Reason with agrd_Resonpaper
+        bool sameOriginList = false;       // pnl_SameCode with agrd_SameCode
         int sameOriginHeadingHeight = 0;   // Panel6: 49 with the two red lines, 15 heading only
-        bool sameOriginNotes = false;   // the two red lines of Panel6
+        bool sameOriginNotes = false;      // the two red lines of Panel6
         bool assessmentNotePanel = false;  // Panel2 with the three note lines on page 2
-        bool splitCoverButtons = false; // 총괄갑지인쇄 and 대공종갑지인쇄 in place of 갑지인쇄
+        bool splitCoverButtons = false;    // 총괄갑지인쇄 and 대공종갑지인쇄 in place of 갑지인쇄
         bool hasAssessmentPage() const { return pageCaptions.size() > 2; }
     } layout;
 
     struct Grids {
-        std::vector<tv::grid::ColumnSpec> detail;   // advcg_BidDetail
+        std::vector<tv::grid::ColumnSpec> detail;  // advcg_BidDetail
         int detailFixedColumns = 0;
-        bool hiddenColumnsSnapBack = false;  // a dragged fixed column goes back to width 0
-        std::vector<tv::grid::ColumnSpec> summary;  // advcg_EstimateGJ (assessed)
+        bool hiddenColumnsSnapBack = false;           // a dragged fixed column goes back to width 0
+        std::vector<tv::grid::ColumnSpec> summary;    // advcg_EstimateGJ (assessed)
         std::vector<tv::grid::ColumnSpec> estDetail;  // advcg_BidDetail_Est (assessed)
     } grids;
 
     struct Loading {
-        int priceMaxDecimals = 7;       // unit prices with a fraction: "##0.0" (1) or "##0.0######"
+        int priceMaxDecimals = 7;  // unit prices with a fraction: "##0.0" (1) or "##0.0######"
         RemarkRule partPageRemark = RemarkRule::PartPage;
-        QString kind5Label;             // "제요율 적용 제외공종" / "제비율 적용 제외공종"
+        QString kind5Label;  // "제요율 적용 제외공종" / "제비율 적용 제외공종"
         GroupUnitRule groupUnit = GroupUnitRule::QuantityAboveOne;
-        QString partLoadMessage;        // first message of the part load's progress window
+        QString partLoadMessage;                // first message of the part load's progress window
         bool focusDetailAfterPartLoad = false;  // the load itself focuses the bill grid
-        bool directConstCost = true;    // keeps the bid's direct construction cost
+        bool directConstCost = true;            // keeps the bid's direct construction cost
         bool contractDisablesImport = false;    // no Excel import for a contract statement
         bool printButtonsOnEveryPage = false;   // page changes leave the print buttons alone
-        bool estDetailsOfFirstRow = false;  // page 2 shows the work type of summary row 1
-        int estDetailCurrentColumn = 2;     // current column of advcg_BidDetail_Est on page 2; -1 unchanged
-        QString statusUnitColumn;       // unit shown on the status line: qz_Unit or BD_Unit
+        bool estDetailsOfFirstRow = false;      // page 2 shows the work type of summary row 1
+        int estDetailCurrentColumn = 2;         // current column of advcg_BidDetail_Est on page 2; -1 unchanged
+        QString statusUnitColumn;               // unit shown on the status line: qz_Unit or BD_Unit
     } loading;
 
     struct Entry {
-        bool contractLocksAll = false;  // BidKind beginning with "A": no cell takes input
-        bool psUnitLocks = false;       // a row whose trimmed, upper-cased qz_Unit is "PS"
-        bool acodeLocks = false;        // a row with a BD_Acode
-        QColor acodeFontColor;          // font of a row with a BD_Acode; invalid: unchanged
-        bool negativeToZero = false;    // a negative entry becomes "0"
-        bool splitOneDecimal = false;   // split unit prices cut toward zero to one decimal
-        bool storesAllThreeSplit = false;  // a split entry sets all three stored prices
-        bool enterNeedsEmptyAcode = false; // NextEditableRow passes over rows with a BD_Acode
-        bool refuseHiddenColumn = false;   // the cursor cannot enter a column of width 0
+        bool contractLocksAll = false;      // BidKind beginning with "A": no cell takes input
+        bool psUnitLocks = false;           // a row whose trimmed, upper-cased qz_Unit is "PS"
+        bool acodeLocks = false;            // a row with a BD_Acode
+        QColor acodeFontColor;              // font of a row with a BD_Acode; invalid: unchanged
+        bool negativeToZero = false;        // a negative entry becomes "0"
+        bool splitOneDecimal = false;       // split unit prices cut toward zero to one decimal
+        bool storesAllThreeSplit = false;   // a split entry sets all three stored prices
+        bool enterNeedsEmptyAcode = false;  // NextEditableRow passes over rows with a BD_Acode
+        bool refuseHiddenColumn = false;    // the cursor cannot enter a column of width 0
     } entry;
 
     struct RollUp {
@@ -115,7 +115,7 @@ struct BillVariant {
 
     struct Assessment {
         SummaryCodes codes = SummaryCodes::Numeric;
-        bool surveyTest = true;         // survey amount, its share, the 110/65 test, reason status
+        bool surveyTest = true;  // survey amount, its share, the 110/65 test, reason status
         bool focusDetailsOnSummaryMove = true;
         SameOriginMemo sameOriginMemo = SameOriginMemo::KindLabelOrMaterial;
         int sameOriginPriceMaxDecimals = 1;
@@ -123,14 +123,14 @@ struct BillVariant {
 
     struct Excel {
         int columnCount = 18;
-        QString unitColumn;             // qz_Unit, or BD_Unit
+        QString unitColumn;  // qz_Unit, or BD_Unit
         ExportedPriceRows priceRows = ExportedPriceRows::ItemRows;
-        QString acodeNote;              // locked-row note of a row with a BD_Acode; empty: none
-        QString exportFailureMedium;    // "Excel" or "Text" in the export failure message
+        QString acodeNote;            // locked-row note of a row with a BD_Acode; empty: none
+        QString exportFailureMedium;  // "Excel" or "Text" in the export failure message
         QString importProgressCaption;
         bool importNormalisesPrices = false;  // one decimal, negative to 0
         bool checkPerfPriceAfterImport = false;
-        QString openDialogDefaultExt;   // empty: none
+        QString openDialogDefaultExt;  // empty: none
     } excel;
 
     struct Reports {
@@ -139,7 +139,7 @@ struct BillVariant {
     } reports;
 
     struct Proof {
-        QString templateName;           // "Template", "Template_Ver5"; empty: no proof database
+        QString templateName;  // "Template", "Template_Ver5"; empty: no proof database
         // The reason-paper editor, registered under its class name; nullptr: none.
         const tv::reason::ReasonGeneration* reason = nullptr;
     } proof;

@@ -94,9 +94,10 @@ void RemoveDatabaseFile(const QString& path) {
     for (const char* suffix : kCompanions) QFile::remove(path + QLatin1String(suffix));
 }
 
-const QString kRecreateLines = QStringLiteral("다시 파일을 생성하시겠습니까?") + u'\r' +
-                               QStringLiteral("(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )") + u'\r' +
-                               QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)");
+const QString kRecreateLines =
+    QStringLiteral("다시 파일을 생성하시겠습니까?") + u'\r' +
+    QStringLiteral("(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )") + u'\r' +
+    QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)");
 
 // A failure that says nothing about the file's content: the file may open on another try.
 bool Unavailable(const tv::db::DbError& e) {
@@ -226,7 +227,8 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
         if (!ok) throw tv::db::DbError("EmCd is no integer");
         tv::db::Transaction transaction(dm.ADOConn2);
         Query& proof = dm.AdQry_Proof;
-        proof.SetSQL(QStringLiteral(" Insert into Bid_BasicInfo (ConstCD, EmCd, CoRegNo) Values (:ConstCD, :EmCd, :CoRegNo) "));
+        proof.SetSQL(
+            QStringLiteral(" Insert into Bid_BasicInfo (ConstCD, EmCd, CoRegNo) Values (:ConstCD, :EmCd, :CoRegNo) "));
         proof.SetParam(QStringLiteral("ConstCD"), bid.ConstCd);
         proof.SetParam(QStringLiteral("EmCd"), emCd);
         proof.SetParam(QStringLiteral("CoRegNo"), bid.CoRegNo);
@@ -315,8 +317,8 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
         }
         if (opened == Opened::NotProof) {
             CloseQuietly(dm.ADOConn2);
-            if (!ask(QStringLiteral("(") + path + QStringLiteral(") 경로는 사유서 파일형식에 맞지않아 열 수 없습니다. ") +
-                     u'\r' + kRecreateLines))
+            if (!ask(QStringLiteral("(") + path +
+                     QStringLiteral(") 경로는 사유서 파일형식에 맞지않아 열 수 없습니다. ") + u'\r' + kRecreateLines))
                 return declined();
             return recreate();
         }
@@ -336,8 +338,8 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
     if (CountRows(dm, QStringLiteral("Bid_ReasonPaper")) != 0 || CountRows(dm, QStringLiteral("Bid_DanGa")) != 0) {
         if (!ask(QStringLiteral("기존에 사유서 데이타가 있는데 사유서 파일이 없습니다.") + u'\r' +
                  QStringLiteral("사유서 파일을 다시 생성하시겠습니까?") + u'\r' +
-                 QStringLiteral("(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )") + u'\r' +
-                 QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)")))
+                 QStringLiteral("(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )") +
+                 u'\r' + QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)")))
             return declined();
     }
     return created(create(TemplateTarget::NewFile));

@@ -249,9 +249,9 @@ void GridRowFiller::Finish() {
 }
 
 SummaryGridFiller::SummaryGridFiller(GridModel& g, bool indent, bool dropLoneSeparators)
-    : GridRowFiller(g, {"qz_Class", "qz_PartName", "qz_Level", "qz_Name", "qz_Size", "qz_Qty", "qz_Unit", "qz_MPrice",
-                        "qz_MCost", "qz_LPrice", "qz_LCost", "qz_EPrice", "qz_ECost", "qz_TPrice", "qz_TCost",
-                        "qz_Memo"}),
+    : GridRowFiller(
+          g, {"qz_Class", "qz_PartName", "qz_Level", "qz_Name", "qz_Size", "qz_Qty", "qz_Unit", "qz_MPrice", "qz_MCost",
+              "qz_LPrice", "qz_LCost", "qz_EPrice", "qz_ECost", "qz_TPrice", "qz_TCost", "qz_Memo"}),
       indent_(indent),
       dropLone_(dropLoneSeparators) {}
 

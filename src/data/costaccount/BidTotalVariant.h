@@ -84,7 +84,7 @@ public:
 private:
     void Write(const SummaryRow& row);
     bool indent_, dropLone_;
-    std::vector<SummaryRow> held_;  // separators waiting for a row after them
+    std::vector<SummaryRow> held_;   // separators waiting for a row after them
     std::array<QString, 16> texts_;  // a row's cell texts, their memory kept from row to row
 };
 

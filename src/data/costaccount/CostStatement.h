@@ -243,7 +243,7 @@ public:
     // The VAT row: of the main part's code-5 rows of position 7 the one marked "H", else the last;
     // -1 when there is none.
     int VatRow() const;
-    int ContractTotalRow() const;  // [도급비계]; -1
+    int ContractTotalRow() const;                                    // [도급비계]; -1
     int FindRow(const QString& pos, const QString& detailCd) const;  // -1
     bool CanEdit(int row) const;
 
@@ -320,7 +320,7 @@ private:
     LoadContext context_;
     std::optional<LoadContext> prefetched_;
     std::optional<tv::db::Connection::WriteMark> afterLast_;  // what was written when the last operation ended
-    bool inOperation_ = false;  // the loads of one operation share the item sums
+    bool inOperation_ = false;                                // the loads of one operation share the item sums
     qint64 scope_ = 0;
     bool itemScope_ = false;
     std::vector<StatementRow> rows_;

@@ -46,8 +46,8 @@ QString ScanRowsSql(bool item, const QString& where) {
                "IFNULL(%3SumPQty, 1), %3MCost, %3LCost, %3ECost, %3TCost, %3DetailCd, rowid FROM %2 WHERE %5")
         .arg(item ? QStringLiteral("1") : QStringLiteral("0"),
              item ? QStringLiteral("Alternative_Detail") : QStringLiteral("Bid_Detail"),
-             item ? QStringLiteral("AD_") : QStringLiteral("BD_"), item ? QStringLiteral("AM_Cd") : QStringLiteral("BP_Cd"),
-             where);
+             item ? QStringLiteral("AD_") : QStringLiteral("BD_"),
+             item ? QStringLiteral("AM_Cd") : QStringLiteral("BP_Cd"), where);
 }
 enum ScanColumn { kSrc, kScope, kBits, kQty, kMCost, kLCost, kECost, kTCost, kCode, kRowId };
 
@@ -60,8 +60,14 @@ struct ScanSums {
     QStringList rows[2];  // row ids of the statement rows of Bid_Detail and Alternative_Detail
 
     void Add(const ScanSums& o) {
-        for (auto [to, from] : {std::pair{&sm, &o.sm}, {&sl, &o.sl}, {&se, &o.se}, {&st, &o.st}, {&ps, &o.ps},
-                                {&ex, &o.ex}, {&igt, &o.igt}, {&ict, &o.ict}})
+        for (auto [to, from] : {std::pair{&sm, &o.sm},
+                                {&sl, &o.sl},
+                                {&se, &o.se},
+                                {&st, &o.st},
+                                {&ps, &o.ps},
+                                {&ex, &o.ex},
+                                {&igt, &o.igt},
+                                {&ict, &o.ict}})
             to->Add(*from);
         nps += o.nps;
         nex += o.nex;
@@ -73,8 +79,8 @@ struct ScanSums {
     BillScan Scan() const {
         BillScan scan;
         const auto code = [](const std::optional<qint64>& c) { return c ? double(*c) : std::nan(""); };
-        scan.sums = {sm.Value(), sl.Value(), se.Value(),  st.Value(), nps,         nex,
-                     code(cps),  code(cex),  ps.Value(),  ex.Value(), igt.Value(), ict.Value()};
+        scan.sums = {sm.Value(), sl.Value(), se.Value(), st.Value(), nps,         nex,
+                     code(cps),  code(cex),  ps.Value(), ex.Value(), igt.Value(), ict.Value()};
         scan.partRows = QLatin1Char('[') + rows[0].join(QLatin1Char(',')) + QLatin1Char(']');
         scan.itemRows = QLatin1Char('[') + rows[1].join(QLatin1Char(',')) + QLatin1Char(']');
         return scan;
@@ -228,7 +234,8 @@ SELECT * FROM (
   {LAST}
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
-)")).replace(QStringLiteral("{SUMS}"), StatementSumsCtes());
+)"))
+                                       .replace(QStringLiteral("{SUMS}"), StatementSumsCtes());
 
 const QString kLastRowSql = QStringLiteral(
     "UNION ALL SELECT '9', '9', '_', 9223372036854775807, '[도급자설치 관급자재대(부가가치세별도)]', "

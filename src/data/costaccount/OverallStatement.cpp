@@ -55,7 +55,8 @@ SELECT * FROM (
   FROM v WHERE v.view <> 2
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
-)")).replace(QStringLiteral("{SUMS}"), StatementSumsCtes());
+)"))
+                                .replace(QStringLiteral("{SUMS}"), StatementSumsCtes());
 
 // The rows of Bid_Detail and of Alternative_Detail that a view sums (empty: none).
 std::pair<QString, QString> ViewRows(OverallView view) {
@@ -63,7 +64,8 @@ std::pair<QString, QString> ViewRows(OverallView view) {
         case OverallView::Original:
             return {QStringLiteral("1"), QString()};
         case OverallView::Alternative:
-            return {QStringLiteral("BP_Cd IN (SELECT BP_Cd FROM Bid_Part WHERE BP_AlterYN = 'N')"), QStringLiteral("1")};
+            return {QStringLiteral("BP_Cd IN (SELECT BP_Cd FROM Bid_Part WHERE BP_AlterYN = 'N')"),
+                    QStringLiteral("1")};
         case OverallView::ItemsOnly:
             return {QString(), QStringLiteral("1")};
     }

@@ -447,8 +447,9 @@ void ReadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, in
 
 std::vector<SummaryRow> LoadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
     std::vector<SummaryRow> rows;
-    ReadPartTotal(c, code, cls, level,
-                  {[&rows](std::size_t n) { rows.reserve(n); }, [&rows](SummaryRow& r) { rows.push_back(std::move(r)); }});
+    ReadPartTotal(
+        c, code, cls, level,
+        {[&rows](std::size_t n) { rows.reserve(n); }, [&rows](SummaryRow& r) { rows.push_back(std::move(r)); }});
     return rows;
 }
 
@@ -516,8 +517,9 @@ void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls
 
 std::vector<InciRow> LoadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, int level) {
     std::vector<InciRow> rows;
-    ReadInciPartTotal(c, code, cls, level,
-                      {[&rows](std::size_t n) { rows.reserve(n); }, [&rows](InciRow& r) { rows.push_back(std::move(r)); }});
+    ReadInciPartTotal(
+        c, code, cls, level,
+        {[&rows](std::size_t n) { rows.reserve(n); }, [&rows](InciRow& r) { rows.push_back(std::move(r)); }});
     return rows;
 }
 

@@ -144,8 +144,8 @@ enum class ReadEnd { Ok, TooLarge, Bad };
 // Reads the member completely (decrypting it and checking its CRC), handing each block
 // to `sink`. Stops as soon as more bytes arrive than `limit` or than the header states.
 template <typename Sink>
-ReadEnd readMember(zip_t* za, const Member& member, qint64 limit, const Sink& sink,
-                   const Progress& progress, QString* why) {
+ReadEnd readMember(zip_t* za, const Member& member, qint64 limit, const Sink& sink, const Progress& progress,
+                   QString* why) {
     ZipFileHandle zf(zip_fopen_index(za, member.index, 0));
     if (!zf) {
         setText(why, QStringLiteral("cannot open member: ") + QString::fromUtf8(zip_strerror(za)));
@@ -189,16 +189,22 @@ ReadEnd readMember(zip_t* za, const Member& member, qint64 limit, const Sink& si
 // Opens the archive and reads its one matching member completely; `expectedSize` < 0
 // accepts any size.
 template <typename Matches>
-bool verifyMember(const QString& archivePath, const QString& password, const Matches& matches,
-                  qint64 expectedSize, QString* why) {
+bool verifyMember(const QString& archivePath, const QString& password, const Matches& matches, qint64 expectedSize,
+                  QString* why) {
     ZipHandle za = openForReading(archivePath, password, why);
     if (!za) return false;
     Member member;
     switch (findMember(za.get(), matches, &member, why)) {
-    case Lookup::One: break;
-    case Lookup::None: setText(why, QStringLiteral("no matching member")); return false;
-    case Lookup::Several: setText(why, QStringLiteral("several matching members")); return false;
-    case Lookup::Error: return false;
+        case Lookup::One:
+            break;
+        case Lookup::None:
+            setText(why, QStringLiteral("no matching member"));
+            return false;
+        case Lookup::Several:
+            setText(why, QStringLiteral("several matching members"));
+            return false;
+        case Lookup::Error:
+            return false;
     }
     if (expectedSize >= 0 && member.size != quint64(expectedSize)) {
         setText(why, QStringLiteral("member size differs from the source file"));
@@ -227,8 +233,8 @@ bool isOurTemporary(const QFileInfo& fi) {
 bool removeStaleTemporaries(const QString& archivePath, QString* why) {
     const QFileInfo archive(archivePath);
     const QString partName = archive.fileName() + QStringLiteral(".part");
-    const QRegularExpression libzipTemp(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(partName) + QStringLiteral("\\.[0-9A-Za-z]{6}")));
+    const QRegularExpression libzipTemp(QRegularExpression::anchoredPattern(QRegularExpression::escape(partName) +
+                                                                            QStringLiteral("\\.[0-9A-Za-z]{6}")));
     const QDir folder(archive.absolutePath());
     const QFileInfoList entries =
         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -391,8 +397,9 @@ bool writeArchive(const QString& archivePath, const QString& password, const QSt
         return zipFail(QStringLiteral("cannot set file date"));
     if (zip_file_set_encryption(za.get(), idx, ZIP_EM_TRAD_PKWARE, password.toUtf8().constData()) != 0)
         return zipFail(QStringLiteral("cannot set encryption"));
-    if (progress) zip_register_progress_callback_with_state(za.get(), 0.01, reportWriteProgress, nullptr,
-                                                            const_cast<Progress*>(&progress));
+    if (progress)
+        zip_register_progress_callback_with_state(za.get(), 0.01, reportWriteProgress, nullptr,
+                                                  const_cast<Progress*>(&progress));
     if (zip_close(za.get()) != 0) return zipFail(QStringLiteral("cannot write archive"));
     za.release();  // zip_close freed it
 

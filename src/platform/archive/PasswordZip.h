@@ -62,9 +62,8 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
 // nothing; a "<archivePath>.part" that is anything else stays and the write fails. Returns
 // false and sets `error` on failure, leaving no new file behind. The folder of `archivePath`
 // must exist.
-bool WriteSingleMember(const QString& archivePath, const QString& password,
-                       const QString& filePath, QString* error = nullptr,
-                       const Progress& progress = {});
+bool WriteSingleMember(const QString& archivePath, const QString& password, const QString& filePath,
+                       QString* error = nullptr, const Progress& progress = {});
 
 // As WriteSingleMember, but the archive standing at `archivePath` keeps every member whose base
 // name does not match `mask` (folder entries too): they are carried over unchanged, with their
@@ -78,7 +77,7 @@ bool ReplaceMember(const QString& archivePath, const QString& password, const QS
                    const Progress& progress = {});
 
 // Opens the archive and reads the member back completely (CRC checked) with the password.
-bool VerifyArchive(const QString& archivePath, const QString& password,
-                   const QString& mask = QStringLiteral("*.BID"), QString* error = nullptr);
+bool VerifyArchive(const QString& archivePath, const QString& password, const QString& mask = QStringLiteral("*.BID"),
+                   QString* error = nullptr);
 
 }  // namespace tv::archive

@@ -4,11 +4,11 @@
 #include "platform/db/ExactSum.h"
 #include "platform/db/Query.h"
 
+#include <sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <new>
-#include <sqlite3.h>
 
 namespace tv::db {
 
@@ -54,10 +54,18 @@ QString PragmaText(sqlite3* db, const char* sql) {
 void JetInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     switch (sqlite3_value_numeric_type(v)) {
-    case SQLITE_NULL: sqlite3_result_null(ctx); break;
-    case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(v)); break;
-    case SQLITE_FLOAT: sqlite3_result_double(ctx, std::floor(sqlite3_value_double(v))); break;
-    default: sqlite3_result_error(ctx, "Data type mismatch in INT", -1); break;
+        case SQLITE_NULL:
+            sqlite3_result_null(ctx);
+            break;
+        case SQLITE_INTEGER:
+            sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+            break;
+        case SQLITE_FLOAT:
+            sqlite3_result_double(ctx, std::floor(sqlite3_value_double(v)));
+            break;
+        default:
+            sqlite3_result_error(ctx, "Data type mismatch in INT", -1);
+            break;
     }
 }
 
@@ -82,8 +90,7 @@ void ExactTotalFinal(sqlite3_context* ctx) {
 // already treats a NULL condition as false), and EXACT_TOTAL.
 void RegisterFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    if (sqlite3_create_function_v2(db, "INT", 1, flags, nullptr, JetInt, nullptr, nullptr, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_create_function_v2(db, "INT", 1, flags, nullptr, JetInt, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw detail::LastError(db);
     if (sqlite3_create_function_v2(db, "EXACT_TOTAL", 1, flags, nullptr, nullptr, ExactTotalStep, ExactTotalFinal,
                                    nullptr) != SQLITE_OK)
@@ -173,7 +180,8 @@ void Connection::Close() {
         if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
         // The checkpoint answers busy = 1 while another connection still reads the WAL.
         if (PragmaText(db, "PRAGMA wal_checkpoint(TRUNCATE)") == QLatin1String("0"))
-            folded = PragmaText(db, "PRAGMA journal_mode=DELETE").compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
+            folded =
+                PragmaText(db, "PRAGMA journal_mode=DELETE").compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
         if (!folded) failure = DbError(sqlite3_errstr(SQLITE_BUSY), SQLITE_BUSY);
     } catch (const DbError& e) {
         failure = e;
@@ -248,20 +256,28 @@ namespace tv::db {
 
 DbFailure DbError::failure() const {
     switch (code_ & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return DbFailure::Busy;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH: return DbFailure::ReadOnly;
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN: return DbFailure::Io;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return DbFailure::Corrupt;
-    case SQLITE_CONSTRAINT: return DbFailure::Constraint;
-    case SQLITE_NOMEM: return DbFailure::NoMemory;
-    case SQLITE_MISUSE: return DbFailure::Misuse;
-    default: return DbFailure::Other;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return DbFailure::Busy;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return DbFailure::ReadOnly;
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+            return DbFailure::Io;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return DbFailure::Corrupt;
+        case SQLITE_CONSTRAINT:
+            return DbFailure::Constraint;
+        case SQLITE_NOMEM:
+            return DbFailure::NoMemory;
+        case SQLITE_MISUSE:
+            return DbFailure::Misuse;
+        default:
+            return DbFailure::Other;
     }
 }
 

@@ -58,7 +58,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
-    qint64 opened_ = 0;  // counts the opens, so that a mark of an earlier handle never matches
+    qint64 opened_ = 0;            // counts the opens, so that a mark of an earlier handle never matches
     std::vector<Query*> queries_;  // queries bound to this connection, closed with it
 };
 

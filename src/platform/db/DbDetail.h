@@ -1,7 +1,7 @@
 #pragma once
 // Internal helpers shared by Connection.cpp and Query.cpp.
-#include "platform/db/DbError.h"
 #include <QString>
+#include "platform/db/DbError.h"
 
 struct sqlite3;
 

@@ -10,8 +10,7 @@ enum class DbFailure { Busy, ReadOnly, Io, Corrupt, Constraint, NoMemory, Misuse
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const std::string& message, int code = 0)
-        : std::runtime_error(message), code_(code) {}
+    explicit DbError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
     int code() const { return code_; }  // SQLite's (extended) result code, 0 when none
     DbFailure failure() const;
 

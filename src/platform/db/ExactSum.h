@@ -55,8 +55,10 @@ private:
             x = hi;
         }
         if (!std::isfinite(x)) special_ = true;
-        if (i == partials_.size()) partials_.push_back(x);
-        else partials_[i] = x;
+        if (i == partials_.size())
+            partials_.push_back(x);
+        else
+            partials_[i] = x;
         count_ = i + 1;
     }
 

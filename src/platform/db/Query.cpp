@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbDetail.h"
 
+#include <sqlite3.h>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -10,7 +11,6 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 namespace tv::db {
 
@@ -22,8 +22,8 @@ const QVariant kNull;
 
 bool IsIdChar(QChar c) {
     const char16_t u = c.unicode();
-    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           u == '_' || u == '$';
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '$';
 }
 
 // Index just past the end of the quoted run that opens at i (quote, or '[' ... ']');
@@ -93,61 +93,68 @@ void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v, const QString& name
         rc = sqlite3_bind_null(stmt, i);
     } else {
         switch (v.typeId()) {
-        case QMetaType::QString: {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text64(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        case QMetaType::Bool: rc = sqlite3_bind_int(stmt, i, v.toBool() ? 1 : 0); break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::LongLong: rc = sqlite3_bind_int64(stmt, i, v.toLongLong()); break;
-        case QMetaType::ULong:
-        case QMetaType::ULongLong: {
-            const qulonglong u = v.toULongLong();
-            if (u > qulonglong(std::numeric_limits<qint64>::max()))
-                Fail(QStringLiteral("Parameter %1 is out of the integer range").arg(name), SQLITE_RANGE);
-            rc = sqlite3_bind_int64(stmt, i, qint64(u));
-            break;
-        }
-        case QMetaType::Double:
-        case QMetaType::Float: rc = sqlite3_bind_double(stmt, i, v.toDouble()); break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = bytes.isEmpty() ? sqlite3_bind_zeroblob(stmt, i, 0)
-                                 : sqlite3_bind_blob64(stmt, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDateTime: {
-            const QDateTime dt = v.toDateTime();
-            if (!dt.isValid()) {
-                rc = sqlite3_bind_null(stmt, i);
+            case QMetaType::QString: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
                 break;
             }
-            const QByteArray text = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            rc = sqlite3_bind_text64(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        case QMetaType::QDate: {
-            const QDate d = v.toDate();
-            if (!d.isValid()) {
-                rc = sqlite3_bind_null(stmt, i);
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, i, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(stmt, i, v.toLongLong());
+                break;
+            case QMetaType::ULong:
+            case QMetaType::ULongLong: {
+                const qulonglong u = v.toULongLong();
+                if (u > qulonglong(std::numeric_limits<qint64>::max()))
+                    Fail(QStringLiteral("Parameter %1 is out of the integer range").arg(name), SQLITE_RANGE);
+                rc = sqlite3_bind_int64(stmt, i, qint64(u));
                 break;
             }
-            const QByteArray text = (d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toUtf8();
-            rc = sqlite3_bind_text64(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        default:
-            Fail(QStringLiteral("Parameter %1 has a type that cannot be bound: %2")
-                     .arg(name, QString::fromLatin1(v.typeName())),
-                 SQLITE_MISMATCH);
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = bytes.isEmpty() ? sqlite3_bind_zeroblob(stmt, i, 0)
+                                     : sqlite3_bind_blob64(stmt, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QDateTime dt = v.toDateTime();
+                if (!dt.isValid()) {
+                    rc = sqlite3_bind_null(stmt, i);
+                    break;
+                }
+                const QByteArray text = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+                rc = sqlite3_bind_text64(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            case QMetaType::QDate: {
+                const QDate d = v.toDate();
+                if (!d.isValid()) {
+                    rc = sqlite3_bind_null(stmt, i);
+                    break;
+                }
+                const QByteArray text =
+                    (d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toUtf8();
+                rc = sqlite3_bind_text64(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            default:
+                Fail(QStringLiteral("Parameter %1 has a type that cannot be bound: %2")
+                         .arg(name, QString::fromLatin1(v.typeName())),
+                     SQLITE_MISMATCH);
         }
     }
     if (rc != SQLITE_OK) throw detail::LastError(sqlite3_db_handle(stmt));
@@ -155,17 +162,20 @@ void BindValue(sqlite3_stmt* stmt, int i, const QVariant& v, const QString& name
 
 QVariant ColumnValue(sqlite3_stmt* stmt, int c) {
     switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(stmt, c)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, c));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
-    }
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, c)));
-    }
-    default: return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(stmt, c)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, c));
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
+        }
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+            return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, c)));
+        }
+        default:
+            return QVariant();
     }
 }
 
@@ -199,7 +209,7 @@ double TextToFloat(const QString& s, bool* ok) {
 }  // namespace
 
 QString RealText(double d) {
-    if (d == 0) return QStringLiteral("0");  // no "-0"
+    if (d == 0) return QStringLiteral("0");                                            // no "-0"
     if (d == std::trunc(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));  // the same digits, faster
     return QString::number(d, 'f', QLocale::FloatingPointShortest);
 }
@@ -216,40 +226,52 @@ const T& Held(const QVariant& v) {
 
 QString StringOf(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::UnknownType: return QString(QLatin1String(""));
-    case QMetaType::LongLong: return QString::number(Held<qint64>(v));
-    case QMetaType::Double: return RealText(Held<double>(v));
-    case QMetaType::QByteArray: return QString::fromUtf8(Held<QByteArray>(v));
-    case QMetaType::QString: return Held<QString>(v);
-    default: return v.toString();
+        case QMetaType::UnknownType:
+            return QString(QLatin1String(""));
+        case QMetaType::LongLong:
+            return QString::number(Held<qint64>(v));
+        case QMetaType::Double:
+            return RealText(Held<double>(v));
+        case QMetaType::QByteArray:
+            return QString::fromUtf8(Held<QByteArray>(v));
+        case QMetaType::QString:
+            return Held<QString>(v);
+        default:
+            return v.toString();
     }
 }
 
 qint64 IntegerOf(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::LongLong: return Held<qint64>(v);
-    case QMetaType::Double: return TruncToInteger(Held<double>(v));
-    case QMetaType::QString: {
-        const QString text = Held<QString>(v).trimmed();
-        bool ok = false;
-        const qint64 n = text.toLongLong(&ok);
-        if (ok) return n;
-        const double d = TextToFloat(text, &ok);
-        return ok ? TruncToInteger(d) : 0;
-    }
-    default: return 0;
+        case QMetaType::LongLong:
+            return Held<qint64>(v);
+        case QMetaType::Double:
+            return TruncToInteger(Held<double>(v));
+        case QMetaType::QString: {
+            const QString text = Held<QString>(v).trimmed();
+            bool ok = false;
+            const qint64 n = text.toLongLong(&ok);
+            if (ok) return n;
+            const double d = TextToFloat(text, &ok);
+            return ok ? TruncToInteger(d) : 0;
+        }
+        default:
+            return 0;
     }
 }
 
 double FloatOf(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::LongLong: return double(Held<qint64>(v));
-    case QMetaType::Double: return Held<double>(v);
-    case QMetaType::QString: {
-        bool ok = false;
-        return TextToFloat(Held<QString>(v), &ok);
-    }
-    default: return 0.0;
+        case QMetaType::LongLong:
+            return double(Held<qint64>(v));
+        case QMetaType::Double:
+            return Held<double>(v);
+        case QMetaType::QString: {
+            bool ok = false;
+            return TextToFloat(Held<QString>(v), &ok);
+        }
+        default:
+            return 0.0;
     }
 }
 
@@ -274,12 +296,15 @@ bool Field::IsNumber() const {
 QString Field::AsString() const {
     if (stmt_) {
         switch (sqlite3_column_type(stmt_, col_)) {
-        case SQLITE_TEXT:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col_)),
-                                     sqlite3_column_bytes(stmt_, col_));
-        case SQLITE_FLOAT: return RealText(sqlite3_column_double(stmt_, col_));
-        case SQLITE_INTEGER: return QString::number(qint64(sqlite3_column_int64(stmt_, col_)));
-        default: return StringOf(ColumnValue(stmt_, col_));
+            case SQLITE_TEXT:
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col_)),
+                                         sqlite3_column_bytes(stmt_, col_));
+            case SQLITE_FLOAT:
+                return RealText(sqlite3_column_double(stmt_, col_));
+            case SQLITE_INTEGER:
+                return QString::number(qint64(sqlite3_column_int64(stmt_, col_)));
+            default:
+                return StringOf(ColumnValue(stmt_, col_));
         }
     }
     return StringOf(*v_);
@@ -293,10 +318,14 @@ qint64 Field::AsInteger() const {
 double Field::AsFloat() const {
     if (stmt_) {
         switch (sqlite3_column_type(stmt_, col_)) {
-        case SQLITE_FLOAT: return sqlite3_column_double(stmt_, col_);
-        case SQLITE_INTEGER: return double(sqlite3_column_int64(stmt_, col_));
-        case SQLITE_NULL: return 0.0;
-        default: return FloatOf(ColumnValue(stmt_, col_));
+            case SQLITE_FLOAT:
+                return sqlite3_column_double(stmt_, col_);
+            case SQLITE_INTEGER:
+                return double(sqlite3_column_int64(stmt_, col_));
+            case SQLITE_NULL:
+                return 0.0;
+            default:
+                return FloatOf(ColumnValue(stmt_, col_));
         }
     }
     return FloatOf(*v_);

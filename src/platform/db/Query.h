@@ -25,11 +25,11 @@ public:
     Field(sqlite3_stmt* stmt, int column, const QString* name) : stmt_(stmt), col_(column), name_(name) {}
     QString FieldName() const { return *name_; }
     bool IsNull() const;
-    bool IsNumber() const;        // held as an integer or a real (not NULL, text or a blob)
-    QString AsString() const;     // NULL reads as ""; numbers as their shortest text (1, 2.5)
-    qint64 AsInteger() const;     // NULL reads as 0; a real truncates; text that is no number reads as 0
-    double AsFloat() const;       // NULL reads as 0; numeric text converts, other text reads as 0
-    double AsCurrency() const;    // AsFloat rounded to four decimals, halves to even (currency)
+    bool IsNumber() const;      // held as an integer or a real (not NULL, text or a blob)
+    QString AsString() const;   // NULL reads as ""; numbers as their shortest text (1, 2.5)
+    qint64 AsInteger() const;   // NULL reads as 0; a real truncates; text that is no number reads as 0
+    double AsFloat() const;     // NULL reads as 0; numeric text converts, other text reads as 0
+    double AsCurrency() const;  // AsFloat rounded to four decimals, halves to even (currency)
     QVariant Value() const;
 
 private:
@@ -113,15 +113,15 @@ private:
     int pos_ = 0;
     bool active_ = false;
     bool eof_ = true;
-    bool forward_ = false;                // opened by OpenForward: stmt_ is mid-result until Eof
-    int forwardRows_ = 0;                 // the rows a forward read has stepped to
-    bool detached_ = false;               // the connection was destroyed first
-    sqlite3_stmt* stmt_ = nullptr;        // prepared statement of sql_, kept for reuse
-    QByteArray prepared_;                 // sql_ with parameter names folded to lower case
-    QStringList sqlParams_;               // parameter names of sql_, folded, without ':'
-    QStringList sqlSpellings_;            // the same names as first spelt in sql_
-    QStringList bindNames_;               // name of each parameter index of stmt_, without ':'
-    std::vector<int> bindSlots_;          // for each parameter index of stmt_, its place in params_ or -1
+    bool forward_ = false;          // opened by OpenForward: stmt_ is mid-result until Eof
+    int forwardRows_ = 0;           // the rows a forward read has stepped to
+    bool detached_ = false;         // the connection was destroyed first
+    sqlite3_stmt* stmt_ = nullptr;  // prepared statement of sql_, kept for reuse
+    QByteArray prepared_;           // sql_ with parameter names folded to lower case
+    QStringList sqlParams_;         // parameter names of sql_, folded, without ':'
+    QStringList sqlSpellings_;      // the same names as first spelt in sql_
+    QStringList bindNames_;         // name of each parameter index of stmt_, without ':'
+    std::vector<int> bindSlots_;    // for each parameter index of stmt_, its place in params_ or -1
 };
 
 // Rounds to four decimals with halves to even, as amounts of the currency type are kept.

@@ -17,9 +17,7 @@ struct GridModel::CellAttrs {
     Qt::Alignment alignment;
     bool bold = false;
     qint8 check = -1;  // -1 no box, 0 clear, 1 ticked
-    bool empty() const {
-        return !background.isValid() && !fontColor.isValid() && !alignment && !bold && check < 0;
-    }
+    bool empty() const { return !background.isValid() && !fontColor.isValid() && !alignment && !bold && check < 0; }
 };
 
 // One row: `buf` holds `n` cell end offsets (32 bits in two QChars each) followed by the cell
@@ -32,9 +30,7 @@ struct GridModel::Row {
 
 namespace {
 
-inline quint32 endAt(const QChar* d, int c) {
-    return (quint32(d[2 * c].unicode()) << 16) | d[2 * c + 1].unicode();
-}
+inline quint32 endAt(const QChar* d, int c) { return (quint32(d[2 * c].unicode()) << 16) | d[2 * c + 1].unicode(); }
 
 inline void putEnd(QChar* d, int c, quint32 v) {
     d[2 * c] = QChar(char16_t(v >> 16));
@@ -89,8 +85,7 @@ static bool writeRow(QString& buf, int n, int c, QStringView text) {
         buf.resize(need);
     }
     QChar* d = buf.data();
-    if (delta != 0 && size > tail)
-        std::memmove(d + tail + delta, d + tail, sizeof(QChar) * (size - tail));
+    if (delta != 0 && size > tail) std::memmove(d + tail + delta, d + tail, sizeof(QChar) * (size - tail));
     if (delta < 0) buf.resize(size + delta);
     if (!text.isEmpty()) std::memcpy(d + base + s, text.data(), sizeof(QChar) * text.size());
     if (delta != 0)
@@ -214,13 +209,9 @@ QStringList GridModel::comboItems(int col) const {
 
 // ---- rows ----------------------------------------------------------------------------------
 
-int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
-int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(columns_.size());
-}
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 void GridModel::setRowCount(int rows) {
     rows = std::max(rows, 0);
@@ -237,8 +228,7 @@ bool GridModel::insertRows(int row, int count, const QModelIndex& parent) {
     restructuring_ = true;
     beginInsertRows({}, row, row + count - 1);
     std::vector<Row> fresh(count);
-    rows_.insert(rows_.begin() + row, std::make_move_iterator(fresh.begin()),
-                 std::make_move_iterator(fresh.end()));
+    rows_.insert(rows_.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     dropKeyIndex();
     for (CellSpan& s : spans_)
         if (s.row >= row) s.row += count;
@@ -286,8 +276,7 @@ void GridModel::clearRows(int first, int last) {
     }
     dropKeyIndex();
     staleFigures();
-    if (updateDepth_ == 0 && !columns_.empty())
-        emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    if (updateDepth_ == 0 && !columns_.empty()) emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 void GridModel::setFixedRows(int rows) {
@@ -412,8 +401,7 @@ void GridModel::endUpdate() {
     if (updateDepth_ == 0 || --updateDepth_ > 0) return;
     for (Row& r : rows_)
         if (r.buf.capacity() - r.buf.size() > 16) r.buf.squeeze();
-    if (!rows_.empty() && !columns_.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (!rows_.empty() && !columns_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void GridModel::cellChanged(int col, int row) {
@@ -544,8 +532,7 @@ void GridModel::mergeCells(int col, int row, int colSpan, int rowSpan) {
     colSpan = std::min(colSpan, columnCount() - col);
     rowSpan = std::min(rowSpan, rowCount() - row);
     std::erase_if(spans_, [&](const CellSpan& s) {
-        return s.col < col + colSpan && col < s.col + s.colSpan && s.row < row + rowSpan &&
-               row < s.row + s.rowSpan;
+        return s.col < col + colSpan && col < s.col + s.colSpan && s.row < row + rowSpan && row < s.row + s.rowSpan;
     });
     if (colSpan > 1 || rowSpan > 1) spans_.push_back({col, row, colSpan, rowSpan});
     emit gridLayoutChanged();
@@ -559,8 +546,7 @@ void GridModel::splitAllCells() {
 
 const CellSpan* GridModel::spanAt(int col, int row) const {
     for (const CellSpan& s : spans_)
-        if (col >= s.col && col < s.col + s.colSpan && row >= s.row && row < s.row + s.rowSpan)
-            return &s;
+        if (col >= s.col && col < s.col + s.colSpan && row >= s.row && row < s.row + s.rowSpan) return &s;
     return nullptr;
 }
 
@@ -601,8 +587,7 @@ void GridModel::setCurrentRow(int row) {
 }
 
 void GridModel::setCurrentColumn(int col) {
-    if (restructuring_ || col == curCol_ || col < 0 || col >= columnCount() || isFixedColumn(col))
-        return;
+    if (restructuring_ || col == curCol_ || col < 0 || col >= columnCount() || isFixedColumn(col)) return;
     curCol_ = col;
     emit currentCellChanged(curCol_, curRow_);
 }
@@ -674,19 +659,21 @@ std::optional<CellPos> GridModel::search(std::optional<CellPos> after) const {
     std::vector<int> cols;
     int firstRow = fixedRows_, lastRow = rowCount() - 1;
     switch (findOptions_.scope) {
-    case FindScope::Grid:
-        for (int c = 0; c < columnCount(); ++c)
-            if (!isFixedColumn(c)) cols.push_back(c);
-        break;
-    case FindScope::CurrentColumn:
-        if (curCol_ >= 0 && !isFixedColumn(curCol_)) cols.push_back(curCol_);
-        break;
-    case FindScope::CurrentRow:
-        for (int c = 0; c < columnCount(); ++c)
-            if (!isFixedColumn(c)) cols.push_back(c);
-        if (curRow_ >= fixedRows_) firstRow = lastRow = curRow_;
-        else lastRow = firstRow - 1;
-        break;
+        case FindScope::Grid:
+            for (int c = 0; c < columnCount(); ++c)
+                if (!isFixedColumn(c)) cols.push_back(c);
+            break;
+        case FindScope::CurrentColumn:
+            if (curCol_ >= 0 && !isFixedColumn(curCol_)) cols.push_back(curCol_);
+            break;
+        case FindScope::CurrentRow:
+            for (int c = 0; c < columnCount(); ++c)
+                if (!isFixedColumn(c)) cols.push_back(c);
+            if (curRow_ >= fixedRows_)
+                firstRow = lastRow = curRow_;
+            else
+                lastRow = firstRow - 1;
+            break;
     }
 
     if (!findOptions_.rowByRow) {
@@ -744,37 +731,43 @@ void GridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataS
             continue;
         }
         switch (rd.role()) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            rd.setData(cell(col, row));
-            break;
-        case Qt::BackgroundRole:
-            if (styled().background.isValid()) rd.setData(QBrush(styled().background));
-            else rd.clearData();
-            break;
-        case Qt::ForegroundRole:
-            if (styled().fontColor.isValid()) rd.setData(QBrush(styled().fontColor));
-            else rd.clearData();
-            break;
-        case Qt::FontRole:
-            if (styled().bold) {
-                QFont f;
-                f.setBold(true);
-                rd.setData(f);
-            } else {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                rd.setData(cell(col, row));
+                break;
+            case Qt::BackgroundRole:
+                if (styled().background.isValid())
+                    rd.setData(QBrush(styled().background));
+                else
+                    rd.clearData();
+                break;
+            case Qt::ForegroundRole:
+                if (styled().fontColor.isValid())
+                    rd.setData(QBrush(styled().fontColor));
+                else
+                    rd.clearData();
+                break;
+            case Qt::FontRole:
+                if (styled().bold) {
+                    QFont f;
+                    f.setBold(true);
+                    rd.setData(f);
+                } else {
+                    rd.clearData();
+                }
+                break;
+            case Qt::TextAlignmentRole:
+                rd.setData(int(styled().alignment));
+                break;
+            case Qt::CheckStateRole:
+                if (hasCheckBox(col, row))
+                    rd.setData(int(isChecked(col, row) ? Qt::Checked : Qt::Unchecked));
+                else
+                    rd.clearData();
+                break;
+            default:
                 rd.clearData();
-            }
-            break;
-        case Qt::TextAlignmentRole:
-            rd.setData(int(styled().alignment));
-            break;
-        case Qt::CheckStateRole:
-            if (hasCheckBox(col, row)) rd.setData(int(isChecked(col, row) ? Qt::Checked : Qt::Unchecked));
-            else rd.clearData();
-            break;
-        default:
-            rd.clearData();
-            break;
+                break;
         }
     }
 }

@@ -36,19 +36,24 @@ enum class ColumnKind {
 
 struct ColumnSpec {
     ColumnSpec() = default;
-    ColumnSpec(QString name, QString header, int width = 64, Qt::Alignment alignment = Qt::AlignLeft,
-               QColor color = {}, bool editable = false, bool fixed = false,
-               ColumnKind kind = ColumnKind::Text)
-        : name(std::move(name)), header(std::move(header)), width(width), alignment(alignment),
-          color(color), editable(editable), fixed(fixed), kind(kind) {}
+    ColumnSpec(QString name, QString header, int width = 64, Qt::Alignment alignment = Qt::AlignLeft, QColor color = {},
+               bool editable = false, bool fixed = false, ColumnKind kind = ColumnKind::Text)
+        : name(std::move(name)),
+          header(std::move(header)),
+          width(width),
+          alignment(alignment),
+          color(color),
+          editable(editable),
+          fixed(fixed),
+          kind(kind) {}
 
     QString name;
-    QString header;                             // the text of row 0
-    int width = 64;                             // in pixels; 0 hides the column
-    Qt::Alignment alignment = Qt::AlignLeft;    // of the rows below the heading row
-    QColor color;                               // background of the column; invalid: the view's
-    bool editable = false;                      // takes input (narrowed by onCanEdit)
-    bool fixed = false;                         // never edited or searched; auto-size skips it
+    QString header;                           // the text of row 0
+    int width = 64;                           // in pixels; 0 hides the column
+    Qt::Alignment alignment = Qt::AlignLeft;  // of the rows below the heading row
+    QColor color;                             // background of the column; invalid: the view's
+    bool editable = false;                    // takes input (narrowed by onCanEdit)
+    bool fixed = false;                       // never edited or searched; auto-size skips it
     ColumnKind kind = ColumnKind::Text;
 };
 
@@ -61,10 +66,10 @@ struct CellPos {
 // How a cell is drawn. The grid fills it from the column, the cell's own settings and the
 // onCellStyle hook.
 struct CellStyle {
-    QColor background;          // invalid: the view's base colour
-    QColor fontColor;           // invalid: the view's text colour
+    QColor background;  // invalid: the view's base colour
+    QColor fontColor;   // invalid: the view's text colour
     bool bold = false;
-    Qt::Alignment alignment;    // always carries a vertical part
+    Qt::Alignment alignment;  // always carries a vertical part
 };
 
 struct CellSpan {
@@ -78,8 +83,8 @@ enum class FindScope { Grid, CurrentColumn, CurrentRow };
 
 struct FindOptions {
     bool matchCase = false;
-    bool wholeCell = false;     // the whole cell text must match, else a part of it
-    bool rowByRow = false;      // each row left to right; else each column top to bottom
+    bool wholeCell = false;  // the whole cell text must match, else a part of it
+    bool rowByRow = false;   // each row left to right; else each column top to bottom
     FindScope scope = FindScope::Grid;
 };
 
@@ -97,10 +102,10 @@ public:
     int columnIndex(const QString& name) const;  // -1 when the grid has no such column
     void setColumnWidth(int col, int width);
     int columnWidth(int col) const;
-    bool isHiddenColumn(int col) const;          // width 0
-    void hideColumn(int col);                    // marks the column fixed and gives it width 0
+    bool isHiddenColumn(int col) const;  // width 0
+    void hideColumn(int col);            // marks the column fixed and gives it width 0
     void setColumnFixed(int col, bool fixed);
-    bool isFixedColumn(int col) const;           // one of the first fixedColumns() or marked
+    bool isFixedColumn(int col) const;  // one of the first fixedColumns() or marked
     void setColumnColor(int col, const QColor& color);
     bool isNumberColumn(int col) const { return column(col).kind == ColumnKind::Number; }
     // The widest figure below the heading row of a number column (0 for other columns), as
@@ -115,10 +120,10 @@ public:
     // ---- rows ----------------------------------------------------------------------------
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    void setRowCount(int rows);                  // new rows are empty
+    void setRowCount(int rows);  // new rows are empty
     bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
-    void clearRows(int first, int last);         // empties the texts; styles and boxes stay
+    void clearRows(int first, int last);  // empties the texts; styles and boxes stay
     void setFixedRows(int rows);
     int fixedRows() const { return fixedRows_; }
     void setFixedColumns(int cols);
@@ -148,11 +153,11 @@ public:
     void setCellFontColor(int col, int row, const QColor& color);
     void setCellBold(int col, int row, bool bold);
     void setCellAlignment(int col, int row, Qt::Alignment alignment);  // 0: the column's
-    void setHeaderAlignment(Qt::Alignment alignment);   // row 0; centred by default
+    void setHeaderAlignment(Qt::Alignment alignment);                  // row 0; centred by default
     CellStyle cellStyle(int col, int row) const;
 
     // ---- check boxes ---------------------------------------------------------------------
-    void setCheckBox(int col, int row, bool checked);   // adds a box or sets its state
+    void setCheckBox(int col, int row, bool checked);  // adds a box or sets its state
     void removeCheckBox(int col, int row);
     bool hasCheckBox(int col, int row) const;
     bool isChecked(int col, int row) const;
@@ -175,7 +180,7 @@ public:
     void setCurrentCell(int col, int row);  // the column first, then the row
 
     // ---- input ---------------------------------------------------------------------------
-    bool canEdit(int col, int row) const;   // column, fixed rows and columns, then onCanEdit
+    bool canEdit(int col, int row) const;  // column, fixed rows and columns, then onCanEdit
     QString editText(int col, int row) const;
     // Ends an edit with the given text: when it differs from the cell, onValidate may alter or
     // refuse it, and the cell takes the final text. Answers whether the cell was written.
@@ -211,8 +216,7 @@ public:
     void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
     void currentCellChanged(int col, int row);

@@ -35,8 +35,7 @@ QString ShownText(const GridModel& g, int col, int row, const QString& text, con
 // Width of the leading fixed columns that are shown.
 int fixedColumnsWidth(const GridModel& g) {
     int w = 0;
-    for (int c = 0; c < std::min(g.fixedColumns(), g.columnCount()); ++c)
-        w += std::max(g.columnWidth(c), 0);
+    for (int c = 0; c < std::min(g.fixedColumns(), g.columnCount()); ++c) w += std::max(g.columnWidth(c), 0);
     return w;
 }
 
@@ -44,16 +43,14 @@ int fixedColumnsWidth(const GridModel& g) {
 // beside each row (vertical). Spans that lie within the fixed rows are drawn merged.
 class FixedHeader : public QHeaderView {
 public:
-    FixedHeader(Qt::Orientation orientation, GridView* view)
-        : QHeaderView(orientation, view), view_(view) {
+    FixedHeader(Qt::Orientation orientation, GridView* view) : QHeaderView(orientation, view), view_(view) {
         setSectionsClickable(false);
         setHighlightSections(false);
     }
 
     QSize sizeHint() const override {
         const GridModel& g = view_->grid();
-        if (orientation() == Qt::Horizontal)
-            return {length(), view_->defaultRowHeight() * std::max(1, fixedRows(g))};
+        if (orientation() == Qt::Horizontal) return {length(), view_->defaultRowHeight() * std::max(1, fixedRows(g))};
         return {fixedColumnsWidth(g), length()};
     }
 
@@ -66,8 +63,10 @@ protected:
         int last = visualIndexAt(horizontal ? area.right() : area.bottom());
         if (first < 0) first = 0;
         if (last < 0) last = count() - 1;
-        if (horizontal) paintBands(p, first, last);
-        else paintFixedColumns(p, first, last);
+        if (horizontal)
+            paintBands(p, first, last);
+        else
+            paintFixedColumns(p, first, last);
     }
 
 private:
@@ -193,8 +192,7 @@ public:
         return true;
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const GridModel& g = view_->grid();
         QWidget* editor;
         if (g.column(index.column()).kind == ColumnKind::Combo) {
@@ -248,8 +246,7 @@ public:
         }
     }
 
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex&) const override {
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
         editor->setGeometry(option.rect);
     }
 
@@ -291,14 +288,12 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
 
     connect(model_, &GridModel::gridLayoutChanged, this, &GridView::applyLayout);
     connect(model_, &QAbstractItemModel::modelReset, this, &GridView::applyLayout);
-    connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) {
-                // Rows added below the hidden ones shift none of them.
-                const bool above = first <= std::max(model_->fixedRows(), hiddenTop_);
-                syncFixedRows(above ? last - first + 1 : 0);
-            });
-    connect(model_, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex&, int, int) { syncFixedRows(0); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        // Rows added below the hidden ones shift none of them.
+        const bool above = first <= std::max(model_->fixedRows(), hiddenTop_);
+        syncFixedRows(above ? last - first + 1 : 0);
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int, int) { syncFixedRows(0); });
     connect(model_, &GridModel::currentCellChanged, this, &GridView::followCurrent);
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
@@ -404,8 +399,7 @@ void GridView::applyLayout() {
     syncFixedRows(0);
     clearSpans();
     for (const CellSpan& s : g.spans())
-        if (s.row >= g.fixedRows() && s.col >= g.fixedColumns())
-            setSpan(s.row, s.col, s.rowSpan, s.colSpan);
+        if (s.row >= g.fixedRows() && s.col >= g.fixedColumns()) setSpan(s.row, s.col, s.rowSpan, s.colSpan);
     horizontalHeader()->setVisible(g.fixedRows() > 0);
     verticalHeader()->setVisible(fixedColumnsWidth(g) > 0);
     updateGeometries();
@@ -430,8 +424,7 @@ void GridView::followCurrent(int col, int row) {
     if (col < 0 || row < 0) return;
     const QModelIndex index = model_->index(row, col);
     if (!index.isValid()) return;
-    if (currentIndex() != index)
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (currentIndex() != index) selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
 }
 
@@ -461,24 +454,23 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 }
 
 void GridView::enterPressedWhileEditing(int col, int row) {
-    const std::optional<CellPos> target =
-        onEnterWhileEditing ? onEnterWhileEditing(col, row) : nextEditable(col, row);
+    const std::optional<CellPos> target = onEnterWhileEditing ? onEnterWhileEditing(col, row) : nextEditable(col, row);
     if (target) model_->setCurrentCell(target->col, target->row);
 }
 
 std::optional<CellPos> GridView::nextEditable(int col, int row) const {
     const GridModel& g = *model_;
     switch (enterMove_) {
-    case EnterMove::Stay:
-        break;
-    case EnterMove::Right:
-        for (int c = col + 1; c < g.columnCount(); ++c)
-            if (!g.isHiddenColumn(c) && g.canEdit(c, row)) return CellPos{c, row};
-        break;
-    case EnterMove::Down:
-        for (int r = row + 1; r < g.rowCount(); ++r)
-            if (g.canEdit(col, r)) return CellPos{col, r};
-        break;
+        case EnterMove::Stay:
+            break;
+        case EnterMove::Right:
+            for (int c = col + 1; c < g.columnCount(); ++c)
+                if (!g.isHiddenColumn(c) && g.canEdit(c, row)) return CellPos{c, row};
+            break;
+        case EnterMove::Down:
+            for (int r = row + 1; r < g.rowCount(); ++r)
+                if (g.canEdit(col, r)) return CellPos{col, r};
+            break;
     }
     return std::nullopt;
 }

@@ -98,7 +98,7 @@ private:
     GridModel* model_;
     EnterMove enterMove_ = EnterMove::Stay;
     bool applying_ = false;
-    int hiddenTop_ = 0;  // rows hidden at the top of the scrolling part
+    int hiddenTop_ = 0;            // rows hidden at the top of the scrolling part
     std::vector<int> figureSeen_;  // per column, the figure width it was last fitted to
 };
 

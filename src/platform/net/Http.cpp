@@ -28,12 +28,18 @@ QNetworkAccessManager* Manager() {
 
 QString FailureText(Failure failure) {
     switch (failure) {
-        case Failure::None: return {};
-        case Failure::BadAddress: return QStringLiteral("not an http or https address");
-        case Failure::TimedOut: return QStringLiteral("timed out");
-        case Failure::Network: return QStringLiteral("network error");
-        case Failure::HttpStatus: return QStringLiteral("HTTP error status");
-        case Failure::TooLarge: return QStringLiteral("body too large");
+        case Failure::None:
+            return {};
+        case Failure::BadAddress:
+            return QStringLiteral("not an http or https address");
+        case Failure::TimedOut:
+            return QStringLiteral("timed out");
+        case Failure::Network:
+            return QStringLiteral("network error");
+        case Failure::HttpStatus:
+            return QStringLiteral("HTTP error status");
+        case Failure::TooLarge:
+            return QStringLiteral("body too large");
     }
     return {};
 }
@@ -47,11 +53,10 @@ Response NoAnswer(Failure failure, const QString& detail = {}) {
 }
 
 bool IsKoreanCharset(const QByteArray& name) {
-    static const char* const names[] = {"euc-kr",          "euckr",           "x-euc-kr",       "cseuckr",
-                                        "cp949",           "ms949",           "uhc",            "windows-949",
-                                        "x-windows-949",   "ks_c_5601-1987",  "ks_c_5601-1989", "ks_c_5601",
-                                        "ksc5601",         "ksc_5601",        "csksc56011987",  "iso-ir-149",
-                                        "korean"};
+    static const char* const names[] = {"euc-kr",         "euckr",     "x-euc-kr",    "cseuckr",       "cp949",
+                                        "ms949",          "uhc",       "windows-949", "x-windows-949", "ks_c_5601-1987",
+                                        "ks_c_5601-1989", "ks_c_5601", "ksc5601",     "ksc_5601",      "csksc56011987",
+                                        "iso-ir-149",     "korean"};
     for (const char* n : names)
         if (name == n) return true;
     return false;

@@ -32,10 +32,10 @@ inline constexpr int kDefaultTimeoutMs = 10000;
 inline constexpr qint64 kDefaultMaxBytes = 8 * 1024 * 1024;
 
 struct GetOptions {
-    int timeoutMs = kDefaultTimeoutMs;  // the whole request: connect, send, headers and body
-    QByteArray userAgent;               // empty: Qt's own
-    QByteArray accept;                  // empty: no Accept header
-    qint64 maxBytes = kDefaultMaxBytes; // a longer body is no answer
+    int timeoutMs = kDefaultTimeoutMs;   // the whole request: connect, send, headers and body
+    QByteArray userAgent;                // empty: Qt's own
+    QByteArray accept;                   // empty: no Accept header
+    qint64 maxBytes = kDefaultMaxBytes;  // a longer body is no answer
 };
 
 enum class Failure {
@@ -50,11 +50,11 @@ enum class Failure {
 struct Response {
     bool answered = false;
     Failure failure = Failure::BadAddress;
-    int status = 0;       // HTTP status when one came
-    QByteArray bytes;     // the body as received (empty when not answered)
-    QString body;         // decoded (DecodeBody)
-    QString charset;      // the charset that decoded it: "utf-8", "cp949" or the page's name
-    QString error;        // why there was no answer (for logs), empty when answered
+    int status = 0;    // HTTP status when one came
+    QByteArray bytes;  // the body as received (empty when not answered)
+    QString body;      // decoded (DecodeBody)
+    QString charset;   // the charset that decoded it: "utf-8", "cp949" or the page's name
+    QString error;     // why there was no answer (for logs), empty when answered
 };
 
 // The request of `address`, waited for as told above.

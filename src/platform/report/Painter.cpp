@@ -46,42 +46,42 @@ void PaintPage(QPainter& painter, const Document& doc, int index, double pxPerMm
     for (const Item& it : doc.pages[index].items) {
         const QRectF r(it.x * k, it.y * k, it.w * k, it.h * k);
         switch (it.kind) {
-        case Item::Kind::Fill:
-            painter.fillRect(r, QColor::fromRgba(it.color));
-            break;
-        case Item::Kind::Line: {
-            const double width = std::max(1.0, it.pen * k);
-            QPen pen(QColor::fromRgba(it.color), width, PenStyle(it.style), Qt::FlatCap);
-            painter.setPen(pen);
-            inkPen = false;
-            const QPointF a(it.x * k, it.y * k), b((it.x + it.w) * k, (it.y + it.h) * k);
-            if (it.style == LineStyle::Double) {
-                // two lines a pen width apart on either side of the centre line
-                QPointF d(-(b.y() - a.y()), b.x() - a.x());
-                const double len = std::hypot(d.x(), d.y());
-                if (len > 0) d *= width / len;
-                painter.drawLine(a + d, b + d);
-                painter.drawLine(a - d, b - d);
-            } else {
-                painter.drawLine(a, b);
+            case Item::Kind::Fill:
+                painter.fillRect(r, QColor::fromRgba(it.color));
+                break;
+            case Item::Kind::Line: {
+                const double width = std::max(1.0, it.pen * k);
+                QPen pen(QColor::fromRgba(it.color), width, PenStyle(it.style), Qt::FlatCap);
+                painter.setPen(pen);
+                inkPen = false;
+                const QPointF a(it.x * k, it.y * k), b((it.x + it.w) * k, (it.y + it.h) * k);
+                if (it.style == LineStyle::Double) {
+                    // two lines a pen width apart on either side of the centre line
+                    QPointF d(-(b.y() - a.y()), b.x() - a.x());
+                    const double len = std::hypot(d.x(), d.y());
+                    if (len > 0) d *= width / len;
+                    painter.drawLine(a + d, b + d);
+                    painter.drawLine(a - d, b - d);
+                } else {
+                    painter.drawLine(a, b);
+                }
+                break;
             }
-            break;
-        }
-        case Item::Kind::Text:
-            if (int(it.ref) != currentFont) {
-                currentFont = int(it.ref);
-                painter.setFont(fonts[it.ref]);
-            }
-            if (!inkPen || currentInk != it.color) {
-                inkPen = true;
-                currentInk = it.color;
-                painter.setPen(QColor::fromRgba(it.color));
-            }
-            painter.drawText(r, int(it.align) | Qt::TextSingleLine | Qt::TextDontClip, it.text);
-            break;
-        case Item::Kind::Image:
-            painter.drawImage(r, doc.images[it.ref]);
-            break;
+            case Item::Kind::Text:
+                if (int(it.ref) != currentFont) {
+                    currentFont = int(it.ref);
+                    painter.setFont(fonts[it.ref]);
+                }
+                if (!inkPen || currentInk != it.color) {
+                    inkPen = true;
+                    currentInk = it.color;
+                    painter.setPen(QColor::fromRgba(it.color));
+                }
+                painter.drawText(r, int(it.align) | Qt::TextSingleLine | Qt::TextDontClip, it.text);
+                break;
+            case Item::Kind::Image:
+                painter.drawImage(r, doc.images[it.ref]);
+                break;
         }
     }
     painter.restore();

@@ -20,9 +20,9 @@ public:
     int pageCount() const { return doc_ ? doc_->pageCount() : 0; }
 
     int pageNumber() const { return page_; }  // 1-based
-    void setPageNumber(int page);              // a page outside 1..count is ignored
-    int zoom() const { return zoom_; }         // percent; 100 is the paper's size on the screen
-    void setZoom(int percent);                 // held within kMinZoom..kMaxZoom
+    void setPageNumber(int page);             // a page outside 1..count is ignored
+    int zoom() const { return zoom_; }        // percent; 100 is the paper's size on the screen
+    void setZoom(int percent);                // held within kMinZoom..kMaxZoom
 
     // The document changed (pages were added): resize and repaint.
     void refresh();

@@ -133,7 +133,8 @@ bool WritePdf(const Document& doc, const QString& path, QString* error, int firs
     if (!Range(doc, firstPage, lastPage, &from, &to, error)) return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     bool ok = false;
@@ -160,7 +161,8 @@ bool WritePdf(const Document& doc, const QString& path, QString* error, int firs
         return false;
     }
     if (!file.commit()) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     return true;

@@ -37,8 +37,7 @@ enum class PrintResult { Printed, Cancelled, Failed };
 
 // Prints the page range of the settings, `copies` times. The PDF-file printer asks for the file
 // name through AskPdfFileName (an empty answer cancels). On failure `error` gets the reason.
-PrintResult PrintDocument(const Document& doc, const PrintSettings& settings, QWidget* parent,
-                          QString* error);
+PrintResult PrintDocument(const Document& doc, const PrintSettings& settings, QWidget* parent, QString* error);
 
 // Writes pages first..last (1-based, 0 for the ends) to a PDF file, all or nothing.
 bool WritePdf(const Document& doc, const QString& path, QString* error, int firstPage = 0, int lastPage = 0,

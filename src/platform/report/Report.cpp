@@ -139,8 +139,8 @@ private:
         return static_cast<std::uint32_t>(doc_.images.size() - 1);
     }
 
-    static void AddLine(Built& b, double x1, double y1, double x2, double y2, const QColor& color,
-                        LineStyle style, double pen) {
+    static void AddLine(Built& b, double x1, double y1, double x2, double y2, const QColor& color, LineStyle style,
+                        double pen) {
         Piece p;
         p.item.kind = Item::Kind::Line;
         p.item.style = style;
@@ -153,8 +153,7 @@ private:
         b.pieces.push_back(std::move(p));
     }
 
-    static void AddFrame(Built& b, const QRectF& r, unsigned sides, const QColor& color, LineStyle style,
-                         double pen) {
+    static void AddFrame(Built& b, const QRectF& r, unsigned sides, const QColor& color, LineStyle style, double pen) {
         if (sides & TopSide) AddLine(b, r.left(), r.top(), r.right(), r.top(), color, style, pen);
         if (sides & BottomSide) AddLine(b, r.left(), r.bottom(), r.right(), r.bottom(), color, style, pen);
         if (sides & LeftSide) AddLine(b, r.left(), r.top(), r.left(), r.bottom(), color, style, pen);
@@ -203,49 +202,50 @@ private:
             if (!e.visible) continue;
             QRectF r = e.rect.translated(left, 0);
             switch (e.kind) {
-            case Element::Kind::Label:
-            case Element::Kind::PageNumber:
-                AddFill(b, r, e.fill);
-                if (e.kind == Element::Kind::PageNumber)
-                    AddText(b, r, e.text, e, e.align, true);
-                else if (!e.text.isEmpty())
-                    AddText(b, r, e.text, e, e.align, FittedFont(e, e.text, r.width()), false);
-                AddFrame(b, r, e.frame, e.color, e.lineStyle, e.pen);
-                break;
-            case Element::Kind::Memo: {
-                const QStringList lines = WrapText(e.text, e.font, r.width());
-                const double lh = LineHeight(e.font);
-                const double needed = lines.size() * lh;
-                if (needed > r.height()) {
-                    growth = std::max(growth, needed - r.height());
-                    r.setHeight(needed);
+                case Element::Kind::Label:
+                case Element::Kind::PageNumber:
+                    AddFill(b, r, e.fill);
+                    if (e.kind == Element::Kind::PageNumber)
+                        AddText(b, r, e.text, e, e.align, true);
+                    else if (!e.text.isEmpty())
+                        AddText(b, r, e.text, e, e.align, FittedFont(e, e.text, r.width()), false);
+                    AddFrame(b, r, e.frame, e.color, e.lineStyle, e.pen);
+                    break;
+                case Element::Kind::Memo: {
+                    const QStringList lines = WrapText(e.text, e.font, r.width());
+                    const double lh = LineHeight(e.font);
+                    const double needed = lines.size() * lh;
+                    if (needed > r.height()) {
+                        growth = std::max(growth, needed - r.height());
+                        r.setHeight(needed);
+                    }
+                    AddFill(b, r, e.fill);
+                    const Qt::Alignment align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+                    for (int i = 0; i < lines.size(); ++i)
+                        if (!lines[i].isEmpty())
+                            AddText(b, QRectF(r.x(), r.y() + i * lh, r.width(), lh), lines[i], e, align);
+                    AddFrame(b, r, e.frame, e.color, e.lineStyle, e.pen);
+                    break;
                 }
-                AddFill(b, r, e.fill);
-                const Qt::Alignment align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-                for (int i = 0; i < lines.size(); ++i)
-                    if (!lines[i].isEmpty()) AddText(b, QRectF(r.x(), r.y() + i * lh, r.width(), lh), lines[i], e, align);
-                AddFrame(b, r, e.frame, e.color, e.lineStyle, e.pen);
-                break;
-            }
-            case Element::Kind::Shape:
-                AddFill(b, r, e.fill);
-                AddFrame(b, r, e.frame, e.color, e.lineStyle, e.pen);
-                break;
-            case Element::Kind::Line:
-                AddLine(b, r.left(), r.top(), r.right(), r.bottom(), e.color, e.lineStyle, e.pen);
-                break;
-            case Element::Kind::Image:
-                if (!e.image.isNull()) {
-                    Piece p;
-                    p.item.kind = Item::Kind::Image;
-                    p.item.ref = ImageIndex(e.image);
-                    p.item.x = float(r.x());
-                    p.item.y = float(r.y());
-                    p.item.w = float(r.width());
-                    p.item.h = float(r.height());
-                    b.pieces.push_back(std::move(p));
-                }
-                break;
+                case Element::Kind::Shape:
+                    AddFill(b, r, e.fill);
+                    AddFrame(b, r, e.frame, e.color, e.lineStyle, e.pen);
+                    break;
+                case Element::Kind::Line:
+                    AddLine(b, r.left(), r.top(), r.right(), r.bottom(), e.color, e.lineStyle, e.pen);
+                    break;
+                case Element::Kind::Image:
+                    if (!e.image.isNull()) {
+                        Piece p;
+                        p.item.kind = Item::Kind::Image;
+                        p.item.ref = ImageIndex(e.image);
+                        p.item.x = float(r.x());
+                        p.item.y = float(r.y());
+                        p.item.w = float(r.width());
+                        p.item.h = float(r.height());
+                        b.pieces.push_back(std::move(p));
+                    }
+                    break;
             }
         }
         if (band.clip) {
@@ -254,8 +254,7 @@ private:
         } else {
             b.height = band.height + growth;
         }
-        AddFrame(b, QRectF(left, 0, BandWidth(band), b.height), band.frame, Qt::black, LineStyle::Solid,
-                 band.framePen);
+        AddFrame(b, QRectF(left, 0, BandWidth(band), b.height), band.frame, Qt::black, LineStyle::Solid, band.framePen);
         return b;
     }
 
@@ -362,28 +361,28 @@ private:
         std::erase_if(pieces, [bottom](Piece& p) {
             Item& it = p.item;
             switch (it.kind) {
-            case Item::Kind::Text:
-            case Item::Kind::Image:
-                return it.bottom() > bottom + kEps;
-            case Item::Kind::Fill:
-                if (it.y >= bottom - kEps) return true;
-                it.h = float(std::min(it.bottom(), bottom) - it.y);
-                return false;
-            case Item::Kind::Line: {
-                double x1 = it.x, y1 = it.y, x2 = it.right(), y2 = it.bottom();
-                if (y1 > y2) {
-                    std::swap(y1, y2);
-                    std::swap(x1, x2);
+                case Item::Kind::Text:
+                case Item::Kind::Image:
+                    return it.bottom() > bottom + kEps;
+                case Item::Kind::Fill:
+                    if (it.y >= bottom - kEps) return true;
+                    it.h = float(std::min(it.bottom(), bottom) - it.y);
+                    return false;
+                case Item::Kind::Line: {
+                    double x1 = it.x, y1 = it.y, x2 = it.right(), y2 = it.bottom();
+                    if (y1 > y2) {
+                        std::swap(y1, y2);
+                        std::swap(x1, x2);
+                    }
+                    if (y2 <= bottom + kEps) return false;
+                    if (y1 >= bottom - kEps) return true;
+                    const double xb = x1 + (x2 - x1) * (bottom - y1) / (y2 - y1);
+                    it.x = float(x1);
+                    it.y = float(y1);
+                    it.w = float(xb - x1);
+                    it.h = float(bottom - y1);
+                    return false;
                 }
-                if (y2 <= bottom + kEps) return false;
-                if (y1 >= bottom - kEps) return true;
-                const double xb = x1 + (x2 - x1) * (bottom - y1) / (y2 - y1);
-                it.x = float(x1);
-                it.y = float(y1);
-                it.w = float(xb - x1);
-                it.h = float(bottom - y1);
-                return false;
-            }
             }
             return false;
         });
@@ -405,64 +404,64 @@ private:
         for (Piece& p : pieces) {
             Item& it = p.item;
             switch (it.kind) {
-            case Item::Kind::Text:
-            case Item::Kind::Image:
-                if (kept(it)) {
-                    keep.push_back(std::move(p));
-                } else {
-                    it.y -= float(cut);
-                    rest.push_back(std::move(p));
-                }
-                break;
-            case Item::Kind::Fill: {
-                const double top = it.y, bottom = it.bottom();
-                if (bottom > cut + kEps) {
-                    Piece lower = p;
-                    lower.item.y = float(std::max(top, cut) - cut);
-                    lower.item.h = float(bottom - std::max(top, cut));
-                    rest.push_back(std::move(lower));
-                }
-                if (top < room - kEps) {
-                    it.h = float(std::min(bottom, room) - top);
-                    keep.push_back(std::move(p));
-                }
-                break;
-            }
-            case Item::Kind::Line: {
-                double x1 = it.x, y1 = it.y, x2 = it.right(), y2 = it.bottom();
-                if (y1 > y2) {
-                    std::swap(y1, y2);
-                    std::swap(x1, x2);
-                }
-                if (y2 - y1 <= kEps) {  // a rule across: on the side its height falls
-                    if (y1 <= room + kEps) {
+                case Item::Kind::Text:
+                case Item::Kind::Image:
+                    if (kept(it)) {
                         keep.push_back(std::move(p));
                     } else {
                         it.y -= float(cut);
                         rest.push_back(std::move(p));
                     }
                     break;
+                case Item::Kind::Fill: {
+                    const double top = it.y, bottom = it.bottom();
+                    if (bottom > cut + kEps) {
+                        Piece lower = p;
+                        lower.item.y = float(std::max(top, cut) - cut);
+                        lower.item.h = float(bottom - std::max(top, cut));
+                        rest.push_back(std::move(lower));
+                    }
+                    if (top < room - kEps) {
+                        it.h = float(std::min(bottom, room) - top);
+                        keep.push_back(std::move(p));
+                    }
+                    break;
                 }
-                auto xAt = [&](double y) { return x1 + (x2 - x1) * (y - y1) / (y2 - y1); };
-                if (y2 > cut + kEps) {
-                    const double from = std::max(y1, cut);
-                    Piece lower = p;
-                    lower.item.x = float(xAt(from));
-                    lower.item.y = float(from - cut);
-                    lower.item.w = float(x2 - xAt(from));
-                    lower.item.h = float(y2 - from);
-                    rest.push_back(std::move(lower));
+                case Item::Kind::Line: {
+                    double x1 = it.x, y1 = it.y, x2 = it.right(), y2 = it.bottom();
+                    if (y1 > y2) {
+                        std::swap(y1, y2);
+                        std::swap(x1, x2);
+                    }
+                    if (y2 - y1 <= kEps) {  // a rule across: on the side its height falls
+                        if (y1 <= room + kEps) {
+                            keep.push_back(std::move(p));
+                        } else {
+                            it.y -= float(cut);
+                            rest.push_back(std::move(p));
+                        }
+                        break;
+                    }
+                    auto xAt = [&](double y) { return x1 + (x2 - x1) * (y - y1) / (y2 - y1); };
+                    if (y2 > cut + kEps) {
+                        const double from = std::max(y1, cut);
+                        Piece lower = p;
+                        lower.item.x = float(xAt(from));
+                        lower.item.y = float(from - cut);
+                        lower.item.w = float(x2 - xAt(from));
+                        lower.item.h = float(y2 - from);
+                        rest.push_back(std::move(lower));
+                    }
+                    if (y1 < room - kEps) {
+                        const double to = std::min(y2, room);
+                        it.x = float(x1);
+                        it.y = float(y1);
+                        it.w = float(xAt(to) - x1);
+                        it.h = float(to - y1);
+                        keep.push_back(std::move(p));
+                    }
+                    break;
                 }
-                if (y1 < room - kEps) {
-                    const double to = std::min(y2, room);
-                    it.x = float(x1);
-                    it.y = float(y1);
-                    it.w = float(xAt(to) - x1);
-                    it.h = float(to - y1);
-                    keep.push_back(std::move(p));
-                }
-                break;
-            }
             }
         }
         pieces = std::move(keep);
@@ -479,7 +478,7 @@ private:
     std::vector<QString> keys_;  // the group keys of the last row
     std::uint32_t lastFont_ = 0;
     std::vector<std::optional<QFontMetricsF>> metrics_;  // by index into doc_.fonts
-    Built body_, fixed_;  // the body band; a header or footer placed meanwhile
+    Built body_, fixed_;                                 // the body band; a header or footer placed meanwhile
 };
 
 }  // namespace

@@ -68,15 +68,14 @@ public:
     bool print = true;
     bool newPageBefore = false;
 
-    Element& addLabel(const QString& name, const QRectF& rect, const QString& text = {},
-                      const Font& font = {}, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
-    Element& addMemo(const QString& name, const QRectF& rect, const QString& text = {},
-                     const Font& font = {}, Qt::Alignment align = Qt::AlignLeft);
-    Element& addPageNumber(const QString& name, const QRectF& rect, const QString& prefix = {},
-                           const Font& font = {}, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    Element& addLabel(const QString& name, const QRectF& rect, const QString& text = {}, const Font& font = {},
+                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    Element& addMemo(const QString& name, const QRectF& rect, const QString& text = {}, const Font& font = {},
+                     Qt::Alignment align = Qt::AlignLeft);
+    Element& addPageNumber(const QString& name, const QRectF& rect, const QString& prefix = {}, const Font& font = {},
+                           Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     Element& addShape(const QString& name, const QRectF& rect, unsigned frame, const QColor& fill = {});
-    Element& addLine(const QPointF& from, const QPointF& to, LineStyle style = LineStyle::Solid,
-                     double pen = 0.2);
+    Element& addLine(const QPointF& from, const QPointF& to, LineStyle style = LineStyle::Solid, double pen = 0.2);
     Element& addImage(const QString& name, const QRectF& rect, const QImage& image = {});
 
     // The element of that name; find answers nullptr, operator[] throws std::out_of_range.
@@ -89,7 +88,7 @@ public:
 };
 
 struct PageSetup {
-    bool landscape = false;  // A4
+    bool landscape = false;                               // A4
     double left = 20, top = 10, right = 20, bottom = 10;  // margins, mm
 
     QSizeF paper() const { return landscape ? QSizeF(297, 210) : QSizeF(210, 297); }

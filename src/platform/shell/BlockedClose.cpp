@@ -53,7 +53,10 @@ BlockedCloseWatch::BlockedCloseWatch(QWindow* window, std::function<void()> onCl
 
 BlockedCloseWatch::BlockedCloseWatch(QWindow* window, std::uint32_t windowId, std::uint32_t protocolsAtom,
                                      std::uint32_t deleteAtom, std::function<void()> onClose)
-    : window_(window), windowId_(windowId), protocolsAtom_(protocolsAtom), deleteAtom_(deleteAtom),
+    : window_(window),
+      windowId_(windowId),
+      protocolsAtom_(protocolsAtom),
+      deleteAtom_(deleteAtom),
       onClose_(std::move(onClose)) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -66,8 +69,7 @@ bool BlockedCloseWatch::nativeEventFilter(const QByteArray& eventType, void* mes
     if (eventType != "xcb_generic_event_t" || !message || !window_) return false;
     const auto* event = static_cast<const ClientMessage*>(message);
     if ((event->responseType & 0x7f) != kClientMessage || event->format != 32) return false;
-    if (event->window != windowId_ || event->type != protocolsAtom_ || event->data32[0] != deleteAtom_)
-        return false;
+    if (event->window != windowId_ || event->type != protocolsAtom_ || event->data32[0] != deleteAtom_) return false;
     QWindow* modal = QGuiApplication::modalWindow();
     if (!modal || modal == window_) return false;  // not blocked: Qt delivers the close itself
     QTimer::singleShot(0, window_, onClose_);

@@ -16,8 +16,8 @@ public:
     // Watches `window` on the running X11 display; `onClose` runs from the event loop.
     BlockedCloseWatch(QWindow* window, std::function<void()> onClose);
     // For a given protocol atom and window id (tests, other displays).
-    BlockedCloseWatch(QWindow* window, std::uint32_t windowId, std::uint32_t protocolsAtom,
-                      std::uint32_t deleteAtom, std::function<void()> onClose);
+    BlockedCloseWatch(QWindow* window, std::uint32_t windowId, std::uint32_t protocolsAtom, std::uint32_t deleteAtom,
+                      std::function<void()> onClose);
     ~BlockedCloseWatch() override;
     BlockedCloseWatch(const BlockedCloseWatch&) = delete;
     BlockedCloseWatch& operator=(const BlockedCloseWatch&) = delete;

@@ -47,12 +47,25 @@ QString UnescapeValue(const QString& value) {
         }
         const QChar n = value[++i];
         switch (n.unicode()) {
-        case 's': out += QLatin1Char(' '); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case '\\': out += QLatin1Char('\\'); break;
-        default: out += c; out += n; break;
+            case 's':
+                out += QLatin1Char(' ');
+                break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case '\\':
+                out += QLatin1Char('\\');
+                break;
+            default:
+                out += c;
+                out += n;
+                break;
         }
     }
     return out;
@@ -151,8 +164,7 @@ bool IsRegisteredTo(const QString& dataHome, const QString& mimePackageName, con
 
 bool WriteRegistration(const QString& dataHome, const FileTypeRegistration& r, QString* error) {
     if (!WriteWhole(MimePackagePath(dataHome, r.mimePackageName), r.mimePackage, error)) return false;
-    if (!r.iconFileName.isEmpty() &&
-        !WriteWhole(IconPath(dataHome, r.iconSubFolder, r.iconFileName), r.icon, error))
+    if (!r.iconFileName.isEmpty() && !WriteWhole(IconPath(dataHome, r.iconSubFolder, r.iconFileName), r.icon, error))
         return false;
     // The desktop entry last: it is what marks the type as registered.
     if (!WriteWhole(DesktopEntryPath(dataHome, r.desktopFileName), r.desktopEntry, error)) return false;

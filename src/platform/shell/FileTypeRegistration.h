@@ -11,11 +11,11 @@ namespace tv::shell {
 //   <data>/icons/hicolor/<iconSubFolder>/mimetypes/<iconFileName>   the icon
 // followed by update-mime-database / update-desktop-database when they are installed.
 struct FileTypeRegistration {
-    QString mimePackageName;   // e.g. "tenvora-bid.xml"
-    QByteArray mimePackage;    // its contents
-    QString desktopFileName;   // e.g. "tenvora.desktop"
-    QByteArray desktopEntry;   // its contents
-    QString iconFileName;      // e.g. "application-x-tenvora-bid.svg"; empty: no icon
+    QString mimePackageName;  // e.g. "tenvora-bid.xml"
+    QByteArray mimePackage;   // its contents
+    QString desktopFileName;  // e.g. "tenvora.desktop"
+    QByteArray desktopEntry;  // its contents
+    QString iconFileName;     // e.g. "application-x-tenvora-bid.svg"; empty: no icon
     QString iconSubFolder = QStringLiteral("scalable");
     QByteArray icon;
 };
@@ -23,13 +23,12 @@ struct FileTypeRegistration {
 // True when the type already opens with `programPath`: the MIME package is present and the
 // desktop entry's Exec names that program (its first argument, unquoted, compared without
 // regard to case).
-bool IsRegisteredTo(const QString& dataHome, const QString& mimePackageName,
-                    const QString& desktopFileName, const QString& programPath);
+bool IsRegisteredTo(const QString& dataHome, const QString& mimePackageName, const QString& desktopFileName,
+                    const QString& programPath);
 
 // Writes the three files (each written whole to a temporary file and renamed into place) and
 // refreshes the desktop's caches. False with *error set when a file could not be written.
-bool WriteRegistration(const QString& dataHome, const FileTypeRegistration& registration,
-                       QString* error = nullptr);
+bool WriteRegistration(const QString& dataHome, const FileTypeRegistration& registration, QString* error = nullptr);
 
 // Runs update-mime-database on <data>/mime and update-desktop-database on <data>/applications
 // when the tools are installed; their absence or failure is ignored.

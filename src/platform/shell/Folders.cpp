@@ -7,9 +7,7 @@
 namespace tv::shell {
 
 namespace {
-QString Clean(const QString& path) {
-    return QDir::cleanPath(QDir::fromNativeSeparators(path));
-}
+QString Clean(const QString& path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)); }
 }  // namespace
 
 QString PerUserFolder() {
@@ -18,13 +16,9 @@ QString PerUserFolder() {
     return Clean(QDir::homePath() + QStringLiteral("/.local/share/tenvora"));
 }
 
-QString ProgramFolder() {
-    return Clean(QCoreApplication::applicationDirPath());
-}
+QString ProgramFolder() { return Clean(QCoreApplication::applicationDirPath()); }
 
-QString ProgramFilePath() {
-    return Clean(QCoreApplication::applicationFilePath());
-}
+QString ProgramFilePath() { return Clean(QCoreApplication::applicationFilePath()); }
 
 QString XdgDataHome() {
     const QString data = qEnvironmentVariable("XDG_DATA_HOME");

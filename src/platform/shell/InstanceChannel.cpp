@@ -36,8 +36,8 @@ QString UserPart() {
 
 QString InstanceKey(const QString& baseName) {
     const QByteArray folder = PerUserFolder().toUtf8();
-    const QString folderHash = QString::fromLatin1(
-        QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(12));
+    const QString folderHash =
+        QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(12));
     return baseName + QLatin1Char('-') + UserPart() + QLatin1Char('-') + folderHash;
 }
 
@@ -165,8 +165,8 @@ bool InstanceClient::Connect(int timeoutMs) {
 
 bool InstanceClient::Send(bool restore, int message, int replyTimeoutMs) {
     if (!socket_ || socket_->state() != QLocalSocket::ConnectedState) return false;
-    const QByteArray line = QByteArray(kRequestTag) + ' ' + QByteArray::number(restore ? 1 : 0) + ' ' +
-                            QByteArray::number(message) + '\n';
+    const QByteArray line =
+        QByteArray(kRequestTag) + ' ' + QByteArray::number(restore ? 1 : 0) + ' ' + QByteArray::number(message) + '\n';
     socket_->write(line);
     if (!socket_->waitForBytesWritten(5000) && socket_->bytesToWrite() > 0) return false;
     QByteArray answer;

@@ -23,9 +23,11 @@ QString& Title() {
 
 MsgAnswer FirstAnswer(MsgButtons buttons) {
     switch (buttons) {
-    case MsgButtons::Ok:
-    case MsgButtons::OkCancel: return MsgAnswer::Ok;
-    default: return MsgAnswer::Yes;
+        case MsgButtons::Ok:
+        case MsgButtons::OkCancel:
+            return MsgAnswer::Ok;
+        default:
+            return MsgAnswer::Yes;
     }
 }
 
@@ -33,31 +35,55 @@ MsgAnswer ShowBox(const MessageRequest& r) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return FirstAnswer(r.buttons);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (r.kind) {
-    case MsgKind::Plain: icon = QMessageBox::NoIcon; break;
-    case MsgKind::Information: icon = QMessageBox::Information; break;
-    case MsgKind::Warning: icon = QMessageBox::Warning; break;
-    case MsgKind::Error: icon = QMessageBox::Critical; break;
-    case MsgKind::Question: icon = QMessageBox::Question; break;
+        case MsgKind::Plain:
+            icon = QMessageBox::NoIcon;
+            break;
+        case MsgKind::Information:
+            icon = QMessageBox::Information;
+            break;
+        case MsgKind::Warning:
+            icon = QMessageBox::Warning;
+            break;
+        case MsgKind::Error:
+            icon = QMessageBox::Critical;
+            break;
+        case MsgKind::Question:
+            icon = QMessageBox::Question;
+            break;
     }
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (r.buttons) {
-    case MsgButtons::Ok: buttons = QMessageBox::Ok; break;
-    case MsgButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case MsgButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
-    case MsgButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case MsgButtons::Ok:
+            buttons = QMessageBox::Ok;
+            break;
+        case MsgButtons::OkCancel:
+            buttons = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+        case MsgButtons::YesNo:
+            buttons = QMessageBox::Yes | QMessageBox::No;
+            break;
+        case MsgButtons::YesNoCancel:
+            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
     }
     QWidget* parent = r.parent ? r.parent : QApplication::activeWindow();
     QMessageBox box(icon, r.title, r.text, buttons, parent);
     // Korean captions whether or not Qt's own translation is installed.
-    const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {
-        {QMessageBox::Ok, u"확인"}, {QMessageBox::Cancel, u"취소"}, {QMessageBox::Yes, u"예"}, {QMessageBox::No, u"아니오"}};
+    const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {{QMessageBox::Ok, u"확인"},
+                                                                                {QMessageBox::Cancel, u"취소"},
+                                                                                {QMessageBox::Yes, u"예"},
+                                                                                {QMessageBox::No, u"아니오"}};
     for (const auto& [button, caption] : captions)
         if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(caption));
     switch (RunModal(box)) {
-    case QMessageBox::Ok: return MsgAnswer::Ok;
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    default: return MsgAnswer::Cancel;
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
     }
 }
 
@@ -91,8 +117,6 @@ MessageHandler SetMessageHandler(MessageHandler handler) {
 
 void SetApplicationTitle(const QString& title) { Title() = title; }
 
-QString ApplicationTitle() {
-    return Title().isEmpty() ? QGuiApplication::applicationDisplayName() : Title();
-}
+QString ApplicationTitle() { return Title().isEmpty() ? QGuiApplication::applicationDisplayName() : Title(); }
 
 }  // namespace tv::shell

@@ -24,15 +24,11 @@ private:
     QSettings s_;
 };
 
-bool EnsureParent(const QString& filePath) {
-    return EnsureFolder(QFileInfo(filePath).absolutePath());
-}
+bool EnsureParent(const QString& filePath) { return EnsureFolder(QFileInfo(filePath).absolutePath()); }
 
 }  // namespace
 
-QString SettingsFilePath() {
-    return PerUserFolder() + QStringLiteral("/Tenvora.ini");
-}
+QString SettingsFilePath() { return PerUserFolder() + QStringLiteral("/Tenvora.ini"); }
 
 Settings::Settings() : filePath_(SettingsFilePath()) {}
 

@@ -20,8 +20,8 @@ namespace tv::shell {
 // each other's changes. Errors are answered as false, never thrown.
 class Settings {
 public:
-    Settings();                                   // the default file
-    explicit Settings(const QString& filePath);   // another file (tests)
+    Settings();                                  // the default file
+    explicit Settings(const QString& filePath);  // another file (tests)
 
     const QString& FilePath() const { return filePath_; }
 

@@ -33,12 +33,10 @@ constexpr Attr kAlign[] = {{QLatin1StringView("align"), Value::Align}};
 constexpr Attr kFont[] = {{QLatin1StringView("color"), Value::Colour},
                           {QLatin1StringView("size"), Value::Size},
                           {QLatin1StringView("face"), Value::Face}};
-constexpr Attr kTable[] = {{QLatin1StringView("border"), Value::Count},
-                           {QLatin1StringView("cellpadding"), Value::Count},
-                           {QLatin1StringView("cellspacing"), Value::Count},
-                           {QLatin1StringView("width"), Value::Length},
-                           {QLatin1StringView("bgcolor"), Value::Colour},
-                           {QLatin1StringView("align"), Value::Align}};
+constexpr Attr kTable[] = {
+    {QLatin1StringView("border"), Value::Count},      {QLatin1StringView("cellpadding"), Value::Count},
+    {QLatin1StringView("cellspacing"), Value::Count}, {QLatin1StringView("width"), Value::Length},
+    {QLatin1StringView("bgcolor"), Value::Colour},    {QLatin1StringView("align"), Value::Align}};
 constexpr Attr kRow[] = {{QLatin1StringView("bgcolor"), Value::Colour},
                          {QLatin1StringView("align"), Value::Align},
                          {QLatin1StringView("valign"), Value::VAlign}};
@@ -56,46 +54,26 @@ struct Element {
 
 // Index 0 stands for every tag not listed (dropped, its content kept).
 constexpr Element kElements[] = {
-    {QLatin1StringView(""), Kind::Void, {}},
-    {QLatin1StringView("p"), Kind::Block, kAlign},
-    {QLatin1StringView("div"), Kind::Block, kAlign},
-    {QLatin1StringView("center"), Kind::Block, {}},
-    {QLatin1StringView("h1"), Kind::Block, kAlign},
-    {QLatin1StringView("h2"), Kind::Block, kAlign},
-    {QLatin1StringView("h3"), Kind::Block, kAlign},
-    {QLatin1StringView("h4"), Kind::Block, kAlign},
-    {QLatin1StringView("h5"), Kind::Block, kAlign},
-    {QLatin1StringView("h6"), Kind::Block, kAlign},
-    {QLatin1StringView("br"), Kind::Void, {}},
-    {QLatin1StringView("hr"), Kind::Void, {}},
-    {QLatin1StringView("b"), Kind::Inline, {}},
-    {QLatin1StringView("i"), Kind::Inline, {}},
-    {QLatin1StringView("u"), Kind::Inline, {}},
-    {QLatin1StringView("strong"), Kind::Inline, {}},
-    {QLatin1StringView("em"), Kind::Inline, {}},
-    {QLatin1StringView("font"), Kind::Inline, kFont},
-    {QLatin1StringView("table"), Kind::Table, kTable},
-    {QLatin1StringView("tr"), Kind::Row, kRow},
-    {QLatin1StringView("td"), Kind::Cell, kCell},
-    {QLatin1StringView("th"), Kind::Cell, kCell},
-    {QLatin1StringView("a"), Kind::Anchor, {}},
-    {QLatin1StringView("body"), Kind::Body, kBody},
-    {QLatin1StringView("title"), Kind::Title, {}},
-    {QLatin1StringView("script"), Kind::Skip, {}},
-    {QLatin1StringView("style"), Kind::Skip, {}},
-    {QLatin1StringView("iframe"), Kind::Skip, {}},
-    {QLatin1StringView("frameset"), Kind::Skip, {}},
-    {QLatin1StringView("object"), Kind::Skip, {}},
-    {QLatin1StringView("applet"), Kind::Skip, {}},
-    {QLatin1StringView("noscript"), Kind::Skip, {}},
-    {QLatin1StringView("noembed"), Kind::Skip, {}},
-    {QLatin1StringView("noframes"), Kind::Skip, {}},
-    {QLatin1StringView("textarea"), Kind::Skip, {}},
-    {QLatin1StringView("select"), Kind::Skip, {}},
-    {QLatin1StringView("template"), Kind::Skip, {}},
-    {QLatin1StringView("svg"), Kind::Skip, {}},
-    {QLatin1StringView("math"), Kind::Skip, {}},
-    {QLatin1StringView("xmp"), Kind::Skip, {}},
+    {QLatin1StringView(""), Kind::Void, {}},           {QLatin1StringView("p"), Kind::Block, kAlign},
+    {QLatin1StringView("div"), Kind::Block, kAlign},   {QLatin1StringView("center"), Kind::Block, {}},
+    {QLatin1StringView("h1"), Kind::Block, kAlign},    {QLatin1StringView("h2"), Kind::Block, kAlign},
+    {QLatin1StringView("h3"), Kind::Block, kAlign},    {QLatin1StringView("h4"), Kind::Block, kAlign},
+    {QLatin1StringView("h5"), Kind::Block, kAlign},    {QLatin1StringView("h6"), Kind::Block, kAlign},
+    {QLatin1StringView("br"), Kind::Void, {}},         {QLatin1StringView("hr"), Kind::Void, {}},
+    {QLatin1StringView("b"), Kind::Inline, {}},        {QLatin1StringView("i"), Kind::Inline, {}},
+    {QLatin1StringView("u"), Kind::Inline, {}},        {QLatin1StringView("strong"), Kind::Inline, {}},
+    {QLatin1StringView("em"), Kind::Inline, {}},       {QLatin1StringView("font"), Kind::Inline, kFont},
+    {QLatin1StringView("table"), Kind::Table, kTable}, {QLatin1StringView("tr"), Kind::Row, kRow},
+    {QLatin1StringView("td"), Kind::Cell, kCell},      {QLatin1StringView("th"), Kind::Cell, kCell},
+    {QLatin1StringView("a"), Kind::Anchor, {}},        {QLatin1StringView("body"), Kind::Body, kBody},
+    {QLatin1StringView("title"), Kind::Title, {}},     {QLatin1StringView("script"), Kind::Skip, {}},
+    {QLatin1StringView("style"), Kind::Skip, {}},      {QLatin1StringView("iframe"), Kind::Skip, {}},
+    {QLatin1StringView("frameset"), Kind::Skip, {}},   {QLatin1StringView("object"), Kind::Skip, {}},
+    {QLatin1StringView("applet"), Kind::Skip, {}},     {QLatin1StringView("noscript"), Kind::Skip, {}},
+    {QLatin1StringView("noembed"), Kind::Skip, {}},    {QLatin1StringView("noframes"), Kind::Skip, {}},
+    {QLatin1StringView("textarea"), Kind::Skip, {}},   {QLatin1StringView("select"), Kind::Skip, {}},
+    {QLatin1StringView("template"), Kind::Skip, {}},   {QLatin1StringView("svg"), Kind::Skip, {}},
+    {QLatin1StringView("math"), Kind::Skip, {}},       {QLatin1StringView("xmp"), Kind::Skip, {}},
 };
 constexpr int kElementCount = int(std::size(kElements));
 constexpr int kTableElement = 18;
@@ -178,33 +156,34 @@ QString CheckedValue(Value kind, QStringView raw) {
         return QString();
     };
     switch (kind) {
-    case Value::Colour:
-        if (v.size() >= 4 && v.size() <= 9 && v[0] == u'#' && all(IsHexDigit, 1)) return v.toString();
-        if (!v.isEmpty() && v.size() <= 20 && all(IsAsciiLetter)) return v.toString();
-        return {};
-    case Value::Length: {
-        const QStringView digits = v.endsWith(u'%') ? v.chopped(1) : v;
-        return !digits.isEmpty() && digits.size() <= 4 && std::all_of(digits.begin(), digits.end(), IsAsciiDigit)
-                   ? v.toString()
-                   : QString();
-    }
-    case Value::Count:
-        return !v.isEmpty() && v.size() <= 2 && all(IsAsciiDigit) ? v.toString() : QString();
-    case Value::Size: {
-        const qsizetype sign = !v.isEmpty() && (v[0] == u'+' || v[0] == u'-') ? 1 : 0;
-        return v.size() == sign + 1 && v[sign] >= u'1' && v[sign] <= u'7' ? v.toString() : QString();
-    }
-    case Value::Face:
-        return !v.isEmpty() && v.size() <= kMaxFaceLength &&
-                       all([](QChar c) { return c.isLetterOrNumber() || c == u' ' || c == u',' || c == u'-' || c == u'_'; })
-                   ? v.toString()
-                   : QString();
-    case Value::Align:
-        return oneOf({"left", "right", "center", "justify"});
-    case Value::VAlign:
-        return oneOf({"top", "middle", "bottom", "baseline"});
-    case Value::Flag:
-        return QStringLiteral("1");
+        case Value::Colour:
+            if (v.size() >= 4 && v.size() <= 9 && v[0] == u'#' && all(IsHexDigit, 1)) return v.toString();
+            if (!v.isEmpty() && v.size() <= 20 && all(IsAsciiLetter)) return v.toString();
+            return {};
+        case Value::Length: {
+            const QStringView digits = v.endsWith(u'%') ? v.chopped(1) : v;
+            return !digits.isEmpty() && digits.size() <= 4 && std::all_of(digits.begin(), digits.end(), IsAsciiDigit)
+                       ? v.toString()
+                       : QString();
+        }
+        case Value::Count:
+            return !v.isEmpty() && v.size() <= 2 && all(IsAsciiDigit) ? v.toString() : QString();
+        case Value::Size: {
+            const qsizetype sign = !v.isEmpty() && (v[0] == u'+' || v[0] == u'-') ? 1 : 0;
+            return v.size() == sign + 1 && v[sign] >= u'1' && v[sign] <= u'7' ? v.toString() : QString();
+        }
+        case Value::Face:
+            return !v.isEmpty() && v.size() <= kMaxFaceLength && all([](QChar c) {
+                return c.isLetterOrNumber() || c == u' ' || c == u',' || c == u'-' || c == u'_';
+            })
+                       ? v.toString()
+                       : QString();
+        case Value::Align:
+            return oneOf({"left", "right", "center", "justify"});
+        case Value::VAlign:
+            return oneOf({"top", "middle", "bottom", "baseline"});
+        case Value::Flag:
+            return QStringLiteral("1");
     }
     return {};
 }
@@ -251,8 +230,8 @@ private:
         int element = 0;
         bool end = false;
         bool selfClosing = false;
-        QString attrs;   // the kept attributes as the result writes them
-        QString colour;  // an anchor's style colour
+        QString attrs;      // the kept attributes as the result writes them
+        QString colour;     // an anchor's style colour
         unsigned seen = 0;  // the attributes kept, by their index
         qsizetype next = 0;
     };
@@ -337,76 +316,78 @@ private:
     qsizetype StartTag(const Tag& tag) {
         const Element& element = kElements[tag.element];
         switch (element.kind) {
-        case Kind::Void:
-            if (tag.element == 0) return tag.next;
-            if (lines_ >= bounds_.maxLines) {
-                if (element.name == QLatin1StringView("br")) body_ += QLatin1Char(' ');
-                return tag.next;
-            }
-            ++lines_;
-            body_ += QLatin1Char('<') + element.name + QLatin1Char('>');
-            return tag.next;
-        case Kind::Skip:
-        case Kind::Title: {
-            if (tag.selfClosing) return tag.next;
-            const qsizetype end = in_.indexOf(QStringLiteral("</") + element.name, tag.next, Qt::CaseInsensitive);
-            const qsizetype stop = end < 0 ? in_.size() : end;
-            if (element.kind == Kind::Title && !titleSeen_) {
-                titleSeen_ = true;
-                AppendText(title_, in_.mid(tag.next, qMin(stop - tag.next, kMaxTitleLength)));
-            }
-            return stop;
-        }
-        case Kind::Body:
-            if (!bodySeen_) bodyAttrs_ = tag.attrs;
-            bodySeen_ = true;
-            return tag.next;
-        case Kind::Anchor:
-            if (!tag.colour.isEmpty())
-                Open(tag.element, QStringLiteral(" color=\"") + tag.colour + QLatin1Char('"'));
-            return tag.next;
-        case Kind::Block:
-            if (lines_ >= bounds_.maxLines) {
-                body_ += QLatin1Char(' ');
-                return tag.next;
-            }
-            ++lines_;
-            if (tag.element == 1) CloseWithin(1, {Kind::Cell, Kind::Table});  // <p> ends an open <p>
-            Open(tag.element, tag.attrs);
-            return tag.next;
-        case Kind::Inline:
-            Open(tag.element, tag.attrs);
-            return tag.next;
-        case Kind::Table:
-            Open(tag.element, tag.attrs);
-            return tag.next;
-        case Kind::Row:
-            if (FlatTables()) {
-                if (lines_ < bounds_.maxLines) ++lines_, body_ += QLatin1StringView("<br>");
-                else body_ += QLatin1Char(' ');
-            } else if (tables_ > 0) {
-                ++lines_;
-                PopAbove(Kind::Table);
-                Open(tag.element, tag.attrs);
-            }
-            return tag.next;
-        case Kind::Cell:
-            if (FlatTables()) {
-                body_ += QLatin1Char(' ');
-            } else if (tables_ > 0) {
-                if (InnermostRowOrTable() == Kind::Row && columns_[tables_] >= bounds_.maxColumns) {
-                    body_ += QLatin1Char(' ');
-                    ++dropped_[tag.element];
+            case Kind::Void:
+                if (tag.element == 0) return tag.next;
+                if (lines_ >= bounds_.maxLines) {
+                    if (element.name == QLatin1StringView("br")) body_ += QLatin1Char(' ');
                     return tag.next;
                 }
-                PopAbove(Kind::Row, Kind::Table);
-                if (kElements[stack_.back()].kind == Kind::Table) Open(kRowElement, {});
-                if (kElements[stack_.back()].kind != Kind::Row) return tag.next;
-                ++cells_;
-                ++columns_[tables_];
-                Open(tag.element, tag.attrs);
+                ++lines_;
+                body_ += QLatin1Char('<') + element.name + QLatin1Char('>');
+                return tag.next;
+            case Kind::Skip:
+            case Kind::Title: {
+                if (tag.selfClosing) return tag.next;
+                const qsizetype end = in_.indexOf(QStringLiteral("</") + element.name, tag.next, Qt::CaseInsensitive);
+                const qsizetype stop = end < 0 ? in_.size() : end;
+                if (element.kind == Kind::Title && !titleSeen_) {
+                    titleSeen_ = true;
+                    AppendText(title_, in_.mid(tag.next, qMin(stop - tag.next, kMaxTitleLength)));
+                }
+                return stop;
             }
-            return tag.next;
+            case Kind::Body:
+                if (!bodySeen_) bodyAttrs_ = tag.attrs;
+                bodySeen_ = true;
+                return tag.next;
+            case Kind::Anchor:
+                if (!tag.colour.isEmpty())
+                    Open(tag.element, QStringLiteral(" color=\"") + tag.colour + QLatin1Char('"'));
+                return tag.next;
+            case Kind::Block:
+                if (lines_ >= bounds_.maxLines) {
+                    body_ += QLatin1Char(' ');
+                    return tag.next;
+                }
+                ++lines_;
+                if (tag.element == 1) CloseWithin(1, {Kind::Cell, Kind::Table});  // <p> ends an open <p>
+                Open(tag.element, tag.attrs);
+                return tag.next;
+            case Kind::Inline:
+                Open(tag.element, tag.attrs);
+                return tag.next;
+            case Kind::Table:
+                Open(tag.element, tag.attrs);
+                return tag.next;
+            case Kind::Row:
+                if (FlatTables()) {
+                    if (lines_ < bounds_.maxLines)
+                        ++lines_, body_ += QLatin1StringView("<br>");
+                    else
+                        body_ += QLatin1Char(' ');
+                } else if (tables_ > 0) {
+                    ++lines_;
+                    PopAbove(Kind::Table);
+                    Open(tag.element, tag.attrs);
+                }
+                return tag.next;
+            case Kind::Cell:
+                if (FlatTables()) {
+                    body_ += QLatin1Char(' ');
+                } else if (tables_ > 0) {
+                    if (InnermostRowOrTable() == Kind::Row && columns_[tables_] >= bounds_.maxColumns) {
+                        body_ += QLatin1Char(' ');
+                        ++dropped_[tag.element];
+                        return tag.next;
+                    }
+                    PopAbove(Kind::Row, Kind::Table);
+                    if (kElements[stack_.back()].kind == Kind::Table) Open(kRowElement, {});
+                    if (kElements[stack_.back()].kind != Kind::Row) return tag.next;
+                    ++cells_;
+                    ++columns_[tables_];
+                    Open(tag.element, tag.attrs);
+                }
+                return tag.next;
         }
         return tag.next;
     }
@@ -420,20 +401,20 @@ private:
         }
         if ((kind == Kind::Row || kind == Kind::Cell) && FlatTables()) return;
         switch (kind) {
-        case Kind::Table:
-            CloseWithin(e, {});
-            break;
-        case Kind::Row:
-        case Kind::Cell:
-            CloseWithin(e, {Kind::Table});
-            break;
-        case Kind::Block:
-        case Kind::Inline:
-        case Kind::Anchor:
-            CloseWithin(e, {Kind::Cell, Kind::Table});
-            break;
-        default:
-            break;
+            case Kind::Table:
+                CloseWithin(e, {});
+                break;
+            case Kind::Row:
+            case Kind::Cell:
+                CloseWithin(e, {Kind::Table});
+                break;
+            case Kind::Block:
+            case Kind::Inline:
+            case Kind::Anchor:
+                CloseWithin(e, {Kind::Cell, Kind::Table});
+                break;
+            default:
+                break;
         }
     }
 
@@ -524,7 +505,8 @@ private:
     qsizetype word_ = 0;  // characters since the last blank
     int lines_ = 0;
     int cells_ = 0;
-    std::vector<int> columns_ = std::vector<int>(size_t(qMax(0, bounds_.maxTableDepth)) + 1);  // of each open table's row
+    std::vector<int> columns_ =
+        std::vector<int>(size_t(qMax(0, bounds_.maxTableDepth)) + 1);  // of each open table's row
     QString body_;
     QString title_;
     QString bodyAttrs_;

@@ -133,8 +133,10 @@ QString FromCp949(const QByteArray& bytes) {
     Converter& dec = Decoder();
     if (!dec.ok()) {
         for (const char b : bytes) {
-            if (static_cast<unsigned char>(b) < 0x80) utf8.append(b);
-            else utf8.append("\xEF\xBF\xBD");
+            if (static_cast<unsigned char>(b) < 0x80)
+                utf8.append(b);
+            else
+                utf8.append("\xEF\xBF\xBD");
         }
         return QString::fromUtf8(utf8);
     }

@@ -45,7 +45,8 @@ QString SheetData::Put(int row, int col, CellValue value) {
 }
 
 QString TooManySharedStrings() {
-    return QStringLiteral("The workbook is too large: it holds more than %1 different texts.").arg(Grouped(kMaxSharedStrings));
+    return QStringLiteral("The workbook is too large: it holds more than %1 different texts.")
+        .arg(Grouped(kMaxSharedStrings));
 }
 
 QString SizeText(std::uint64_t n) {
@@ -68,12 +69,13 @@ QString TooManyCellEntries(std::size_t limit) {
 
 void SheetData::Finish() {
     // Sort by cell, the last write of a cell first, and keep that one.
-    std::sort(cells_.begin(), cells_.end(), [](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key < b.key : a.order > b.order;
-    });
-    cells_.erase(std::unique(cells_.begin(), cells_.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+    std::sort(cells_.begin(), cells_.end(),
+              [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.order > b.order; });
+    cells_.erase(
+        std::unique(cells_.begin(), cells_.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+        cells_.end());
+    cells_.erase(std::remove_if(cells_.begin(), cells_.end(), [](const Entry& e) { return IsEmpty(e.value); }),
                  cells_.end());
-    cells_.erase(std::remove_if(cells_.begin(), cells_.end(), [](const Entry& e) { return IsEmpty(e.value); }), cells_.end());
     cells_.shrink_to_fit();
     firstRow = lastRow = firstCol = lastCol = -1;
     for (const Entry& e : cells_) {
@@ -89,7 +91,8 @@ void SheetData::Finish() {
 const CellValue* SheetData::Find(int row, int col) const {
     if (row < 0 || row >= kSheetRows || col < 0 || col >= kSheetColumns) return nullptr;
     const std::uint64_t key = Key(row, col);
-    const auto it = std::lower_bound(cells_.begin(), cells_.end(), key, [](const Entry& e, std::uint64_t k) { return e.key < k; });
+    const auto it =
+        std::lower_bound(cells_.begin(), cells_.end(), key, [](const Entry& e, std::uint64_t k) { return e.key < k; });
     return it != cells_.end() && it->key == key ? &it->value : nullptr;
 }
 
@@ -130,7 +133,8 @@ bool Reader::Open(const QString& path, QString* error) {
     };
     QFile file(path);
     if (!QFileInfo(path).isFile()) return fail(QStringLiteral("The file %1 does not exist.").arg(path));
-    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString()));
     const QByteArray head = file.read(8);
     file.close();
 
@@ -169,12 +173,16 @@ QString Reader::Text(int row, int col) const {
     const CellValue* v = data_ ? data_->Find(row, col) : nullptr;
     if (!v) return {};
     switch (v->type) {
-    case CellType::Empty:
-    case CellType::Uncalculated: return {};
-    case CellType::Number: return v->number == 0 ? QStringLiteral("0") : QString::number(v->number, 'g', 15);
-    case CellType::Boolean: return v->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case CellType::Text:
-    case CellType::Error: return v->text;
+        case CellType::Empty:
+        case CellType::Uncalculated:
+            return {};
+        case CellType::Number:
+            return v->number == 0 ? QStringLiteral("0") : QString::number(v->number, 'g', 15);
+        case CellType::Boolean:
+            return v->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case CellType::Text:
+        case CellType::Error:
+            return v->text;
     }
     return {};
 }

@@ -91,7 +91,7 @@ private:
     static std::uint64_t Key(int row, int col) { return std::uint64_t(row) * kSheetColumns + std::uint64_t(col); }
     std::vector<Entry> cells_;
     std::size_t cellLimit_;
-    std::uint64_t maxKey_ = 0;  // the highest cell stored so far
+    std::uint64_t maxKey_ = 0;                 // the highest cell stored so far
     int minValueRow_ = -1, maxValueRow_ = -1;  // rows of the values stored so far
 };
 

@@ -44,7 +44,8 @@ std::filesystem::path FsPath(const QString& path) { return std::filesystem::path
 // Display width of a text in characters: the longest line, wide (Korean) characters twice.
 int TextWidth(const QString& text) {
     int widest = 0;
-    for (const QStringView line : QStringView(text).split(u'\n')) widest = std::max(widest, text::Cp949Length(line.toString()));
+    for (const QStringView line : QStringView(text).split(u'\n'))
+        widest = std::max(widest, text::Cp949Length(line.toString()));
     return widest;
 }
 
@@ -68,15 +69,27 @@ lxw_format* MakeFormat(lxw_workbook* wb, const CellFormat& f) {
     if (f.top != Border::None) format_set_top(x, border(f.top));
     if (f.bottom != Border::None) format_set_bottom(x, border(f.bottom));
     switch (f.hAlign) {
-    case HAlign::General: break;
-    case HAlign::Left: format_set_align(x, LXW_ALIGN_LEFT); break;
-    case HAlign::Center: format_set_align(x, LXW_ALIGN_CENTER); break;
-    case HAlign::Right: format_set_align(x, LXW_ALIGN_RIGHT); break;
+        case HAlign::General:
+            break;
+        case HAlign::Left:
+            format_set_align(x, LXW_ALIGN_LEFT);
+            break;
+        case HAlign::Center:
+            format_set_align(x, LXW_ALIGN_CENTER);
+            break;
+        case HAlign::Right:
+            format_set_align(x, LXW_ALIGN_RIGHT);
+            break;
     }
     switch (f.vAlign) {
-    case VAlign::Bottom: break;  // Excel's default
-    case VAlign::Center: format_set_align(x, LXW_ALIGN_VERTICAL_CENTER); break;
-    case VAlign::Top: format_set_align(x, LXW_ALIGN_VERTICAL_TOP); break;
+        case VAlign::Bottom:
+            break;  // Excel's default
+        case VAlign::Center:
+            format_set_align(x, LXW_ALIGN_VERTICAL_CENTER);
+            break;
+        case VAlign::Top:
+            format_set_align(x, LXW_ALIGN_VERTICAL_TOP);
+            break;
     }
     if (f.wrap) format_set_text_wrap(x);
     if (!f.numberFormat.isEmpty()) format_set_num_format(x, f.numberFormat.toUtf8().constData());
@@ -92,7 +105,8 @@ QString ProtectEscapes(const QString& text) {
     for (int i = 0; i < text.size(); ++i) {
         if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
             bool hex = true;
-            for (int k = 2; k < 6; ++k) hex = hex && isxdigit(text[i + k].unicode() < 128 ? text[i + k].toLatin1() : 'g');
+            for (int k = 2; k < 6; ++k)
+                hex = hex && isxdigit(text[i + k].unicode() < 128 ? text[i + k].toLatin1() : 'g');
             if (hex) out += QLatin1String("_x005F");
         }
         out += text[i];
@@ -174,7 +188,8 @@ void Sheet::MergeCells(int firstRow, int firstCol, int lastRow, int lastCol, con
 void Sheet::SetColumnWidth(int firstCol, int lastCol, int width256) {
     if (firstCol < 0 || lastCol < firstCol || lastCol >= kMaxCols)
         return Fail(0, firstCol, QStringLiteral("column range %1..%2 outside the sheet").arg(firstCol).arg(lastCol));
-    if (width256 < 0 || width256 > 255 * 256) return Fail(0, firstCol, QStringLiteral("column width %1 out of range").arg(width256));
+    if (width256 < 0 || width256 > 255 * 256)
+        return Fail(0, firstCol, QStringLiteral("column width %1 out of range").arg(width256));
     widths_.push_back({firstCol, lastCol, width256});
 }
 
@@ -196,10 +211,15 @@ void Sheet::FitColumnWidths(int firstCol, int lastCol) {
         const Cell& c = cells_[i];
         int w = 0;
         switch (c.kind) {
-        case Kind::Text: w = TextWidth(c.text); break;
-        case Kind::Number:
-        case Kind::Formula: w = int(NumberText(c.number).size()); break;
-        case Kind::Blank: break;
+            case Kind::Text:
+                w = TextWidth(c.text);
+                break;
+            case Kind::Number:
+            case Kind::Formula:
+                w = int(NumberText(c.number).size());
+                break;
+            case Kind::Blank:
+                break;
         }
         int& slot = widest[c.col - firstCol];
         slot = std::max(slot, w);
@@ -269,14 +289,17 @@ bool Writer::Save(const QString& path, QString* error) const {
         if (!sheet.error_.isEmpty()) return fail(sheet.error_);
     for (int i = 1; i < int(formats_.size()); ++i) {
         if (formats_[i].numberFormat.toUtf8().size() > kMaxFormatField)
-            return fail(QStringLiteral("Cell format %1: number format longer than %2 bytes").arg(i).arg(kMaxFormatField));
+            return fail(
+                QStringLiteral("Cell format %1: number format longer than %2 bytes").arg(i).arg(kMaxFormatField));
         if (formats_[i].fontName.toUtf8().size() > kMaxFormatField)
             return fail(QStringLiteral("Cell format %1: font name longer than %2 bytes").arg(i).arg(kMaxFormatField));
     }
     for (const Sheet& sheet : sheets_) {
         for (const Sheet::Cell& c : sheet.cells_)
             if (c.format < 0 || c.format >= int(formats_.size()))
-                return fail(QStringLiteral("Sheet \"%1\", cell %2: unknown cell format %3").arg(sheet.name_, CellName(c.row, c.col)).arg(c.format));
+                return fail(QStringLiteral("Sheet \"%1\", cell %2: unknown cell format %3")
+                                .arg(sheet.name_, CellName(c.row, c.col))
+                                .arg(c.format));
         for (const Sheet::Merge& m : sheet.merges_)
             if (m.format < 0 || m.format >= int(formats_.size()))
                 return fail(QStringLiteral("Sheet \"%1\", cell %2: unknown cell format %3")
@@ -288,7 +311,8 @@ bool Writer::Save(const QString& path, QString* error) const {
     const QString target = ResolveTarget(path);
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
-    if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
     if (targetInfo.isDir()) return fail(QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(target)));
     const bool replacing = targetInfo.exists();
     if (replacing && !targetInfo.isWritable())
@@ -314,11 +338,15 @@ bool Writer::Save(const QString& path, QString* error) const {
                 return QStringLiteral("Sheet \"%1\", cell %2: %3").arg(sheet.name_, CellName(row, col), LxwText(e));
             };
             for (const Sheet::ColumnWidth& w : sheet.widths_)
-                if (QString e = check(worksheet_set_column(ws, lxw_col_t(w.firstCol), lxw_col_t(w.lastCol), w.width256 / 256.0, nullptr), 0, w.firstCol);
+                if (QString e = check(worksheet_set_column(ws, lxw_col_t(w.firstCol), lxw_col_t(w.lastCol),
+                                                           w.width256 / 256.0, nullptr),
+                                      0, w.firstCol);
                     !e.isEmpty())
                     return e;
             for (const Sheet::RowHeight& h : sheet.heights_)
-                if (QString e = check(worksheet_set_row(ws, lxw_row_t(h.row), h.points, nullptr), h.row, 0); !e.isEmpty()) return e;
+                if (QString e = check(worksheet_set_row(ws, lxw_row_t(h.row), h.points, nullptr), h.row, 0);
+                    !e.isEmpty())
+                    return e;
             // libxlsxwriter ignores an empty text without format, so an earlier write of the same
             // cell would stay: only the last write of each cell is passed on.
             QHash<qint64, int> last;
@@ -333,18 +361,25 @@ bool Writer::Save(const QString& path, QString* error) const {
                 const auto col = lxw_col_t(c.col);
                 lxw_error e = LXW_NO_ERROR;
                 switch (c.kind) {
-                case Sheet::Kind::Text: e = worksheet_write_string(ws, row, col, ProtectEscapes(c.text).toUtf8().constData(), f); break;
-                case Sheet::Kind::Number: e = worksheet_write_number(ws, row, col, c.number, f); break;
-                case Sheet::Kind::Blank: e = worksheet_write_blank(ws, row, col, f); break;
-                case Sheet::Kind::Formula:
-                    e = worksheet_write_formula_num(ws, row, col, c.text.toUtf8().constData(), f, c.number);
-                    break;
+                    case Sheet::Kind::Text:
+                        e = worksheet_write_string(ws, row, col, ProtectEscapes(c.text).toUtf8().constData(), f);
+                        break;
+                    case Sheet::Kind::Number:
+                        e = worksheet_write_number(ws, row, col, c.number, f);
+                        break;
+                    case Sheet::Kind::Blank:
+                        e = worksheet_write_blank(ws, row, col, f);
+                        break;
+                    case Sheet::Kind::Formula:
+                        e = worksheet_write_formula_num(ws, row, col, c.text.toUtf8().constData(), f, c.number);
+                        break;
                 }
                 if (QString m = check(e, c.row, c.col); !m.isEmpty()) return m;
             }
             for (const Sheet::Merge& m : sheet.merges_) {
-                const lxw_error e = worksheet_merge_range(ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstCol), lxw_row_t(m.lastRow),
-                                                          lxw_col_t(m.lastCol), ProtectEscapes(m.text).toUtf8().constData(), formats[m.format]);
+                const lxw_error e = worksheet_merge_range(
+                    ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstCol), lxw_row_t(m.lastRow), lxw_col_t(m.lastCol),
+                    ProtectEscapes(m.text).toUtf8().constData(), formats[m.format]);
                 if (QString t = check(e, m.firstRow, m.firstCol); !t.isEmpty()) return t;
             }
         }
@@ -357,13 +392,18 @@ bool Writer::Save(const QString& path, QString* error) const {
         return fail(message);
     };
     if (!buildError.isEmpty()) return discard(buildError);
-    if (closed != LXW_NO_ERROR) return discard(QStringLiteral("%1 (%2)").arg(LxwText(closed), QDir::toNativeSeparators(target)));
-    if (!SyncFile(temp)) return discard(QStringLiteral("The workbook could not be flushed to disk (%1).").arg(QDir::toNativeSeparators(target)));
+    if (closed != LXW_NO_ERROR)
+        return discard(QStringLiteral("%1 (%2)").arg(LxwText(closed), QDir::toNativeSeparators(target)));
+    if (!SyncFile(temp))
+        return discard(
+            QStringLiteral("The workbook could not be flushed to disk (%1).").arg(QDir::toNativeSeparators(target)));
     if (replacing) QFile::setPermissions(temp, QFile::permissions(target));
 
     std::error_code ec;
     std::filesystem::rename(FsPath(temp), FsPath(target), ec);
-    if (ec) return discard(QStringLiteral("%1 could not be replaced: %2").arg(QDir::toNativeSeparators(target), QString::fromStdString(ec.message())));
+    if (ec)
+        return discard(QStringLiteral("%1 could not be replaced: %2")
+                           .arg(QDir::toNativeSeparators(target), QString::fromStdString(ec.message())));
     return true;
 }
 
@@ -376,7 +416,8 @@ bool CheckWritable(const QString& path, QString* error) {
     const QString target = ResolveTarget(path);
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
-    if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
     if (info.isDir()) return fail(QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(target)));
     if (info.exists()) {
         QFile existing(target);

@@ -29,7 +29,7 @@ inline constexpr char kGeneralZeroBlank[] = "General;-General;\"\";@";
 inline constexpr char kGeneralZeroBlankMisspelt[] = "General;-General,\"\";@";
 
 struct CellFormat {
-    QString fontName;  // empty: the workbook's default font
+    QString fontName;     // empty: the workbook's default font
     double fontSize = 0;  // points; 0: the default size (11)
     bool bold = false;
     std::optional<Rgb> fontColour;  // none: automatic

@@ -47,7 +47,8 @@ public:
     void Load() {
         if (file_.size() < 512) throw Failure{Damaged(QStringLiteral("the file is truncated"))};
         const quint16 shift = U16(file_, 0x1E);
-        if ((shift != 9 && shift != 12) || U16(file_, 0x20) != 6) throw Failure{Damaged(QStringLiteral("bad container header"))};
+        if ((shift != 9 && shift != 12) || U16(file_, 0x20) != 6)
+            throw Failure{Damaged(QStringLiteral("bad container header"))};
         sectorSize_ = 1 << shift;
         if (file_.size() < sectorSize_) throw Failure{Damaged(QStringLiteral("the file is truncated"))};
         miniCutoff_ = U32(file_, 0x38);
@@ -76,15 +77,18 @@ public:
             for (int i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(U32(file_, at + 4 * i));
         }
 
-        directory_ = ReadChain(fat_, U32(file_, 0x30), sectorSize_, [this](quint32 id) { return file_.constData() + Offset(id); });
+        directory_ = ReadChain(fat_, U32(file_, 0x30), sectorSize_,
+                               [this](quint32 id) { return file_.constData() + Offset(id); });
         if (directory_.size() < 128) throw Failure{Damaged(QStringLiteral("no directory"))};
         // Entry 0 is the root; its stream is the mini stream that holds the small streams.
         if (quint8(directory_[0x42]) != 5) throw Failure{Damaged(QStringLiteral("no root entry"))};
         const quint32 miniFatStart = U32(file_, 0x3C);
         if (miniFatStart < kMaxSector) {
-            const QByteArray miniFat = ReadChain(fat_, miniFatStart, sectorSize_, [this](quint32 id) { return file_.constData() + Offset(id); });
+            const QByteArray miniFat = ReadChain(fat_, miniFatStart, sectorSize_,
+                                                 [this](quint32 id) { return file_.constData() + Offset(id); });
             for (qint64 i = 0; i + 4 <= miniFat.size(); i += 4) miniFat_.push_back(U32(miniFat, i));
-            miniStream_ = ReadChain(fat_, U32(directory_, 0x74), sectorSize_, [this](quint32 id) { return file_.constData() + Offset(id); });
+            miniStream_ = ReadChain(fat_, U32(directory_, 0x74), sectorSize_,
+                                    [this](quint32 id) { return file_.constData() + Offset(id); });
             miniStream_.truncate(qsizetype(std::min<quint64>(EntrySize(0), quint64(miniStream_.size()))));
         }
     }
@@ -93,7 +97,8 @@ public:
     std::optional<QByteArray> Stream(const QString& name) const {
         for (qint64 e = 0; e + 128 <= directory_.size(); e += 128) {
             if (quint8(directory_[e + 0x42]) != 2) continue;
-            const int chars = std::min<int>(U16(directory_, e + 0x40), 64) / 2 - 1;  // the length counts the closing zero
+            const int chars =
+                std::min<int>(U16(directory_, e + 0x40), 64) / 2 - 1;  // the length counts the closing zero
             QString entryName;
             for (int i = 0; i < chars; ++i) entryName += QChar(U16(directory_, e + 2 * i));
             if (entryName.compare(name, Qt::CaseInsensitive) != 0) continue;
@@ -107,7 +112,8 @@ public:
                     return miniStream_.constData() + at;
                 });
             } else {
-                data = ReadChain(fat_, start, sectorSize_, [this](quint32 id) { return file_.constData() + Offset(id); });
+                data =
+                    ReadChain(fat_, start, sectorSize_, [this](quint32 id) { return file_.constData() + Offset(id); });
             }
             if (quint64(data.size()) < size) throw Failure{Damaged(QStringLiteral("stream %1 is truncated").arg(name))};
             data.truncate(qsizetype(size));
@@ -121,7 +127,8 @@ private:
 
     qint64 Offset(quint32 id) const {
         const qint64 at = (qint64(id) + 1) * sectorSize_;
-        if (id >= kMaxSector || at + sectorSize_ > file_.size()) throw Failure{Damaged(QStringLiteral("sector beyond the end of the file"))};
+        if (id >= kMaxSector || at + sectorSize_ > file_.size())
+            throw Failure{Damaged(QStringLiteral("sector beyond the end of the file"))};
         return at;
     }
 
@@ -172,7 +179,8 @@ public:
         if (at_ + 4 > s_.size()) return false;
         r->type = U16(s_, at_);
         const quint16 length = U16(s_, at_ + 2);
-        if (at_ + 4 + length > s_.size()) throw Failure{Damaged(QStringLiteral("record beyond the end of the workbook stream"))};
+        if (at_ + 4 + length > s_.size())
+            throw Failure{Damaged(QStringLiteral("record beyond the end of the workbook stream"))};
         r->data = s_.mid(at_ + 4, length);
         at_ += 4 + length;
         return true;
@@ -185,9 +193,25 @@ private:
 };
 
 enum : quint16 {
-    kFormula = 0x0006, kEof = 0x000A, kFilePass = 0x002F, kContinue = 0x003C, kCodePage = 0x0042, kBoundSheet = 0x0085,
-    kMulRk = 0x00BD, kSst = 0x00FC, kRString = 0x00D6, kLabelSst = 0x00FD, kNumber = 0x0203, kLabel = 0x0204,
-    kBoolErr = 0x0205, kString = 0x0207, kRk = 0x027E, kBof = 0x0809, kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236,
+    kFormula = 0x0006,
+    kEof = 0x000A,
+    kFilePass = 0x002F,
+    kContinue = 0x003C,
+    kCodePage = 0x0042,
+    kBoundSheet = 0x0085,
+    kMulRk = 0x00BD,
+    kSst = 0x00FC,
+    kRString = 0x00D6,
+    kLabelSst = 0x00FD,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
+    kBoolErr = 0x0205,
+    kString = 0x0207,
+    kRk = 0x027E,
+    kBof = 0x0809,
+    kShrFmla = 0x04BC,
+    kArray = 0x0221,
+    kTable = 0x0236,
 };
 
 QString ShortRecord() { return Damaged(QStringLiteral("a record is shorter than its content")); }
@@ -262,14 +286,22 @@ double RkValue(quint32 rk) {
 
 QString ErrorText(quint8 code) {
     switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    case 0x2A: return QStringLiteral("#N/A");
-    default: return QStringLiteral("#VALUE!");
+        case 0x00:
+            return QStringLiteral("#NULL!");
+        case 0x07:
+            return QStringLiteral("#DIV/0!");
+        case 0x0F:
+            return QStringLiteral("#VALUE!");
+        case 0x17:
+            return QStringLiteral("#REF!");
+        case 0x1D:
+            return QStringLiteral("#NAME?");
+        case 0x24:
+            return QStringLiteral("#NUM!");
+        case 0x2A:
+            return QStringLiteral("#N/A");
+        default:
+            return QStringLiteral("#VALUE!");
     }
 }
 
@@ -319,42 +351,47 @@ void ReadSharedStrings(Continued in, std::vector<QString>* strings, TextBudget* 
 void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* data) {
     RecordStream globals(stream, 0);
     Record r;
-    if (!globals.Next(&r) || r.type != kBof || r.data.size() < 4) throw Failure{Damaged(QStringLiteral("no workbook header"))};
+    if (!globals.Next(&r) || r.type != kBof || r.data.size() < 4)
+        throw Failure{Damaged(QStringLiteral("no workbook header"))};
     Biff biff;
     const quint16 version = U16(r.data, 0);
-    if (version != 0x0600 && version != 0x0500) throw Failure{QStringLiteral("The workbook is older than Excel 5 and cannot be read.")};
+    if (version != 0x0600 && version != 0x0500)
+        throw Failure{QStringLiteral("The workbook is older than Excel 5 and cannot be read.")};
     biff.biff8 = version == 0x0600;
     std::optional<quint32> firstSheet;
     std::vector<QString> shared;
     while (globals.Next(&r) && r.type != kEof) {
         switch (r.type) {
-        case kFilePass: throw Failure{Protected()};
-        case kCodePage:
-            if (r.data.size() >= 2) biff.codePage = U16(r.data, 0);
-            break;
-        case kBoundSheet:
-            if (!firstSheet) {
-                if (r.data.size() < 7) throw Failure{ShortRecord()};
-                firstSheet = U32(r.data, 0);
-                Continued name({r.data.mid(6)});
-                data->name = biff.String(name, 1);
-            }
-            break;
-        case kSst:
-            if (biff.biff8) ReadSharedStrings(WithContinues(r, globals), &shared, budget);
-            break;
-        default: break;
+            case kFilePass:
+                throw Failure{Protected()};
+            case kCodePage:
+                if (r.data.size() >= 2) biff.codePage = U16(r.data, 0);
+                break;
+            case kBoundSheet:
+                if (!firstSheet) {
+                    if (r.data.size() < 7) throw Failure{ShortRecord()};
+                    firstSheet = U32(r.data, 0);
+                    Continued name({r.data.mid(6)});
+                    data->name = biff.String(name, 1);
+                }
+                break;
+            case kSst:
+                if (biff.biff8) ReadSharedStrings(WithContinues(r, globals), &shared, budget);
+                break;
+            default:
+                break;
         }
     }
     if (!firstSheet) throw Failure{QStringLiteral("The workbook has no worksheet.")};
-    if (*firstSheet >= quint32(stream.size())) throw Failure{Damaged(QStringLiteral("sheet beyond the end of the workbook stream"))};
+    if (*firstSheet >= quint32(stream.size()))
+        throw Failure{Damaged(QStringLiteral("sheet beyond the end of the workbook stream"))};
 
     const auto put = [&](int row, int col, CellValue v) {
         if (QString refused = data->Put(row, col, std::move(v)); !refused.isEmpty()) throw Failure{refused};
     };
     RecordStream sheet(stream, *firstSheet);
     if (!sheet.Next(&r) || r.type != kBof) throw Failure{Damaged(QStringLiteral("no sheet header"))};
-    int depth = 1;  // embedded charts bring their own BOF .. EOF
+    int depth = 1;                         // embedded charts bring their own BOF .. EOF
     int pendingRow = -1, pendingCol = -1;  // a formula whose text result follows
     // A formula whose STRING record does not follow (after its shared-formula, array or table
     // record) holds no result.
@@ -368,70 +405,80 @@ void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* dat
         if (r.type == kBof) ++depth;
         if (r.type == kEof) --depth;
         if (depth != 1) continue;
-        const bool cell = r.type == kNumber || r.type == kRk || r.type == kMulRk || r.type == kBoolErr || r.type == kFormula ||
-                          r.type == kLabel || r.type == kLabelSst || r.type == kRString;
+        const bool cell = r.type == kNumber || r.type == kRk || r.type == kMulRk || r.type == kBoolErr ||
+                          r.type == kFormula || r.type == kLabel || r.type == kLabelSst || r.type == kRString;
         if (cell && d.size() < 6) throw Failure{ShortRecord()};
         const int row = cell ? U16(d, 0) : 0;
         const int col = cell ? U16(d, 2) : 0;
         switch (r.type) {
-        case kNumber:
-            if (d.size() < 14) throw Failure{ShortRecord()};
-            put(row, col, {CellType::Number, F64(d.constData() + 6), {}});
-            break;
-        case kRk:
-            if (d.size() < 10) throw Failure{ShortRecord()};
-            put(row, col, {CellType::Number, RkValue(U32(d, 6)), {}});
-            break;
-        case kMulRk:
-            // row, first column, (format, RK) for each column, last column
-            for (qint64 i = 0; 4 + 6 * i + 6 <= d.size() - 2; ++i) put(row, col + int(i), {CellType::Number, RkValue(U32(d, 4 + 6 * i + 2)), {}});
-            break;
-        case kBoolErr:
-            if (d.size() < 8) throw Failure{ShortRecord()};
-            if (d[7]) put(row, col, {CellType::Error, 0, ErrorText(quint8(d[6]))});
-            else put(row, col, {CellType::Boolean, d[6] ? 1.0 : 0.0, {}});
-            break;
-        case kLabelSst: {
-            if (d.size() < 10) throw Failure{ShortRecord()};
-            const quint32 index = U32(d, 6);
-            if (index >= shared.size()) throw Failure{Damaged(QStringLiteral("text %1 of %2 missing").arg(index).arg(shared.size()))};
-            put(row, col, {CellType::Text, 0, shared[index]});
-            break;
-        }
-        case kLabel:
-        case kRString: {
-            Continued in({d.mid(6)});
-            QString text = biff.String(in, 2);
-            Keep(budget, text);
-            put(row, col, {CellType::Text, 0, std::move(text)});
-            break;
-        }
-        case kFormula:
-            if (d.size() < 14) throw Failure{ShortRecord()};
-            if (const char* v = d.constData() + 6; quint8(v[6]) == 0xFF && quint8(v[7]) == 0xFF) {
-                switch (quint8(v[0])) {
-                case 0:
-                    pendingRow = row;
-                    pendingCol = col;
-                    break;
-                case 1: put(row, col, {CellType::Boolean, v[2] ? 1.0 : 0.0, {}}); break;
-                case 2: put(row, col, {CellType::Error, 0, ErrorText(quint8(v[2]))}); break;
-                default: break;  // an empty text
-                }
-            } else if (const double number = F64(v); std::isfinite(number)) {
-                put(row, col, {CellType::Number, number, {}});
+            case kNumber:
+                if (d.size() < 14) throw Failure{ShortRecord()};
+                put(row, col, {CellType::Number, F64(d.constData() + 6), {}});
+                break;
+            case kRk:
+                if (d.size() < 10) throw Failure{ShortRecord()};
+                put(row, col, {CellType::Number, RkValue(U32(d, 6)), {}});
+                break;
+            case kMulRk:
+                // row, first column, (format, RK) for each column, last column
+                for (qint64 i = 0; 4 + 6 * i + 6 <= d.size() - 2; ++i)
+                    put(row, col + int(i), {CellType::Number, RkValue(U32(d, 4 + 6 * i + 2)), {}});
+                break;
+            case kBoolErr:
+                if (d.size() < 8) throw Failure{ShortRecord()};
+                if (d[7])
+                    put(row, col, {CellType::Error, 0, ErrorText(quint8(d[6]))});
+                else
+                    put(row, col, {CellType::Boolean, d[6] ? 1.0 : 0.0, {}});
+                break;
+            case kLabelSst: {
+                if (d.size() < 10) throw Failure{ShortRecord()};
+                const quint32 index = U32(d, 6);
+                if (index >= shared.size())
+                    throw Failure{Damaged(QStringLiteral("text %1 of %2 missing").arg(index).arg(shared.size()))};
+                put(row, col, {CellType::Text, 0, shared[index]});
+                break;
             }
-            break;
-        case kString:
-            if (pendingRow >= 0) {
-                Continued in = WithContinues(r, sheet);
+            case kLabel:
+            case kRString: {
+                Continued in({d.mid(6)});
                 QString text = biff.String(in, 2);
                 Keep(budget, text);
-                put(pendingRow, pendingCol, {CellType::Text, 0, std::move(text)});
-                pendingRow = -1;
+                put(row, col, {CellType::Text, 0, std::move(text)});
+                break;
             }
-            break;
-        default: break;
+            case kFormula:
+                if (d.size() < 14) throw Failure{ShortRecord()};
+                if (const char* v = d.constData() + 6; quint8(v[6]) == 0xFF && quint8(v[7]) == 0xFF) {
+                    switch (quint8(v[0])) {
+                        case 0:
+                            pendingRow = row;
+                            pendingCol = col;
+                            break;
+                        case 1:
+                            put(row, col, {CellType::Boolean, v[2] ? 1.0 : 0.0, {}});
+                            break;
+                        case 2:
+                            put(row, col, {CellType::Error, 0, ErrorText(quint8(v[2]))});
+                            break;
+                        default:
+                            break;  // an empty text
+                    }
+                } else if (const double number = F64(v); std::isfinite(number)) {
+                    put(row, col, {CellType::Number, number, {}});
+                }
+                break;
+            case kString:
+                if (pendingRow >= 0) {
+                    Continued in = WithContinues(r, sheet);
+                    QString text = biff.String(in, 2);
+                    Keep(budget, text);
+                    put(pendingRow, pendingCol, {CellType::Text, 0, std::move(text)});
+                    pendingRow = -1;
+                }
+                break;
+            default:
+                break;
         }
     }
     endPending();
@@ -442,7 +489,8 @@ void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* dat
 bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t textLimit) {
     try {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) throw Failure{QStringLiteral("The workbook cannot be read: %1").arg(file.errorString())};
+        if (!file.open(QIODevice::ReadOnly))
+            throw Failure{QStringLiteral("The workbook cannot be read: %1").arg(file.errorString())};
         if (file.size() > kMaxFileSize) throw Failure{Damaged(QStringLiteral("the file is too large"))};
         CompoundFile container(file.readAll());
         file.close();

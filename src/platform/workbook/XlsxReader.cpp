@@ -160,7 +160,8 @@ private:
 
 // A relationship target resolved against the folder of its source part.
 QString ResolveTarget(const QString& sourceFolder, const QString& target) {
-    QString path = target.startsWith(u'/') ? target.mid(1) : (sourceFolder.isEmpty() ? target : sourceFolder + u'/' + target);
+    QString path =
+        target.startsWith(u'/') ? target.mid(1) : (sourceFolder.isEmpty() ? target : sourceFolder + u'/' + target);
     path = QDir::cleanPath(path);
     if (path.startsWith(QLatin1String("../")) || path == QLatin1String("..")) return {};
     return path;
@@ -357,7 +358,8 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
         } else if (type == QLatin1String("s")) {
             bool ok = false;
             const qint64 index = value.trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || index >= qint64(shared.size())) bad(QStringLiteral("shared string \"%1\"").arg(value));
+            if (!ok || index < 0 || index >= qint64(shared.size()))
+                bad(QStringLiteral("shared string \"%1\"").arg(value));
             v.type = CellType::Text;
             v.text = shared[size_t(index)];
         } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
@@ -366,7 +368,10 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
             part.Keep(v.text);
         } else if (type == QLatin1String("b")) {
             v.type = CellType::Boolean;
-            v.number = value.trimmed() == QLatin1String("1") || value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+            v.number = value.trimmed() == QLatin1String("1") ||
+                               value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                           ? 1
+                           : 0;
         } else if (type == QLatin1String("e")) {
             v.type = CellType::Error;
             v.text = ErrorCode(value.trimmed());
@@ -394,8 +399,10 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
     if (!zip) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, zerr);
-        *error = zerr == ZIP_ER_NOZIP || zerr == ZIP_ER_INCONS ? Damaged(QString::fromUtf8(zip_error_strerror(&ze)))
-                                                               : QStringLiteral("The workbook cannot be read: %1").arg(QString::fromUtf8(zip_error_strerror(&ze)));
+        *error =
+            zerr == ZIP_ER_NOZIP || zerr == ZIP_ER_INCONS
+                ? Damaged(QString::fromUtf8(zip_error_strerror(&ze)))
+                : QStringLiteral("The workbook cannot be read: %1").arg(QString::fromUtf8(zip_error_strerror(&ze)));
         zip_error_fini(&ze);
         return false;
     }
@@ -422,8 +429,10 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
             while (!workbook.AtEnd() && !found) {
                 if (workbook.Next() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet")) {
                     for (const QXmlStreamAttribute& a : xml.attributes()) {
-                        if (a.name() == QLatin1String("name")) sheetName = a.value().toString();
-                        else if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty()) sheetRelId = a.value().toString();
+                        if (a.name() == QLatin1String("name"))
+                            sheetName = a.value().toString();
+                        else if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
+                            sheetRelId = a.value().toString();
                     }
                     found = true;
                 }

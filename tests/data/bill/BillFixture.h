@@ -7,8 +7,8 @@
 #include "support/BidBuilder.h"
 #include "support/OpenedBid.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <array>
 #include <memory>
 
@@ -23,8 +23,9 @@ struct BillBid : tv::test::OpenedBid {
 
     Stored Values(const QString& name, qint64 part = 1) {
         tv::db::Query q(dm.ADOConn);
-        q.SetSQL(QStringLiteral("SELECT BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, "
-                                "BD_ECost, BD_TCost FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_Cd"));
+        q.SetSQL(
+            QStringLiteral("SELECT BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_MCost, BD_LCost, "
+                           "BD_ECost, BD_TCost FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_Cd"));
         q.SetParam(QStringLiteral("p_BP_Cd"), part);
         q.SetParam(QStringLiteral("p_Cd"), Code(name, part));
         q.Open();
@@ -48,8 +49,8 @@ inline std::unique_ptr<tv::grid::GridModel> PartGrid(const tv::bill::BillVariant
     return grid;
 }
 
-inline std::unique_ptr<tv::grid::GridModel> NodeGrid(const tv::bill::BillVariant& v, BillBid& bid,
-                                                     const QString& part, const QString& nodeKey,
+inline std::unique_ptr<tv::grid::GridModel> NodeGrid(const tv::bill::BillVariant& v, BillBid& bid, const QString& part,
+                                                     const QString& nodeKey,
                                                      const QString& inputType = QStringLiteral("1")) {
     auto grid = std::make_unique<tv::grid::GridModel>();
     tv::bill::SetupDetailGrid(v, *grid, inputType);

@@ -45,14 +45,17 @@ tv::test::BidSpec AssessedBid(const QString& fileVer = QStringLiteral("6.5")) {
         p.bpCd = 1;
         p.detailCd = 400;  // w2b
         p.estimateGJ = QStringLiteral("2");
-        p.title = no == 1 ? QStringLiteral("장비조합의 변경에 의한 절감") : QStringLiteral("기타 특별한 사유에 의한 절감");
+        p.title =
+            no == 1 ? QStringLiteral("장비조합의 변경에 의한 절감") : QStringLiteral("기타 특별한 사유에 의한 절감");
         bid.reasonPapers.push_back(p);
     }
     return bid;
 }
 
 // wsun becomes a sundry-expense row, which no list shows.
-void MakeSundry(BillBid& bid) { bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_Kind = '6' WHERE BD_Name = 'wsun';")); }
+void MakeSundry(BillBid& bid) {
+    bid.Exec(QStringLiteral("UPDATE Bid_Detail SET BD_Kind = '6' WHERE BD_Name = 'wsun';"));
+}
 
 const SummaryRow* Row(const std::vector<SummaryRow>& rows, const char* code) {
     for (const SummaryRow& r : rows)
@@ -74,17 +77,17 @@ TEST(Assessment, ReasonPaperTestBoundaries) {
         std::optional<bool> needed;
     };
     const Case cases[] = {
-        {110, 100, false},               // exactly 110 %
-        {1.1L, 1, false},                // 110 % although 1.1 / 1 x 100 is not 110 in binary
+        {110, 100, false},  // exactly 110 %
+        {1.1L, 1, false},   // 110 % although 1.1 / 1 x 100 is not 110 in binary
         {110.0001L, 100, true},
-        {1100001, 1000000, true},        // 110.0001 %
-        {65, 100, false},                // exactly 65 %
+        {1100001, 1000000, true},  // 110.0001 %
+        {65, 100, false},          // exactly 65 %
         {0.65L, 1, false},
         {64.9999L, 100, true},
-        {649999, 1000000, true},         // 64.9999 %
+        {649999, 1000000, true},  // 64.9999 %
         {100, 100, false},
-        {0, 100, true},                  // nothing priced: 0 %
-        {100, 0, std::nullopt},          // no survey amount: no test
+        {0, 100, true},                      // nothing priced: 0 %
+        {100, 0, std::nullopt},              // no survey amount: no test
         {0.00001L, 0.00004L, std::nullopt},  // both below the fixed-point unit
     };
     for (const Case& c : cases)
@@ -269,16 +272,17 @@ TEST(Assessment, SameOriginListShowsOtherRowsOfThePartWithTheCode) {
         EXPECT_EQ(same.cell(QStringLiteral("BD_Name"), 1), QStringLiteral("  w2b"));
         EXPECT_EQ(same.cell(QStringLiteral("BD_Name"), 2), QStringLiteral("  w4ps"));
         const bool ver6 = name == BillVariant::kEstVer6;
-        EXPECT_EQ(same.cell(QStringLiteral("qz_MPrice"), 1), ver6 ? QStringLiteral("1,234.3") : QStringLiteral("1,234.25"));
+        EXPECT_EQ(same.cell(QStringLiteral("qz_MPrice"), 1),
+                  ver6 ? QStringLiteral("1,234.3") : QStringLiteral("1,234.25"));
         EXPECT_EQ(same.cell(QStringLiteral("BD_MPrice"), 1), QStringLiteral("1234.25"));
         EXPECT_EQ(same.cell(QStringLiteral("BD_Memo"), 1), ver6 ? QStringLiteral("주요자재 ") : QString());
         EXPECT_EQ(same.cell(QStringLiteral("BD_Memo"), 2),
                   ver6 ? QStringLiteral("미확정 설계 공종(PS)") : QStringLiteral("미확정 설계 공종(PS), 메모"));
         EXPECT_EQ(same.cell(QStringLiteral("qz_EstimateGJ"), 1), QStringLiteral("2"));
 
-        EXPECT_EQ(load("wx"), 0);   // an XQB0 code, in any letter case, has no list
+        EXPECT_EQ(load("wx"), 0);  // an XQB0 code, in any letter case, has no list
         EXPECT_EQ(load("wx2"), 0);
-        EXPECT_EQ(load("w1"), 0);   // no code
+        EXPECT_EQ(load("w1"), 0);  // no code
         EXPECT_EQ(same.rowCount(), 2);
     }
 }

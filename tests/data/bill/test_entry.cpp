@@ -10,8 +10,8 @@ using tv::grid::CellPos;
 
 namespace {
 
-const QString kVariants[] = {BillVariant::kBid, BillVariant::kEstVer2, BillVariant::kEst,
-                             BillVariant::kEstVer5, BillVariant::kEstVer6};
+const QString kVariants[] = {BillVariant::kBid, BillVariant::kEstVer2, BillVariant::kEst, BillVariant::kEstVer5,
+                             BillVariant::kEstVer6};
 
 // Grid rows on the part page: 1 공종 (G), 2 가, 3 나, 4 다, ..., 13 끝.
 tv::test::BidSpec EntryBid() {
@@ -47,24 +47,22 @@ TEST(Entry, WhichRowsTakeInputInEachVariant) {
         bool open[5];
     };
     const Case cases[] = {
-        {"공종", {false, false, false, false, false}},  // group row
-        {"가", {true, true, true, true, true}},
-        {"나", {true, true, true, true, true}},         // kind 8
-        {"다", {true, true, true, false, true}},        // performance-cost code
-        {"라", {false, false, false, false, false}},    // kind 1
-        {"마", {true, false, false, false, true}},      // unit "PS"
-        {"바", {true, false, false, false, true}},      // unit " ps "
-        {"사", {false, false, false, false, false}},
-        {"아", {false, false, false, false, false}},
-        {"자", {false, false, false, false, false}},
-        {"차", {false, false, false, false, false}},
+        {"공종", {false, false, false, false, false}},                                          // group row
+        {"가", {true, true, true, true, true}},        {"나", {true, true, true, true, true}},  // kind 8
+        {"다", {true, true, true, false, true}},                                                // performance-cost code
+        {"라", {false, false, false, false, false}},                                            // kind 1
+        {"마", {true, false, false, false, true}},                                              // unit "PS"
+        {"바", {true, false, false, false, true}},                                              // unit " ps "
+        {"사", {false, false, false, false, false}},   {"아", {false, false, false, false, false}},
+        {"자", {false, false, false, false, false}},   {"차", {false, false, false, false, false}},
     };
     for (int k = 0; k < 5; ++k) {
         const BillVariant& v = billtest::Variant(kVariants[k]);
         auto grid = billtest::PartGrid(v, bid);
         for (const Case& c : cases) {
             const int row = FindDetailRow(*grid, bid.Code(QString::fromUtf8(c.row)));
-            EXPECT_EQ(RowTakesInput(v, *grid, row, QStringLiteral("1")), c.open[k]) << v.className.toStdString() << " " << c.row;
+            EXPECT_EQ(RowTakesInput(v, *grid, row, QStringLiteral("1")), c.open[k])
+                << v.className.toStdString() << " " << c.row;
             // A contract statement locks every row in Tfrm_Bid and Tfrm_Bid_Est_Ver2 only.
             for (const QString& contract : {QStringLiteral("A0"), QStringLiteral("A1")})
                 EXPECT_EQ(RowTakesInput(v, *grid, row, contract), c.open[k] && !v.entry.contractLocksAll)
@@ -84,9 +82,9 @@ TEST(Entry, TypedPriceIsCutStoredAndShownAsEachVariantSays) {
     struct Case {
         const char* column;
         const char* typed;
-        bool ver6;             // the case as Tfrm_Bid_Est_Ver6 handles it, else the others
-        double price;          // stored unit price of the column
-        double cost;           // stored amount of the column (quantity 2)
+        bool ver6;     // the case as Tfrm_Bid_Est_Ver6 handles it, else the others
+        double price;  // stored unit price of the column
+        double cost;   // stored amount of the column (quantity 2)
         const char* shown;
     };
     const Case cases[] = {
@@ -111,8 +109,8 @@ TEST(Entry, TypedPriceIsCutStoredAndShownAsEachVariantSays) {
             BillBid bid(EntryBid());
             auto grid = billtest::PartGrid(v, bid);
             const int row = FindDetailRow(*grid, bid.Code(QStringLiteral("가")));
-            const EntryResult r = PriceEntry(v, bid.dm).Commit(*grid, grid->columnIndex(QLatin1String(c.column)),
-                                                               row, QString::fromUtf8(c.typed), kPartPage);
+            const EntryResult r = PriceEntry(v, bid.dm).Commit(*grid, grid->columnIndex(QLatin1String(c.column)), row,
+                                                               QString::fromUtf8(c.typed), kPartPage);
             ASSERT_TRUE(r.stored) << r.error.toStdString();
             EXPECT_EQ(r.shownText, QString::fromUtf8(c.shown));
             const billtest::Stored s = bid.Values(QStringLiteral("가"));
@@ -135,20 +133,20 @@ TEST(Entry, EnterKeyMovesAlongTheVariantsPaths) {
         D dir;
         const char* col;
         const char* from;
-        const char* toCol;     // nullptr: the cursor stays
+        const char* toCol;  // nullptr: the cursor stays
         const char* toRow;
-        const char* toRowVer5; // where Ver5 (passes over rows with a code) differs
+        const char* toRowVer5;  // where Ver5 (passes over rows with a code) differs
     };
     const Case cases[] = {
         {D::Horizontal, "qz_MPrice", "가", "qz_LPrice", "가", nullptr},
         {D::Horizontal, "qz_LPrice", "가", "qz_EPrice", "가", nullptr},
-        {D::Horizontal, "qz_EPrice", "가", "qz_MPrice", "다", "마"},    // kind 8 passed over
+        {D::Horizontal, "qz_EPrice", "가", "qz_MPrice", "다", "마"},     // kind 8 passed over
         {D::Horizontal, "qz_EPrice", "카", "qz_MPrice", "카", nullptr},  // nothing below qualifies
-        {D::Horizontal, "qz_EPrice", "끝", nullptr, nullptr, nullptr},  // last row
+        {D::Horizontal, "qz_EPrice", "끝", nullptr, nullptr, nullptr},   // last row
         {D::Horizontal, "qz_TPrice", "가", nullptr, nullptr, nullptr},
         {D::Vertical, "qz_MPrice", "가", "qz_MPrice", "다", "마"},
-        {D::Vertical, "qz_TPrice", "바", "qz_TPrice", "카", nullptr},   // locked kinds passed over
-        {D::Vertical, "qz_LPrice", "끝", "qz_EPrice", "가", nullptr},   // from the last row: wrap
+        {D::Vertical, "qz_TPrice", "바", "qz_TPrice", "카", nullptr},  // locked kinds passed over
+        {D::Vertical, "qz_LPrice", "끝", "qz_EPrice", "가", nullptr},  // from the last row: wrap
         {D::Vertical, "qz_EPrice", "끝", "qz_EPrice", "가", nullptr},
     };
     for (const QString& name : kVariants) {
@@ -157,7 +155,8 @@ TEST(Entry, EnterKeyMovesAlongTheVariantsPaths) {
         for (const Case& c : cases) {
             SCOPED_TRACE(name.toStdString() + " " + c.col + " " + c.from);
             const int col = grid->columnIndex(QLatin1String(c.col));
-            const auto to = EnterTarget(v, *grid, c.dir, col, FindDetailRow(*grid, bid.Code(QString::fromUtf8(c.from))));
+            const auto to =
+                EnterTarget(v, *grid, c.dir, col, FindDetailRow(*grid, bid.Code(QString::fromUtf8(c.from))));
             if (!c.toCol) {
                 EXPECT_FALSE(to.has_value());
                 continue;
@@ -186,7 +185,9 @@ TEST(Entry, RowColoursAndHiddenColumns) {
     for (const QString& name : kVariants) {
         const BillVariant& v = billtest::Variant(name);
         auto grid = billtest::PartGrid(v, bid);
-        auto look = [&](const char* row) { return DetailRowLook(v, *grid, FindDetailRow(*grid, bid.Code(QString::fromUtf8(row)))); };
+        auto look = [&](const char* row) {
+            return DetailRowLook(v, *grid, FindDetailRow(*grid, bid.Code(QString::fromUtf8(row))));
+        };
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(look("공종").bold);
         EXPECT_FALSE(look("공종").fontColor.isValid());

@@ -54,10 +54,14 @@ TEST(Loader, PartPageTextsFollowTheVariant) {
         {"나", "qz_EstimateGJ", {"Error~!!", "12", "12", "12", "12"}},
         {"다", "qz_EstimateGJ", {"Error~!!", "심사제외", "심사제외", "심사제외", "심사제외"}},
         {"나", "BD_Memo", {", 주요자재", "", "", "", "주요자재 "}},
-        {"다", "BD_Memo", {"미확정 설계 공종(PS), 미정", "미확정 설계 공종(PS), 미정", "미확정 설계 공종(PS), 미정",
-                           "미확정 설계 공종(PS), 미정", "미확정 설계 공종(PS)"}},
-        {"라", "BD_Memo", {"제비율 적용 제외공종", "제요율 적용 제외공종", "제요율 적용 제외공종",
-                           "제요율 적용 제외공종", "제요율 적용 제외공종"}},
+        {"다",
+         "BD_Memo",
+         {"미확정 설계 공종(PS), 미정", "미확정 설계 공종(PS), 미정", "미확정 설계 공종(PS), 미정",
+          "미확정 설계 공종(PS), 미정", "미확정 설계 공종(PS)"}},
+        {"라",
+         "BD_Memo",
+         {"제비율 적용 제외공종", "제요율 적용 제외공종", "제요율 적용 제외공종", "제요율 적용 제외공종",
+          "제요율 적용 제외공종"}},
         {"마", "BD_Memo", {", 기타", "", "", "", ""}},
     };
     const auto& variants = BillVariants();
@@ -125,10 +129,12 @@ TEST(Loader, TreeFollowsDepthNotStoredLevel) {
         G0 토공 | | 식 | 1
     )"));
     BillBid bid(spec);
-    const std::vector<WorkTypeTreeNode> nodes = BillLoader(billtest::Variant(BillVariant::kBid), bid.dm).BuildWorkTypeTree();
+    const std::vector<WorkTypeTreeNode> nodes =
+        BillLoader(billtest::Variant(BillVariant::kBid), bid.dm).BuildWorkTypeTree();
     QStringList shape;
     for (const WorkTypeTreeNode& n : nodes)
-        shape << QStringLiteral("%1%2:%3").arg(QString(n.depth, u'.'), n.text, n.parent >= 0 ? nodes[size_t(n.parent)].text : QString());
+        shape << QStringLiteral("%1%2:%3").arg(QString(n.depth, u'.'), n.text,
+                                               n.parent >= 0 ? nodes[size_t(n.parent)].text : QString());
     // The level-3 row hangs one depth below the level-1 row; the level-2 row after it is its
     // sibling.
     EXPECT_EQ(shape, (QStringList{"건축:", ".일:건축", "..삼:일", "..이:일", ".일b:건축", "토목:", ".토공:토목"}));
@@ -149,10 +155,17 @@ TEST(Loader, NumberMasks) {
         const char* text;
     };
     const Case cases[] = {
-        {1234567.0, 0, 0, "1,234,567"}, {0.5, 0, 0, "1"},          {-0.5, 0, 0, "-1"},
-        {2.5, 0, 0, "3"},               {-0.4, 0, 0, "0"},         {1234.25, 1, 1, "1,234.3"},
-        {1234.5, 1, 7, "1,234.5"},      {0.25, 1, 7, "0.25"},      {1.00000001, 1, 7, "1.0"},
-        {1301.3, 0, 0, "1,301"},        {1e15, 0, 0, "1,000,000,000,000,000"},
+        {1234567.0, 0, 0, "1,234,567"},
+        {0.5, 0, 0, "1"},
+        {-0.5, 0, 0, "-1"},
+        {2.5, 0, 0, "3"},
+        {-0.4, 0, 0, "0"},
+        {1234.25, 1, 1, "1,234.3"},
+        {1234.5, 1, 7, "1,234.5"},
+        {0.25, 1, 7, "0.25"},
+        {1.00000001, 1, 7, "1.0"},
+        {1301.3, 0, 0, "1,301"},
+        {1e15, 0, 0, "1,000,000,000,000,000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatFloatMask(c.value, c.minDec, c.maxDec), QLatin1String(c.text)) << c.value;

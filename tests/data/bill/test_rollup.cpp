@@ -112,8 +112,8 @@ TEST(RollUp, TreePageRoundsTheNodeAndStoresAncestorsUnrounded) {
         ExpectStored(bid.Values(QStringLiteral("세세부")), kSub2, "세세부");
         // Above the node: 1.3 x the sums, not rounded; then 공종 over them.
         ExpectStored(bid.Values(QStringLiteral("세부")), {2704, 832, 20, 3556, 3515.2, 1081.6, 26, 4622.8}, "세부");
-        ExpectStored(bid.Values(QStringLiteral("공종")),
-                     {3525.2, 1081.6, 26, 4632.8, 7050.4, 2163.2, 52, 9265.6}, "공종");
+        ExpectStored(bid.Values(QStringLiteral("공종")), {3525.2, 1081.6, 26, 4632.8, 7050.4, 2163.2, 52, 9265.6},
+                     "공종");
     }
 }
 
@@ -124,7 +124,9 @@ TEST(RollUp, KindThreeEndsThePartPageWalkButNotTheWalkAboveATreeNode) {
         const Stored gu = bid.Values(QStringLiteral("관급자재공종"));
         const Stored top = bid.Values(QStringLiteral("공종"));
         auto grid = billtest::PartGrid(v, bid);
-        ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("자재"), QStringLiteral("qz_MPrice"), QStringLiteral("30"), kPartPage).stored);
+        ASSERT_TRUE(
+            Type(v, bid, *grid, QStringLiteral("자재"), QStringLiteral("qz_MPrice"), QStringLiteral("30"), kPartPage)
+                .stored);
         ExpectStored(bid.Values(QStringLiteral("자재")), {30, 0, 0, 30, 120, 0, 0, 120}, "자재");
         ExpectStored(bid.Values(QStringLiteral("관급세부")), {120, 0, 0, 120, 120, 0, 0, 120}, "관급세부");
         ExpectStored(bid.Values(QStringLiteral("관급자재공종")), gu, "관급자재공종");
@@ -134,7 +136,9 @@ TEST(RollUp, KindThreeEndsThePartPageWalkButNotTheWalkAboveATreeNode) {
         // Node 관급세부: the kind-3 group above it is recomputed from its children.
         BillBid bid(RollUpBid());
         auto grid = billtest::NodeGrid(v, bid, QStringLiteral("1"), bid.Code(QStringLiteral("관급세부")));
-        ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("자재"), QStringLiteral("qz_MPrice"), QStringLiteral("30"), kTreePage).stored);
+        ASSERT_TRUE(
+            Type(v, bid, *grid, QStringLiteral("자재"), QStringLiteral("qz_MPrice"), QStringLiteral("30"), kTreePage)
+                .stored);
         ExpectStored(bid.Values(QStringLiteral("관급세부")), {120, 0, 0, 120, 120, 0, 0, 120}, "관급세부");
         // 관급자재공종's counted children: 관급세부 (120) and 자재2 (5).
         ExpectStored(bid.Values(QStringLiteral("관급자재공종")), {125, 0, 0, 125, 125, 0, 0, 125}, "관급자재공종");
@@ -145,7 +149,9 @@ TEST(RollUp, KindThreeEndsThePartPageWalkButNotTheWalkAboveATreeNode) {
         const Stored gu = bid.Values(QStringLiteral("관급자재공종"));
         const Stored top = bid.Values(QStringLiteral("공종"));
         auto grid = billtest::NodeGrid(v, bid, QStringLiteral("1"), bid.Code(QStringLiteral("관급자재공종")));
-        ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("자재2"), QStringLiteral("qz_MPrice"), QStringLiteral("6"), kTreePage).stored);
+        ASSERT_TRUE(
+            Type(v, bid, *grid, QStringLiteral("자재2"), QStringLiteral("qz_MPrice"), QStringLiteral("6"), kTreePage)
+                .stored);
         ExpectStored(bid.Values(QStringLiteral("자재2")), {6, 0, 0, 6, 6, 0, 0, 6}, "자재2");
         ExpectStored(bid.Values(QStringLiteral("관급자재공종")), gu, "관급자재공종");
         ExpectStored(bid.Values(QStringLiteral("공종")), top, "공종");
@@ -156,19 +162,23 @@ TEST(RollUp, GroupWithoutCountedChildrenGetsZeroAndTopLevelRowsStopAtOnce) {
     const BillVariant& v = billtest::Variant(BillVariant::kBid);
     BillBid bid(RollUpBid(QStringLiteral("0")));
     auto grid = billtest::PartGrid(v, bid);
-    ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("요율"), QStringLiteral("qz_MPrice"), QStringLiteral("200"), kPartPage).stored);
+    ASSERT_TRUE(
+        Type(v, bid, *grid, QStringLiteral("요율"), QStringLiteral("qz_MPrice"), QStringLiteral("200"), kPartPage)
+            .stored);
     ExpectStored(bid.Values(QStringLiteral("요율")), {200, 0, 0, 200, 200, 0, 0, 200}, "요율");
     ExpectStored(bid.Values(QStringLiteral("요율제외")), {0, 0, 0, 0, 0, 0, 0, 0}, "요율제외");
 
     const Stored top = bid.Values(QStringLiteral("공종"));
-    ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("단독"), QStringLiteral("qz_MPrice"), QStringLiteral("8"), kPartPage).stored);
+    ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("단독"), QStringLiteral("qz_MPrice"), QStringLiteral("8"), kPartPage)
+                    .stored);
     ExpectStored(bid.Values(QStringLiteral("단독")), {8, 0, 0, 8, 24, 0, 0, 24}, "단독");
     ExpectStored(bid.Values(QStringLiteral("공종")), top, "공종");
 
     // The same top-level row under the part node of the tree page.
     auto tree = billtest::NodeGrid(v, bid, QStringLiteral("1"), QStringLiteral("p"));
     ASSERT_EQ(tree->cell(QStringLiteral("BD_DetailCd"), 1), QStringLiteral("_"));
-    const EntryResult r = Type(v, bid, *tree, QStringLiteral("단독"), QStringLiteral("qz_MPrice"), QStringLiteral("9"), kTreePage);
+    const EntryResult r =
+        Type(v, bid, *tree, QStringLiteral("단독"), QStringLiteral("qz_MPrice"), QStringLiteral("9"), kTreePage);
     ASSERT_TRUE(r.stored) << r.error.toStdString();
     ExpectStored(bid.Values(QStringLiteral("단독")), {9, 0, 0, 9, 27, 0, 0, 27}, "단독");
 }
@@ -200,8 +210,8 @@ TEST(RollUp, TotalPriceEntryTruncatesQuantityTimesTotalAndZeroesTheSplitPrices) 
 TEST(RollUp, FailureRollsBackTheWholeEntryAndPutsEveryCellBack) {
     struct Case {
         const char* what;
-        const char* sql;         // makes the entry fail part-way
-        const char* message;     // part of the reported error
+        const char* sql;      // makes the entry fail part-way
+        const char* message;  // part of the reported error
     };
     const Case cases[] = {
         {"ancestor update refused",
@@ -242,13 +252,17 @@ TEST(RollUp, InsideACallersTransactionOnlyTheFailedEntryIsUndone) {
     const BillVariant& v = billtest::Variant(BillVariant::kEstVer5);
     BillBid bid(RollUpBid());
     auto grid = billtest::PartGrid(v, bid);
-    bid.Exec(QStringLiteral("CREATE TRIGGER t_block BEFORE UPDATE ON Bid_Detail WHEN NEW.BD_Name = '공종' "
-                            "BEGIN SELECT RAISE(ABORT, 'blocked'); END;"));
+    bid.Exec(
+        QStringLiteral("CREATE TRIGGER t_block BEFORE UPDATE ON Bid_Detail WHEN NEW.BD_Name = '공종' "
+                       "BEGIN SELECT RAISE(ABORT, 'blocked'); END;"));
     const Stored rebar = bid.Values(QStringLiteral("철근"));
 
     bid.dm.ADOConn.BeginTrans();
-    ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("단독"), QStringLiteral("qz_MPrice"), QStringLiteral("8"), kPartPage).stored);
-    EXPECT_FALSE(Type(v, bid, *grid, QStringLiteral("철근"), QStringLiteral("qz_MPrice"), QStringLiteral("1001.5"), kPartPage).stored);
+    ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("단독"), QStringLiteral("qz_MPrice"), QStringLiteral("8"), kPartPage)
+                    .stored);
+    EXPECT_FALSE(
+        Type(v, bid, *grid, QStringLiteral("철근"), QStringLiteral("qz_MPrice"), QStringLiteral("1001.5"), kPartPage)
+            .stored);
     ASSERT_TRUE(bid.dm.ADOConn.InTransaction());
     bid.dm.ADOConn.CommitTrans();
 

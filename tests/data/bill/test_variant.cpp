@@ -6,8 +6,8 @@ using namespace tv::bill;
 TEST(Variant, FiveWindowsByClassName) {
     QStringList names;
     for (const BillVariant& v : BillVariants()) names << v.className;
-    EXPECT_EQ(names, (QStringList{"Tfrm_Bid", "Tfrm_Bid_Est_Ver2", "Tfrm_Bid_Est", "Tfrm_Bid_Est_Ver5",
-                                  "Tfrm_Bid_Est_Ver6"}));
+    EXPECT_EQ(names,
+              (QStringList{"Tfrm_Bid", "Tfrm_Bid_Est_Ver2", "Tfrm_Bid_Est", "Tfrm_Bid_Est_Ver5", "Tfrm_Bid_Est_Ver6"}));
     for (const QString& n : names) EXPECT_EQ(FindVariant(BillVariants(), n)->className, n);
     EXPECT_EQ(FindVariant(BillVariants(), QStringLiteral("Tfrm_CostAccount")), nullptr);
     EXPECT_EQ(FindVariant(BillVariants(), QStringLiteral("tfrm_bid")), nullptr);
@@ -44,7 +44,8 @@ TEST(Variant, BillGridColumnsAndInputTypes) {
             // Quantities, prices and amounts right-aligned in every variant.
             for (const char* col : {"qz_Qty", "qz_MPrice", "qz_TPrice", "qz_MCost", "qz_TCost"})
                 EXPECT_EQ(grid.cellStyle(grid.columnIndex(QLatin1String(col)), 1).alignment & Qt::AlignHorizontal_Mask,
-                          Qt::AlignRight) << col;
+                          Qt::AlignRight)
+                    << col;
         }
     }
 }
@@ -72,18 +73,14 @@ TEST(Variant, ResetForPageAndButtonsPerPage) {
         const char* pages[3];
     };
     const Case cases[] = {
-        {"Tfrm_Bid_Est_Ver6", false, {"0111", "0100", "1000"}},
-        {"Tfrm_Bid_Est_Ver6", true, {"0111", "0100", "1000"}},
-        {"Tfrm_Bid_Est", false, {"0111", "0100", "1000"}},
-        {"Tfrm_Bid_Est_Ver2", false, {"--11", "--00", "--00"}},
-        {"Tfrm_Bid_Est_Ver2", true, {"--1-", "--00", "--00"}},
-        {"Tfrm_Bid", false, {"-111", "-100", nullptr}},
+        {"Tfrm_Bid_Est_Ver6", false, {"0111", "0100", "1000"}}, {"Tfrm_Bid_Est_Ver6", true, {"0111", "0100", "1000"}},
+        {"Tfrm_Bid_Est", false, {"0111", "0100", "1000"}},      {"Tfrm_Bid_Est_Ver2", false, {"--11", "--00", "--00"}},
+        {"Tfrm_Bid_Est_Ver2", true, {"--1-", "--00", "--00"}},  {"Tfrm_Bid", false, {"-111", "-100", nullptr}},
         {"Tfrm_Bid", true, {"-11-", "-100", nullptr}},
     };
     auto code = [](const PageButtons& b) {
         QString s;
-        for (const auto& o : {b.reasonInput, b.print, b.exportExcel, b.importExcel})
-            s += !o ? u'-' : *o ? u'1' : u'0';
+        for (const auto& o : {b.reasonInput, b.print, b.exportExcel, b.importExcel}) s += !o ? u'-' : *o ? u'1' : u'0';
         return s;
     };
     for (const Case& c : cases) {

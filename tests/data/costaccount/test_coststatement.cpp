@@ -696,14 +696,10 @@ TEST(SingleRate, FormulaOfCodesOneToFour) {
         bool computed;
         qint64 amount;
     } rows[] = {
-        {1, 3.75, 0, true, 12881250},
-        {2, 1, 2, true, 3000000},     // no second rate
-        {3, 1.86, 0, true, 16740000},  // (M + DL + G) x r, no 1.2 cap
-        {4, 5.3, 0, true, 42400000},
-        {8, 5.3, 0, false, 0},
-        {9, 6, 0, false, 0},
-        {10, 0.1, 0, false, 0},
-        {5, 10, 0, false, 0},
+        {1, 3.75, 0, true, 12881250}, {2, 1, 2, true, 3000000},  // no second rate
+        {3, 1.86, 0, true, 16740000},                            // (M + DL + G) x r, no 1.2 cap
+        {4, 5.3, 0, true, 42400000},  {8, 5.3, 0, false, 0},    {9, 6, 0, false, 0},
+        {10, 0.1, 0, false, 0},       {5, 10, 0, false, 0},
     };
     for (const Row& r : rows) {
         const auto v = tv::costaccount::SingleRateAmount(r.code, r.r, r.d, in);
@@ -724,7 +720,7 @@ TEST(SingleRate, RateColumnText) {
     } cases[] = {
         {"7", 5, 10, "10%"}, {"7", 6, 0.5, "0.5%"}, {"3", 1, 3.75, "3.75% 이상"},
         {"3", 1, 0, ""},  // no "% 이상" alone
-        {"3", 7, 10, ""}, {"4", 9, 6, ""}, {"3", 0, 5, ""},
+        {"3", 7, 10, ""},    {"4", 9, 6, ""},       {"3", 0, 5, ""},
     };
     for (const Case& c : cases) {
         r.pos = QLatin1String(c.pos);
@@ -770,11 +766,12 @@ TEST(SingleRate, AcceptedEditRaisesLowerRowsAndNeverLowers) {
     // [총합계] 919,401,250, its VAT by rate without a hold.
     EXPECT_EQ(Stored(bid, "부가가치세"), 91940125);
     EXPECT_EQ(Shown(s, "[도급비계]"), 1011341375);
-    EXPECT_EQ(message, QStringLiteral("제잡비 적용요율 조정 \r"
-                                      "\r\r산재보험료가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
-                                      "그 이상의 금액일 경우 직접 입력하십시오."
-                                      "\r\r산업안전보건관리비가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
-                                      "그 이상의 금액일 경우 직접 입력하십시오."));
+    EXPECT_EQ(message,
+              QStringLiteral("제잡비 적용요율 조정 \r"
+                             "\r\r산재보험료가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
+                             "그 이상의 금액일 경우 직접 입력하십시오."
+                             "\r\r산업안전보건관리비가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
+                             "그 이상의 금액일 경우 직접 입력하십시오."));
 }
 
 TEST(SingleRate, RefusedLabourEditLeavesTheLabourBase) {
@@ -877,16 +874,15 @@ TEST(TotalStatement, TypedDecimalsCutByTruncWon) {
 // ---- statements of one part or alternative item --------------------------------------------
 
 qint64 StoredItem(OpenedBid& bid, const QString& name) {
-    return bid.Value(QStringLiteral("SELECT AD_TCost FROM Alternative_Detail WHERE AM_Cd = 7 AND AD_Name = '%1'")
-                         .arg(name))
+    return bid
+        .Value(QStringLiteral("SELECT AD_TCost FROM Alternative_Detail WHERE AM_Cd = 7 AND AD_Name = '%1'").arg(name))
         .toLongLong();
 }
 
 TEST(ScopeStatement, PartLoadWritesItsVatAndAnEditRaisesItsRates) {
     OpenedBid bid(tv::test::PartCostBid());
     tv::test::AddAlternativeItem(bid);
-    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
-                    tv::costaccount::LoadScopeStatement);
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(), tv::costaccount::LoadScopeStatement);
     s.SetScope(1);
     EXPECT_EQ(s.Activate(), QString());
     // Part 1 alone: 300,000,000 + 200,000,000 + 100,000,000; VAT 10 %.
@@ -914,8 +910,7 @@ TEST(ScopeStatement, PartLoadWritesItsVatAndAnEditRaisesItsRates) {
 TEST(ScopeStatement, AlternativeItemIsWeightedAndWrittenToItsOwnRows) {
     OpenedBid bid(tv::test::PartCostBid());
     tv::test::AddAlternativeItem(bid);
-    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
-                    tv::costaccount::LoadScopeStatement);
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(), tv::costaccount::LoadScopeStatement);
     s.SetScope(7, true);
     s.Activate();
     // 30,000,000 x 3 of items, VAT 10 %; no last row.
@@ -1019,7 +1014,8 @@ TEST(IncidentalStatement, ContractBesideSubcontractPerLine) {
     });
     b.incMasters.push_back({.imCd = 1, .bpCd = 1, .coName = QStringLiteral("하도급사")});
     // The 철근콘크리트 item (code 200) given away for 400,000,000, and 1,000,000 of 산재보험료.
-    b.incDetails.push_back({.detailCd = 200, .imCd = 1, .level = 2, .name = QStringLiteral("철근콘크리트"), .tCost = 400000000});
+    b.incDetails.push_back(
+        {.detailCd = 200, .imCd = 1, .level = 2, .name = QStringLiteral("철근콘크리트"), .tCost = 400000000});
     b.incDetails.push_back({.detailCd = 5000,
                             .imCd = 1,
                             .kind = QStringLiteral("6"),
@@ -1032,12 +1028,18 @@ TEST(IncidentalStatement, ContractBesideSubcontractPerLine) {
     for (const auto& r : rows) got[r.pos + QLatin1Char('/') + r.name] = {qint64(r.contract), qint64(r.subcontract)};
     // The top row 골조공사 holds 300,000,000 / 200,000,000 / 100,000,000 (600,000,000).
     const std::map<QString, std::pair<qint64, qint64>> want = {
-        {"1/직접재료비", {300000000, 0}},        {"1/[소 계]", {300000000, 0}},
-        {"2/직접노무비", {200000000, 0}},        {"2/간접노무비", {0, 0}},
-        {"3/산출경비", {100000000, 0}},          {"3/산재보험료", {12000000, 1000000}},
-        {"3/[소 계]", {112000000, 1000000}},      {"3/[계]", {612000000, 401000000}},
-        {"6/[총합계]", {612000000, 401000000}}, {"7/[도급비계]", {612000000, 401000000}},
-        {"7/부가가치세", {0, 0}},               {"4/일반관리비", {0, 0}},
+        {"1/직접재료비", {300000000, 0}},
+        {"1/[소 계]", {300000000, 0}},
+        {"2/직접노무비", {200000000, 0}},
+        {"2/간접노무비", {0, 0}},
+        {"3/산출경비", {100000000, 0}},
+        {"3/산재보험료", {12000000, 1000000}},
+        {"3/[소 계]", {112000000, 1000000}},
+        {"3/[계]", {612000000, 401000000}},
+        {"6/[총합계]", {612000000, 401000000}},
+        {"7/[도급비계]", {612000000, 401000000}},
+        {"7/부가가치세", {0, 0}},
+        {"4/일반관리비", {0, 0}},
     };
     for (const auto& [key, amounts] : want) {
         ASSERT_TRUE(got.count(key)) << key.toStdString();

@@ -130,7 +130,8 @@ TEST(OverallTable, FractionalMultipliersAreRoundedToWholeWon) {
     spec.InputType(QStringLiteral("1")).Mode(tv::test::PriceMode::Priced);
     spec.Part(1, QStringLiteral("A"), QStringLiteral("본공사"))
         .Rows(QStringLiteral("S0 가 | | 식 | 1 | 1001 0 0 | spq=0.5\nS0 나 | | 식 | 1 | 1001 0 0 | spq=0.5"));
-    spec.Part(2, QStringLiteral("B"), QStringLiteral("부대공사")).Rows(QStringLiteral("S0 다 | | 식 | 1 | 1001 0 0 | spq=0.5"));
+    spec.Part(2, QStringLiteral("B"), QStringLiteral("부대공사"))
+        .Rows(QStringLiteral("S0 다 | | 식 | 1 | 1001 0 0 | spq=0.5"));
     spec.checkBillOrder = false;
     OpenedBid bid(spec);
     const std::vector<SummaryRow> rows = LoadProjTotal(bid.dm.ADOConn, OverallView::Original);
@@ -467,7 +468,8 @@ TEST(SummaryGrid, FilledRowByRowAsTheTableIsRead) {
         SummaryGridFiller fill(failed, true);
         int taken = 0;
         ReadPartTotal(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Original, 2,
-                      {[&](std::size_t n) { fill.Reserve(n); }, [&](SummaryRow& r) {
+                      {[&](std::size_t n) { fill.Reserve(n); },
+                       [&](SummaryRow& r) {
                            if (++taken == 3) throw std::runtime_error("read failed");
                            fill.Add(r);
                        }});

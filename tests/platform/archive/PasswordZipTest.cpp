@@ -130,7 +130,8 @@ TEST(PasswordZip, WrittenArchiveIsReadByUnzipAndByUs) {
     EXPECT_EQ(QString::fromUtf8(RunTool(QStringLiteral("/usr/bin/unzip"), {"-Z", "-1", archive}).out).trimmed(),
               QStringLiteral("입찰 01.BID"));
     const QString info = QString::fromUtf8(RunTool(QStringLiteral("/usr/bin/unzip"), {"-Z", "-v", archive}).out);
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("compression method:\\s+deflated")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("compression method:\\s+deflated"))))
+        << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("compression sub-type \\(deflation\\):\\s+normal"))));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("file security status:\\s+encrypted"))));
     const ToolRun good = RunTool(QStringLiteral("/usr/bin/unzip"), {"-P", kPassword, "-p", archive});
@@ -164,9 +165,11 @@ TEST(PasswordZip, ReadsArchivesOfOtherWriters) {
     struct Case {
         const char* label;
         QString memberName;
-        std::function<void(const QString& folder, const QString& archive, const QByteArray& data, const QString& name)> make;
+        std::function<void(const QString& folder, const QString& archive, const QByteArray& data, const QString& name)>
+            make;
     };
-    const auto infoZip = [](const QString& folder, const QString& archive, const QByteArray& data, const QString& name) {
+    const auto infoZip = [](const QString& folder, const QString& archive, const QByteArray& data,
+                            const QString& name) {
         const QString src = folder + QStringLiteral("/src");
         QDir().mkpath(src);
         writeFile(src + QLatin1Char('/') + name, data);
@@ -215,7 +218,10 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
         std::int64_t limit = std::int64_t(4) << 30;
     };
     const std::vector<Case> cases = {
-        {"wrong password", [&](const QString& p) { buildZip(p, {{"X.BID", data}}, QStringLiteral("other")); },
+        {"wrong password",
+         [&](const QString& p) {
+             buildZip(p, {{"X.BID", data}}, QStringLiteral("other"));
+         },
          ExtractResult::BadArchive},
         {"no matching member", members({{"notes.txt", data}, {"dir.BID/", {}}}), ExtractResult::NotFound},
         {"empty member", members({{"X.BID", {}}}), ExtractResult::Empty},
@@ -224,7 +230,11 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
         {"name in a folder", members({{"sub/x.BID", data}}), ExtractResult::Ok, "x.BID"},
         {"backslash path", members({{"..\\..\\x.BID", data}}), ExtractResult::Ok, "x.BID"},
         {"absolute name", members({{"/tmp/x.BID", data}}), ExtractResult::Ok, "x.BID"},
-        {"truncated", [&](const QString& p) { good(p); writeFile(p, readAll(p).left(QFileInfo(p).size() / 2)); },
+        {"truncated",
+         [&](const QString& p) {
+             good(p);
+             writeFile(p, readAll(p).left(QFileInfo(p).size() / 2));
+         },
          ExtractResult::BadArchive},
         {"damaged data",
          [&](const QString& p) {
@@ -239,10 +249,16 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
         {"a folder", [](const QString& p) { QDir().mkpath(p); }, ExtractResult::BadArchive},
         {"larger than the limit", good, ExtractResult::TooLarge, nullptr, 1000},
         {"header understates, small limit",
-         [&](const QString& p) { buildZip(p, {{"X.BID", QByteArray(1 << 20, 'z')}}, kPassword); patchStatedSize(p, 10); },
+         [&](const QString& p) {
+             buildZip(p, {{"X.BID", QByteArray(1 << 20, 'z')}}, kPassword);
+             patchStatedSize(p, 10);
+         },
          ExtractResult::TooLarge, nullptr, 1000},
         {"header understates",
-         [&](const QString& p) { buildZip(p, {{"X.BID", QByteArray(1 << 20, 'z')}}, kPassword); patchStatedSize(p, 10); },
+         [&](const QString& p) {
+             buildZip(p, {{"X.BID", QByteArray(1 << 20, 'z')}}, kPassword);
+             patchStatedSize(p, 10);
+         },
          ExtractResult::BadArchive},
     };
     for (const Case& c : cases) {
@@ -501,10 +517,10 @@ TEST(PasswordZip, NextWriteRemovesStaleTemporariesAndNothingElse) {
     writeFile(a + stale[0], readAll(archive));  // killed between read-back and rename
     writeFile(a + stale[1], {});                // killed as libzip began
     writeFile(a + stale[2], zipStart);          // killed while libzip wrote
-    const QStringList others{QStringLiteral("bid.bid.part.abc12"),   QStringLiteral("bid.bid.part.abc1234"),
-                             QStringLiteral("bid.bid.part.abc-12"),  QStringLiteral("bid.bid.partial"),
+    const QStringList others{QStringLiteral("bid.bid.part.abc12"),    QStringLiteral("bid.bid.part.abc1234"),
+                             QStringLiteral("bid.bid.part.abc-12"),   QStringLiteral("bid.bid.partial"),
                              QStringLiteral("bid.bid.part.a1b2c3.x"), QStringLiteral("other.bid.part"),
-                             QStringLiteral("xbid.bid.part.a1b2c3"), QStringLiteral("bid.bid.part.a1b2c3\n"),
+                             QStringLiteral("xbid.bid.part.a1b2c3"),  QStringLiteral("bid.bid.part.a1b2c3\n"),
                              QStringLiteral("bid.bid.part.notzip")};
     for (const QString& name : others) writeFile(a + name, name == others.last() ? QByteArray("my notes") : zipStart);
     const QString precious = f.root.filePath(QStringLiteral("precious.zip"));

@@ -1,9 +1,9 @@
 #include "DbTestUtil.h"
 #include "platform/db/Transaction.h"
 
-#include <QFileInfo>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
+#include <QFileInfo>
 
 namespace tv::db::test {
 namespace {
@@ -31,8 +31,8 @@ TEST_F(ConnectionTest, OpenFailsOnWhatIsNoDatabaseAndLeavesNothingBehind) {
     QDir(dir_.path()).mkdir("folder");
     const QStringList before = Files();
 
-    for (const QString& name : {QString("missing.bid"), QString("text.txt"), QString("short.txt"),
-                                QString("empty.bid"), QString("jet.bid"), QString("folder"), QString()}) {
+    for (const QString& name : {QString("missing.bid"), QString("text.txt"), QString("short.txt"), QString("empty.bid"),
+                                QString("jet.bid"), QString("folder"), QString()}) {
         SCOPED_TRACE(name.toStdString());
         Connection c;
         EXPECT_THROW(c.Open(name.isEmpty() ? QString() : PathOf(name), "pw"), DbError);

@@ -3,10 +3,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace tv::db::test {
 
@@ -17,8 +17,8 @@ protected:
 
     // Every file in the folder, hidden ones included (-wal, -shm, -journal).
     QStringList Files() const {
-        return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                           QDir::Name);
+        return QDir(dir_.path())
+            .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     // A new database file holding what the script makes.

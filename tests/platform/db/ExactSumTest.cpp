@@ -23,7 +23,7 @@ TEST(ExactSum, IsTheExactSumInAnyOrder) {
     } cases[] = {
         {{}, 0.0},
         {{1e16, 1.0, -1e16}, 1.0},                      // the plain sum loses the 1
-        {std::vector<double>(10, 0.1), 1.0},             // the plain sum gives 0.9999999999999999
+        {std::vector<double>(10, 0.1), 1.0},            // the plain sum gives 0.9999999999999999
         {{0.1 * 3, 1234567.3 * 0.3, -370370.19}, 0.0},  // weighted amounts that cancel
         {{1e100, 1.0, -1e100, 1e-100}, 1.0},
         {{1.0, eps / 2, eps / 2}, 1.0 + eps},  // two half ulps make a whole one
@@ -57,14 +57,14 @@ class ExactTotalTest : public DbFolder {};
 // The SQL aggregate: TOTAL's NULL and empty rules, the exact sum per group whatever the plan.
 TEST_F(ExactTotalTest, SumsLikeTotalButExactly) {
     Connection c;
-    c.Open(NewDb("x.bid", "CREATE TABLE t (g INTEGER, v REAL);"
-                             "INSERT INTO t VALUES (1, 1e16), (1, 1.0), (1, -1e16), (1, NULL), (2, 1.0), (2, 1e16),"
-                             " (2, -1e16), (3, NULL);"));
+    c.Open(NewDb("x.bid",
+                 "CREATE TABLE t (g INTEGER, v REAL);"
+                 "INSERT INTO t VALUES (1, 1e16), (1, 1.0), (1, -1e16), (1, NULL), (2, 1.0), (2, 1e16),"
+                 " (2, -1e16), (3, NULL);"));
     Query q(c);
     q.SetSQL("SELECT g, EXACT_TOTAL(v), TOTAL(v), typeof(EXACT_TOTAL(v)) FROM t GROUP BY g ORDER BY g");
     q.Open();
-    const char* const expected[][4] = {{"1", "1", "0", "real"}, {"2", "1", "0", "real"},
-                                       {"3", "0", "0", "real"}};
+    const char* const expected[][4] = {{"1", "1", "0", "real"}, {"2", "1", "0", "real"}, {"3", "0", "0", "real"}};
     for (const auto& row : expected) {
         ASSERT_FALSE(q.Eof());
         for (int i = 0; i < 4; ++i) EXPECT_EQ(q.FieldByIndex(i).AsString(), row[i]) << row[0] << " " << i;

@@ -1,10 +1,10 @@
 #include "DbTestUtil.h"
 
+#include <gmock/gmock.h>
+#include <sqlite3.h>
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
-#include <gmock/gmock.h>
-#include <sqlite3.h>
 
 namespace tv::db::test {
 namespace {
@@ -14,8 +14,9 @@ using ::testing::HasSubstr;
 class QueryTest : public DbFolder {
 protected:
     void SetUp() override {
-        conn_.Open(NewDb("q.bid", "CREATE TABLE t(k INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, amount REAL);"
-                                  "INSERT INTO t VALUES (1, 'one', 1.5), (2, 'two', NULL), (3, 'three', 3.25);"));
+        conn_.Open(NewDb("q.bid",
+                         "CREATE TABLE t(k INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, amount REAL);"
+                         "INSERT INTO t VALUES (1, 'one', 1.5), (2, 'two', NULL), (3, 'three', 3.25);"));
     }
 
     // Opens sql on q with the given parameters.
@@ -36,9 +37,9 @@ TEST_F(QueryTest, ParametersMatchWithoutRegardToCase) {
     };
     const Case cases[] = {
         {"SELECT name FROM t WHERE k = :P_K", {{"p_k", 2}}, "two"},
-        {"SELECT :p_a + :P_A * :p_A", {{":P_a", 2}}, "6"},                        // one value, every spelling
+        {"SELECT :p_a + :P_A * :p_A", {{":P_a", 2}}, "6"},                            // one value, every spelling
         {"SELECT name FROM T WHERE NAME = :p_Name", {{"P_NAME", "THREE"}}, "three"},  // NOCASE column
-        {"SELECT ':p_x' || :p_X", {{"p_x", "!"}}, ":p_x!"},                        // a literal stays as written
+        {"SELECT ':p_x' || :p_X", {{"p_x", "!"}}, ":p_x!"},                           // a literal stays as written
         {"SELECT \"k\" || ':P_Q' FROM t WHERE k = :p_Q -- :p_Other\n", {{"p_q", 1}}, "1:P_Q"},
         {"SELECT :p_Late", {{"p_late", 1}, {"P_LATE", "set twice"}}, "set twice"},
     };
@@ -165,7 +166,7 @@ TEST_F(QueryTest, FieldsReadNullAsEmptyAndNumbersAsShortestText) {
 TEST_F(QueryTest, CurrencyRoundsToFourDecimalsHalvesToEven) {
     // k/32 scaled by 10000 is exactly x.5 in binary, so these are true halves.
     const std::pair<double, double> cases[] = {
-        {0.03125, 0.0312},  {0.09375, 0.0938},  {0.15625, 0.1562},    {0.21875, 0.2188},
+        {0.03125, 0.0312},   {0.09375, 0.0938}, {0.15625, 0.1562},       {0.21875, 0.2188},
         {-0.03125, -0.0312}, {1.03125, 1.0312}, {1234.56789, 1234.5679}, {123456789.12345678, 123456789.1235},
         {2.5, 2.5},          {0.00004, 0.0},    {-0.00004, 0.0},
     };
@@ -198,7 +199,7 @@ TEST_F(QueryTest, WalksAStaticResult) {
     for (q.First(); !q.Eof(); q.Next())
         seen << q.FieldByName("bd_DETAILCD").AsString() + "=" + q.FieldByName("NAME").AsString();
     EXPECT_EQ(seen, (QStringList{"1=one", "2=two", "3=three"}));  // the first "name" wins
-    EXPECT_EQ(q.RecNo(), 2);  // past the end it stays on the last row
+    EXPECT_EQ(q.RecNo(), 2);                                      // past the end it stays on the last row
     EXPECT_EQ(q.FieldByIndex(2).AsFloat(), 3.25);
     q.Next();
     EXPECT_TRUE(q.Eof());
@@ -399,14 +400,10 @@ TEST_F(QueryTest, ErrorsCarrySqliteTextAndCode) {
 
 TEST_F(QueryTest, JetFunctionsFollowJet) {
     const std::pair<const char*, const char*> cases[] = {
-        {"IIF(NULL, 'y', 'n')", "n"},  // a NULL condition is false
-        {"IIF(amount > 2, 'y', 'n')", "n"},  // amount is NULL in row 2
-        {"IIF(COUNT(*) = 0, 'N', 'Y')", "Y"},
-        {"INT(2.5)", "2"},
-        {"INT(-2.5)", "-3"},  // floors, where CAST truncates
-        {"typeof(INT(-2.5))", "real"},
-        {"INT(7)", "7"},
-        {"INT('10') > INT('9')", "1"},
+        {"IIF(NULL, 'y', 'n')", "n"},                                                  // a NULL condition is false
+        {"IIF(amount > 2, 'y', 'n')", "n"},                                            // amount is NULL in row 2
+        {"IIF(COUNT(*) = 0, 'N', 'Y')", "Y"}, {"INT(2.5)", "2"}, {"INT(-2.5)", "-3"},  // floors, where CAST truncates
+        {"typeof(INT(-2.5))", "real"},        {"INT(7)", "7"},   {"INT('10') > INT('9')", "1"},
         {"INT(NULL) IS NULL", "1"},
     };
     Query q(conn_);

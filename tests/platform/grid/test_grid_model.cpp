@@ -2,9 +2,9 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/TColor.h"
 
+#include <gtest/gtest.h>
 #include <QBrush>
 #include <QFont>
-#include <gtest/gtest.h>
 #include <random>
 
 using namespace tv::grid;
@@ -82,8 +82,9 @@ TEST(GridModel, PackedRowsMatchAPlainTable) {
     for (int c = 0; c < 7; ++c) ref[0][c] = QString("h%1").arg(c);
 
     std::mt19937 rng(12345);
-    const QStringList samples = {"", "0", "1,234,567", "철근콘크리트 타설", "식", QString(300, 'x'),
-                                 "abc\ndef", QString(QChar(0xD55C)) + "😀", " "};
+    const QStringList samples = {
+        "", "0", "1,234,567", "철근콘크리트 타설", "식", QString(300, 'x'), "abc\ndef", QString(QChar(0xD55C)) + "😀",
+        " "};
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     for (int step = 0; step < 3000; ++step) {
         const int op = pick(20);
@@ -149,16 +150,18 @@ TEST(GridModel, EditRulesAndHooks) {
     g.onCanEdit = [&](int, int row) { return g.cell("BD_Kind", row) != "1"; };
     g.setCell("BD_Kind", 3, "1");
 
-    struct Case { const char* column; int row; bool editable; };
+    struct Case {
+        const char* column;
+        int row;
+        bool editable;
+    };
     const Case cases[] = {
-        {"qz_MPrice", 0, false},    // heading row
-        {"BD_DetailCd", 1, false},  // fixed column
-        {"BD_Name", 1, false},      // column takes no input
-        {"qz_MPrice", 1, true},
-        {"qz_LPrice", 2, true},
-        {"qz_MPrice", 3, false},    // refused by the hook
-        {"qz_Check", 1, false},     // check boxes are clicked, not edited
-        {"qz_MPrice", 7, false},    // outside the grid
+        {"qz_MPrice", 0, false},                                                     // heading row
+        {"BD_DetailCd", 1, false},                                                   // fixed column
+        {"BD_Name", 1, false},                                                       // column takes no input
+        {"qz_MPrice", 1, true},    {"qz_LPrice", 2, true}, {"qz_MPrice", 3, false},  // refused by the hook
+        {"qz_Check", 1, false},   // check boxes are clicked, not edited
+        {"qz_MPrice", 7, false},  // outside the grid
     };
     for (const Case& c : cases)
         EXPECT_EQ(g.canEdit(g.columnIndex(c.column), c.row), c.editable) << c.column << " " << c.row;
@@ -216,9 +219,9 @@ TEST(GridModel, RowChangingFiresForCodeMovesOnly) {
         EXPECT_EQ(g.currentRow(), newRow);  // the move is made when the handler runs
     };
     g.setCurrentRow(3);
-    g.setCurrentRow(3);   // same row: no event
-    g.setCurrentRow(0);   // heading row: refused
-    g.setCurrentRow(6);   // outside: refused
+    g.setCurrentRow(3);  // same row: no event
+    g.setCurrentRow(0);  // heading row: refused
+    g.setCurrentRow(6);  // outside: refused
     g.setCurrentColumn(3);
     g.setCurrentCell(2, 5);
     ASSERT_EQ(moves.size(), 2u);
@@ -355,8 +358,7 @@ namespace {
 
 // Columns: a fixed hidden key, then A..D. Row 0 holds headers, one of them "abc".
 void fillFindFixture(GridModel& g) {
-    g.setColumns({{"key", "key", 0, Qt::AlignLeft, {}, false, true},
-                  {"A", "abc"}, {"B", "B"}, {"C", "C"}, {"D", "D"}});
+    g.setColumns({{"key", "key", 0, Qt::AlignLeft, {}, false, true}, {"A", "abc"}, {"B", "B"}, {"C", "C"}, {"D", "D"}});
     g.setRowCount(5);
     const char* cells[4][4] = {
         {"abc", "ab", "", "ABC"},
@@ -382,14 +384,11 @@ TEST(GridModel, FindFirstAndNextOverFixture) {
         QString hits;
     };
     const Case cases[] = {
-        {"columns, any case, part", {false, false, false, FindScope::Grid}, {1, 1},
-         "A1 A2 B2 B4 C2 C3 D1 D3 D4"},
+        {"columns, any case, part", {false, false, false, FindScope::Grid}, {1, 1}, "A1 A2 B2 B4 C2 C3 D1 D3 D4"},
         {"columns, case, part", {true, false, false, FindScope::Grid}, {1, 1}, "A1 B2 B4 C2 D3 D4"},
-        {"columns, any case, whole", {false, true, false, FindScope::Grid}, {1, 1},
-         "A1 A2 B4 C2 C3 D1 D4"},
+        {"columns, any case, whole", {false, true, false, FindScope::Grid}, {1, 1}, "A1 A2 B4 C2 C3 D1 D4"},
         {"columns, case, whole", {true, true, false, FindScope::Grid}, {1, 1}, "A1 B4 C2 D4"},
-        {"rows, any case, part", {false, false, true, FindScope::Grid}, {1, 1},
-         "A1 D1 A2 B2 C2 C3 D3 B4 D4"},
+        {"rows, any case, part", {false, false, true, FindScope::Grid}, {1, 1}, "A1 D1 A2 B2 C2 C3 D3 B4 D4"},
         {"current column", {false, false, false, FindScope::CurrentColumn}, {2, 1}, "B2 B4"},
         {"current column, rows", {false, false, true, FindScope::CurrentColumn}, {4, 1}, "D1 D3 D4"},
         {"current row", {false, false, false, FindScope::CurrentRow}, {1, 3}, "C3 D3"},

@@ -1,6 +1,7 @@
 // The grid widget driven with keys offscreen, as a user would.
 #include "platform/grid/GridView.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -9,7 +10,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace tv::grid;
@@ -122,8 +122,7 @@ TEST_F(GridViewTest, LockedAndReadOnlyCellsDoNotEdit) {
         const QString before = g.cell(col, row);
         type("9");
         press(Qt::Key_Return);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
-                           view->visualRect(g.index(row, col)).center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(g.index(row, col)).center());
         EXPECT_FALSE(editing()) << col << "," << row;
         EXPECT_EQ(g.cell(col, row), before);
         EXPECT_EQ(g.currentRow(), row);  // typing a letter does not jump to a matching row

@@ -89,7 +89,8 @@ private:
         request.path = first.value(1);
         for (int i = 1; i < lines.size(); ++i) {
             const int colon = lines[i].indexOf(':');
-            if (colon > 0) request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+            if (colon > 0)
+                request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
         }
         requests_.append(request);
         if (mode_ == Mode::Silent) return;
@@ -106,11 +107,16 @@ private:
 
     static QByteArray Reason(int status) {
         switch (status) {
-            case 200: return "OK";
-            case 302: return "Found";
-            case 404: return "Not Found";
-            case 500: return "Internal Server Error";
-            default: return "Status";
+            case 200:
+                return "OK";
+            case 302:
+                return "Found";
+            case 404:
+                return "Not Found";
+            case 500:
+                return "Internal Server Error";
+            default:
+                return "Status";
         }
     }
 

@@ -173,8 +173,8 @@ TEST(HttpGetAsync, AnswersLaterAndNeverAfterItsContextWentOrItWasCancelled) {
     calls = 0;
     tv::net::GetAsync(server.Url(QStringLiteral("/p")), Quick(100), context.get(),
                       [&](const tv::net::Response&) { ++calls; });
-    tv::net::PendingGet* cancelled =
-        tv::net::GetAsync(server.Url(QStringLiteral("/p")), Quick(100), nullptr, [&](const tv::net::Response&) { ++calls; });
+    tv::net::PendingGet* cancelled = tv::net::GetAsync(server.Url(QStringLiteral("/p")), Quick(100), nullptr,
+                                                       [&](const tv::net::Response&) { ++calls; });
     context.reset();
     cancelled->Cancel();
     int witness = 0;

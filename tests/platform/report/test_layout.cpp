@@ -57,8 +57,7 @@ struct BillFixture : ::testing::Test {
         r.columnHeader.addLabel("title", {0, 0, 120, 6}, "섹션 제목");
         r.columnHeader.addPageNumber("page", {220, 0, 47.2, 6}, "Page : ", {}, Qt::AlignRight | Qt::AlignVCenter);
         r.columnHeader.addShape("headFill", {0, 10, 267.2, 9.8}, AllSides, QColor(224, 239, 245));
-        r.columnHeader.addLabel("h1", {0, 10, 70.1, 9.8}, "명     칭", {kFixedKoreanFont, 11, true},
-                                Qt::AlignCenter);
+        r.columnHeader.addLabel("h1", {0, 10, 70.1, 9.8}, "명     칭", {kFixedKoreanFont, 11, true}, Qt::AlignCenter);
         r.detail.height = kRow;
         r.detail.width = 267.2;
         r.detail.frame = LeftSide | RightSide | BottomSide;
@@ -226,7 +225,9 @@ struct GroupFixture : BillFixture {
         Group& g = r.addGroup([this, &keys] { return keys[row]; });
         g.header.height = 7;
         g.header.addLabel("h", {0, 0, 100, 7});
-        g.header.beforePrint = [this, &keys, tag](Band& b) { b["h"].text = QStringLiteral("<%1 %2>").arg(tag, keys[row]); };
+        g.header.beforePrint = [this, &keys, tag](Band& b) {
+            b["h"].text = QStringLiteral("<%1 %2>").arg(tag, keys[row]);
+        };
         g.footer.height = 6;
         g.footer.addLabel("f", {0, 0, 100, 6});
         g.footer.beforePrint = [this, &keys, tag](Band& b) {
@@ -323,8 +324,7 @@ TEST(Layout, ClippedBandPrintsOnlyWhatFits) {
 
     Document doc = r.Layout();
     ASSERT_EQ(doc.pageCount(), 1);
-    for (int n = 0; n < 40; ++n)
-        EXPECT_EQ(PageOf(doc, QStringLiteral("비목 %1").arg(n)), n < 28 ? 1 : 0) << n;
+    for (int n = 0; n < 40; ++n) EXPECT_EQ(PageOf(doc, QStringLiteral("비목 %1").arg(n)), n < 28 ? 1 : 0) << n;
     EXPECT_NEAR(FindText(doc.pages[0], "끝")->y, kBottom, 1e-4);
     int rules = 0;
     for (const Item& it : doc.pages[0].items) {

@@ -29,7 +29,8 @@ Report ThreePages() {
     Report r;
     r.page.landscape = true;
     r.columnHeader.height = 12;
-    r.columnHeader.addLabel("t", {0, 0, 200, 10}, "입 찰 금 액  산 출 내 역 서 ( 총 괄 )", {kFixedKoreanFont, 16, true});
+    r.columnHeader.addLabel("t", {0, 0, 200, 10}, "입 찰 금 액  산 출 내 역 서 ( 총 괄 )",
+                            {kFixedKoreanFont, 16, true});
     r.pageFooter.height = 10;
     r.pageFooter.addPageNumber("p", {0, 0, 257, 10}, "Page : ", {}, Qt::AlignRight | Qt::AlignVCenter);
     r.detail.height = 150;
@@ -65,7 +66,8 @@ TEST_F(PdfHook, HangulPdfReadsBackWithEmbeddedFont) {
     for (int p = 1; p <= 3; ++p) {
         const QString page = Squeeze(pages[p - 1]);
         EXPECT_TRUE(page.contains(Squeeze("입 찰 금 액  산 출 내 역 서 ( 총 괄 )"))) << page.toStdString();
-        EXPECT_TRUE(page.contains(Squeeze(QStringLiteral("쪽 %1 공사명: 서울 도로 포장공사").arg(p)))) << page.toStdString();
+        EXPECT_TRUE(page.contains(Squeeze(QStringLiteral("쪽 %1 공사명: 서울 도로 포장공사").arg(p))))
+            << page.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("Page:%1").arg(p))) << page.toStdString();
     }
     const QString fonts = ToolOutput("pdffonts", {path});

@@ -1,10 +1,10 @@
 // The window manager's close request for a window under a modal window reaches the program.
 #include "platform/shell/BlockedClose.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,10 +48,34 @@ TEST(BlockedCloseWatch, HandsOverOnlyTheCloseOfTheBlockedWindow) {
         ClientMessage message;
         int closes;
     } cases[] = {
-        {"another window", [&] { auto m = close; m.window = kWindowId + 1; return m; }(), 0},
-        {"another protocol", [&] { auto m = close; m.data32[0] = kDelete + 7; return m; }(), 0},
-        {"another message type", [&] { auto m = close; m.responseType = 28; return m; }(), 0},
-        {"the close box, sent by the window manager", [&] { auto m = close; m.responseType |= 0x80; return m; }(), 1},
+        {"another window",
+         [&] {
+             auto m = close;
+             m.window = kWindowId + 1;
+             return m;
+         }(),
+         0},
+        {"another protocol",
+         [&] {
+             auto m = close;
+             m.data32[0] = kDelete + 7;
+             return m;
+         }(),
+         0},
+        {"another message type",
+         [&] {
+             auto m = close;
+             m.responseType = 28;
+             return m;
+         }(),
+         0},
+        {"the close box, sent by the window manager",
+         [&] {
+             auto m = close;
+             m.responseType |= 0x80;
+             return m;
+         }(),
+         1},
         {"the close box", close, 1},
     };
     for (const auto& c : cases) {

@@ -1,11 +1,11 @@
 #include "platform/shell/Desktop.h"
 
+#include <gtest/gtest.h>
 #include <QDesktopServices>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,7 +34,10 @@ protected:
 }  // namespace
 
 TEST_F(DesktopOpen, OnlyWebAddressesAreOpened) {
-    struct Case { const char* address; bool opened; };
+    struct Case {
+        const char* address;
+        bool opened;
+    };
     const Case cases[] = {
         {"http://example.invalid:8081/setup.exe", true},
         {"HTTPS://example.invalid/a?b=c", true},

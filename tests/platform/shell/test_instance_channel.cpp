@@ -1,6 +1,7 @@
 #include "platform/shell/Folders.h"
 #include "platform/shell/InstanceChannel.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <atomic>
 
@@ -45,7 +45,9 @@ struct ClientRun {
         thread->wait();
         delete thread;
     }
-    bool Finish() { return QTest::qWaitFor([this] { return done.load(); }, 15000); }
+    bool Finish() {
+        return QTest::qWaitFor([this] { return done.load(); }, 15000);
+    }
 };
 
 }  // namespace
@@ -95,7 +97,12 @@ TEST(InstanceChannel, RequestIsHandledBeforeTheSenderGoesOn) {
     const QString base = UniqueBase();
     InstanceServer server(base);
     ASSERT_TRUE(server.Listen());
-    struct Case { bool restore; int message; int restores; int messages; };
+    struct Case {
+        bool restore;
+        int message;
+        int restores;
+        int messages;
+    };
     const Case cases[] = {{true, 1034, 1, 1}, {true, 0, 1, 0}, {false, 7, 0, 1}};
     for (const Case& c : cases) {
         QSignalSpy restores(&server, &InstanceServer::RestoreRequested);

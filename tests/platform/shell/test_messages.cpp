@@ -1,12 +1,12 @@
 // Real message boxes, driven offscreen: caption, text and the button answered.
 #include "platform/shell/Messages.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <map>
 
 using namespace tv::shell;
@@ -48,9 +48,10 @@ TEST(MessageBoxes, CaptionIsTheProgramTitleUnlessGiven) {
     EXPECT_EQ(seen.title, QStringLiteral("입찰내역작성"));
     EXPECT_EQ(seen.text, QStringLiteral("첫줄\n둘째줄"));
 
-    EXPECT_EQ(ShowAndPress({MsgKind::Question, QStringLiteral("저장할까요?"), QStringLiteral("확인"), MsgButtons::YesNo},
-                           QMessageBox::No, &seen),
-              MsgAnswer::No);
+    EXPECT_EQ(
+        ShowAndPress({MsgKind::Question, QStringLiteral("저장할까요?"), QStringLiteral("확인"), MsgButtons::YesNo},
+                     QMessageBox::No, &seen),
+        MsgAnswer::No);
     EXPECT_EQ(seen.title, QStringLiteral("확인"));
 
     SetApplicationTitle(QString());
@@ -75,8 +76,9 @@ TEST(MessageBoxes, ButtonsAreKorean) {
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.buttons));
         Seen seen;
-        EXPECT_EQ(ShowAndPress({MsgKind::Question, QStringLiteral("저장할까요?"), QString(), c.buttons}, c.press, &seen),
-                  c.answer);
+        EXPECT_EQ(
+            ShowAndPress({MsgKind::Question, QStringLiteral("저장할까요?"), QString(), c.buttons}, c.press, &seen),
+            c.answer);
         EXPECT_EQ(seen.buttons, c.captions);
     }
 }

@@ -1,11 +1,11 @@
 #include "platform/shell/FileTypeRegistration.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace tv::shell;
 
@@ -87,8 +87,9 @@ TEST(Registration, RegisteredOnlyWhenTypeAndEntryNameTheProgram) {
         QTemporaryDir data;
         if (c.package) WriteFile(data.filePath(QStringLiteral("mime/packages/test-type.xml")), "<mime-info/>");
         if (!c.entry.isEmpty()) WriteFile(data.filePath(QStringLiteral("applications/tvtest.desktop")), c.entry);
-        EXPECT_EQ(IsRegisteredTo(data.path(), QStringLiteral("test-type.xml"), QStringLiteral("tvtest.desktop"), program),
-                  c.registered)
+        EXPECT_EQ(
+            IsRegisteredTo(data.path(), QStringLiteral("test-type.xml"), QStringLiteral("tvtest.desktop"), program),
+            c.registered)
             << c.name;
     }
 }
@@ -99,9 +100,11 @@ TEST(Registration, WritesTheThreeFilesAndIsThenRegistered) {
     QString error;
     ASSERT_TRUE(WriteRegistration(data.path(), Sample(program), &error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(data.filePath(QStringLiteral("mime/packages/test-type.xml"))).isFile());
-    EXPECT_TRUE(QFileInfo(data.filePath(QStringLiteral("icons/hicolor/scalable/mimetypes/application-x-tvtest.svg"))).isFile());
+    EXPECT_TRUE(
+        QFileInfo(data.filePath(QStringLiteral("icons/hicolor/scalable/mimetypes/application-x-tvtest.svg"))).isFile());
     EXPECT_EQ(ReadFile(data.filePath(QStringLiteral("applications/tvtest.desktop"))), Sample(program).desktopEntry);
-    EXPECT_TRUE(IsRegisteredTo(data.path(), QStringLiteral("test-type.xml"), QStringLiteral("tvtest.desktop"), program));
+    EXPECT_TRUE(
+        IsRegisteredTo(data.path(), QStringLiteral("test-type.xml"), QStringLiteral("tvtest.desktop"), program));
     EXPECT_FALSE(IsRegisteredTo(data.path(), QStringLiteral("test-type.xml"), QStringLiteral("tvtest.desktop"),
                                 QStringLiteral("/opt/elsewhere/tenvora")));
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {

@@ -1,9 +1,9 @@
 #include "platform/shell/Folders.h"
 #include "platform/shell/Settings.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -17,10 +17,16 @@ public:
     EnvOverride(const char* name, const QByteArray& value) : name_(name) {
         had_ = qEnvironmentVariableIsSet(name);
         old_ = qgetenv(name);
-        if (value.isNull()) qunsetenv(name); else qputenv(name, value);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
     ~EnvOverride() {
-        if (had_) qputenv(name_, old_); else qunsetenv(name_);
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
     }
 
 private:
@@ -55,7 +61,11 @@ TEST(ShellFolders, XdgDataHomeIgnoresRelativeValue) {
 }
 
 TEST(ShellSettings, RegistryPathsMapToKeys) {
-    struct Case { const char* path; const char* value; const char* key; };
+    struct Case {
+        const char* path;
+        const char* value;
+        const char* key;
+    };
     const Case cases[] = {
         {"Software\\xqbTenvora", "Files", "Software/xqbTenvora/Files"},
         {"\\Software\\xqbTenvora\\", "Files", "Software/xqbTenvora/Files"},
@@ -81,8 +91,9 @@ TEST(ShellSettings, TextValuesSurviveTheIniFile) {
     for (const QString& text : texts) {
         ASSERT_TRUE(settings.WriteText(QStringLiteral("Software\\xqbTenvora"), QStringLiteral("Files"), text));
         bool exists = false;
-        EXPECT_EQ(Settings(settings.FilePath()).ReadText(QStringLiteral("Software\\xqbTenvora"),
-                                                         QStringLiteral("Files"), &exists), text);
+        EXPECT_EQ(Settings(settings.FilePath())
+                      .ReadText(QStringLiteral("Software\\xqbTenvora"), QStringLiteral("Files"), &exists),
+                  text);
         EXPECT_TRUE(exists);
     }
     bool exists = true;
@@ -129,11 +140,11 @@ TEST(ShellSettings, ConcurrentUpdatesLoseNothing) {
 TEST(ShellSettings, UpdateCanLeaveTheValueAlone) {
     QTemporaryDir dir;
     Settings settings(dir.filePath(QStringLiteral("Tenvora.ini")));
-    EXPECT_TRUE(settings.UpdateText(QStringLiteral("K"), QStringLiteral("V"),
-                                    [](const QString&, bool exists, bool* write) {
-                                        EXPECT_FALSE(exists);
-                                        *write = false;
-                                        return QStringLiteral("x");
-                                    }));
+    EXPECT_TRUE(
+        settings.UpdateText(QStringLiteral("K"), QStringLiteral("V"), [](const QString&, bool exists, bool* write) {
+            EXPECT_FALSE(exists);
+            *write = false;
+            return QStringLiteral("x");
+        }));
     EXPECT_FALSE(settings.Contains(QStringLiteral("K/V")));
 }

@@ -64,15 +64,18 @@ TEST(BoundedHtml, KeepsTheSmallSetAndDropsTheRest) {
         {"plain text", U("공지 사항"), U("공지 사항")},
         {"paragraphs, breaks and fonts",
          U("<P align=center>첫<BR>둘</P><p>셋<font color=\"#FF0000\" size=2 face='굴림'>빨강</font><b>굵게</b>"),
-         U("<p align=\"center\">첫<br>둘</p><p>셋<font color=\"#FF0000\" size=\"2\" face=\"굴림\">빨강</font><b>굵게</b></p>")},
+         U("<p align=\"center\">첫<br>둘</p><p>셋<font color=\"#FF0000\" size=\"2\" "
+           "face=\"굴림\">빨강</font><b>굵게</b></p>")},
         {"a table of rows, cells closed by the next",
-         U("<TABLE border=1 width=100% bgcolor=navy><TR bgcolor=#000080><TD nowrap>가<TD colspan=2>나<TR><TH>다</TABLE>"),
+         U("<TABLE border=1 width=100% bgcolor=navy><TR bgcolor=#000080><TD nowrap>가<TD "
+           "colspan=2>나<TR><TH>다</TABLE>"),
          U("<table border=\"1\" width=\"100%\" bgcolor=\"navy\"><tr bgcolor=\"#000080\"><td nowrap>가</td>"
            "<td colspan=\"2\">나</td></tr><tr><th>다</th></tr></table>")},
         {"a cell without its row gets one", U("<table><td>x</table>"), U("<table><tr><td>x</td></tr></table>")},
         {"rows and cells outside a table go", U("<tr><td>x</td></tr>"), U("x")},
         {"a link is its text, in the colour of its style",
-         U("<A style=\"COLOR: white\" href=\"#\" onclick=\"openWindow()\">공지</A> <a href=\"javascript:alert(1)\">링크</a>"),
+         U("<A style=\"COLOR: white\" href=\"#\" onclick=\"openWindow()\">공지</A> <a "
+           "href=\"javascript:alert(1)\">링크</a>"),
          U("<font color=\"white\">공지</font> 링크")},
         {"scripts, styles, frames and forms with their content",
          U("a<script>document.write('<b>x</b>')</script>b<style>p{color:red}</style>c<iframe src=http://h/>f</iframe>"
@@ -89,8 +92,7 @@ TEST(BoundedHtml, KeepsTheSmallSetAndDropsTheRest) {
         {"comments and declarations", U("<!DOCTYPE html><?xml x?>a<!-- <b>x</b> -->b<!---->c</>d"), U("abcd")},
         {"an unterminated comment or tag ends the page", U("a<!-- b"), U("a")},
         {"a tag cut by the end", U("a<b title=\"x>y"), U("a")},
-        {"text escaped, references kept",
-         U("1 < 2 > 0 & &amp; &#39; &#x4E00; &nbsp; &nbsp &#; &#12345678; <3 a<"),
+        {"text escaped, references kept", U("1 < 2 > 0 & &amp; &#39; &#x4E00; &nbsp; &nbsp &#; &#12345678; <3 a<"),
          U("1 &lt; 2 &gt; 0 &amp; &amp; &#39; &#x4E00; &nbsp; &amp;nbsp &amp;#; &amp;#12345678; &lt;3 a&lt;")},
         {"end tags do not cross a cell", U("<b><table><tr><td>x</b>y</td></tr></table>z</b>"),
          U("<b><table><tr><td>xy</td></tr></table>z</b>")},
@@ -123,13 +125,16 @@ TEST(BoundedHtml, NestingIsCutAtFixedDepths) {
         QString mustShow;
     };
     const Case cases[] = {
-        {"5,000 nested tables", QStringLiteral("<table><tr><td>x").repeated(5000) + QStringLiteral("end") +
-                                    QStringLiteral("</td></tr></table>").repeated(5000) + QStringLiteral("after"),
+        {"5,000 nested tables",
+         QStringLiteral("<table><tr><td>x").repeated(5000) + QStringLiteral("end") +
+             QStringLiteral("</td></tr></table>").repeated(5000) + QStringLiteral("after"),
          QStringLiteral("end</td></tr></table></td></tr></table>after")},
-        {"20 nested tables", QStringLiteral("<table><tr><td>").repeated(20) + QStringLiteral("deep"), QStringLiteral("deep")},
+        {"20 nested tables", QStringLiteral("<table><tr><td>").repeated(20) + QStringLiteral("deep"),
+         QStringLiteral("deep")},
         {"50,000 unclosed bold", QStringLiteral("<b>x").repeated(50000), QStringLiteral("xxxx")},
         {"5,000 nested fonts in a cell",
-         QStringLiteral("<table><tr><td>") + QStringLiteral("<font color=red><p>").repeated(5000) + QStringLiteral("in"),
+         QStringLiteral("<table><tr><td>") + QStringLiteral("<font color=red><p>").repeated(5000) +
+             QStringLiteral("in"),
          QStringLiteral("in")},
     };
     for (const Case& c : cases) {
@@ -144,8 +149,8 @@ TEST(BoundedHtml, NestingIsCutAtFixedDepths) {
     }
     // The two tables of the limit are kept whole; a deeper one leaves its text, a line break for
     // each row and a blank before each cell.
-    EXPECT_EQ(BodyOf(BoundedHtml(QStringLiteral("<table><tr><td>").repeated(4) + QStringLiteral("a<td>b</td></tr></table>"),
-                                 bounds)),
+    EXPECT_EQ(BodyOf(BoundedHtml(
+                  QStringLiteral("<table><tr><td>").repeated(4) + QStringLiteral("a<td>b</td></tr></table>"), bounds)),
               QStringLiteral("<table><tr><td>").repeated(2) + QStringLiteral("<br> <br> a b") +
                   QStringLiteral("</td></tr></table>").repeated(2));
 }
@@ -171,7 +176,8 @@ TEST(BoundedHtml, PagesAreReadAndShownUpToTheirLimits) {
     bounds = {};
     bounds.maxColumns = 2;
     bounds.maxCells = 3;
-    EXPECT_EQ(BodyOf(BoundedHtml(QStringLiteral("<table><tr><td>a<td>b<td>c</td><td>d<tr><td>e<td>f<tr><td>g</table>"), bounds)),
+    EXPECT_EQ(BodyOf(BoundedHtml(QStringLiteral("<table><tr><td>a<td>b<td>c</td><td>d<tr><td>e<td>f<tr><td>g</table>"),
+                                 bounds)),
               QStringLiteral("<table><tr><td>a</td><td>b c d</td></tr><tr><td>e f<br> g</td></tr></table>"));
     // A page of megabytes is read up to its first megabyte and shows its first text.
     const QString bounded = BoundedHtml(QStringLiteral("<b>x</b>").repeated(140'000));

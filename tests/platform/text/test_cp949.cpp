@@ -1,8 +1,8 @@
 #include "platform/text/Cp949.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace tv::text;
 
@@ -58,8 +58,12 @@ TEST(Cp949, CharactersItLacksBecomeQuestionMarks) {
 TEST(Cp949, UndecodableBytesBecomeReplacementCharsWithoutLosingTheRest) {
     const QString bad(QChar(0xFFFD));
     EXPECT_EQ(FromCp949(QByteArray("\x80")), bad);
-    EXPECT_EQ(FromCp949(QByteArray("A\xFF" "B")), U("A") + bad + U("B"));
-    EXPECT_EQ(FromCp949(QByteArray("\xB0\x20" "\xB0\xA1")), bad + U(" 가"));  // bad trail byte kept
+    EXPECT_EQ(FromCp949(QByteArray("A\xFF"
+                                   "B")),
+              U("A") + bad + U("B"));
+    EXPECT_EQ(FromCp949(QByteArray("\xB0\x20"
+                                   "\xB0\xA1")),
+              bad + U(" 가"));                                        // bad trail byte kept
     EXPECT_EQ(FromCp949(QByteArray("\xB0\xA1\xB0")), U("가") + bad);  // truncated at the end
 }
 
@@ -68,8 +72,8 @@ TEST(Cp949, ByteLengths) {
         const char* text;
         int length;
     } cases[] = {
-        {"", 0}, {"abc 123", 7}, {"가", 2}, {"A가1", 4}, {"똠방각하", 8}, {"漢字abc", 7},
-        {"(주)대한건설 ①", 15}, {"€", 2}, {"😀", 1}, {"a😀가", 4},
+        {"", 0},        {"abc 123", 7},         {"가", 2}, {"A가1", 4}, {"똠방각하", 8},
+        {"漢字abc", 7}, {"(주)대한건설 ①", 15}, {"€", 2},  {"😀", 1},    {"a😀가", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

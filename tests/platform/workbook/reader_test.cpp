@@ -43,14 +43,17 @@ QByteArray Utf16(const QString& s) {
     for (const QChar ch : s) b += Le16(ch.unicode());
     return b;
 }
-QByteArray Bof(int kind) { return Rec(0x0809, Le16(0x0600) + Le16(kind) + Le16(0x0DBB) + Le16(1996) + Le32(0) + Le32(6)); }
+QByteArray Bof(int kind) {
+    return Rec(0x0809, Le16(0x0600) + Le16(kind) + Le16(0x0DBB) + Le16(1996) + Le32(0) + Le32(6));
+}
 QByteArray Cell(int row, int col) { return Le16(row) + Le16(col) + Le16(0); }
 // A formula cell: its stored result, then the formula "1" (a ptgInt).
 QByteArray Formula(int row, int col, const QByteArray& result) {
     return Rec(0x0006, Cell(row, col) + result + Le16(0) + Le32(0) + Le16(3) + QByteArray("\x1E\x01\x00", 3));
 }
 QByteArray SpecialResult(int kind, int value) {
-    return QByteArray(1, char(kind)) + QByteArray(1, 0) + QByteArray(1, char(value)) + QByteArray(3, 0) + QByteArray("\xFF\xFF", 2);
+    return QByteArray(1, char(kind)) + QByteArray(1, 0) + QByteArray(1, char(value)) + QByteArray(3, 0) +
+           QByteArray("\xFF\xFF", 2);
 }
 quint32 RkInt(int v, bool x100 = false) { return (quint32(v) << 2) | 2 | (x100 ? 1 : 0); }
 
@@ -63,7 +66,9 @@ QByteArray BiffStream(const QByteArray& cells, int lastRow, int lastCol, bool en
     const int boundSheetAt = int(globals.size());
     globals += Rec(0x0085, Le32(0) + Le16(0) + name);
     globals += Rec(0x000A, {});
-    const QByteArray sheet = Bof(0x0010) + Rec(0x0200, Le32(0) + Le32(lastRow + 1) + Le16(0) + Le16(lastCol + 1) + Le16(0)) + cells + Rec(0x000A, {});
+    const QByteArray sheet = Bof(0x0010) +
+                             Rec(0x0200, Le32(0) + Le32(lastRow + 1) + Le16(0) + Le16(lastCol + 1) + Le16(0)) + cells +
+                             Rec(0x000A, {});
     qToLittleEndian<quint32>(quint32(globals.size()), globals.data() + boundSheetAt + 4);
     return globals + sheet;
 }
@@ -101,14 +106,15 @@ QByteArray CompoundFile(const QByteArray& stream, const QString& streamName = QS
         e += Le32(start) + Le32(size) + Le32(0);
         return e;
     };
-    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, mini ? quint32(first) : kEnd, mini ? quint32(units * 64) : 0);
+    QByteArray dir =
+        entry(QStringLiteral("Root Entry"), 5, 1, mini ? quint32(first) : kEnd, mini ? quint32(units * 64) : 0);
     dir += entry(streamName, 2, kFree, mini ? 0 : quint32(first), quint32(stream.size()));
     dir += entry({}, 0, kFree, 0, 0) + entry({}, 0, kFree, 0, 0);
     for (int i = 2; i < 4; ++i) dir[i * 128 + 0x40] = dir[i * 128 + 0x41] = 0;
 
-    QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, 0) + Le16(0x3E) + Le16(3) + Le16(0xFFFE) +
-                        Le16(9) + Le16(6) + QByteArray(6, 0) + Le32(0) + Le32(1) + Le32(1) + Le32(0) + Le32(4096) +
-                        Le32(mini ? 2 : kEnd) + Le32(mini ? 1 : 0) + Le32(kEnd) + Le32(0) + Le32(0);
+    QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, 0) + Le16(0x3E) + Le16(3) +
+                        Le16(0xFFFE) + Le16(9) + Le16(6) + QByteArray(6, 0) + Le32(0) + Le32(1) + Le32(1) + Le32(0) +
+                        Le32(4096) + Le32(mini ? 2 : kEnd) + Le32(mini ? 1 : 0) + Le32(kEnd) + Le32(0) + Le32(0);
     for (int i = 1; i < 109; ++i) header += Le32(kFree);
     EXPECT_EQ(header.size(), 512);
     return header + fatSector + dir + (mini ? miniFat : QByteArray()) + data;
@@ -122,11 +128,11 @@ QByteArray BuiltCells() {
     c += Formula(0, 1, SpecialResult(0, 0));
     c += Rec(0x0207, Le16(7) + QByteArray(1, 1) + Utf16(QStringLiteral("가나다")));
     c += Rec(0x003C, QByteArray(1, 0) + QByteArray("abcd"));
-    c += Formula(0, 2, SpecialResult(1, 1));     // TRUE
-    c += Formula(0, 3, SpecialResult(2, 0x07));  // #DIV/0!
+    c += Formula(0, 2, SpecialResult(1, 1));                                // TRUE
+    c += Formula(0, 3, SpecialResult(2, 0x07));                             // #DIV/0!
     c += Rec(0x0205, Cell(0, 4) + QByteArray(1, 0x2A) + QByteArray(1, 1));  // #N/A
     c += Rec(0x0205, Cell(0, 5) + QByteArray(1, 0) + QByteArray(1, 0));     // FALSE
-    c += Formula(0, 6, SpecialResult(3, 0));     // an empty text
+    c += Formula(0, 6, SpecialResult(3, 0));                                // an empty text
     c += Rec(0x00BD, Le16(1) + Le16(0) + Le16(0) + Le32(RkInt(5)) + Le16(0) + Le32(RkInt(1234, true)) + Le16(0) +
                          Le32(0x3FE00000) + Le16(2));  // 5, 12.34, 0.5
     c += Rec(0x0203, Cell(2, 0) + LeF64(-0.125));
@@ -192,7 +198,8 @@ const QByteArray kRootRels = R"(<?xml version="1.0" encoding="UTF-8"?>
 QByteArray WorkbookXml(const QByteArray& sheets) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
-<sheets>)" + sheets + "</sheets></workbook>";
+<sheets>)" +
+           sheets + "</sheets></workbook>";
 }
 const QByteArray kWorkbookRels = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
@@ -208,7 +215,8 @@ const QByteArray kSharedStrings = R"(<?xml version="1.0" encoding="UTF-8"?>
 </sst>)";
 QByteArray SheetXml(const QByteArray& rows) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + rows + "</sheetData></worksheet>";
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+           rows + "</sheetData></worksheet>";
 }
 const QByteArray kFirstSheetRows = R"(
 <row r="1">
@@ -231,10 +239,12 @@ std::vector<std::pair<QByteArray, QByteArray>> Package(const QByteArray& workboo
             {"xl/workbook.xml", workbook},
             {"xl/_rels/workbook.xml.rels", kWorkbookRels},
             {"xl/SharedStrings.xml", kSharedStrings},  // part names are compared without regard to case
-            {"xl/worksheets/sheet1.xml", SheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>not the first</t></is></c></row>)")},
+            {"xl/worksheets/sheet1.xml",
+             SheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>not the first</t></is></c></row>)")},
             {"xl/worksheets/sheet2.xml", SheetXml(firstSheetRows)}};
 }
-const QByteArray kSheetsSecondPartFirst = R"(<sheet name="맨 앞" sheetId="2" r:id="rId7"/><sheet name="뒤" sheetId="1" r:id="rId1"/>)";
+const QByteArray kSheetsSecondPartFirst =
+    R"(<sheet name="맨 앞" sheetId="2" r:id="rId7"/><sheet name="뒤" sheetId="1" r:id="rId1"/>)";
 
 }  // namespace
 
@@ -330,7 +340,7 @@ TEST(WorkbookReader, XlsWrittenByXlwt) {
     EXPECT_EQ(r.Number(0, 3), 0.25);
     EXPECT_EQ(r.Text(1, 0), QStringLiteral("철근콘크리트 구조물 Ø 25mm, \"따옴표\""));
     EXPECT_EQ(r.Type(1, 1), CellType::Boolean);
-    EXPECT_EQ(r.Number(1, 2), 2469);  // a formula's stored result
+    EXPECT_EQ(r.Number(1, 2), 2469);            // a formula's stored result
     EXPECT_EQ(r.Type(1, 3), CellType::Number);  // a date is its day number, as in .xlsx
     EXPECT_EQ(r.Number(1, 3), 45352);
     EXPECT_EQ(r.Type(2, 0), CellType::Empty);
@@ -421,13 +431,18 @@ TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
         {"row beyond the sheet", zipBytes(pkg(sheets, "<row r=\"1048577\"/>")), damaged},
         {"number not a number", zipBytes(pkg(sheets, "<row><c r=\"A1\"><v>12x</v></c></row>")), damaged},
         {"unknown cell type", zipBytes(pkg(sheets, "<row><c r=\"A1\" t=\"zz\"><v>1</v></c></row>")), damaged},
-        {"sheet part missing", zipBytes({{"_rels/.rels", kRootRels}, {"xl/workbook.xml", sheets}, {"xl/_rels/workbook.xml.rels", kWorkbookRels}}), damaged},
+        {"sheet part missing",
+         zipBytes(
+             {{"_rels/.rels", kRootRels}, {"xl/workbook.xml", sheets}, {"xl/_rels/workbook.xml.rels", kWorkbookRels}}),
+         damaged},
         {"no sheets", zipBytes(pkg(WorkbookXml({}), {})), QStringLiteral("no worksheet")},
         {"xls cut short", xls.left(4000), damaged},
         {"xls header only", xls.left(512), damaged},
         {"xls cut to a few bytes", xls.left(8), damaged},
-        {"compound file of something else", CompoundFile(QByteArray(5000, 'x'), QStringLiteral("WordDocument")), notWorkbook},
-        {"encrypted xlsx", CompoundFile(QByteArray(5000, 'x'), QStringLiteral("EncryptedPackage")), QStringLiteral("password")},
+        {"compound file of something else", CompoundFile(QByteArray(5000, 'x'), QStringLiteral("WordDocument")),
+         notWorkbook},
+        {"encrypted xlsx", CompoundFile(QByteArray(5000, 'x'), QStringLiteral("EncryptedPackage")),
+         QStringLiteral("password")},
         {"encrypted xls", CompoundFile(BiffStream(BuiltCells(), 9, 7, true)), QStringLiteral("password")},
         {"BIFF stream of garbage", CompoundFile(QByteArray(300, '\x7F')), damaged},
         {"sheet offset beyond the stream",
@@ -457,7 +472,9 @@ TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
 TEST(WorkbookReader, XlsLoopsAndLyingLengthsAreRefused) {
     // The files of CompoundFile(): sector n at 512 * (n + 1); sector 0 the allocation table,
     // 1 the directory, 2 the small-stream table of a small stream, then the data.
-    const auto fatEntry = [](QByteArray& f, quint32 sector, quint32 next) { qToLittleEndian<quint32>(next, f.data() + 512 + 4 * sector); };
+    const auto fatEntry = [](QByteArray& f, quint32 sector, quint32 next) {
+        qToLittleEndian<quint32>(next, f.data() + 512 + 4 * sector);
+    };
     const auto set32 = [](QByteArray& f, qint64 at, quint32 v) { qToLittleEndian<quint32>(v, f.data() + at); };
     const QByteArray small = CompoundFile(BiffStream(BuiltCells(), 9, 7));
     QByteArray filler;
@@ -480,7 +497,7 @@ TEST(WorkbookReader, XlsLoopsAndLyingLengthsAreRefused) {
          patched(small + QByteArray(512 * 300, 0),
                  [&](QByteArray& f) {
                      const quint32 difat = quint32(f.size() / 512 - 2);
-                     set32(f, 0x2C, 250);     // more allocation sectors than the header and one DIFAT sector list
+                     set32(f, 0x2C, 250);  // more allocation sectors than the header and one DIFAT sector list
                      set32(f, 0x44, difat);
                      set32(f, 0x48, 2);
                      set32(f, 512 * (difat + 1) + 508, difat);  // the DIFAT sector names itself as the next
@@ -497,14 +514,17 @@ TEST(WorkbookReader, XlsLoopsAndLyingLengthsAreRefused) {
         {"allocation table larger than the file", patched(small, [&](QByteArray& f) { set32(f, 0x2C, 0x7FFFFFFF); }),
          QStringLiteral("allocation table size")},
         {"text longer than its record",
-         CompoundFile(BiffStream(Rec(0x0204, Cell(0, 0) + Le16(0xFFFF) + QByteArray(1, 1) + Utf16(QStringLiteral("짧다"))), 0, 0)),
+         CompoundFile(BiffStream(
+             Rec(0x0204, Cell(0, 0) + Le16(0xFFFF) + QByteArray(1, 1) + Utf16(QStringLiteral("짧다"))), 0, 0)),
          QStringLiteral("shorter than its content")},
-        {"record longer than the stream",
-         CompoundFile(BiffStream(Le16(0x0203) + Le16(0xFFFF) + Cell(0, 0), 0, 0)), QStringLiteral("beyond the end of the workbook stream")},
+        {"record longer than the stream", CompoundFile(BiffStream(Le16(0x0203) + Le16(0xFFFF) + Cell(0, 0), 0, 0)),
+         QStringLiteral("beyond the end of the workbook stream")},
         {"column beyond the sheet", CompoundFile(BiffStream(Rec(0x027E, Cell(0, 16384) + Le32(RkInt(1))), 0, 0)),
          QStringLiteral("too large")},
         {"row of columns beyond the sheet",
-         CompoundFile(BiffStream(Rec(0x00BD, Le16(0) + Le16(16383) + Le16(0) + Le32(RkInt(1)) + Le16(0) + Le32(RkInt(2)) + Le16(16384)), 0, 0)),
+         CompoundFile(BiffStream(
+             Rec(0x00BD, Le16(0) + Le16(16383) + Le16(0) + Le32(RkInt(1)) + Le16(0) + Le32(RkInt(2)) + Le16(16384)), 0,
+             0)),
          QStringLiteral("too large")},
     };
     QTemporaryDir dir;
@@ -512,7 +532,8 @@ TEST(WorkbookReader, XlsLoopsAndLyingLengthsAreRefused) {
     ExpectRefused(path, cases);
 
     // A shared-string table that counts more texts than it holds is read as far as it goes.
-    const QByteArray sst = Rec(0x00FC, Le32(1) + Le32(0xFFFFFFFF) + Le16(2) + QByteArray(1, 1) + Utf16(QStringLiteral("공종")));
+    const QByteArray sst =
+        Rec(0x00FC, Le32(1) + Le32(0xFFFFFFFF) + Le16(2) + QByteArray(1, 1) + Utf16(QStringLiteral("공종")));
     QByteArray stream = BiffStream(Rec(0x00FD, Cell(0, 0) + Le32(0)), 0, 0);
     char* sheetAt = stream.data() + stream.indexOf(QByteArray::fromHex("8500")) + 4;
     const quint32 sheet = qFromLittleEndian<quint32>(sheetAt);
@@ -759,11 +780,11 @@ TEST(WorkbookSheetData, EmptyCellsAndLimits) {
     const CellValue empty{};
     const CellValue emptyText{CellType::Text, 0, QString()};
     SheetData sheet(3);
-    EXPECT_EQ(sheet.Put(0, 0, empty), QString());      // before any cell: nothing to replace
+    EXPECT_EQ(sheet.Put(0, 0, empty), QString());  // before any cell: nothing to replace
     EXPECT_EQ(sheet.Put(1, 1, number), QString());
     EXPECT_EQ(sheet.Put(1, 2, number), QString());
     for (int col = 3; col < kSheetColumns; ++col) ASSERT_EQ(sheet.Put(1, col, emptyText), QString()) << col;
-    EXPECT_EQ(sheet.Put(1, 1, empty), QString());  // a later empty cell still clears an earlier value
+    EXPECT_EQ(sheet.Put(1, 1, empty), QString());               // a later empty cell still clears an earlier value
     EXPECT_EQ(sheet.Put(kSheetRows - 1, 0, empty), QString());  // full, but an empty cell is not stored
     EXPECT_TRUE(sheet.Put(5, 5, number).contains(QStringLiteral("more than 3 cells")));
     EXPECT_TRUE(sheet.Put(kSheetRows, 0, empty).contains(QStringLiteral("1,048,576 rows and 16,384 columns")));

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <cmath>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace tv::workbook;
 using namespace tv::test::wb;
@@ -155,7 +155,8 @@ TEST(WorkbookWriter, OpenpyxlReadsValuesAndFormats) {
     const QJsonObject dump = Dump(path);
     ASSERT_FALSE(dump.isEmpty());
 
-    EXPECT_EQ(dump[QStringLiteral("sheets")].toArray(), (QJsonArray{QStringLiteral("입찰내역_공사(1)"), QStringLiteral("Sheet2")}));
+    EXPECT_EQ(dump[QStringLiteral("sheets")].toArray(),
+              (QJsonArray{QStringLiteral("입찰내역_공사(1)"), QStringLiteral("Sheet2")}));
     const QJsonObject cells = dump[QStringLiteral("cells")].toObject();
     const QJsonObject a1 = cells[QStringLiteral("A1")].toObject();
     EXPECT_EQ(a1[QStringLiteral("value")].toString(), QStringLiteral("공종코드"));
@@ -163,8 +164,8 @@ TEST(WorkbookWriter, OpenpyxlReadsValuesAndFormats) {
     EXPECT_EQ(a1[QStringLiteral("size")].toDouble(), 9);
     EXPECT_TRUE(a1[QStringLiteral("bold")].toBool());
     EXPECT_EQ(a1[QStringLiteral("fill")].toString(), QStringLiteral("FFC0C0C0"));
-    EXPECT_EQ(a1[QStringLiteral("borders")].toArray(),
-              (QJsonArray{QStringLiteral("thin"), QStringLiteral("thin"), QStringLiteral("thin"), QStringLiteral("thin")}));
+    EXPECT_EQ(a1[QStringLiteral("borders")].toArray(), (QJsonArray{QStringLiteral("thin"), QStringLiteral("thin"),
+                                                                   QStringLiteral("thin"), QStringLiteral("thin")}));
     EXPECT_EQ(a1[QStringLiteral("h")].toString(), QStringLiteral("center"));
     EXPECT_EQ(a1[QStringLiteral("v")].toString(), QStringLiteral("center"));
     // The older spelling with a comma is written in its sound form.
@@ -185,7 +186,8 @@ TEST(WorkbookWriter, OpenpyxlReadsValuesAndFormats) {
     const QJsonObject a3 = cells[QStringLiteral("A3")].toObject();
     EXPECT_TRUE(a3[QStringLiteral("value")].isNull());
     EXPECT_EQ(a3[QStringLiteral("borders")].toArray().first().toString(), QStringLiteral("thin"));
-    EXPECT_EQ(cells[QStringLiteral("D3")].toObject()[QStringLiteral("value")].toString(), QStringLiteral("=SUM(D2:D2)"));
+    EXPECT_EQ(cells[QStringLiteral("D3")].toObject()[QStringLiteral("value")].toString(),
+              QStringLiteral("=SUM(D2:D2)"));
 
     const QJsonObject a6 = cells[QStringLiteral("A6")].toObject();
     EXPECT_EQ(a6[QStringLiteral("value")].toString(), QStringLiteral("공종별 발주기관 작성금액"));
@@ -211,9 +213,9 @@ TEST(WorkbookWriter, FitColumnWidthsCountsKoreanTwice) {
     Writer w;
     Sheet& s = w.SheetAt(0);
     s.WriteText(0, 0, QStringLiteral("Level"));
-    s.WriteText(1, 0, QStringLiteral("유효숫자 : 1~7"));      // 8 + 3 + 3 = 14 characters wide
-    s.WriteText(0, 1, QStringLiteral("abc\n가나다라마바"));   // the longest line counts: 12
-    s.WriteNumber(0, 2, -1234.5);                              // 7
+    s.WriteText(1, 0, QStringLiteral("유효숫자 : 1~7"));     // 8 + 3 + 3 = 14 characters wide
+    s.WriteText(0, 1, QStringLiteral("abc\n가나다라마바"));  // the longest line counts: 12
+    s.WriteNumber(0, 2, -1234.5);                            // 7
     s.MergeCells(3, 0, 3, 2, QStringLiteral("a merged title that is much longer than the rest"));
     s.FitColumnWidths(0, 3);
 
@@ -307,19 +309,23 @@ TEST(WorkbookWriterSave, FailureKeepsTheOlderFile) {
     struct Case {
         const char* name;
         std::function<void(Writer&)> spoil;  // makes the workbook unsavable
-        QString expect;                       // part of the message
+        QString expect;                      // part of the message
     };
     const std::vector<Case> cases = {
         {"text too long", [](Writer& w) { w.SheetAt(0).WriteText(4, 1, QString(32768, u'가')); }, QStringLiteral("B5")},
-        {"cell outside the sheet", [](Writer& w) { w.SheetAt(0).WriteNumber(1048576, 0, 1); }, QStringLiteral("outside")},
+        {"cell outside the sheet", [](Writer& w) { w.SheetAt(0).WriteNumber(1048576, 0, 1); },
+         QStringLiteral("outside")},
         {"negative column", [](Writer& w) { w.SheetAt(0).WriteNumber(0, -1, 1); }, QStringLiteral("outside")},
         {"not a number", [](Writer& w) { w.SheetAt(0).WriteNumber(2, 2, std::nan("")); }, QStringLiteral("C3")},
-        {"unknown format", [](Writer& w) { w.SheetAt(0).WriteText(0, 0, QStringLiteral("x"), 7); }, QStringLiteral("format 7")},
-        {"number format too long", [](Writer& w) {
+        {"unknown format", [](Writer& w) { w.SheetAt(0).WriteText(0, 0, QStringLiteral("x"), 7); },
+         QStringLiteral("format 7")},
+        {"number format too long",
+         [](Writer& w) {
              CellFormat f;
              f.numberFormat = QString(200, u'#');
              w.AddFormat(f);
-         }, QStringLiteral("number format")},
+         },
+         QStringLiteral("number format")},
         {"bad merge", [](Writer& w) { w.SheetAt(0).MergeCells(2, 2, 1, 1, QString()); }, QStringLiteral("merged")},
     };
     QTemporaryDir dir;
