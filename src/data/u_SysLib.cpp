@@ -80,9 +80,10 @@ bool ParseNumber(const QString& text, long double& value, bool* outOfRange = nul
     return true;
 }
 
-// A whole number as the masks write it: the sign, the digits (grouped by three when asked) and
-// `minDecimals` zeros after a point; empty when that does not fit.
-QString WholeNumberText(long long n, int minDecimals, bool group) {
+// A whole number as the masks write it, into `text` (whose memory it reuses): the sign, the
+// digits (grouped by three when asked) and `minDecimals` zeros after a point; empty when that
+// does not fit.
+void PutWholeNumber(QString& text, long long n, int minDecimals, bool group) {
     const bool negative = n < 0;
     char digits[24];
     const unsigned long long magnitude = negative ? 0 - static_cast<unsigned long long>(n) : n;
@@ -98,7 +99,15 @@ QString WholeNumberText(long long n, int minDecimals, bool group) {
         out[o++] = '.';
         for (int k = 0; k < minDecimals && o < int(sizeof out); ++k) out[o++] = '0';
     }
-    return o < int(sizeof out) ? QString::fromLatin1(out, o) : QString();
+    if (o >= int(sizeof out)) o = 0;
+    text.resize(o);
+    std::copy(out, out + o, text.data());
+}
+
+QString WholeNumberText(long long n, int minDecimals, bool group) {
+    QString text;
+    PutWholeNumber(text, n, minDecimals, group);
+    return text;
 }
 
 // The amount text, or false when the value is outside the four-decimal fixed-point range. The
@@ -109,7 +118,7 @@ bool FormatAmountText(long double value, QString& text) {
     if (std::fabs(value) < 9e14L) {
         const long long n = static_cast<long long>(value);
         if (static_cast<long double>(n) == value) {
-            text = WholeNumberText(n, 0, true);
+            PutWholeNumber(text, n, 0, true);
             return true;
         }
     }
@@ -238,11 +247,19 @@ QString FormatAmountQuiet(long double value) {
     return FormatAmountText(value, text) ? text : QString();
 }
 
+void PutAmountZeroAs(QString& text, const QString& zeroText, long double value) {
+    if (value == 0)
+        text = zeroText;
+    else if (!FormatAmountText(value, text))
+        text = kErrorText;
+    else if (text == u"0")
+        text = zeroText;
+}
+
 QString FormatAmountZeroAs(const QString& zeroText, long double value) {
     QString text;
-    if (value == 0) return zeroText;
-    if (!FormatAmountText(value, text)) return kErrorText;
-    return text == u"0" ? zeroText : text;
+    PutAmountZeroAs(text, zeroText, value);
+    return text;
 }
 
 long double TruncWon(long double value) {

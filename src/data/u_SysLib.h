@@ -38,6 +38,8 @@ QString FormatAmount(long double value);
 QString FormatAmountBlank(long double value);
 QString FormatAmountQuiet(long double value);
 QString FormatAmountZeroAs(const QString& zeroText, long double value);
+// FormatAmountZeroAs written into `text`, whose memory it reuses (grid fills of many rows).
+void PutAmountZeroAs(QString& text, const QString& zeroText, long double value);
 
 // Truncates toward zero to a whole number, except that a fraction close enough to 1 (0.999999
 // for a positive value, fewer nines for a negative or long one) moves one away from zero.

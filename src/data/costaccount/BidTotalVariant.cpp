@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <initializer_list>
 
 namespace tv::costaccount {
@@ -165,27 +164,6 @@ void PutNumber(QString& text, int n) {
     std::copy(digits, end, text.data());
 }
 
-// FormatAmountZeroAs(zero, value), with whole amounts (as every table's are) written in place.
-void PutAmount(QString& text, const QString& zero, long double value) {
-    if (value != 0 && std::fabs(value) < 9e14L) {
-        const long long n = static_cast<long long>(value);
-        if (static_cast<long double>(n) == value) {
-            char digits[24];
-            const unsigned long long magnitude = n < 0 ? 0 - static_cast<unsigned long long>(n) : n;
-            const int len = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-            text.resize((n < 0 ? 1 : 0) + len + (len - 1) / 3);
-            QChar* d = text.data();
-            if (n < 0) *d++ = u'-';
-            for (int k = 0; k < len; ++k) {
-                if (k > 0 && (len - k) % 3 == 0) *d++ = u',';
-                *d++ = QLatin1Char(digits[k]);
-            }
-            return;
-        }
-    }
-    text = FormatAmountZeroAs(zero, value);
-}
-
 }  // namespace
 
 // Writes rows of texts into columns named once; columns the grid lacks are left out.
@@ -287,7 +265,7 @@ void SummaryGridFiller::Write(const SummaryRow& r) {
     t[6] = r.unit;
     for (int i = 0; i < 4; ++i) {
         t[7 + 2 * i] = noPrice;
-        PutAmount(t[8 + 2 * i], zero, r.cost[i]);
+        PutAmountZeroAs(t[8 + 2 * i], zero, r.cost[i]);
     }
     t[15] = r.memo;
     Put(t);
@@ -316,7 +294,7 @@ void InciGridFiller::Add(InciRow& r) {
     t[2] = r.size;
     t[3] = r.unit;
     t[4] = r.qty;
-    for (int i = 0; i < 4; ++i) PutAmount(t[5 + i], QString(), r.value[i]);
+    for (int i = 0; i < 4; ++i) PutAmountZeroAs(t[5 + i], QString(), r.value[i]);
     Put(t);
 }
 
