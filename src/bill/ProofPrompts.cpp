@@ -8,8 +8,8 @@
 
 namespace tv::bill {
 
-ProofUserHooks ProofPrompts(QWidget* parent) {
-    ProofUserHooks user;
+tv::reason::ProofUserHooks ProofPrompts(QWidget* parent) {
+    tv::reason::ProofUserHooks user;
     const auto show = [parent](tv::shell::MsgKind kind, tv::shell::MsgButtons buttons, const QString& text) {
         tv::shell::MessageRequest r;
         r.kind = kind;

@@ -7,7 +7,7 @@
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_FirstPage.h"
 #include "data/OpenBid.h"
-#include "data/bill/ProofDb.h"
+#include "data/reason/ProofDb.h"
 #include "data/reason/ReasonItem.h"
 #include "data/u_dm_Main.h"
 #include "dialogs/WindowRegistry.h"
@@ -757,7 +757,9 @@ void BillWindow::ApplyButtons(const PageButtons& b) {
 void BillWindow::sbtn_ReasonInputClick() {
     if (v_.proof.templateName.isEmpty() || !v_.proof.reason || ActivePage() != kAssessmentPage) return;
     command_.Run([&] {
-        if (PrepareProofDatabase(openBid_, v_.proof.templateName, ProofPrompts(this)) != ProofReady::Ready) return;
+        if (tv::reason::PrepareProofDatabase(openBid_, v_.proof.templateName, ProofPrompts(this)) !=
+            tv::reason::ProofReady::Ready)
+            return;
         const ReasonEditorFactory factory = ReasonEditorFactoryOf(QString::fromLatin1(v_.proof.reason->editorForm));
         if (!factory) return;
         // The row as the assessment list shows it.

@@ -163,7 +163,7 @@ public slots:
     void sbtn_FirstPagePrint_PartClick();
     void sbtn_ExportToTextClick();
     void sbtn_ImportFromTextClick();
-    // 사유서 등록 (assessed windows of format 3 and later; data/bill/ProofDb.h)
+    // 사유서 등록 (assessed windows of format 3 and later; data/reason/ProofDb.h)
     void sbtn_ReasonInputClick();
 
 protected:

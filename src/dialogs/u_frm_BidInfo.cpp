@@ -4,7 +4,7 @@
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
 #include "data/SchemaCheck.h"
-#include "data/bill/ProofDb.h"
+#include "data/reason/ProofDb.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/db/DbError.h"
@@ -375,7 +375,7 @@ void Tfrm_BidInfo::UpdateProofRegNo(const QString& regNo) {
             q.ExecSQL();
             return;
         }
-        const QString path = tv::bill::ProofPathOf(openBid_.BidFilePath());
+        const QString path = tv::reason::ProofPathOf(openBid_.BidFilePath());
         if (path.isEmpty() || !QFileInfo(path).isFile()) return;
         tv::db::Connection proof;
         proof.Open(path);

@@ -1,7 +1,8 @@
 #pragma once
 // What the reason-paper printouts print: the bill row's values, the paper with its six
 // sections, its breakdown lines and its proof rows, as plain records. The row's values are the
-// editor's input; LoadReasonPapers reads the papers from the proof database.
+// editor's input; LoadReasonPapers reads the papers from the proof database through the
+// store's reader.
 #include "data/reason/ReasonGeneration.h"
 #include "data/reason/ReasonItem.h"
 

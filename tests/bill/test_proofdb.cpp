@@ -4,7 +4,7 @@
 #include "bill/ProofPrompts.h"
 #include "data/SchemaCheck.h"
 #include "data/TemplateLib.h"
-#include "data/bill/ProofDb.h"
+#include "data/reason/ProofDb.h"
 #include "data/reason/ReasonItem.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"
@@ -18,8 +18,8 @@
 #include <sqlite3.h>
 
 using namespace billwin;
-using tv::bill::PrepareProofDatabase;
-using tv::bill::ProofReady;
+using tv::reason::PrepareProofDatabase;
+using tv::reason::ProofReady;
 using tv::shell::MsgAnswer;
 
 namespace {
@@ -133,17 +133,17 @@ struct ProofFixture : ::testing::Test {
 }  // namespace
 
 TEST(ProofDb, PathAndIdentity) {
-    EXPECT_EQ(tv::bill::ProofPathOf("/a/공사.bid"), "/a/공사.pbd");
-    EXPECT_EQ(tv::bill::ProofPathOf("/a/x.BID"), "/a/x.pbd");
-    EXPECT_EQ(tv::bill::ProofPathOf(".bid"), "");
+    EXPECT_EQ(tv::reason::ProofPathOf("/a/공사.bid"), "/a/공사.pbd");
+    EXPECT_EQ(tv::reason::ProofPathOf("/a/x.BID"), "/a/x.pbd");
+    EXPECT_EQ(tv::reason::ProofPathOf(".bid"), "");
     TBid_Info info;
     info.ConstCd = "2603417-00";
     info.EmCd = "03";
-    EXPECT_TRUE(tv::bill::ProofBelongsToBid("2603417-00", "3", info));  // the file stores EmCd as a number
-    EXPECT_FALSE(tv::bill::ProofBelongsToBid("2603417-00", "4", info));
-    EXPECT_FALSE(tv::bill::ProofBelongsToBid("2603417-01", "3", info));
+    EXPECT_TRUE(tv::reason::ProofBelongsToBid("2603417-00", "3", info));  // the file stores EmCd as a number
+    EXPECT_FALSE(tv::reason::ProofBelongsToBid("2603417-00", "4", info));
+    EXPECT_FALSE(tv::reason::ProofBelongsToBid("2603417-01", "3", info));
     info.EmCd = "x";
-    EXPECT_TRUE(tv::bill::ProofBelongsToBid("2603417-00", "x", info));
+    EXPECT_TRUE(tv::reason::ProofBelongsToBid("2603417-00", "x", info));
 }
 
 // First use without a file: the template of the format, the identity row and the copies, with
@@ -359,7 +359,7 @@ TEST_F(ProofFixture, LockedOrUnreadableFileIsLeftAlone) {
                   SQLITE_OK);
 
         QStringList asked;
-        tv::bill::ProofUserHooks user;
+        tv::reason::ProofUserHooks user;
         user.ask = [&](const QString& text) {
             asked << text;
             // The other program lets go while the question is shown; the user tries again.

@@ -1,6 +1,6 @@
 #include "data/reason/ReasonStore.h"
 
-#include "data/bill/ProofDb.h"
+#include "data/reason/ProofDb.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -58,7 +58,7 @@ void MirrorWrite(Tdm_Main& dm, const std::function<void()>& work) {
         // made again from it; when that fails too, the user is told what stands.
         bid.reset();
         try {
-            tv::bill::RebuildBidCopies(dm);
+            tv::reason::RebuildBidCopies(dm);
         } catch (const tv::db::DbError& again) {
             throw CopyBehindError(QStringLiteral("변경 내용은 사유서 파일에 저장되었습니다. 입찰 파일의 사본은 "
                                                  "저장하지 못하여 다음에 공사를 열 때 사유서 파일에 맞춰집니다.") +
@@ -67,8 +67,8 @@ void MirrorWrite(Tdm_Main& dm, const std::function<void()>& work) {
     }
 }
 
-std::vector<PaperHeader> ReasonStore::Papers(qint64 partCd, qint64 detailCd) const {
-    tv::db::Query q(dm_.ADOConn2);
+std::vector<PaperHeader> ProofReader::Papers(qint64 partCd, qint64 detailCd) const {
+    tv::db::Query q(proof_);
     q.SetSQL(QStringLiteral(
         "SELECT BR_No, BR_Title FROM Bid_ReasonPaper WHERE BP_Cd = :BP_Cd AND BD_DetailCd = :BD_DetailCd "
         "ORDER BY BR_No"));
@@ -82,8 +82,8 @@ std::vector<PaperHeader> ReasonStore::Papers(qint64 partCd, qint64 detailCd) con
     return out;
 }
 
-std::optional<Paper> ReasonStore::ReadPaper(qint64 brNo) const {
-    tv::db::Query q(dm_.ADOConn2);
+std::optional<Paper> ProofReader::ReadPaper(qint64 brNo) const {
+    tv::db::Query q(proof_);
     q.SetSQL(
         QStringLiteral("SELECT BR_Title, BR_Reason1, BR_Reason2, BR_Reason3, BR_Reason4, BR_Reason5, BR_Reason6 "
                        "FROM Bid_ReasonPaper WHERE BR_No = :BR_No"));
@@ -95,6 +95,9 @@ std::optional<Paper> ReasonStore::ReadPaper(qint64 brNo) const {
     for (int i = 0; i < kSectionCount; ++i) p.reasons[i] = q.FieldByName(ReasonColumn(i + 1)).AsString();
     return p;
 }
+
+ReasonStore::ReasonStore(Tdm_Main& dm, const ReasonGeneration& generation)
+    : dm_(dm), gen_(generation), read_(dm.ADOConn2, generation) {}
 
 void ReasonStore::RequireLinks() const {
     if (!gen_.pooledProofs) throw ReasonError(QStringLiteral("proofs of this generation have no links"));
@@ -196,8 +199,8 @@ void ReasonStore::DeletePaper(qint64 brNo) {
     });
 }
 
-std::vector<StoredDangaRow> ReasonStore::Breakdown(qint64 brNo) const {
-    tv::db::Query q(dm_.ADOConn2);
+std::vector<StoredDangaRow> ProofReader::Breakdown(qint64 brNo) const {
+    tv::db::Query q(proof_);
     // The name of a cited proof only while the paper may cite it.
     const QString citable = gen_.pooledProofs ? QStringLiteral(
                                                     "EXISTS (SELECT 1 FROM Bid_ProofCon C WHERE C.BR_No = D.BR_No "
@@ -252,8 +255,8 @@ void ReasonStore::ReplaceBreakdown(qint64 brNo, const std::vector<DangaRow>& row
     });
 }
 
-std::vector<ProofChoice> ReasonStore::LinkedProofs(qint64 brNo) const {
-    tv::db::Query q(dm_.ADOConn2);
+std::vector<ProofChoice> ProofReader::LinkedProofs(qint64 brNo) const {
+    tv::db::Query q(proof_);
     q.SetSQL(gen_.pooledProofs
                  ? QStringLiteral("SELECT BP_No, BP_ProofName, BP_Memo FROM Bid_Proof "
                                   "WHERE BP_No IN (SELECT BP_No FROM Bid_ProofCon WHERE BR_No = :BR_No) ORDER BY BP_No")
@@ -267,8 +270,8 @@ std::vector<ProofChoice> ReasonStore::LinkedProofs(qint64 brNo) const {
     return out;
 }
 
-std::vector<PoolProof> ReasonStore::Pool(qint64 brNo) const {
-    tv::db::Query q(dm_.ADOConn2);
+std::vector<PoolProof> ProofReader::Pool(qint64 brNo) const {
+    tv::db::Query q(proof_);
     q.SetSQL(gen_.pooledProofs
                  ? QStringLiteral(
                        "SELECT A.BP_No, A.BP_ProofName, A.BP_Memo, "
@@ -297,8 +300,8 @@ bool ReasonStore::PreparePoolIndex() noexcept {
     }
 }
 
-std::optional<ProofImage> ReasonStore::Image(qint64 bpNo) const {
-    tv::db::Query q(dm_.ADOConn2);
+std::optional<ProofImage> ProofReader::Image(qint64 bpNo) const {
+    tv::db::Query q(proof_);
     q.SetSQL(QStringLiteral("SELECT BP_Image, BP_ImageType FROM Bid_Proof WHERE BP_No = :BP_No"));
     q.SetParam(QStringLiteral("BP_No"), bpNo);
     q.Open();

@@ -27,6 +27,10 @@
 
 class Tdm_Main;
 
+namespace tv::db {
+class Connection;
+}
+
 namespace tv::reason {
 
 // A value refused before it reaches the databases (a text longer than its column).
@@ -88,15 +92,36 @@ public:
 // Runs `work` between the two transactions (see above).
 void MirrorWrite(Tdm_Main& dm, const std::function<void()>& work);
 
-class ReasonStore {
+// The reads of papers, breakdowns and proofs from a proof database: the store's, and the
+// printouts', which may print from a proof database alone. Throws tv::db::DbError.
+class ProofReader {
 public:
-    explicit ReasonStore(Tdm_Main& dm, const ReasonGeneration& generation = ReasonGenerationVer5())
-        : dm_(dm), gen_(generation) {}
-    const ReasonGeneration& Generation() const { return gen_; }
+    ProofReader(tv::db::Connection& proof, const ReasonGeneration& generation) : proof_(proof), gen_(generation) {}
 
     // Papers of one bill row, by BR_No.
     std::vector<PaperHeader> Papers(qint64 partCd, qint64 detailCd) const;
     std::optional<Paper> ReadPaper(qint64 brNo) const;
+    // The breakdown by BDG_No.
+    std::vector<StoredDangaRow> Breakdown(qint64 brNo) const;
+    // The proofs the paper may cite (linked to it, or owned by it), by BP_No.
+    std::vector<ProofChoice> LinkedProofs(qint64 brNo) const;
+    // The proof tab's list without pictures, by BP_No: the whole pool with the links of `brNo`,
+    // or the proofs `brNo` owns.
+    std::vector<PoolProof> Pool(qint64 brNo) const;
+    std::optional<ProofImage> Image(qint64 bpNo) const;
+
+private:
+    tv::db::Connection& proof_;
+    const ReasonGeneration& gen_;
+};
+
+class ReasonStore {
+public:
+    explicit ReasonStore(Tdm_Main& dm, const ReasonGeneration& generation = ReasonGenerationVer5());
+    const ReasonGeneration& Generation() const { return gen_; }
+
+    std::vector<PaperHeader> Papers(qint64 partCd, qint64 detailCd) const { return read_.Papers(partCd, detailCd); }
+    std::optional<Paper> ReadPaper(qint64 brNo) const { return read_.ReadPaper(brNo); }
     // Stores a new paper with empty texts in both databases; answers its number.
     qint64 InsertPaper(qint64 partCd, qint64 detailCd, const QString& estimateGJ, const QString& title);
     void UpdateTitle(qint64 brNo, const QString& title);
@@ -107,22 +132,18 @@ public:
     // proofs stay.
     void DeletePaper(qint64 brNo);
 
-    // The breakdown by BDG_No.
-    std::vector<StoredDangaRow> Breakdown(qint64 brNo) const;
+    std::vector<StoredDangaRow> Breakdown(qint64 brNo) const { return read_.Breakdown(brNo); }
     // Replaces the paper's breakdown by `rows` with the keys step, 2 × step, ...
     // (10 for a save of the grid, 100 for an import).
     void ReplaceBreakdown(qint64 brNo, const std::vector<DangaRow>& rows, double step);
 
-    // The proofs the paper may cite (linked to it, or owned by it), by BP_No.
-    std::vector<ProofChoice> LinkedProofs(qint64 brNo) const;
+    std::vector<ProofChoice> LinkedProofs(qint64 brNo) const { return read_.LinkedProofs(brNo); }
     // The pictures lie before the memo in a proof's row, so listing the pool from the table
     // walks every picture; this index holds what the list shows, so that it never does. Only
     // speed depends on it: false, and nothing changed, when the proof database cannot take it.
     bool PreparePoolIndex() noexcept;
-    // The proof tab's list without pictures, by BP_No: the whole pool with the links of `brNo`,
-    // or the proofs `brNo` owns.
-    std::vector<PoolProof> Pool(qint64 brNo) const;
-    std::optional<ProofImage> Image(qint64 bpNo) const;
+    std::vector<PoolProof> Pool(qint64 brNo) const { return read_.Pool(brNo); }
+    std::optional<ProofImage> Image(qint64 bpNo) const { return read_.Image(bpNo); }
     // Adds a pool proof linked to `brNo`, or a proof owned by `brNo`; answers its number.
     // Links and owners are stored papers only (ReasonError otherwise), here and below.
     qint64 AddProof(qint64 brNo, const QString& name, const QString& memo, const ProofImage& image);
@@ -144,6 +165,7 @@ private:
 
     Tdm_Main& dm_;
     const ReasonGeneration& gen_;
+    ProofReader read_;
 };
 
 }  // namespace tv::reason

@@ -1,4 +1,4 @@
-#include "data/bill/ProofDb.h"
+#include "data/reason/ProofDb.h"
 
 #include "data/BidPasswords.h"
 #include "data/OpenBid.h"
@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace tv::bill {
+namespace tv::reason {
 
 namespace {
 
@@ -359,4 +359,4 @@ ProofReady PrepareProofDatabase(OpenBid& bid, const QString& templateName, const
     }
 }
 
-}  // namespace tv::bill
+}  // namespace tv::reason

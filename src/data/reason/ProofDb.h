@@ -18,7 +18,7 @@ class OpenBid;
 class Tdm_Main;
 class TBid_Info;
 
-namespace tv::bill {
+namespace tv::reason {
 
 // The bid path without its last four characters, followed by ".pbd"; empty for a path of
 // fewer than five characters.
@@ -66,4 +66,4 @@ struct ProofUserHooks {
 // file takes its place and the old one is kept beside it under a new name, never deleted.
 ProofReady PrepareProofDatabase(OpenBid& bid, const QString& templateName, const ProofUserHooks& user);
 
-}  // namespace tv::bill
+}  // namespace tv::reason
