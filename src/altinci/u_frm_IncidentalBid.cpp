@@ -281,10 +281,24 @@ void Tfrm_IncidentalBid::sbtn_ImportFromExcelClick() {
         if (path.isEmpty()) return;
         const QString bp = CurrentPart();
         const QString im = CurrentSubcontract();
+        QString emptied;
         command_.Run([&] {
             WaitCursor wait;
-            ImportIncidental(bid_.dm, bp, im, path);
+            try {
+                ImportIncidental(bid_.dm, bp, im, path);
+            } catch (const SubcontractEmptiedError& e) {
+                emptied = e.Text();
+            }
         });
+        // A sheet that would leave the subcontract unlisted takes it away, or is not taken.
+        if (!emptied.isEmpty() &&
+            ShowMessageBox(this, MsgKind::Question,
+                           DeleteUnlistedQuestion(emptied + QStringLiteral("\n'아니오'를 누르시면 불러오지 않습니다.")),
+                           MsgButtons::YesNo) == MsgAnswer::Yes) {
+            DeleteSubcontract(bid_.dm, im);
+            ReloadList({});
+            return;
+        }
         ReloadList(im);
     });
 }

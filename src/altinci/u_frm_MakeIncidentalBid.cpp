@@ -387,11 +387,9 @@ bool Tfrm_MakeIncidentalBid::FormClose() {
             SaveMaster(bid_.dm, m);
             return;
         }
-        const MsgAnswer a = ShowMessageBox(
-            this, MsgKind::Question,
-            QStringLiteral("부대입찰 내역이 없습니다.\n부대입찰 정보를 지우시면 부대업체정보가 지워집니다.\n"
-                           "부대입찰 정보를 지우시겠습니까?"),
-            MsgButtons::YesNo);
+        const MsgAnswer a =
+            ShowMessageBox(this, MsgKind::Question, DeleteUnlistedQuestion(QStringLiteral("부대입찰 내역이 없습니다.")),
+                           MsgButtons::YesNo);
         if (a == MsgAnswer::Yes) DeleteSubcontract(bid_.dm, imCd_);
     });
 }

@@ -4,8 +4,11 @@
 #include "data/costaccount/SummaryTables.h"
 #include "platform/grid/GridView.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using tv::costaccount::PartClass;
 
@@ -60,3 +63,11 @@ bool CostAccountPartPanel::IsItem(int row) const {
 QString CostAccountPartPanel::Name(int row) const { return advcg_BidPart->grid().cell(QStringLiteral("qz_Name"), row); }
 
 int CostAccountPartPanel::CurrentRow() const { return advcg_BidPart->grid().currentRow(); }
+
+int CostAccountPartPanel::LeastWidth() const {
+    const tv::grid::GridView& view = *advcg_BidPart;
+    const int names = view.grid().columnIndex(QStringLiteral("qz_Name"));
+    const int beginning = std::min(view.columnWidth(names), 8 * view.fontMetrics().averageCharWidth());
+    return 2 * view.frameWidth() + view.horizontalHeader()->sectionPosition(names) + beginning +
+           view.verticalScrollBar()->sizeHint().width();
+}

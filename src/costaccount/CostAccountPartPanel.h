@@ -24,6 +24,9 @@ public:
     bool IsItem(int row) const;
     QString Name(int row) const;
     int CurrentRow() const;
+    // The least width the list is given beside a statement: its columns up to the part names and
+    // the beginning of the names (a name cut shows whole in its tool tip).
+    int LeastWidth() const;
 
     // A row was chosen (also by Fill's choice of the first row).
     std::function<void(int row)> onChosen;

@@ -19,10 +19,12 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -43,6 +45,14 @@ const QString kCorrectionFailedText =
 // Widens every shown column to its texts, so that no name, rate or heading is cut.
 void FitColumns(tv::grid::GridView& view) {
     for (int c = 0; c < view.grid().columnCount(); ++c) view.widenToContent(c);
+}
+
+// The width that shows every column of the grid without scrolling sideways.
+int WholeWidth(const tv::grid::GridView& view) {
+    int width =
+        2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width() + view.horizontalHeader()->length();
+    if (view.verticalHeader()->isVisible()) width += view.verticalHeader()->width();
+    return width;
 }
 
 // Whether the grid is the single-rate statement's, which shows no formula text but for the
@@ -114,7 +124,7 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     if (variant.partList) {
-        auto* splitter = new QSplitter(Qt::Horizontal, page);
+        auto* splitter = split_ = new QSplitter(Qt::Horizontal, page);
         partPanel = new CostAccountPartPanel(splitter);
         auto* right = new QWidget(splitter);
         auto* rightLayout = new QVBoxLayout(right);
@@ -144,6 +154,9 @@ CostAccountWindow::CostAccountWindow(const tv::costaccount::CostAccountVariant& 
         connect(rg_IncidentalButtons, &QButtonGroup::idClicked, this, [this](int id) { ShowIncidentalView(id == 1); });
         splitter->addWidget(partPanel);
         splitter->addWidget(right);
+        splitter->setStretchFactor(0, 0);
+        splitter->setStretchFactor(1, 1);
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { splitMoved_ = true; });
         pageLayout->addWidget(splitter);
         partPanel->onChosen = [this](int row) { ChoosePart(row); };
     } else {
@@ -276,6 +289,22 @@ void CostAccountWindow::ShowIncidentalView(bool incidental) {
     if (!loaded) return;
     tv::costaccount::WriteInciGrid(advcg_CostAccount_InciPart->grid(), rows);
     FitColumns(*advcg_CostAccount_InciPart);
+    FitPartSplit();
+}
+
+void CostAccountWindow::resizeEvent(QResizeEvent* event) {
+    Tfrm_ChildFrame::resizeEvent(event);
+    FitPartSplit();
+}
+
+void CostAccountWindow::FitPartSplit() {
+    if (!split_ || splitMoved_) return;
+    const int room = split_->width() - split_->handleWidth();
+    if (room <= 0) return;
+    const tv::grid::GridView& shown =
+        advcg_CostAccount_InciPart->isVisibleTo(this) ? *advcg_CostAccount_InciPart : *advcg_CostAccount_Tot;
+    const int list = std::max(partPanel->LeastWidth(), room - WholeWidth(shown));
+    split_->setSizes({list, std::max(0, room - list)});
 }
 
 void CostAccountWindow::ChoosePart(int row) {
@@ -332,6 +361,7 @@ void CostAccountWindow::ShowStatement() {
         view.setRowHeight(row,
                           singleRate ? text : std::max(text, tv::costaccount::RowHeight(statement_->Row(row).size)));
     }
+    FitPartSplit();
 }
 
 bool CostAccountWindow::ValidateCell(int /*col*/, int row, QString& text) {

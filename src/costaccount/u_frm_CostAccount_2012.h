@@ -13,6 +13,7 @@
 
 class OpenBid;
 class QLabel;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -54,6 +55,7 @@ public slots:
 
 protected:
     void FormActivate() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The activation cycle: load, pass, load, VAT hold, all in one transaction.
@@ -71,6 +73,9 @@ private:
     int OverallViewChosen() const;
     void ShowIncidentalView(bool incidental);
     bool IncidentalChoice() const;
+    // With a part list: the statement (or the incidental view) is given the room its columns need
+    // and the part list the rest, at least its least width, until the user moves the splitter.
+    void FitPartSplit();
 
     const tv::costaccount::CostAccountVariant& v_;
     OpenBid& bid_;
@@ -78,4 +83,6 @@ private:
     std::unique_ptr<tv::costaccount::CostStatement> statement_;
     std::unique_ptr<tv::costaccount::CostStatement> overall_;
     bool validating_ = false;
+    QSplitter* split_ = nullptr;  // with a part list
+    bool splitMoved_ = false;     // by the user
 };

@@ -8,6 +8,7 @@
 #include "data/altinci/IncidentalWorkbook.h"
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_frm_Preview.h"
+#include "support/GridTexts.h"
 
 #include <gtest/gtest.h>
 #include <QTimer>
@@ -71,6 +72,8 @@ TEST(IncidentalWindow, TypedPriceIsStoredAndShown) {
     EXPECT_EQ(w.Detail().cell(QStringLiteral("qz_TPrice"), r), QStringLiteral("1,100"));
     EXPECT_EQ(w.Detail().cell(QStringLiteral("qz_TCost"), r), QStringLiteral("5,500"));
     EXPECT_EQ(w.Cost(QStringLiteral("1"), 100), 9200);
+    EXPECT_TRUE(WindowBid::Type(w.Detail(), "qz_TPrice", r, QStringLiteral("3000000000")));
+    EXPECT_EQ(tv::test::CutTexts(*w.window->advcg_InciDetail), QStringList());  // amounts widen at once
     EXPECT_FALSE(
         w.Detail().canEdit(w.Detail().columnIndex(QStringLiteral("qz_TPrice")), w.DetailRow(QStringLiteral("400"))));
 }
@@ -167,6 +170,37 @@ TEST(IncidentalWindow, ExportRefusesAWrongNameThenWritesTheWorkbookAndImportRead
         << boxes.shown[1].text.toStdString();
     EXPECT_EQ(w.Dump(), before);
     EXPECT_EQ(w.Detail().rowCount(), 4);
+}
+
+// A sheet that would leave the subcontract unlisted: No takes nothing, Yes deletes the subcontract.
+TEST(IncidentalWindow, ImportThatLeavesNoListedRowAsksToDeleteTheSubcontract) {
+    WindowBid w;
+    MessageCapture boxes;
+    const QString sheet = w.dir.filePath(QStringLiteral("부대입찰내역_2.xlsx"));
+    const QString setQty =
+        QStringLiteral("UPDATE Incidental_Detail SET ID_Qty = %1 WHERE IM_Cd = 2 AND BD_DetailCd = 300");
+    w.Exec(setQty.arg(0));
+    ASSERT_TRUE(tv::altinci::ExportIncidental(w.dm, w.info.BidName, QStringLiteral("2"), sheet));
+    w.Exec(setQty.arg(3));
+    w.List().setCurrentRow(2);
+    const QString before = w.Dump();
+    boxes.answers = {tv::shell::MsgAnswer::No, tv::shell::MsgAnswer::Yes};
+    w.dialogs.AnswerFile(sheet);
+    w.window->sbtn_ImportFromExcelClick();
+    EXPECT_EQ(w.Dump(), before);
+    EXPECT_EQ(w.List().cell(QStringLiteral("IM_Cd"), 2), QStringLiteral("2"));
+
+    w.dialogs.AnswerFile(sheet);
+    w.window->sbtn_ImportFromExcelClick();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    for (const auto& box : boxes.shown) {
+        EXPECT_EQ(box.kind, tv::shell::MsgKind::Question);
+        EXPECT_TRUE(box.text.startsWith(tv::altinci::SubcontractEmptiedError().Text())) << box.text.toStdString();
+    }
+    EXPECT_TRUE(w.Codes(QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(w.Value(QStringLiteral("SELECT COUNT(*) FROM Incidental_Master WHERE IM_Cd = 2")), QStringLiteral("0"));
+    EXPECT_EQ(w.List().rowCount(), 2);
+    EXPECT_EQ(w.List().cell(QStringLiteral("IM_Cd"), 1), QStringLiteral("1"));
 }
 
 TEST(IncidentalWindow, PrintButtonsPreviewTheirReports) {

@@ -88,6 +88,19 @@ TEST(MakeIncidentalBid, DigitTypedForAPriceBeforeASplitIsWarned) {
     d->sbtn_Close->click();
 }
 
+// A large unit price widens the amount columns at once.
+TEST(MakeIncidentalBid, AmountsShowWholeAfterALargePrice) {
+    InciBid bid;
+    auto d = NewDialog(bid);
+    d->SelectNode(QStringLiteral("200"));
+    tv::grid::GridModel& g = d->advcg_BidDetail->grid();
+    ASSERT_TRUE(g.commitEdit(g.columnIndex(QStringLiteral("qz_Qty")), 3, QStringLiteral("1")));
+    ASSERT_TRUE(g.commitEdit(g.columnIndex(QStringLiteral("qz_DspTPrice")), 3, QStringLiteral("3000000000")));
+    EXPECT_EQ(g.cell(QStringLiteral("qz_DspTCost"), 3), QStringLiteral("3,000,000,000"));
+    EXPECT_EQ(tv::test::CutTexts(*d->advcg_BidDetail), QStringList());
+    d->sbtn_Close->click();
+}
+
 TEST(MakeIncidentalBid, DoubleClickMarksProvidedMaterialOnlyWhileTicked) {
     InciBid bid;
     auto d = NewDialog(bid);

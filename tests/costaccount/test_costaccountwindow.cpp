@@ -261,6 +261,30 @@ TEST_F(CostAccountWindowTest, PartListChoosesThePartOrItemShown) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// On a screen 1024 wide the statement of a part (and its incidental view) shows its names beside
+// their amounts, a long sundry name too, and the part list its part column.
+TEST_F(CostAccountWindowTest, PartStatementShowsNamesAndAmountsTogetherAt1024) {
+    BidSpec spec = tv::test::PartCostBid();
+    spec.SundryRows(R"(
+        하도급대금 및 건설기계대여대금 지급보증서 발급수수료 | 0.081 | 4 |   | 3
+    )");
+    OpenedBid& bid = Build(spec);
+    tv::test::MdiHost narrow({1024, 768});
+    auto* win = narrow.Open<CostAccountWindow>(QStringLiteral("Tfrm_CostAccount"), *bid.open);
+    ASSERT_TRUE(win);
+    const auto shown = [](const tv::grid::GridView& view, const char* column) {
+        const int c = view.grid().columnIndex(QLatin1String(column));
+        const int x = view.columnViewportPosition(c);
+        return x >= 0 && x + view.columnWidth(c) <= view.viewport()->width();
+    };
+    EXPECT_TRUE(shown(*win->partPanel->advcg_BidPart, "qz_PartName"));
+    EXPECT_TRUE(shown(*win->advcg_CostAccount_Tot, "qz_Name"));
+    EXPECT_TRUE(shown(*win->advcg_CostAccount_Tot, "qz_TCost"));
+    win->rg_IncidentalButtons->button(1)->click();
+    EXPECT_TRUE(shown(*win->advcg_CostAccount_InciPart, "qz_Name"));
+    EXPECT_TRUE(shown(*win->advcg_CostAccount_InciPart, "qz_TCost"));
+}
+
 TEST_F(CostAccountWindowTest, OverallPageShowsTheChosenViewAndPrintsIt) {
     OpenedBid& bid = Build(tv::test::PartCostBid());
     tv::test::AddAlternativeItem(bid);

@@ -184,6 +184,14 @@ MasterValues ReadMaster(const Query& q) {
     return m;
 }
 
+// Whether the subcontract `imCd` (an SQL expression) holds an item row of a kind other than "6".
+QString ListedCondition(const QString& imCd) {
+    return QStringLiteral(
+               "EXISTS (SELECT 1 FROM Incidental_Detail d WHERE d.IM_Cd = %1 AND d.ID_Class = 'S' "
+               "AND COALESCE(d.ID_Kind, '') <> '6')")
+        .arg(imCd);
+}
+
 }  // namespace
 
 QString PartName(const QString& partCd) {
@@ -241,14 +249,13 @@ const char kProvidedSql[] =
 
 std::vector<SubcontractRow> LoadSubcontracts(Tdm_Main& dm, const QString& bpCd) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral(
-        "SELECT m.*, "
-        "(SELECT COALESCE(SUM(d.ID_TCost), 0) FROM Incidental_Detail d WHERE d.IM_Cd = m.IM_Cd "
-        " AND d.ID_Class = 'S' AND COALESCE(d.ID_Kind, '') <> '6') AS qz_Contract, "
-        "(SELECT COALESCE(SUM(d.ID_TCost), 0) FROM Incidental_Detail d WHERE d.IM_Cd = m.IM_Cd "
-        " AND d.ID_Class = 'S' AND d.ID_Kind IN ('2', '3', '8')) AS qz_Provided "
-        "FROM Incidental_Master m WHERE m.BP_Cd = :p_BP_Cd AND EXISTS (SELECT 1 FROM Incidental_Detail d "
-        "WHERE d.IM_Cd = m.IM_Cd AND d.ID_Class = 'S' AND COALESCE(d.ID_Kind, '') <> '6') ORDER BY m.IM_Cd"));
+    q.SetSQL(QStringLiteral("SELECT m.*, "
+                            "(SELECT COALESCE(SUM(d.ID_TCost), 0) FROM Incidental_Detail d WHERE d.IM_Cd = m.IM_Cd "
+                            " AND d.ID_Class = 'S' AND COALESCE(d.ID_Kind, '') <> '6') AS qz_Contract, "
+                            "(SELECT COALESCE(SUM(d.ID_TCost), 0) FROM Incidental_Detail d WHERE d.IM_Cd = m.IM_Cd "
+                            " AND d.ID_Class = 'S' AND d.ID_Kind IN ('2', '3', '8')) AS qz_Provided "
+                            "FROM Incidental_Master m WHERE m.BP_Cd = :p_BP_Cd AND ") +
+             ListedCondition(QStringLiteral("m.IM_Cd")) + QStringLiteral(" ORDER BY m.IM_Cd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), Code(bpCd));
     q.Open();
     std::vector<SubcontractRow> rows;
@@ -331,6 +338,19 @@ bool HasNonSundryRows(Tdm_Main& dm, const QString& imCd) {
     q.SetParam(QStringLiteral("p_IM_Cd"), Code(imCd));
     q.Open();
     return q.FieldByIndex(0).AsInteger() > 0;
+}
+
+bool IsListed(Tdm_Main& dm, const QString& imCd) {
+    Query q(dm.ADOConn);
+    q.SetSQL(QStringLiteral("SELECT ") + ListedCondition(QStringLiteral(":p_IM_Cd")));
+    q.SetParam(QStringLiteral("p_IM_Cd"), Code(imCd));
+    q.Open();
+    return q.FieldByIndex(0).AsInteger() != 0;
+}
+
+QString DeleteUnlistedQuestion(const QString& lead) {
+    return lead +
+           QStringLiteral("\n부대입찰 정보를 지우시면 부대업체정보가 지워집니다.\n부대입찰 정보를 지우시겠습니까?");
 }
 
 void DeleteSubcontract(Tdm_Main& dm, const QString& imCd) {

@@ -49,8 +49,11 @@ struct SubcontractRow : MasterValues {
     long double provided = 0;  // ProvidedAmount
 };
 
-// The subcontracts of a part that hold an item row of a kind other than "6", by IM_Cd.
+// The subcontracts of a part that are listed (IsListed), by IM_Cd.
 std::vector<SubcontractRow> LoadSubcontracts(Tdm_Main& dm, const QString& bpCd);
+// Whether the subcontract holds an item row of a kind other than "6": only such a subcontract is
+// listed and printed, and none is left without one but by the user's choice.
+bool IsListed(Tdm_Main& dm, const QString& imCd);
 MasterValues LoadMaster(Tdm_Main& dm, const QString& imCd);  // IncidentalError when missing
 
 // Sum of ID_TCost over the item rows of a kind other than "6".
@@ -66,6 +69,8 @@ QString InsertSubcontract(Tdm_Main& dm, const QString& bpCd);
 void SaveMaster(Tdm_Main& dm, const MasterValues& values);
 // Whether the subcontract holds a row of a kind other than "6".
 bool HasNonSundryRows(Tdm_Main& dm, const QString& imCd);
+// The question before an unlisted subcontract goes: `lead` says why, then what is lost.
+QString DeleteUnlistedQuestion(const QString& lead);
 // Deletes the rows of the subcontract, then its master row, in one transaction.
 void DeleteSubcontract(Tdm_Main& dm, const QString& imCd);
 

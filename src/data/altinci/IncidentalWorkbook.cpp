@@ -140,6 +140,9 @@ void CheckSums(Tdm_Main& dm, qint64 im) {
 
 }  // namespace
 
+SubcontractEmptiedError::SubcontractEmptiedError()
+    : IncidentalError(QStringLiteral("불러올 부대입찰내역에는 수량이 있는 하도급 내역(제잡비 제외)이 없습니다.")) {}
+
 bool IsIncidentalWorkbookName(const QString& path) { return QFileInfo(path).fileName().startsWith(kWorkbookPrefix); }
 
 QString WorkbookNameRefusedText() {
@@ -290,6 +293,7 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
     RemoveEmptiedRows(dm, im, emptied);
     RecomputeGroupSums(dm, imCd);
     CheckSums(dm, im);
+    if (!IsListed(dm, imCd)) throw SubcontractEmptiedError();
     t.Commit();
 }
 

@@ -3,6 +3,8 @@
 // legend sheet. An import writes the values of each sheet row back into the subcontract's row
 // at the same position, which keeps every row's key and parent on its bill row; a workbook whose
 // rows are not the subcontract's rows is refused, naming the row, and nothing changes.
+#include "data/altinci/IncidentalStore.h"
+
 #include <QString>
 #include <functional>
 
@@ -22,6 +24,13 @@ QString WorkbookNameRefusedText();
 bool ExportIncidental(Tdm_Main& dm, const QString& bidName, const QString& imCd, const QString& path,
                       QString* error = nullptr, const std::function<void()>& step = {});
 
+// An import that would leave the subcontract unlisted (IsListed): every item row other than the
+// sundry ones imported with quantity 0. Nothing is changed; the subcontract may go instead.
+class SubcontractEmptiedError : public IncidentalError {
+public:
+    SubcontractEmptiedError();
+};
+
 // Replaces the values of the rows of subcontract `imCd` of part `bpCd` with the first sheet of
 // the workbook at `path` (.xlsx or .xls), in one transaction; the group rows then carry the sums
 // of the item amounts below them. Quantities are checked as typed ones are: an item row of
@@ -29,7 +38,8 @@ bool ExportIncidental(Tdm_Main& dm, const QString& bidName, const QString& imCd,
 // IncidentalError with the message (tv::db::DbError on a database failure), and nothing changes,
 // for a sheet of more rows than the subcontract (refused while it is read), a row that is not the
 // subcontract's, a level that is no whole number from 1 to 7 (or the row's own), a negative
-// quantity or one above what the bill leaves, or a number or sum outside the range of amounts.
+// quantity or one above what the bill leaves, or a number or sum outside the range of amounts;
+// SubcontractEmptiedError for a sheet that leaves the subcontract unlisted.
 void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, const QString& path);
 
 }  // namespace tv::altinci

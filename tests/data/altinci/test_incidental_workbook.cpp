@@ -152,38 +152,47 @@ TEST_P(WorkbookRefused, NamesTheRowAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorkbookRefused,
-    ::testing::Values(RefusedCase{"RenamedRow", QJsonArray{QJsonArray{4, 5, QStringLiteral("거푸집 (변경)")}},
-                                  "4번째 행 \"거푸집 (변경)\"이(가) 하도급 내역의 \"거푸집\"과(와) 맞지 않습니다."},
-                      RefusedCase{"MissingRow", QJsonArray{QJsonArray{QStringLiteral("delete"), 4}},
-                                  "부대입찰내역의 행 수(7)가 하도급 내역의 행 수(8)와 다릅니다."},
-                      // A tool that does not calculate stores no result: the amount would read as 0.
-                      RefusedCase{"FormulaWithoutResult", QJsonArray{QJsonArray{4, 10, QStringLiteral("=H4*I4")}},
-                                  "Cell J4 holds a formula without its calculated value"},
-                      RefusedCase{"QuantityNoNumber", QJsonArray{QJsonArray{9, 8, QStringLiteral("한 식")}},
-                                  "9번째 행: 수량 \"한 식\"은(는) 숫자가 아닙니다."},
-                      RefusedCase{"LevelNoNumber", QJsonArray{QJsonArray{3, 4, QStringLiteral("둘")}},
-                                  "3번째 행: Level \"둘\"은(는) 1에서 7까지의 정수가 아닙니다."},
-                      // 거푸집: whole 10, subcontract 2 holds 3.
-                      RefusedCase{"QuantityAboveTheWhole", QJsonArray{QJsonArray{4, 8, 8}},
-                                  "4번째 행 \"거푸집\": 하도급가능 수량 초과."},
-                      RefusedCase{"NegativeQuantity", QJsonArray{QJsonArray{4, 8, -20}},
-                                  "4번째 행 \"거푸집\": 수량은 0 이상이어야 합니다."},
-                      // Whole numbers are checked before they are converted.
-                      RefusedCase{"LevelBeyondAWholeNumberType", QJsonArray{QJsonArray{3, 4, 1e19}},
-                                  "3번째 행: Level \"1e+19\"은(는) 1에서 7까지의 정수가 아닙니다."},
-                      RefusedCase{"LevelAboveTheLegend", QJsonArray{QJsonArray{3, 4, 8}},
-                                  "3번째 행: Level \"8\"은(는) 1에서 7까지의 정수가 아닙니다."},
-                      // Numbers, and the sums they make, within the range of amounts.
-                      RefusedCase{"AmountOutOfRange", QJsonArray{QJsonArray{4, 10, 1e308}},
-                                  "4번째 행: 합계 \"1e+308\": 숫자의 크기는 900,000,000,000,000 미만이어야 합니다."},
-                      RefusedCase{"AmountBeyondADouble", QJsonArray{QJsonArray{4, 10, QStringLiteral("1e400")}},
-                                  "4번째 행: 합계 \"1e400\": 숫자의 크기는"},
-                      RefusedCase{"SumOutOfRange", QJsonArray{QJsonArray{4, 10, 5e14}, QJsonArray{5, 10, 5e14}},
-                                  "부대입찰내역의 합계 금액이 너무 큽니다."},
-                      // A sheet longer than the subcontract stops being read at the first row
-                      // beyond it.
-                      RefusedCase{"MoreRowsThanTheSubcontract", QJsonArray{QJsonArray{2000, 1, QStringLiteral("S")}},
-                                  "부대입찰내역의 행이 하도급 내역의 행 수(8)보다 많습니다."}),
+    ::testing::Values(
+        RefusedCase{"RenamedRow", QJsonArray{QJsonArray{4, 5, QStringLiteral("거푸집 (변경)")}},
+                    "4번째 행 \"거푸집 (변경)\"이(가) 하도급 내역의 \"거푸집\"과(와) 맞지 않습니다."},
+        RefusedCase{"MissingRow", QJsonArray{QJsonArray{QStringLiteral("delete"), 4}},
+                    "부대입찰내역의 행 수(7)가 하도급 내역의 행 수(8)와 다릅니다."},
+        // A tool that does not calculate stores no result: the amount would read as 0.
+        RefusedCase{"FormulaWithoutResult", QJsonArray{QJsonArray{4, 10, QStringLiteral("=H4*I4")}},
+                    "Cell J4 holds a formula without its calculated value"},
+        RefusedCase{"QuantityNoNumber", QJsonArray{QJsonArray{9, 8, QStringLiteral("한 식")}},
+                    "9번째 행: 수량 \"한 식\"은(는) 숫자가 아닙니다."},
+        RefusedCase{"LevelNoNumber", QJsonArray{QJsonArray{3, 4, QStringLiteral("둘")}},
+                    "3번째 행: Level \"둘\"은(는) 1에서 7까지의 정수가 아닙니다."},
+        // 거푸집: whole 10, subcontract 2 holds 3.
+        RefusedCase{"QuantityAboveTheWhole", QJsonArray{QJsonArray{4, 8, 8}},
+                    "4번째 행 \"거푸집\": 하도급가능 수량 초과."},
+        RefusedCase{"NegativeQuantity", QJsonArray{QJsonArray{4, 8, -20}},
+                    "4번째 행 \"거푸집\": 수량은 0 이상이어야 합니다."},
+        // Whole numbers are checked before they are converted.
+        RefusedCase{"LevelBeyondAWholeNumberType", QJsonArray{QJsonArray{3, 4, 1e19}},
+                    "3번째 행: Level \"1e+19\"은(는) 1에서 7까지의 정수가 아닙니다."},
+        RefusedCase{"LevelAboveTheLegend", QJsonArray{QJsonArray{3, 4, 8}},
+                    "3번째 행: Level \"8\"은(는) 1에서 7까지의 정수가 아닙니다."},
+        // Numbers, and the sums they make, within the range of amounts.
+        RefusedCase{"AmountOutOfRange", QJsonArray{QJsonArray{4, 10, 1e308}},
+                    "4번째 행: 합계 \"1e+308\": 숫자의 크기는 900,000,000,000,000 미만이어야 합니다."},
+        RefusedCase{"AmountBeyondADouble", QJsonArray{QJsonArray{4, 10, QStringLiteral("1e400")}},
+                    "4번째 행: 합계 \"1e400\": 숫자의 크기는"},
+        RefusedCase{"SumOutOfRange", QJsonArray{QJsonArray{4, 10, 5e14}, QJsonArray{5, 10, 5e14}},
+                    "부대입찰내역의 합계 금액이 너무 큽니다."},
+        // Every item row but the sundry one to 0 would leave the subcontract unlisted.
+        RefusedCase{"NoListedRowLeft",
+                    QJsonArray{QJsonArray{4, 8, 0}, QJsonArray{5, 8, 0}, QJsonArray{7, 8, 0}, QJsonArray{8, 8, 0}},
+                    "불러올 부대입찰내역에는 수량이 있는 하도급 내역(제잡비 제외)이 없습니다."},
+        RefusedCase{"EveryItemMadeSundry",
+                    QJsonArray{QJsonArray{4, 2, QStringLiteral("6")}, QJsonArray{5, 2, QStringLiteral("6")},
+                               QJsonArray{7, 2, QStringLiteral("6")}, QJsonArray{8, 2, QStringLiteral("6")}},
+                    "불러올 부대입찰내역에는 수량이 있는 하도급 내역(제잡비 제외)이 없습니다."},
+        // A sheet longer than the subcontract stops being read at the first row
+        // beyond it.
+        RefusedCase{"MoreRowsThanTheSubcontract", QJsonArray{QJsonArray{2000, 1, QStringLiteral("S")}},
+                    "부대입찰내역의 행이 하도급 내역의 행 수(8)보다 많습니다."}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 // A quantity of 0 takes the row away as a typed 0 does, with the group left without rows;
