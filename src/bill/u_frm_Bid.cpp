@@ -1,4 +1,5 @@
 #include "bill/u_frm_Bid.h"
+#include "data/BillRow.h"
 #include "data/ErrorText.h"
 #include "dialogs/ToolButtons.h"
 
@@ -39,6 +40,11 @@
 #include <QVBoxLayout>
 #include <optional>
 #include <stdexcept>
+
+using tv::data::KindSql;
+using tv::data::kItemClassSql;
+using tv::data::kStatementItemKinds;
+using tv::data::RowKind;
 
 using namespace tv::bill;
 using tv::grid::GridModel;
@@ -857,11 +863,13 @@ std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) 
     if (!v_.assessed) {
         // Items priced by their whole-bid multiplier, and the sundry-expense rows.
         const QString items = QStringLiteral(
-            "SELECT IFNULL(SUM(BD_TCost * BD_SumPQty), 0) FROM Bid_Detail "
-            "WHERE BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7')");
+                                  "SELECT IFNULL(SUM(BD_TCost * BD_SumPQty), 0) FROM Bid_Detail "
+                                  "WHERE BD_Class = %1 AND BD_Kind IN %2")
+                                  .arg(kItemClassSql, KindSql(kStatementItemKinds));
         const QString sundry = QStringLiteral(
-            "SELECT IFNULL(SUM(BD_TCost), 0) FROM Bid_Detail "
-            "WHERE BD_Class = 'S' AND BD_Kind = '6'");
+                                   "SELECT IFNULL(SUM(BD_TCost), 0) FROM Bid_Detail "
+                                   "WHERE BD_Class = %1 AND BD_Kind = %2")
+                                   .arg(kItemClassSql, KindSql(RowKind::Sundry));
         if (scope == CoverScope::Bid) {
             q.SetSQL(QStringLiteral("SELECT (%1) + (%2) AS TOTALCOST").arg(items, sundry));
             job.title = Tqrpt_FirstPage::CoverTitle(bid_.BidKind, QStringLiteral("총 괄"));
@@ -884,9 +892,9 @@ std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) 
             job.title = Tqrpt_FirstPage::CoverTitle(bid_.BidKind, PartNameOf(part));
         }
     } else {
-        q.SetSQL(
-            QStringLiteral("SELECT SUM(BD_TCost) AS TOTALCOST FROM Bid_Detail "
-                           "WHERE BD_Class = 'S' AND BD_Kind <> '2' AND BD_Kind <> '3'"));
+        q.SetSQL(QStringLiteral("SELECT SUM(BD_TCost) AS TOTALCOST FROM Bid_Detail "
+                                "WHERE BD_Class = %1 AND BD_Kind <> %2 AND BD_Kind <> %3")
+                     .arg(kItemClassSql, KindSql(RowKind::GovMaterial), KindSql(RowKind::GovWorkType)));
         job.title = Tqrpt_FirstPage::CoverTitle(bid_.BidKind);
     }
     q.Open();

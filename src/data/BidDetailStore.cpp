@@ -76,9 +76,9 @@ int BidDetailStore::SetItemAmounts(const QVariant& part, const QVariant& detail,
 
 int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
     tv::db::Query q(db_);
-    q.SetSQL(
-        QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
-                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetSQL(QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :p_TCost "
+                            "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = %1")
+                 .arg(KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_TCost"), tCost);
     q.SetParam(kPart, part);
     q.SetParam(kDetail, detail);
@@ -87,9 +87,9 @@ int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
 
 int BidDetailStore::SetSundryMemo(qint64 part, qint64 detail, const QString& memo) {
     tv::db::Query q(db_);
-    q.SetSQL(
-        QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
-                       "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = '6'"));
+    q.SetSQL(QStringLiteral("UPDATE Bid_Detail SET BD_Memo = :p_Memo "
+                            "WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd AND BD_Kind = %1")
+                 .arg(KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_Memo"), memo);
     q.SetParam(kPart, part);
     q.SetParam(kDetail, detail);

@@ -1,5 +1,7 @@
 #include "data/BidOpenChecks.h"
 
+#include "data/BillRow.h"
+
 #include "data/BidInfo.h"
 #include "data/BidSchema.h"
 #include "platform/db/DbError.h"
@@ -45,9 +47,9 @@ bool PartLacksMaker(tv::db::Query& q) {
 
 bool NeedsRecalcOnOpen(tv::db::Query& q) {
     q.Close();
-    q.SetSQL(
-        QStringLiteral("SELECT IIF(BD_TCost IS NULL, '0', BD_TCost) AS qz_TCost FROM Bid_Detail "
-                       "WHERE BD_Kind = '0' AND BD_Level = 1 ORDER BY BP_Cd, BD_DetailCd LIMIT 1"));
+    q.SetSQL(QStringLiteral("SELECT IIF(BD_TCost IS NULL, '0', BD_TCost) AS qz_TCost FROM Bid_Detail "
+                            "WHERE BD_Kind = %1 AND BD_Level = 1 ORDER BY BP_Cd, BD_DetailCd LIMIT 1")
+                 .arg(tv::data::KindSql(tv::data::RowKind::Work)));
     q.OpenForward();
     // No row reads as NULL, that is 0.
     const bool empty = q.FieldByName(QStringLiteral("qz_TCost")).AsCurrency() == 0;

@@ -50,27 +50,63 @@ enum class RowKind : char16_t {
     Provided = u'8',     // priced like "0"; an incidental row of material provided ("사급")
 };
 inline bool IsKind(const QString& kind, RowKind k) { return kind.size() == 1 && kind.front() == QChar(char16_t(k)); }
+inline QString KindCode(RowKind k) { return QString(QChar(char16_t(k))); }
+
+// A set of kinds; the rules test a kind against it and their SQL lists it, from the one set.
+template <std::size_t N>
+using KindSet = std::array<RowKind, N>;
+
+template <std::size_t N>
+inline bool IsKindIn(const QString& kind, const KindSet<N>& kinds) {
+    for (const RowKind k : kinds)
+        if (IsKind(kind, k)) return true;
+    return false;
+}
 inline bool IsKindIn(const QString& kind, std::initializer_list<RowKind> kinds) {
     for (const RowKind k : kinds)
         if (IsKind(kind, k)) return true;
     return false;
 }
-inline QString KindCode(RowKind k) { return QString(QChar(char16_t(k))); }
+
+// No price is entered: "1", "2", "3", "4", "7".
+inline constexpr KindSet<5> kLockedKinds{RowKind::NoPrice, RowKind::GovMaterial, RowKind::GovWorkType,
+                                         RowKind::PsWorkType, RowKind::PsItem};
+// Rows the Enter key stops at, and groups whose amounts are their children's sums: "0", "5".
+inline constexpr KindSet<2> kEnterTargetKinds{RowKind::Work, RowKind::Excluded};
+// Items whose costs follow from their quantity and unit prices: "0", "5", "7", "8".
+inline constexpr KindSet<4> kPricedItemKinds{RowKind::Work, RowKind::Excluded, RowKind::PsItem, RowKind::Provided};
+// Items whose costs a group's roll-up adds: "0", "7", "8".
+inline constexpr KindSet<3> kRolledUpItemKinds{RowKind::Work, RowKind::PsItem, RowKind::Provided};
+// The direct costs of a cost statement: "0", "7".
+inline constexpr KindSet<2> kDirectCostKinds{RowKind::Work, RowKind::PsItem};
+// Items of the bid's own work that a statement totals: "0", "4", "5", "7".
+inline constexpr KindSet<4> kStatementItemKinds{RowKind::Work, RowKind::PsWorkType, RowKind::Excluded, RowKind::PsItem};
+// Rows the rates of a cost statement do not apply to: "4", "5", "6".
+inline constexpr KindSet<3> kRateExemptKinds{RowKind::PsWorkType, RowKind::Excluded, RowKind::Sundry};
+// Material the owner provides: "2", "3".
+inline constexpr KindSet<2> kGovKinds{RowKind::GovMaterial, RowKind::GovWorkType};
+// A subcontract's provided material: "2", "3", "8".
+inline constexpr KindSet<3> kProvidedKinds{RowKind::GovMaterial, RowKind::GovWorkType, RowKind::Provided};
+// Rows outside an alternative item's contract amount: "2", "3", "6".
+inline constexpr KindSet<3> kOutsideContractKinds{RowKind::GovMaterial, RowKind::GovWorkType, RowKind::Sundry};
 
 inline bool IsSundryKind(const QString& kind) { return IsKind(kind, RowKind::Sundry); }
-// No price is entered: "1", "2", "3", "4", "7".
-inline bool IsLockedKind(const QString& kind) {
-    using enum RowKind;
-    return IsKindIn(kind, {NoPrice, GovMaterial, GovWorkType, PsWorkType, PsItem});
-}
-// Rows the Enter key stops at, and groups whose amounts are their children's sums: "0", "5".
-inline bool IsEnterTargetKind(const QString& kind) { return IsKindIn(kind, {RowKind::Work, RowKind::Excluded}); }
+inline bool IsLockedKind(const QString& kind) { return IsKindIn(kind, kLockedKinds); }
+inline bool IsEnterTargetKind(const QString& kind) { return IsKindIn(kind, kEnterTargetKinds); }
 inline bool IsRolledUpGroupKind(const QString& kind) { return IsEnterTargetKind(kind); }
-// Items whose costs follow from their quantity and unit prices: "0", "5", "7", "8".
-inline bool IsPricedItemKind(const QString& kind) {
-    using enum RowKind;
-    return IsKindIn(kind, {Work, Excluded, PsItem, Provided});
+inline bool IsPricedItemKind(const QString& kind) { return IsKindIn(kind, kPricedItemKinds); }
+
+// Kinds and classes in SQL text: a kind as a literal ('6'), a set as a list for IN (('0', '7')),
+// the classes as literals ('S', 'G'). The codes are the program's own, never the user's.
+inline QString KindSql(RowKind k) { return QLatin1Char('\'') + KindCode(k) + QLatin1Char('\''); }
+template <std::size_t N>
+inline QString KindSql(const KindSet<N>& kinds) {
+    QString out = QStringLiteral("(");
+    for (std::size_t i = 0; i < N; ++i) out += (i ? QStringLiteral(", ") : QString()) + KindSql(kinds[i]);
+    return out + QLatin1Char(')');
 }
+inline const QString kItemClassSql = QStringLiteral("'S'");
+inline const QString kGroupClassSql = QStringLiteral("'G'");
 
 struct BillRow {
     QString detailCd, bpCd, pCd, cls, kind, sundryPos, acode, name, size, unit, memo;

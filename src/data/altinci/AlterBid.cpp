@@ -10,6 +10,11 @@
 #include <array>
 #include <cmath>
 
+using tv::data::KindSql;
+using tv::data::kItemClassSql;
+using tv::data::kOutsideContractKinds;
+using tv::data::RowKind;
+
 namespace tv::altinci {
 
 using tv::data::IsGroupClass;
@@ -223,9 +228,10 @@ void RollUpAlterDetail(std::vector<AlterDetailRow>& rows) {
 long double AlterCoverTotal(Connection& db, qint64 amCd) {
     Query q(db);
     q.SetSQL(QStringLiteral(
-        "SELECT COALESCE((SELECT SUM(AD_TCost * AD_SumPQty) FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd "
-        "AND AD_Class = 'S' AND AD_Kind NOT IN ('2', '3', '6')), 0) + COALESCE((SELECT SUM(AD_TCost) "
-        "FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd AND AD_Class = 'S' AND AD_Kind = '6'), 0) AS qz_Total"));
+                 "SELECT COALESCE((SELECT SUM(AD_TCost * AD_SumPQty) FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd "
+                 "AND AD_Class = %1 AND AD_Kind NOT IN %2), 0) + COALESCE((SELECT SUM(AD_TCost) "
+                 "FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd AND AD_Class = %3 AND AD_Kind = %4), 0) AS qz_Total")
+                 .arg(kItemClassSql, KindSql(kOutsideContractKinds), kItemClassSql, KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
     q.Open();
     return q.FieldByIndex(0).AsFloat();

@@ -1,8 +1,12 @@
 #include "data/altinci/AlterDetailStore.h"
 
+#include "data/BillRow.h"
 #include "platform/db/Query.h"
 
 #include <QVariant>
+
+using tv::data::KindSql;
+using tv::data::RowKind;
 
 namespace tv::altinci {
 
@@ -96,9 +100,9 @@ int AlterDetailStore::SetCode(qint64 amCd, qint64 from, qint64 to) {
 
 int AlterDetailStore::SetSundryCost(qint64 amCd, qint64 detailCd, double tCost) {
     Query q(db_);
-    q.SetSQL(
-        QStringLiteral("UPDATE Alternative_Detail SET AD_TCost = :p_TCost "
-                       "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = '6'"));
+    q.SetSQL(QStringLiteral("UPDATE Alternative_Detail SET AD_TCost = :p_TCost "
+                            "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = %1")
+                 .arg(KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_TCost"), tCost);
     q.SetParam(QStringLiteral("p_BP_Cd"), amCd);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detailCd);
@@ -107,9 +111,9 @@ int AlterDetailStore::SetSundryCost(qint64 amCd, qint64 detailCd, double tCost) 
 
 int AlterDetailStore::SetSundryMemo(qint64 amCd, qint64 detailCd, const QString& memo) {
     Query q(db_);
-    q.SetSQL(
-        QStringLiteral("UPDATE Alternative_Detail SET AD_Memo = :p_Memo "
-                       "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = '6'"));
+    q.SetSQL(QStringLiteral("UPDATE Alternative_Detail SET AD_Memo = :p_Memo "
+                            "WHERE AM_Cd = :p_BP_Cd AND AD_DetailCd = :p_BD_DetailCd AND AD_Kind = %1")
+                 .arg(KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_Memo"), memo);
     q.SetParam(QStringLiteral("p_BP_Cd"), amCd);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detailCd);
@@ -125,7 +129,8 @@ void AlterDetailStore::DeleteItemRows(qint64 amCd) {
 
 void AlterDetailStore::DeleteSundryRows(qint64 amCd) {
     Query q(db_);
-    q.SetSQL(QStringLiteral("DELETE FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd AND AD_Kind = '6'"));
+    q.SetSQL(QStringLiteral("DELETE FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd AND AD_Kind = %1")
+                 .arg(KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
     q.ExecSQL();
 }

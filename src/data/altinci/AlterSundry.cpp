@@ -11,6 +11,9 @@
 #include <cmath>
 #include <set>
 
+using tv::data::KindSql;
+using tv::data::RowKind;
+
 namespace tv::altinci {
 
 using tv::db::Connection;
@@ -89,9 +92,9 @@ constexpr StandardRow kStandardRows[] = {
 
 qint64 LargestOtherCode(Connection& db, qint64 amCd) {
     Query q(db);
-    q.SetSQL(
-        QStringLiteral("SELECT COALESCE(MAX(AD_DetailCd), 0) FROM Alternative_Detail "
-                       "WHERE AM_Cd = :p_AM_Cd AND (AD_Kind IS NULL OR AD_Kind <> '6')"));
+    q.SetSQL(QStringLiteral("SELECT COALESCE(MAX(AD_DetailCd), 0) FROM Alternative_Detail "
+                            "WHERE AM_Cd = :p_AM_Cd AND (AD_Kind IS NULL OR AD_Kind <> %1)")
+                 .arg(KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
     q.Open();
     return q.FieldByIndex(0).AsInteger();

@@ -10,6 +10,10 @@
 #include <QHash>
 #include <cmath>
 
+using tv::data::kGroupClassSql;
+using tv::data::KindSql;
+using tv::data::kItemClassSql;
+
 namespace tv::altinci {
 
 using tv::data::IsGroupClass;
@@ -250,9 +254,9 @@ RowLook SplitLook(const GridModel& grid, int row) {
 
 std::vector<InciTreeNode> LoadInciTree(Tdm_Main& dm, const QString& bpCd) {
     Query q(dm.ADOConn);
-    q.SetSQL(
-        QStringLiteral("SELECT BD_DetailCd, BD_Name, BD_Level FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd "
-                       "AND BD_Class = 'G' ORDER BY BD_DetailCd"));
+    q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BD_Name, BD_Level FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd "
+                            "AND BD_Class = %1 ORDER BY BD_DetailCd")
+                 .arg(kGroupClassSql));
     q.SetParam(QStringLiteral("p_BP_Cd"), bpCd.trimmed().toLongLong());
     q.Open();
     struct Item {
@@ -306,7 +310,8 @@ struct SplitValues {
 std::vector<SplitValues> QuerySplit(Tdm_Main& dm, const QString& bpCd, const QString& imCd, const QString& where,
                                     const QString& order, qint64 code, bool sundryRows) {
     Query q(dm.ADOConn);
-    const QString itemFilter = sundryRows ? QStringLiteral("x.ID_Kind = '6'") : QStringLiteral("x.ID_Class = 'S'");
+    const QString itemFilter = sundryRows ? QStringLiteral("x.ID_Kind = %1").arg(KindSql(RowKind::Sundry))
+                                          : QStringLiteral("x.ID_Class = %1").arg(kItemClassSql);
     q.SetSQL(QStringLiteral(
                  "SELECT bd.BD_DetailCd, bd.BP_Cd, bd.BD_PCd, bd.BD_Class, bd.BD_Kind, bd.BD_SundryPos, bd.BD_Level, "
                  "bd.BD_Name, bd.BD_Size, bd.BD_Unit, bd.BD_Qty, IFNULL(bd.BD_SumPQty, 1), bd.BD_TPrice, bd.BD_TCost, "
@@ -445,12 +450,14 @@ int LoadSplitGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QStr
         heading.name = QStringLiteral("제잡비");
         rows.push_back(heading);
         for (SplitValues& v :
-             QuerySplit(dm, bpCd, imCd, QStringLiteral("bd.BD_Kind = '6'"), QStringLiteral("bd.BD_DetailCd"), 0, true))
+             QuerySplit(dm, bpCd, imCd, QStringLiteral("bd.BD_Kind = %1").arg(KindSql(RowKind::Sundry)),
+                        QStringLiteral("bd.BD_DetailCd"), 0, true))
             rows.push_back(std::move(v));
     } else {
         rows = QuerySplit(dm, bpCd, imCd,
                           QStringLiteral("(bd.BD_DetailCd = :p_Code OR bd.BD_PCd = :p_Code) "
-                                         "AND COALESCE(bd.BD_Kind, '') <> '6'"),
+                                         "AND COALESCE(bd.BD_Kind, '') <> %1")
+                              .arg(KindSql(RowKind::Sundry)),
                           QStringLiteral("bd.BD_DetailCd <> :p_Code, bd.BD_DetailCd"), node.toLongLong(), false);
     }
     grid.beginUpdate();

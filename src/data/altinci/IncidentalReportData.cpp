@@ -1,10 +1,15 @@
 #include "data/altinci/IncidentalReportData.h"
 
+#include "data/BillRow.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/Query.h"
 
 #include <algorithm>
+
+using tv::data::KindSql;
+using tv::data::kItemClassSql;
+using tv::data::RowKind;
 
 namespace tv::altinci {
 
@@ -13,10 +18,12 @@ using tv::db::Query;
 std::vector<InciListRow> LoadInciList(Tdm_Main& dm, const QString& bpCd) {
     std::vector<InciListRow> rows;
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral(
-        "SELECT COALESCE(SUM(d.ID_Qty * bd.BD_TPrice), 0) FROM Incidental_Detail d JOIN Bid_Detail bd "
-        "ON bd.BP_Cd = :p_BP_Cd AND bd.BD_DetailCd = d.BD_DetailCd WHERE d.IM_Cd = :p_IM_Cd AND d.ID_Class = 'S' "
-        "AND COALESCE(d.ID_Kind, '') <> '6'"));
+    q.SetSQL(
+        QStringLiteral(
+            "SELECT COALESCE(SUM(d.ID_Qty * bd.BD_TPrice), 0) FROM Incidental_Detail d JOIN Bid_Detail bd "
+            "ON bd.BP_Cd = :p_BP_Cd AND bd.BD_DetailCd = d.BD_DetailCd WHERE d.IM_Cd = :p_IM_Cd AND d.ID_Class = %1 "
+            "AND COALESCE(d.ID_Kind, '') <> %2")
+            .arg(kItemClassSql, KindSql(RowKind::Sundry)));
     for (const SubcontractRow& s : LoadSubcontracts(dm, bpCd)) {
         InciListRow r;
         r.master = s;

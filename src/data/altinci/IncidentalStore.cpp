@@ -10,6 +10,11 @@
 #include <cmath>
 #include <optional>
 
+using tv::data::KindSql;
+using tv::data::kItemClassSql;
+using tv::data::kProvidedKinds;
+using tv::data::RowKind;
+
 namespace tv::altinci {
 
 using tv::data::IsGroupClass;
@@ -147,9 +152,11 @@ bool HasChildren(Tdm_Main& dm, qint64 im, qint64 pCd) {
 
 long double HeldQuantity(Tdm_Main& dm, qint64 bp, qint64 detail) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral(
-        "SELECT COALESCE(SUM(d.ID_Qty), 0) FROM Incidental_Detail d JOIN Incidental_Master m ON m.IM_Cd = d.IM_Cd "
-        "WHERE m.BP_Cd = :p_BP_Cd AND d.BD_DetailCd = :p_BD_DetailCd AND d.ID_Class = 'S'"));
+    q.SetSQL(
+        QStringLiteral(
+            "SELECT COALESCE(SUM(d.ID_Qty), 0) FROM Incidental_Detail d JOIN Incidental_Master m ON m.IM_Cd = d.IM_Cd "
+            "WHERE m.BP_Cd = :p_BP_Cd AND d.BD_DetailCd = :p_BD_DetailCd AND d.ID_Class = %1")
+            .arg(kItemClassSql));
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
     q.Open();
@@ -187,9 +194,9 @@ MasterValues ReadMaster(const Query& q) {
 // Whether the subcontract `imCd` (an SQL expression) holds an item row of a kind other than "6".
 QString ListedCondition(const QString& imCd) {
     return QStringLiteral(
-               "EXISTS (SELECT 1 FROM Incidental_Detail d WHERE d.IM_Cd = %1 AND d.ID_Class = 'S' "
-               "AND COALESCE(d.ID_Kind, '') <> '6')")
-        .arg(imCd);
+               "EXISTS (SELECT 1 FROM Incidental_Detail d WHERE d.IM_Cd = %1 AND d.ID_Class = %2 "
+               "AND COALESCE(d.ID_Kind, '') <> %3)")
+        .arg(imCd, kItemClassSql, KindSql(RowKind::Sundry));
 }
 
 }  // namespace
@@ -205,11 +212,13 @@ QString PartName(const QString& partCd) {
 
 std::vector<BidPartRow> LoadBidParts(Tdm_Main& dm) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral(
-        "SELECT p.BP_Cd, p.BP_PartCd, p.BP_Name, p.BP_AlterYN, p.BP_ChgrName, p.BP_ChgrTel, p.BP_Level, p.BP_Memo, "
-        "(SELECT COALESCE(SUM(d.BD_TCost * IFNULL(d.BD_SumPQty, 1)), 0) FROM Bid_Detail d WHERE d.BP_Cd = p.BP_Cd "
-        "AND d.BD_Class = 'S' AND COALESCE(d.BD_Kind, '') <> '6') AS qz_TCost "
-        "FROM Bid_Part p WHERE EXISTS (SELECT 1 FROM Bid_Detail d WHERE d.BP_Cd = p.BP_Cd) ORDER BY p.BP_Cd"));
+    q.SetSQL(
+        QStringLiteral(
+            "SELECT p.BP_Cd, p.BP_PartCd, p.BP_Name, p.BP_AlterYN, p.BP_ChgrName, p.BP_ChgrTel, p.BP_Level, p.BP_Memo, "
+            "(SELECT COALESCE(SUM(d.BD_TCost * IFNULL(d.BD_SumPQty, 1)), 0) FROM Bid_Detail d WHERE d.BP_Cd = p.BP_Cd "
+            "AND d.BD_Class = %1 AND COALESCE(d.BD_Kind, '') <> %2) AS qz_TCost "
+            "FROM Bid_Part p WHERE EXISTS (SELECT 1 FROM Bid_Detail d WHERE d.BP_Cd = p.BP_Cd) ORDER BY p.BP_Cd")
+            .arg(kItemClassSql, KindSql(RowKind::Sundry)));
     q.Open();
     std::vector<BidPartRow> rows;
     for (; !q.Eof(); q.Next()) {
@@ -232,29 +241,37 @@ long double PartAmount(Tdm_Main& dm, const QString& bpCd) {
     return SumOf(
         dm,
         QStringLiteral("SELECT COALESCE(SUM(BD_TCost * IFNULL(BD_SumPQty, 1)), 0) FROM Bid_Detail WHERE BP_Cd = :p_Cd "
-                       "AND BD_Class = 'S' AND COALESCE(BD_Kind, '') <> '6'"),
+                       "AND BD_Class = %1 AND COALESCE(BD_Kind, '') <> %2")
+            .arg(kItemClassSql, KindSql(RowKind::Sundry)),
         Code(bpCd));
 }
 
 // ---- subcontracts -------------------------------------------------------------------------------
 
 namespace {
-const char kContractSql[] =
-    "SELECT COALESCE(SUM(ID_TCost), 0) FROM Incidental_Detail WHERE IM_Cd = :p_Cd AND ID_Class = 'S' "
-    "AND COALESCE(ID_Kind, '') <> '6'";
-const char kProvidedSql[] =
-    "SELECT COALESCE(SUM(ID_TCost), 0) FROM Incidental_Detail WHERE IM_Cd = :p_Cd AND ID_Class = 'S' "
-    "AND ID_Kind IN ('2', '3', '8')";
+QString ContractSql() {
+    return QStringLiteral(
+               "SELECT COALESCE(SUM(ID_TCost), 0) FROM Incidental_Detail WHERE IM_Cd = :p_Cd AND ID_Class = %1 "
+               "AND COALESCE(ID_Kind, '') <> %2")
+        .arg(kItemClassSql, KindSql(RowKind::Sundry));
+}
+QString ProvidedSql() {
+    return QStringLiteral(
+               "SELECT COALESCE(SUM(ID_TCost), 0) FROM Incidental_Detail WHERE IM_Cd = :p_Cd AND ID_Class = %1 "
+               "AND ID_Kind IN %2")
+        .arg(kItemClassSql, KindSql(kProvidedKinds));
+}
 }  // namespace
 
 std::vector<SubcontractRow> LoadSubcontracts(Tdm_Main& dm, const QString& bpCd) {
     Query q(dm.ADOConn);
     q.SetSQL(QStringLiteral("SELECT m.*, "
                             "(SELECT COALESCE(SUM(d.ID_TCost), 0) FROM Incidental_Detail d WHERE d.IM_Cd = m.IM_Cd "
-                            " AND d.ID_Class = 'S' AND COALESCE(d.ID_Kind, '') <> '6') AS qz_Contract, "
+                            " AND d.ID_Class = %1 AND COALESCE(d.ID_Kind, '') <> %2) AS qz_Contract, "
                             "(SELECT COALESCE(SUM(d.ID_TCost), 0) FROM Incidental_Detail d WHERE d.IM_Cd = m.IM_Cd "
-                            " AND d.ID_Class = 'S' AND d.ID_Kind IN ('2', '3', '8')) AS qz_Provided "
-                            "FROM Incidental_Master m WHERE m.BP_Cd = :p_BP_Cd AND ") +
+                            " AND d.ID_Class = %1 AND d.ID_Kind IN %3) AS qz_Provided "
+                            "FROM Incidental_Master m WHERE m.BP_Cd = :p_BP_Cd AND ")
+                 .arg(kItemClassSql, KindSql(RowKind::Sundry), KindSql(kProvidedKinds)) +
              ListedCondition(QStringLiteral("m.IM_Cd")) + QStringLiteral(" ORDER BY m.IM_Cd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), Code(bpCd));
     q.Open();
@@ -278,13 +295,9 @@ MasterValues LoadMaster(Tdm_Main& dm, const QString& imCd) {
     return ReadMaster(q);
 }
 
-long double ContractAmount(Tdm_Main& dm, const QString& imCd) {
-    return SumOf(dm, QString::fromLatin1(kContractSql), Code(imCd));
-}
+long double ContractAmount(Tdm_Main& dm, const QString& imCd) { return SumOf(dm, ContractSql(), Code(imCd)); }
 
-long double ProvidedAmount(Tdm_Main& dm, const QString& imCd) {
-    return SumOf(dm, QString::fromLatin1(kProvidedSql), Code(imCd));
-}
+long double ProvidedAmount(Tdm_Main& dm, const QString& imCd) { return SumOf(dm, ProvidedSql(), Code(imCd)); }
 
 qint64 NextSubcontractCode(Tdm_Main& dm) {
     Query q(dm.ADOConn);
@@ -332,9 +345,9 @@ void SaveMaster(Tdm_Main& dm, const MasterValues& v) {
 
 bool HasNonSundryRows(Tdm_Main& dm, const QString& imCd) {
     Query q(dm.ADOConn);
-    q.SetSQL(
-        QStringLiteral("SELECT COUNT(*) FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd "
-                       "AND COALESCE(ID_Kind, '') <> '6'"));
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd "
+                            "AND COALESCE(ID_Kind, '') <> %1")
+                 .arg(KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_IM_Cd"), Code(imCd));
     q.Open();
     return q.FieldByIndex(0).AsInteger() > 0;
@@ -524,8 +537,9 @@ void RecomputeGroupSums(Tdm_Main& dm, const QString& imCd) {
 long double MainSundryRatio(Tdm_Main& dm, const QString& bpCd, const QString& detailCd) {
     Query q(dm.ADOConn);
     q.SetSQL(QStringLiteral(
-        "SELECT (SELECT BD_TCost FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd), "
-        "(SELECT MAX(BD_TCost) FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_PCd = 0 AND BD_Kind = '0')"));
+                 "SELECT (SELECT BD_TCost FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd), "
+                 "(SELECT MAX(BD_TCost) FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_PCd = 0 AND BD_Kind = %1)")
+                 .arg(KindSql(RowKind::Work)));
     q.SetParam(QStringLiteral("p_BP_Cd"), Code(bpCd));
     q.SetParam(QStringLiteral("p_BD_DetailCd"), Code(detailCd));
     q.Open();
@@ -538,7 +552,8 @@ long double MainSundryRatio(Tdm_Main& dm, const QString& bpCd, const QString& de
 long double SubcontractKind0Total(Tdm_Main& dm, const QString& imCd) {
     return SumOf(dm,
                  QStringLiteral("SELECT COALESCE(SUM(ID_TCost), 0) FROM Incidental_Detail WHERE IM_Cd = :p_Cd "
-                                "AND ID_Class = 'S' AND ID_Kind = '0'"),
+                                "AND ID_Class = %1 AND ID_Kind = %2")
+                     .arg(kItemClassSql, KindSql(RowKind::Work)),
                  Code(imCd));
 }
 

@@ -15,6 +15,10 @@
 #include <cmath>
 #include <vector>
 
+using tv::data::KindSql;
+using tv::data::kItemClassSql;
+using tv::data::RowKind;
+
 namespace tv::altinci {
 
 using tv::db::Query;
@@ -129,9 +133,10 @@ void RemoveEmptiedRows(Tdm_Main& dm, qint64 im, const std::vector<const CurrentR
 // The group sums and the contract amount the import leaves stay within the range of amounts.
 void CheckSums(Tdm_Main& dm, qint64 im) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral(
-        "SELECT COALESCE(MAX(ABS(ID_TCost)), 0), EXACT_TOTAL(CASE WHEN ID_Class = 'S' THEN ID_TCost END) "
-        "FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd"));
+    q.SetSQL(
+        QStringLiteral("SELECT COALESCE(MAX(ABS(ID_TCost)), 0), EXACT_TOTAL(CASE WHEN ID_Class = %1 THEN ID_TCost END) "
+                       "FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd")
+            .arg(kItemClassSql));
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();
     if (!InAmountRange(q.FieldByIndex(0).AsFloat()) || !InAmountRange(q.FieldByIndex(1).AsFloat()))
@@ -221,10 +226,10 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
     for (int i = 0; i < q.RecordCount(); ++i, q.Next())
         room.insert(q.FieldByIndex(0).AsInteger(),
                     IsSundryKind(q.FieldByIndex(2).AsString()) ? 1.0 : q.FieldByIndex(1).AsFloat());
-    q.SetSQL(
-        QStringLiteral("SELECT d.BD_DetailCd, SUM(d.ID_Qty) FROM Incidental_Detail d JOIN Incidental_Master m "
-                       "ON m.IM_Cd = d.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND d.IM_Cd <> :p_IM_Cd "
-                       "AND d.ID_Class = 'S' AND COALESCE(d.ID_Kind, '') <> '6' GROUP BY d.BD_DetailCd"));
+    q.SetSQL(QStringLiteral("SELECT d.BD_DetailCd, SUM(d.ID_Qty) FROM Incidental_Detail d JOIN Incidental_Master m "
+                            "ON m.IM_Cd = d.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND d.IM_Cd <> :p_IM_Cd "
+                            "AND d.ID_Class = %1 AND COALESCE(d.ID_Kind, '') <> %2 GROUP BY d.BD_DetailCd")
+                 .arg(kItemClassSql, KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();

@@ -1,5 +1,6 @@
 #include "data/bill/BillAssessment.h"
 
+#include "data/BillRow.h"
 #include "data/bill/BillFormat.h"
 #include "data/bill/BillLoader.h"
 #include "data/u_SysLib.h"
@@ -8,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+using tv::data::KindSql;
+using tv::data::kItemClassSql;
+using tv::data::RowKind;
 
 namespace tv::bill {
 
@@ -53,9 +58,9 @@ bool BillAssessment::HasEstimateTables() {
 
 long double BillAssessment::LoadDirectConstructionCost() {
     tv::db::Query& q = dm_.ADOQry_Main;
-    q.SetSQL(
-        QStringLiteral("SELECT SUM(BD_TCost) AS qz_SumConstTCost FROM Bid_Detail "
-                       "WHERE BD_Kind = '0' AND BD_Class = 'S'"));
+    q.SetSQL(QStringLiteral("SELECT SUM(BD_TCost) AS qz_SumConstTCost FROM Bid_Detail "
+                            "WHERE BD_Kind = %1 AND BD_Class = %2")
+                 .arg(KindSql(RowKind::Work), kItemClassSql));
     q.Open();
     return q.FieldByIndex(0).AsCurrency();
 }
@@ -245,9 +250,9 @@ BillAssessment::OriginRows& BillAssessment::SameOriginRows(const QString& part, 
     // "+" keeps the key out of the search: the rows are found by origin code, then sorted.
     q.SetSQL(QStringLiteral("SELECT %1 FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND BD_OriCode <> '' "
                             "AND BD_OriCode NOT LIKE 'XQB0%' AND +BD_DetailCd IS NOT NULL "
-                            "AND BD_OriCode = :p_BD_OriCode AND IFNULL(BD_Kind, '') <> '6' "
+                            "AND BD_OriCode = :p_BD_OriCode AND IFNULL(BD_Kind, '') <> %2 "
                             "ORDER BY +BD_DetailCd")
-                 .arg(DetailSelectList()));
+                 .arg(DetailSelectList(), KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_BP_Cd"), part);
     q.SetParam(QStringLiteral("p_BD_OriCode"), oriCode);
     q.OpenForward();

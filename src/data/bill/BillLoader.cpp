@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+using tv::data::kGroupClassSql;
+using tv::data::KindSql;
+using tv::data::RowKind;
+
 namespace tv::bill {
 
 using tv::data::IsGroupClass;
@@ -22,7 +26,7 @@ const char* const kDetailFields[] = {
 };
 
 // Sundry-expense rows never show in a bill window; a row without kind does.
-const QString kNotSundry = QStringLiteral("IFNULL(BD_Kind, '') <> '6'");
+const QString kNotSundry = QStringLiteral("IFNULL(BD_Kind, '') <> %1").arg(KindSql(RowKind::Sundry));
 
 }  // namespace
 
@@ -338,11 +342,11 @@ int BillLoader::LoadNodeDetails(GridModel& grid, const QString& partCode, const 
 
 std::vector<WorkTypeTreeNode> BillLoader::BuildWorkTypeTree() {
     tv::db::Query& q = dm_.ADOQry_Main;
-    q.SetSQL(
-        QStringLiteral("SELECT BP_Cd, 0 AS BD_DetailCd, BP_Name AS qz_Name, 0 AS BD_Level, "
-                       "'p' AS qz_NodeClass FROM Bid_Part "
-                       "UNION ALL SELECT BP_Cd, BD_DetailCd, BD_Name, BD_Level, 'n' FROM Bid_Detail "
-                       "WHERE BD_Class = 'G' ORDER BY 1, 2"));
+    q.SetSQL(QStringLiteral("SELECT BP_Cd, 0 AS BD_DetailCd, BP_Name AS qz_Name, 0 AS BD_Level, "
+                            "'p' AS qz_NodeClass FROM Bid_Part "
+                            "UNION ALL SELECT BP_Cd, BD_DetailCd, BD_Name, BD_Level, 'n' FROM Bid_Detail "
+                            "WHERE BD_Class = %1 ORDER BY 1, 2")
+                 .arg(kGroupClassSql));
     q.Open();
     std::vector<WorkTypeTreeNode> nodes;
     nodes.reserve(size_t(q.RecordCount()));

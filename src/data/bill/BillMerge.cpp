@@ -96,9 +96,10 @@ std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, co
     q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BP_Cd, BD_PCd, BD_Class, BD_Kind, BD_SundryPos, %1"
                             "BD_Level, BD_Name, BD_Size, BD_Unit, BD_Qty, BD_Memo, "
                             "%2 "
-                            "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND IFNULL(BD_Kind, '') <> '6' "
+                            "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND IFNULL(BD_Kind, '') <> %3 "
                             "ORDER BY BD_DetailCd")
-                 .arg(withACode ? QStringLiteral("BD_ACode, ") : QString(), AmountColumnList()));
+                 .arg(withACode ? QStringLiteral("BD_ACode, ") : QString(), AmountColumnList(),
+                      tv::data::KindSql(tv::data::RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_BP_Cd"), bpCd);
     q.Open();
     std::vector<MergeRow> rows;

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <array>
 
+using tv::data::KindSql;
+using tv::data::kRolledUpItemKinds;
+
 namespace tv::bill {
 
 using tv::data::IsKind;
@@ -117,12 +120,15 @@ void BillRollUp::RecomputeRow(GridModel& grid, int row, bool splitEntry, CellJou
 
 BillRollUp::Sums BillRollUp::QuerySums(const QString& partCode, const QString& detailCode) {
     tv::db::Query& q = sums_;
-    q.SetSQL(
-        QStringLiteral("SELECT a.BD_Qty, s.qz_MCost, s.qz_LCost, s.qz_ECost, s.qz_TCost FROM Bid_Detail AS a "
-                       "INNER JOIN (SELECT BD_PCd, SUM(BD_MCost) AS qz_MCost, SUM(BD_LCost) AS qz_LCost, "
-                       "SUM(BD_ECost) AS qz_ECost, SUM(BD_TCost) AS qz_TCost FROM Bid_Detail "
-                       "WHERE BP_Cd = :p_BP_Cd AND BD_PCd = :p_BD_PCd AND BD_Kind IN ('0', '7', '8') "
-                       "GROUP BY BD_PCd) AS s ON a.BD_DetailCd = s.BD_PCd WHERE a.BP_Cd = :p_BP_Cd"));
+    static const QString sql =
+        QStringLiteral(
+            "SELECT a.BD_Qty, s.qz_MCost, s.qz_LCost, s.qz_ECost, s.qz_TCost FROM Bid_Detail AS a "
+            "INNER JOIN (SELECT BD_PCd, SUM(BD_MCost) AS qz_MCost, SUM(BD_LCost) AS qz_LCost, "
+            "SUM(BD_ECost) AS qz_ECost, SUM(BD_TCost) AS qz_TCost FROM Bid_Detail "
+            "WHERE BP_Cd = :p_BP_Cd AND BD_PCd = :p_BD_PCd AND BD_Kind IN %1 "
+            "GROUP BY BD_PCd) AS s ON a.BD_DetailCd = s.BD_PCd WHERE a.BP_Cd = :p_BP_Cd")
+            .arg(KindSql(kRolledUpItemKinds));
+    q.SetSQL(sql);
     q.SetParam(QStringLiteral("p_BP_Cd"), partCode);
     q.SetParam(QStringLiteral("p_BD_PCd"), detailCode);
     q.OpenForward();
