@@ -5,26 +5,21 @@
 //   - the import of the same workbook ("Excel 읽어오기": workbook read and compared with the bid,
 //     every item row priced and stored, the whole bid recalculated), each run on the bid as the
 //     previous run left it.
-// Both run from the window's buttons with their progress windows; the file question is answered
-// with the workbook's path and every box counts as a failure. The growth exponent between sizes
-// prints at the end.
+// Both run from the window's buttons with their progress windows; the questions are answered (the
+// workbook's path, overwrite: yes) and any other box fails the run. The growth exponent between
+// sizes prints at the end.
+#include "BillWindowBench.h"
 #include "WidgetBenchMain.h"
-#include "bill/u_frm_Bid.h"
-#include "data/OpenBid.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
 #include "platform/shell/ModalDialog.h"
-#include "support/SampleBid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <map>
 #include <memory>
@@ -33,30 +28,12 @@ namespace {
 
 const QString kPart = QStringLiteral("2");
 
-struct Fixture {
-    QTemporaryDir dir;
+struct Fixture : tv::bench::BillWindowBid {
     QString workbook;
-    std::unique_ptr<OpenBid> bid;
-    QMainWindow main;
-    BillWindow* window = nullptr;
     int partRows = 0;
 
-    explicit Fixture(int rows) {
-        const QString path = dir.filePath(QStringLiteral("large.BID"));
+    explicit Fixture(int rows) : BillWindowBid(rows) {
         workbook = dir.filePath(QStringLiteral("입찰내역_large.xlsx"));
-        tv::test::BidSpec spec = tv::test::LargeBid(rows, tv::test::PriceMode::Priced);
-        spec.Kind(QStringLiteral("1")).FileVer(QStringLiteral("6.5")).InputType(QStringLiteral("1"));
-        spec.WriteDatabase(path);
-        bid = std::make_unique<OpenBid>(QString(), path);
-        bid->ConnectAndLoad();
-        auto* mdi = new QMdiArea;
-        main.setCentralWidget(mdi);
-        main.resize(1600, 1000);
-        main.show();
-        window = new BillWindow(*FindVariant(tv::bill::BillVariants(), QStringLiteral("Tfrm_Bid_Est_Ver6")), *bid);
-        mdi->addSubWindow(window);
-        window->showMaximized();
-        QCoreApplication::processEvents();
         window->LoadPartDetails(kPart);
         QCoreApplication::processEvents();
         partRows = window->advcg_BidDetail->grid().rowCount() - 1;
