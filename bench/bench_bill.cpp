@@ -4,22 +4,17 @@
 //   - one typed price on a deep row in the second half of that part, stored with its amounts and
 //     every ancestor's sums, and the Enter move to the next row, beside one plain UPDATE per
 //     ancestor (and the row) in one transaction.
+#include "BillWindowBench.h"
 #include "WidgetBenchMain.h"
-#include "bill/u_frm_Bid.h"
 #include "data/BidInfo.h"
-#include "data/OpenBid.h"
 #include "platform/grid/GridView.h"
-#include "support/SampleBid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 #include <QApplication>
 #include <QHash>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
@@ -28,31 +23,9 @@ namespace {
 constexpr int kRows = 100000;
 const QString kPart = QStringLiteral("2");
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<OpenBid> bid;
-    QMainWindow main;
-    QMdiArea* mdi = nullptr;
-    BillWindow* window = nullptr;
+struct Fixture : tv::bench::BillWindowBid {
     int partRows = 0;
-
-    Fixture() {
-        path = dir.filePath(QStringLiteral("large.BID"));
-        tv::test::BidSpec spec = tv::test::LargeBid(kRows, tv::test::PriceMode::Priced);
-        spec.Kind(QStringLiteral("1")).FileVer(QStringLiteral("6.5")).InputType(QStringLiteral("1"));
-        spec.WriteDatabase(path);
-        bid = std::make_unique<OpenBid>(QString(), path);
-        bid->ConnectAndLoad();
-        mdi = new QMdiArea;
-        main.setCentralWidget(mdi);
-        main.resize(1600, 1000);
-        main.show();
-        window = new BillWindow(*FindVariant(tv::bill::BillVariants(), QStringLiteral("Tfrm_Bid_Est_Ver6")), *bid);
-        mdi->addSubWindow(window);
-        window->showMaximized();
-        QCoreApplication::processEvents();
-    }
+    Fixture() : BillWindowBid(kRows) {}
 };
 
 Fixture& F() { return tv::bench::RunFixture<Fixture>(); }

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace tv::bill {
 
 using tv::grid::GridModel;
@@ -99,46 +101,60 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
                                    v.excel.openDialogDefaultExt.isEmpty() ? QString() : kExcelSuffix, false);
     if (path.isEmpty()) return ExcelCommandResult::Cancelled;
 
-    wb::Reader reader;
-    QString readError;
-    if (!reader.Open(path, &readError)) {
-        Box(owner, MsgKind::Warning,
-            QStringLiteral(
-                "같은 이름의 파일이 실행 중입니다.\r\n\r\n실행중인 엑셀을 종료하고 다시 시도하십시오.\r\n\r\n") +
-                readError,
-            QStringLiteral("실행오류"));
-        return ExcelCommandResult::Failed;
-    }
-
     const bool split = bid.InputType == QLatin1String("1");
     QString error;
     {
         if (grid.rowCount() > grid.fixedRows()) grid.setCurrentRow(grid.fixedRows());
-        ProgressGuard progress(owner, v.excel.importProgressCaption);
-        progress->SetMessage(QStringLiteral("입찰내역 데이타를 정리중입니다."));
-        progress->SetMaximum(3 * grid.rowCount());
-        const auto step = [&progress] {
-            progress->StepIt();
-            progress.Pump();
+        std::optional<ProgressGuard> progress;
+        progress.emplace(owner, v.excel.importProgressCaption);
+        // A large workbook takes a while to read: its share read moves the gauge meanwhile.
+        (*progress)->SetMessage(QStringLiteral("Excel 파일을 읽어들이는 중."));
+        (*progress)->SetMaximum(100);
+        wb::Reader reader;
+        reader.SetProgress([&progress](int percent) {
+            (*progress)->SetProgress(percent);
+            progress->Pump();
+        });
+        QString readError;
+        if (!reader.Open(path, &readError)) {
+            progress.reset();
+            Box(owner, MsgKind::Warning,
+                QStringLiteral(
+                    "같은 이름의 파일이 실행 중입니다.\r\n\r\n실행중인 엑셀을 종료하고 다시 시도하십시오.\r\n\r\n") +
+                    readError,
+                QStringLiteral("실행오류"));
+            return ExcelCommandResult::Failed;
+        }
+        reader.SetProgress({});
+
+        ProgressGuard& guard = *progress;
+        guard->SetMessage(QStringLiteral("입찰내역 데이타를 정리중입니다."));
+        guard->SetProgress(0);
+        guard->SetMaximum(3 * grid.rowCount());
+        const auto step = [&guard] {
+            guard->StepIt();
+            guard.Pump();
         };
-        std::vector<ImportRow> rows = ImportRows(v, grid);
-        progress->SetMessage(QStringLiteral("입찰내역 데이타 파일을 읽고 있습니다."));
+        std::vector<ImportRow> rows = ImportRows(v, grid, bid.BidKind);
+        guard->SetMessage(QStringLiteral("입찰내역 데이타 파일을 읽고 있습니다."));
         step();
-        progress->SetMessage(QStringLiteral("Excel 파일을 읽어들이는 중."));
+        guard->SetMessage(QStringLiteral("Excel 파일을 읽어들이는 중."));
         error = ReadDetailsFromExcel(reader, rows, split, step);
         if (!error.isEmpty()) {
             error = kImportFailed + u'\r' + error;
         } else {
-            progress->SetMessage(QStringLiteral("입찰내역 데이타를 정리중입니다."));
-            const auto priceStep = [&progress, &step] {
-                progress->SetMessage(QStringLiteral("입찰내역 데이타를 읽어들이고 있습니다."));
+            guard->SetMessage(QStringLiteral("입찰내역 데이타를 정리중입니다."));
+            // Set once: setting the message repaints the window, also with the same text.
+            const QString pricing = QStringLiteral("입찰내역 데이타를 읽어들이고 있습니다.");
+            const auto priceStep = [&guard, &step, &pricing] {
+                if (guard->Message() != pricing) guard->SetMessage(pricing);
                 step();
             };
-            const auto beforeRecalc = [&progress] {
-                progress->SetMessage(QStringLiteral("자동 계산 수행중."));
-                progress.Pump();
+            const auto beforeRecalc = [&guard] {
+                guard->SetMessage(QStringLiteral("자동 계산 수행중."));
+                guard.Pump();
             };
-            const RecalcReport recalc = WindowRecalcReport(owner, [&progress] { progress.Pump(); });
+            const RecalcReport recalc = WindowRecalcReport(owner, [&guard] { guard.Pump(); });
             try {
                 ApplyImportedPrices(v, open.dm, grid, rows, bid.BidKind, split, priceStep, beforeRecalc, recalc);
             } catch (const std::exception& e) {

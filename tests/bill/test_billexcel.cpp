@@ -258,7 +258,7 @@ struct RefusedCase {
     const char* message;  // the part after "Excel file을 읽는 도중 에러가 발생했습니다.\r"; empty: accepted
 };
 
-TEST(BillExcel, AWorkbookThatDiffersFromTheBidIsRefusedAndChangesNothing) {
+TEST(BillExcel, AWorkbookThatDiffersFromTheBidOrHoldsABadPriceIsRefusedAndChangesNothing) {
     const QString window = BillVariant::kEstVer6;
     const std::vector<RefusedCase> cases{
         {"name case",
@@ -287,6 +287,41 @@ TEST(BillExcel, AWorkbookThatDiffersFromTheBidIsRefusedAndChangesNothing) {
              return QJsonArray{QJsonArray{QStringLiteral("delete"), f.SheetRow(QStringLiteral("단독"))}};
          },
          "9 번째 줄의 순번(, {단독})이 원래 입찰 Data와 틀립니다."},
+        // Prices of the rows the import prices: empty or numbers within the range of amounts.
+        {"price beyond the range",
+         [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 7, 1e18)}; },
+         "G3 셀(재료비단가)의 단가가 너무 큽니다: 1e+18\n숫자의 크기는 900,000,000,000,000 미만이어야 합니다."},
+        {"price far beyond the range",
+         [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 9, 1e300)}; },
+         "I3 셀(경비단가)의 단가가 너무 큽니다: 1e+300\n숫자의 크기는 900,000,000,000,000 미만이어야 합니다."},
+        {"amount beyond the range",
+         [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 8, 5e14)}; },
+         "H3 셀(노무비단가)의 단가로 계산한 2 번째 줄의 노무비 금액이 너무 큽니다.\n"
+         "숫자의 크기는 900,000,000,000,000 미만이어야 합니다."},
+        {"split total beyond the range",
+         [](Fixture& f) {
+             const int row = f.SheetRow(QStringLiteral("폐기물"));
+             return QJsonArray{Set(row, 7, 3.5e14), Set(row, 8, 3.5e14), Set(row, 9, 3.5e14)};
+         },
+         "G5:I5 셀(재료비단가, 노무비단가, 경비단가)의 단가로 계산한 4 번째 줄의 합계 금액이 너무 큽니다.\n"
+         "숫자의 크기는 900,000,000,000,000 미만이어야 합니다."},
+        {"price held as text",
+         [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 7, QStringLiteral("1000"))}; },
+         "G3 셀(재료비단가)의 값이 숫자가 아닙니다: \"1000\"\n단가는 숫자로 입력하십시오."},
+        {"400 digits as text",
+         [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("기타")), 7, QString(400, u'9'))}; },
+         "G4 셀(재료비단가)의 값이 숫자가 아닙니다: \"9999999999999999999999999999999999999999…\"\n"
+         "단가는 숫자로 입력하십시오."},
+        {"price within the range",
+         [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 7, 3.5e14)}; }, ""},
+        {"blank text is no price",
+         [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 7, QStringLiteral("  "))}; }, ""},
+        {"text on a row the import leaves alone",
+         [](Fixture& f) {
+             return QJsonArray{Set(f.SheetRow(QStringLiteral("PS내역")), 7, QStringLiteral("abc")),
+                               Set(f.SheetRow(QStringLiteral("공종")), 10, 1e300)};
+         },
+         ""},
     };
     for (const RefusedCase& c : cases) {
         Fixture f(window, ExchangeBid(window));

@@ -14,6 +14,8 @@
 
 #include <QFileInfo>
 
+#include <array>
+
 namespace tv::bill {
 
 using tv::grid::GridModel;
@@ -54,6 +56,51 @@ bool IsItem(const GridModel& grid, int row) { return IsItemClass(Cell(grid, QStr
 
 void Step(const std::function<void()>& step) {
     if (step) step();
+}
+
+// "G5 셀(재료비단가)" for sheet row n, column col.
+QString PriceCellName(int n, int col) {
+    return wb::Reader::CellName(n, col) + QStringLiteral(" 셀(") + kHeaders[col] + u')';
+}
+
+// A price cell of a row the import prices: empty (0) or a number within the range of amounts.
+// Answers the refusal that names the cell, empty when `value` took the price.
+QString ReadPrice(const wb::Reader& reader, int n, int col, long double* value) {
+    *value = 0;
+    switch (reader.Type(n, col)) {
+        case wb::CellType::Empty:
+            return {};
+        case wb::CellType::Number:
+            *value = reader.Number(n, col);
+            if (InAmountRange(*value)) return {};
+            return PriceCellName(n, col) + QStringLiteral("의 단가가 너무 큽니다: ") + reader.Text(n, col) + u'\r' +
+                   AmountRangeText();
+        case wb::CellType::Text:
+            if (reader.Text(n, col).trimmed().isEmpty()) return {};
+            break;
+        default:
+            break;
+    }
+    QString shown = reader.Text(n, col).trimmed();
+    if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+    return PriceCellName(n, col) + QStringLiteral("의 값이 숫자가 아닙니다: \"") + shown +
+           QStringLiteral("\"\r단가는 숫자로 입력하십시오.");
+}
+
+// The amounts a priced row's prices make with its quantity (ItemCosts), each within the range of
+// amounts; the refusal names the price cells of the amount that is not.
+QString CheckRowAmounts(int n, long double qty, const std::array<long double, 4>& prices, bool splitEntry) {
+    const std::array<long double, 4> costs = tv::data::ItemCosts(qty, prices, splitEntry);
+    for (int k = 0; k < 4; ++k) {
+        if (InAmountRange(costs[size_t(k)]) && (k < 3 || InAmountRange(prices[3]))) continue;
+        const QString cells = k < 3 || !splitEntry ? PriceCellName(n, 6 + k)
+                                                   : wb::Reader::CellName(n, 6) + u':' + wb::Reader::CellName(n, 8) +
+                                                         QStringLiteral(" 셀(재료비단가, 노무비단가, 경비단가)");
+        static const char16_t* const kAmounts[] = {u"재료비", u"노무비", u"경비", u"합계"};
+        return cells + QStringLiteral("의 단가로 계산한 ") + QString::number(n) + QStringLiteral(" 번째 줄의 ") +
+               QString::fromUtf16(kAmounts[k]) + QStringLiteral(" 금액이 너무 큽니다.\r") + AmountRangeText();
+    }
+    return {};
 }
 
 }  // namespace
@@ -226,10 +273,12 @@ QString WriteDetailsToExcel(const QString& path, int columnCount, const ExcelRow
 
 // ---- import -----------------------------------------------------------------------------------
 
-std::vector<ImportRow> ImportRows(const BillVariant& v, const GridModel& grid) {
+std::vector<ImportRow> ImportRows(const BillVariant& v, const GridModel& grid, const QString& bidKind) {
     std::vector<ImportRow> rows;
+    rows.reserve(size_t(std::max(0, grid.rowCount() - grid.fixedRows())));
     for (int r = grid.fixedRows(); r < grid.rowCount(); ++r) {
         ImportRow row;
+        row.priced = ImportsRowPrices(v, grid, r, bidKind);
         row.detailCode = Cell(grid, QStringLiteral("BD_DetailCd"), r);
         row.name = Cell(grid, QStringLiteral("BD_Name"), r).trimmed();
         row.size = Cell(grid, QStringLiteral("BD_Size"), r).trimmed();
@@ -268,17 +317,29 @@ QString ReadDetailsFromExcel(const wb::Reader& reader, std::vector<ImportRow>& r
             if (unit != row.unit) return differs(QStringLiteral("단위"), unit, row.unit);
             if (FormatAmountBlank(reader.Number(n, 5)) != FormatAmountBlank(ToFloat(row.qty)))
                 return differs(QStringLiteral("수량"), reader.Text(n, 5).trimmed(), row.qty.trimmed());
+            std::array<long double, 4> values{};
+            for (int k = splitEntry ? 0 : 3; k < (splitEntry ? 3 : 4); ++k) {
+                if (!row.priced) {
+                    values[size_t(k)] = reader.Number(n, 6 + k);
+                } else if (QString refused = ReadPrice(reader, n, 6 + k, &values[size_t(k)]); !refused.isEmpty()) {
+                    return refused;
+                }
+            }
             if (splitEntry) {
                 long double sum = 0;
                 for (int k = 0; k < 3; ++k) {
-                    const double value = reader.Number(n, 6 + k);
-                    row.prices[k] = FormatAmountBlank(value);
-                    sum += value;
+                    row.prices[k] = FormatAmountBlank(values[size_t(k)]);
+                    sum += values[size_t(k)];
                 }
                 row.prices[3] = QString::number(double(sum), 'g', 15);
+                values[3] = sum;
             } else {
                 for (int k = 0; k < 3; ++k) row.prices[k] = QStringLiteral("0");
-                row.prices[3] = FormatAmountBlank(reader.Number(n, 9));
+                row.prices[3] = FormatAmountBlank(values[3]);
+            }
+            if (row.priced) {
+                if (QString refused = CheckRowAmounts(n, ToFloat(row.qty), values, splitEntry); !refused.isEmpty())
+                    return refused;
             }
             Step(step);
         }

@@ -78,14 +78,18 @@ QString WriteDetailsToExcel(const QString& path, int columnCount, const ExcelRow
 // One data row of the bill grid as the import compares it, and the prices read for it.
 struct ImportRow {
     QString detailCode, name, size, unit, qty;  // from the bid; unit and qty empty on a lump sum
+    bool priced = false;                        // the import prices the row (ImportsRowPrices)
     QString prices[4];                          // material, labour, expense, total, as read
 };
 
-std::vector<ImportRow> ImportRows(const BillVariant& variant, const tv::grid::GridModel& grid);
+std::vector<ImportRow> ImportRows(const BillVariant& variant, const tv::grid::GridModel& grid, const QString& bidKind);
 
 // Compares sheet rows 1.. with `rows` and, when every one matches, fills their prices
-// (split entry: the three unit prices and their sum; total entry: "0"s and the total). Answers
-// the first difference as an error text, empty on success; `rows` is changed only on success.
+// (split entry: the three unit prices and their sum; total entry: "0"s and the total). On a
+// priced row a price cell is empty or a number within the range of amounts (InAmountRange), and
+// so is each amount it makes with the row's quantity; any other cell (a text, even "1000", an
+// error, TRUE) is refused by its name. Answers the first difference or refusal as an error
+// text, empty on success; `rows` is changed only on success.
 QString ReadDetailsFromExcel(const tv::workbook::Reader& reader, std::vector<ImportRow>& rows, bool splitEntry,
                              const std::function<void()>& step = {});
 

@@ -142,10 +142,11 @@ bool Reader::Open(const QString& path, QString* error) {
     data->rowLimit = rowLimit_;
     QString message;
     bool ok = false;
+    ReadProgress progress(progress_);
     if (head.startsWith("PK")) {
-        ok = ReadXlsx(path, data.get(), &message);
+        ok = ReadXlsx(path, data.get(), &message, kMaxSheetCellEntries, kMaxTextBytes, &progress);
     } else if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) {
-        ok = ReadXls(path, data.get(), &message);
+        ok = ReadXls(path, data.get(), &message, kMaxTextBytes, &progress);
     } else {
         message = QStringLiteral("The file is not an Excel workbook (.xlsx or .xls).");
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Reading the first sheet of a workbook, .xlsx or .xls (Excel 97 to 2003), cell by cell.
@@ -33,6 +34,9 @@ public:
     // with RowLimitExceeded() true. Without a limit a sheet may hold all its rows.
     void SetRowLimit(int maxRows);
     bool RowLimitExceeded() const { return rowLimitExceeded_; }
+    // Called during the next Opens with the share of the file read so far, 0 to 100, each
+    // value once (a caller shows it and may let its event loop run).
+    void SetProgress(std::function<void(int percent)> progress) { progress_ = std::move(progress); }
     void Close();
     bool IsOpen() const;
 
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<SheetData> data_;
     int rowLimit_ = 1048576;
     bool rowLimitExceeded_ = false;
+    std::function<void(int)> progress_;
 };
 
 }  // namespace tv::workbook

@@ -4,8 +4,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tv::workbook {
@@ -33,6 +35,8 @@ public:
     explicit TextBudget(std::size_t limit = kMaxTextBytes) : left_(limit), limit_(limit) {}
     // Whether a text of `chars` characters would still fit.
     bool Fits(std::size_t chars) const { return chars <= left_ / 2 && kTextOverhead + 2 * chars <= left_; }
+    // Whether `count` texts would fit, however short they are.
+    bool FitsCount(std::size_t count) const { return count <= left_ / kTextOverhead; }
     // Takes a text of `chars` characters; false, taking nothing, when it does not fit.
     bool Take(std::size_t chars) {
         if (!Fits(chars)) return false;
@@ -43,6 +47,28 @@ public:
 
 private:
     std::size_t left_, limit_;
+};
+
+// Tells Reader's progress callback the share of the reading done, each whole percent once.
+class ReadProgress {
+public:
+    explicit ReadProgress(std::function<void(int)> report = {}) : report_(std::move(report)) {}
+    // The bytes the whole reading takes; before the first Add.
+    void SetTotal(std::uint64_t total) { total_ = total; }
+    void Add(std::uint64_t bytes) { To(done_ + bytes); }
+    void To(std::uint64_t done) {
+        done_ = done;
+        if (!report_ || total_ == 0) return;
+        const int percent = int(std::min<std::uint64_t>(100, done_ * 100 / total_));
+        if (percent == percent_) return;
+        percent_ = percent;
+        report_(percent);
+    }
+
+private:
+    std::function<void(int)> report_;
+    std::uint64_t total_ = 0, done_ = 0;
+    int percent_ = -1;
 };
 
 // 4000000 as "4,000,000"; a size as "256 MB" when it is whole megabytes, else in bytes.
@@ -114,9 +140,11 @@ inline constexpr std::uint64_t kMaxPartSize = std::uint64_t(256) << 20;
 inline constexpr std::uint64_t kMaxPartRatio = 100;
 inline constexpr std::uint64_t kRatioFreeSize = std::uint64_t(1) << 20;
 
-// Both answer false with a message; `data` is filled only on success.
+// Both answer false with a message; `data` is filled only on success. `progress` hears of the
+// bytes read.
 bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t cellEntryLimit = kMaxSheetCellEntries,
-              std::size_t textLimit = kMaxTextBytes);
-bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t textLimit = kMaxTextBytes);
+              std::size_t textLimit = kMaxTextBytes, ReadProgress* progress = nullptr);
+bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t textLimit = kMaxTextBytes,
+             ReadProgress* progress = nullptr);
 
 }  // namespace tv::workbook

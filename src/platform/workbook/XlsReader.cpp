@@ -186,6 +186,7 @@ public:
         return true;
     }
     quint16 PeekType() const { return at_ + 4 <= s_.size() ? U16(s_, at_) : 0; }
+    qint64 At() const { return at_; }
 
 private:
     const QByteArray& s_;
@@ -348,7 +349,7 @@ void ReadSharedStrings(Continued in, std::vector<QString>* strings, TextBudget* 
     }
 }
 
-void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* data) {
+void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* data, ReadProgress* progress) {
     RecordStream globals(stream, 0);
     Record r;
     if (!globals.Next(&r) || r.type != kBof || r.data.size() < 4)
@@ -399,7 +400,10 @@ void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* dat
         if (pendingRow >= 0) put(pendingRow, pendingCol, {CellType::Uncalculated, 0, {}});
         pendingRow = -1;
     };
+    progress->SetTotal(quint64(stream.size()));
+    progress->To(quint64(*firstSheet));
     while (depth > 0 && sheet.Next(&r)) {
+        progress->To(quint64(sheet.At()));
         const QByteArray& d = r.data;
         if (r.type != kString && r.type != kShrFmla && r.type != kArray && r.type != kTable) endPending();
         if (r.type == kBof) ++depth;
@@ -482,11 +486,14 @@ void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* dat
         }
     }
     endPending();
+    progress->To(quint64(stream.size()));
 }
 
 }  // namespace
 
-bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t textLimit) {
+bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t textLimit, ReadProgress* progress) {
+    ReadProgress none;
+    if (!progress) progress = &none;
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -504,7 +511,7 @@ bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t t
         SheetData sheet;
         sheet.rowLimit = data->rowLimit;
         TextBudget budget(textLimit);
-        ReadFirstSheet(*stream, &budget, &sheet);
+        ReadFirstSheet(*stream, &budget, &sheet, progress);
         *data = std::move(sheet);
         return true;
     } catch (const Failure& f) {

@@ -34,7 +34,8 @@ constexpr zip_uint64_t kChunk = 64 * 1024;  // bytes of a part handed to the par
 class PartXml {
 public:
     // Texts read out of the part count against `budget`.
-    PartXml(zip_t* zip, const QString& name, TextBudget* budget) : name_(name), budget_(budget) {
+    PartXml(zip_t* zip, const QString& name, TextBudget* budget, ReadProgress* progress = nullptr)
+        : name_(name), budget_(budget), progress_(progress) {
         const QByteArray utf8 = name.toUtf8();
         const zip_int64_t index = zip_name_locate(zip, utf8.constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
         if (index < 0) return;
@@ -138,7 +139,10 @@ private:
     void Feed() {
         QByteArray chunk(qsizetype(kChunk), Qt::Uninitialized);
         const zip_int64_t n = zip_fread(file_, chunk.data(), kChunk);
-        if (n > 0) read_ += zip_uint64_t(n);
+        if (n > 0) {
+            read_ += zip_uint64_t(n);
+            if (progress_) progress_->Add(zip_uint64_t(n));
+        }
         if (n < 0 || read_ > size_ || (n == 0 && read_ != size_))
             throw Failure{Damaged(QStringLiteral("%1: %2").arg(name_, QString::fromUtf8(zip_file_strerror(file_))))};
         if (n == 0) {
@@ -155,6 +159,7 @@ private:
     zip_uint64_t read_ = 0;
     bool done_ = false;  // the whole part was given to the parser
     TextBudget* budget_;
+    ReadProgress* progress_;
     QXmlStreamReader xml_;
 };
 
@@ -242,12 +247,31 @@ QString ReadRichText(PartXml& part) {
     return text;
 }
 
-std::vector<QString> ReadSharedStrings(zip_t* zip, const QString& name, TextBudget* budget) {
+// The unpacked size the package states for a part; 0 when there is no such part.
+zip_uint64_t StatedSize(zip_t* zip, const QString& name) {
+    const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index < 0 || zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+    return st.size;
+}
+
+std::vector<QString> ReadSharedStrings(zip_t* zip, const QString& name, TextBudget* budget, ReadProgress* progress) {
     std::vector<QString> strings;
-    PartXml part(zip, name, budget);
+    PartXml part(zip, name, budget, progress);
     if (!part.Found()) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(name))};
     while (!part.AtEnd()) {
-        if (part.Next() != QXmlStreamReader::StartElement || part.Xml().name() != QLatin1String("si")) continue;
+        if (part.Next() != QXmlStreamReader::StartElement) continue;
+        if (part.Xml().name() == QLatin1String("sst")) {
+            // The table states how many texts it holds: more than the reader keeps are refused
+            // before any is read.
+            bool ok = false;
+            const qulonglong unique = part.Xml().attributes().value(QLatin1String("uniqueCount")).toULongLong(&ok);
+            if (ok && unique > kMaxSharedStrings) throw Failure{TooManySharedStrings()};
+            if (ok && !budget->FitsCount(std::size_t(unique))) throw Failure{TooMuchText(budget->Limit())};
+            continue;
+        }
+        if (part.Xml().name() != QLatin1String("si")) continue;
         if (strings.size() >= kMaxSharedStrings) throw Failure{TooManySharedStrings()};
         strings.push_back(ReadRichText(part));
     }
@@ -279,8 +303,8 @@ bool ParseCellRef(QStringView ref, int* row, int* col) {
 QString ErrorCode(const QString& v) { return v.isEmpty() ? QStringLiteral("#VALUE!") : v; }
 
 void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shared, std::size_t cellEntryLimit,
-               TextBudget* budget, SheetData* data) {
-    PartXml part(zip, name, budget);
+               TextBudget* budget, SheetData* data, ReadProgress* progress) {
+    PartXml part(zip, name, budget, progress);
     if (!part.Found()) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(name))};
     QXmlStreamReader& xml = part.Xml();
     int row = -1;  // the current row, and the last column written in it
@@ -393,7 +417,10 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
 
 }  // namespace
 
-bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t cellEntryLimit, std::size_t textLimit) {
+bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t cellEntryLimit, std::size_t textLimit,
+              ReadProgress* progress) {
+    ReadProgress none;
+    if (!progress) progress = &none;
     int zerr = 0;
     Zip zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr));
     if (!zip) {
@@ -451,13 +478,15 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
         if (sheetPart.isEmpty()) throw Failure{Damaged(QStringLiteral("the first sheet's part is not named"))};
         const Relationship* sharedRel = FindByType(rels, QLatin1String("/sharedStrings"));
 
+        const QString sharedPart = sharedRel ? ResolveTarget(FolderOf(workbookPart), sharedRel->target) : QString();
+        // The two large parts make the progress, by their unpacked bytes.
+        progress->SetTotal((sharedRel ? StatedSize(zip.get(), sharedPart) : 0) + StatedSize(zip.get(), sheetPart));
         std::vector<QString> shared;
-        if (sharedRel)
-            shared = ReadSharedStrings(zip.get(), ResolveTarget(FolderOf(workbookPart), sharedRel->target), &budget);
+        if (sharedRel) shared = ReadSharedStrings(zip.get(), sharedPart, &budget, progress);
         SheetData sheet;
         sheet.rowLimit = data->rowLimit;
         sheet.name = sheetName;
-        ReadSheet(zip.get(), sheetPart, shared, cellEntryLimit, &budget, &sheet);
+        ReadSheet(zip.get(), sheetPart, shared, cellEntryLimit, &budget, &sheet, progress);
         *data = std::move(sheet);
         return true;
     } catch (const Failure& f) {

@@ -606,8 +606,14 @@ TEST(WorkbookReader, XlsxPartsReadAcrossChunks) {
     const QString path = dir.filePath(QStringLiteral("large.xlsx"));
     WriteZip(path, members);
     Reader r;
+    std::vector<int> percents;  // the share read, as the reading goes on
+    r.SetProgress([&percents](int percent) { percents.push_back(percent); });
     QString error;
     ASSERT_TRUE(r.Open(path, &error)) << error.toStdString();
+    EXPECT_GE(percents.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()) &&
+                std::adjacent_find(percents.begin(), percents.end()) == percents.end());
+    EXPECT_EQ(percents.back(), 100);
     EXPECT_EQ(r.LastRow(), kRows - 1);
     EXPECT_EQ(r.LastColumn(), 2);
     for (int i = 0; i < kRows; ++i) {
@@ -714,6 +720,12 @@ TEST(WorkbookReader, TextsAreBoundedByTheirBytes) {
         {"inline texts", inlineCells(100, 1), sst(1, 1), false},
         {"one long formula text", "<row r=\"1\"><c t=\"str\"><f>x</f><v>" + QByteArray(2100, 'c') + "</v></c></row>",
          sst(1, 1), false},
+        // A table that states more texts than the budget holds, at kTextOverhead bytes each, is
+        // refused before any is read.
+        {"stated count beyond the budget", "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>",
+         sst(1, 1).replace("<sst ", "<sst uniqueCount=\"86\" "), false},
+        {"stated count within the budget", "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>",
+         sst(1, 1).replace("<sst ", "<sst uniqueCount=\"85\" "), true},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
@@ -729,6 +741,18 @@ TEST(WorkbookReader, TextsAreBoundedByTheirBytes) {
         EXPECT_EQ(error, c.opens ? QString() : refusal);
     }
 
+    // More texts stated than any reading keeps.
+    {
+        auto members = Package(WorkbookXml(kSheetsSecondPartFirst), "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>");
+        for (auto& [name, xml] : members)
+            if (name == "xl/SharedStrings.xml") xml = sst(1, 1).replace("<sst ", "<sst uniqueCount=\"16000001\" ");
+        WriteZip(path, members);
+        Reader r;
+        QString error;
+        EXPECT_FALSE(r.Open(path, &error));
+        EXPECT_EQ(error, QStringLiteral("The workbook is too large: it holds more than 16,000,000 different texts."));
+    }
+
     // .xls: labels and shared strings alike.
     QByteArray labels;
     for (int i = 0; i < 100; ++i)
@@ -738,8 +762,16 @@ TEST(WorkbookReader, TextsAreBoundedByTheirBytes) {
     for (const std::size_t limit : {kMaxTextBytes, kLimit}) {
         SheetData data;
         QString error;
-        EXPECT_EQ(ReadXls(xls, &data, &error, limit), limit == kMaxTextBytes);
+        std::vector<int> percents;
+        ReadProgress progress([&percents](int percent) { percents.push_back(percent); });
+        EXPECT_EQ(ReadXls(xls, &data, &error, limit, &progress), limit == kMaxTextBytes);
         EXPECT_EQ(error, limit == kMaxTextBytes ? QString() : refusal);
+        // The share of the workbook's stream read moves with the sheet's records.
+        if (limit == kMaxTextBytes) {
+            EXPECT_GE(percents.size(), 4u);
+            EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+            EXPECT_EQ(percents.back(), 100);
+        }
     }
 }
 
