@@ -16,15 +16,24 @@ function(tv_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tv_testmain)
   target_compile_options(${name} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_cases
+    PROPERTIES TIMEOUT 300)
+  # The environment is set on the discovered cases by a script of our own that CTest reads after
+  # the discovery's: gtest_discover_tests hands each element of a list property to
+  # set_tests_properties as an argument of its own, so ENVIRONMENT would keep its first variable.
   set(env "QT_QPA_PLATFORM=offscreen" "TENVORA_TEST_DATA=${PROJECT_SOURCE_DIR}/assets/sample")
   if(TENVORA_SANITIZER_ENV)
     list(APPEND env "${TENVORA_SANITIZER_ENV}")
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}"
-               TIMEOUT 300)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${script}"
+       "if(${name}_cases)\n"
+       "  set_tests_properties(\${${name}_cases} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # tv_add_library(<name> [LIBS ...]): a static library of every .cpp below the current folder

@@ -18,6 +18,7 @@
 #include "support/OpenedBid.h"
 
 #include "ExternalTools.h"
+#include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -48,7 +49,7 @@ protected:
         main_.resize(1400, 900);
         main_.show();
         main_.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main_)) ADD_FAILURE() << "host window not active";
+        if (!tv::test::WaitForWindowActive(&main_)) ADD_FAILURE() << "host window not active";
         const ChildFormFactory factory = ChildFormFactoryOf(QStringLiteral("Tfrm_AlterBid"));
         ASSERT_TRUE(factory);
         w = dynamic_cast<Tfrm_AlterBid*>(factory(**bid_));

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "Waits.h"
 #include "altinci/u_frm_AlterBid.h"
 #include "app/ProgramWindows.h"
 #include "bill/u_frm_Bid.h"
@@ -221,7 +222,7 @@ TEST_P(CloseUnderModalTest, ClosesTheModalWindowsFirstThenEndsAndPacksTheBid) {
         EXPECT_TRUE(document);
     }
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 10000));
+    ASSERT_TRUE(tv::test::WaitFor([&] { return !main.isVisible(); }));
     EXPECT_FALSE(main.BidConnected());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(document);

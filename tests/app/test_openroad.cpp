@@ -15,6 +15,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "Waits.h"
 #include "app/Startup.h"
 #include "app/UpdateCheck.h"
 #include "bill/u_frm_MergeBid.h"
@@ -215,7 +216,7 @@ TEST_F(OpenRoadTest, RecalculationRunsWithTheWindowDisabled) {
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const Seen& s) { return !s.enabled; }));
     EXPECT_TRUE(w.isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BidConnected(); }, 10000));
+    ASSERT_TRUE(tv::test::WaitFor([&] { return !w.BidConnected(); }));
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(Shown(), QStringList());
     EXPECT_EQ(Names(home.WorkDir()), QStringList());
@@ -236,7 +237,7 @@ TEST_F(OpenRoadTest, CloseWhileTheBasicInformationDialogRefusesClosesTheProgram)
     WhenModal<Tfrm_BidInfo>(&w, [&](Tfrm_BidInfo&) { closedAtOnce = w.close(); });
     w.OpenBidFile(bid);
     EXPECT_FALSE(closedAtOnce);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+    ASSERT_TRUE(tv::test::WaitFor([&] { return !w.isVisible(); }));
     EXPECT_FALSE(w.BidConnected());
     EXPECT_EQ(Names(home.WorkDir()), QStringList());
     ASSERT_FALSE(Shown().isEmpty());
@@ -594,7 +595,7 @@ TEST_F(OpenRoadTest, HandOverWaitsForTheModalWindows) {
     openAfterItsRun = w.BidFilePath();
     EXPECT_EQ(openUnderTheWindow, a);
     EXPECT_EQ(openAfterItsRun, a);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.BidFilePath() == b; }, 5000));
+    EXPECT_TRUE(tv::test::WaitFor([&] { return w.BidFilePath() == b; }));
     EXPECT_EQ(InBid(a, "BD_TCost", 1, 110), 3601);  // packed back before b was opened
     w.close();
 }

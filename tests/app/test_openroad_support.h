@@ -14,6 +14,7 @@
 
 #include "DialogCapture.h"
 #include "MessageCapture.h"
+#include "Waits.h"
 #include "app/OpenRoad.h"
 #include "app/u_frm_Main.h"
 #include "data/BidArchive.h"
@@ -129,7 +130,7 @@ protected:
         window = std::make_unique<Tfrm_XQB_Bid_Main>();
         window->show();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_TRUE(tv::test::WaitForWindowActive(window.get()));
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         return *window;
     }

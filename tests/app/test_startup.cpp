@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "app/Startup.h"
 #include "platform/shell/FileTypeRegistration.h"
 #include "platform/shell/InstanceChannel.h"
@@ -173,7 +174,7 @@ TEST(HandOverDelivery, WaitsUntilTheWindowTakesInput) {
     QTest::qWait(150);
     EXPECT_EQ(runs, 1);
     window.setEnabled(true);
-    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 2; }, 5000));
+    EXPECT_TRUE(tv::test::WaitFor([&runs] { return runs == 2; }));
 
     QDialog dialog(&window);
     int runsWhileModal = -1;
@@ -185,7 +186,7 @@ TEST(HandOverDelivery, WaitsUntilTheWindowTakesInput) {
     });
     dialog.exec();
     EXPECT_EQ(runsWhileModal, 2);
-    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs == 3; }, 5000));
+    EXPECT_TRUE(tv::test::WaitFor([&runs] { return runs == 3; }));
     QTest::qWait(150);
     EXPECT_EQ(runs, 3);  // once per message
 
@@ -233,8 +234,8 @@ protected:
         EXPECT_TRUE(p->waitForStarted(10000));
         return p;
     }
-    static bool Ended(QProcess* p, int timeoutMs = 20000) {
-        return QTest::qWaitFor([p] { return p->state() == QProcess::NotRunning; }, timeoutMs);
+    static bool Ended(QProcess* p) {
+        return tv::test::WaitFor([p] { return p->state() == QProcess::NotRunning; });
     }
 
     QString program_;
@@ -294,7 +295,7 @@ TEST_F(Program, SecondInstanceWithoutTheFirstsWindowEndsAtOnce) {
 TEST_F(Program, RunningProgramListensAndSurvivesACrash) {
     QProcess* first = Start({});
     const auto listening = [] { return tv::shell::InstanceClient(kInstanceName).Connect(200); };
-    ASSERT_TRUE(QTest::qWaitFor(listening, 30000));
+    ASSERT_TRUE(tv::test::WaitFor(listening));
 
     QProcess* second = Start({});
     ASSERT_TRUE(Ended(second));
@@ -306,7 +307,7 @@ TEST_F(Program, RunningProgramListensAndSurvivesACrash) {
     ASSERT_TRUE(first->waitForFinished(5000));
     EXPECT_FALSE(listening());
     QProcess* next = Start({});
-    ASSERT_TRUE(QTest::qWaitFor(listening, 30000));
+    ASSERT_TRUE(tv::test::WaitFor(listening));
     EXPECT_EQ(next->state(), QProcess::Running);
 }
 
@@ -371,6 +372,6 @@ TEST_F(Program, InstallConfigRegistersOnceForThisProgram) {
 
 TEST_F(Program, CapitalWordStartsTheProgramNormally) {
     QProcess* run = Start({QStringLiteral("INSTALLCONFIG")});
-    ASSERT_TRUE(QTest::qWaitFor([] { return tv::shell::InstanceClient(kInstanceName).Connect(200); }, 30000));
+    ASSERT_TRUE(tv::test::WaitFor([] { return tv::shell::InstanceClient(kInstanceName).Connect(200); }));
     EXPECT_EQ(run->state(), QProcess::Running);
 }

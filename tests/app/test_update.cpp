@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "MessageCapture.h"
+#include "Waits.h"
 #include "app/Startup.h"
 #include "app/UpdateCheck.h"
 #include "data/OpenBid.h"
@@ -94,6 +95,15 @@ QByteArray Utf8NoticePage(const QString& title, const QString& revision, const Q
 // construction number.
 class AgencyPages {
 public:
+    // A server that answers is waited for as long as a loaded machine may need; one that keeps
+    // silent is given up after a short time-out, which no load can make it beat.
+    static QString TimeoutFor(TestHttpServer::Mode mode) {
+        return QString::number(mode == TestHttpServer::Mode::Silent ? 500 : tv::test::kEventWaitMs);
+    }
+    void SetMode(TestHttpServer::Mode mode) {
+        server.SetMode(mode);
+        EXPECT_TRUE(tv::shell::Settings().SetValue(kServerTimeoutKey, TimeoutFor(mode)));
+    }
     void SetVersionPage(const QString& text) {
         server.SetPage(kVersionPath, text.toUtf8(), "text/html; charset=utf-8");
     }
@@ -117,7 +127,7 @@ protected:
         qputenv("TENVORA_HOME", home_.path().toUtf8());
         ASSERT_TRUE(server.IsListening());
         ASSERT_TRUE(tv::shell::Settings().SetValue(kServerAddressKey, server.Address()));
-        ASSERT_TRUE(tv::shell::Settings().SetValue(kServerTimeoutKey, 500));
+        SetMode(TestHttpServer::Mode::Answer);
     }
     void TearDown() override {
         delete frm_Broadcasting.data();
@@ -259,7 +269,7 @@ TEST_F(UpdateTest, NoAnswerLeavesTheNotesSayingSoAndAsksNothing) {
         "없습니다.");
     for (TestHttpServer::Mode mode :
          {TestHttpServer::Mode::Answer, TestHttpServer::Mode::CloseAtOnce, TestHttpServer::Mode::Silent}) {
-        server.SetMode(mode);  // Answer: the page is not there (404)
+        SetMode(mode);  // Answer: the page is not there (404)
         QString notes = QStringLiteral("before");
         EXPECT_EQ(RunVersionCheck(nullptr, &notes), VersionCheck::NoAnswer);
         EXPECT_EQ(notes, noAnswer);
@@ -350,7 +360,7 @@ TEST_F(UpdateTest, ANewerEmptyBillRevisionIsWarnedOf) {
     // No page: false, and no message.
     messages.shown.clear();
     EXPECT_FALSE(RunEmptyBidVersionCheck(nullptr, QStringLiteral("NO-SUCH"), QStringLiteral("1")));
-    server.SetMode(TestHttpServer::Mode::CloseAtOnce);
+    SetMode(TestHttpServer::Mode::CloseAtOnce);
     EXPECT_FALSE(RunEmptyBidVersionCheck(nullptr, QStringLiteral("C-1"), QStringLiteral("1")));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -468,9 +478,9 @@ TEST_F(UpdateTest, TickShowsTheNoticesWhenNewOrChangedAndKeepsTheCacheWithoutAnA
     EXPECT_EQ(ReadFile(cache), QStringLiteral("  설계변경 공지\r\n").toUtf8());
 
     // No answer, or a page without notices: not due, cache untouched.
-    server.SetMode(TestHttpServer::Mode::CloseAtOnce);
+    SetMode(TestHttpServer::Mode::CloseAtOnce);
     EXPECT_FALSE(NoticeTick(address, nullptr));
-    server.SetMode(TestHttpServer::Mode::Answer);
+    SetMode(TestHttpServer::Mode::Answer);
     SetNoticePage(QStringLiteral("C-1"), NoticePage(QStringLiteral("1"), {}));
     EXPECT_FALSE(NoticeTick(address, nullptr));
     EXPECT_EQ(ReadFile(cache), QStringLiteral("  설계변경 공지\r\n").toUtf8());
@@ -491,7 +501,7 @@ TEST_F(UpdateTest, NoticeWindowFetchesOnActivationAndCachesOnlyWhatCame) {
     EXPECT_EQ(form->size(), QSize(550, 352));
     EXPECT_EQ(form->sbtn_Close->text(), QStringLiteral("닫기"));
     EXPECT_FALSE(form->isModal());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Memo1->toPlainText().isEmpty(); }, 5000));
+    ASSERT_TRUE(tv::test::WaitFor([&] { return !form->Memo1->toPlainText().isEmpty(); }));
     EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("설계변경 공지\n"));
     EXPECT_EQ(ReadFile(Home() + QStringLiteral("/Temp/C-1")), QStringLiteral("설계변경 공지\n\n").toUtf8());
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
@@ -500,15 +510,15 @@ TEST_F(UpdateTest, NoticeWindowFetchesOnActivationAndCachesOnlyWhatCame) {
 
     // Shown again: the same window.
     main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    server.SetMode(TestHttpServer::Mode::CloseAtOnce);
+    ASSERT_TRUE(tv::test::WaitForWindowActive(&main));
+    SetMode(TestHttpServer::Mode::CloseAtOnce);
     EXPECT_EQ(ShowNoticeWindow(&main, address), form);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Memo1->toPlainText() == kNoticeNetworkText; }, 5000));
+    ASSERT_TRUE(tv::test::WaitFor([&] { return form->Memo1->toPlainText() == kNoticeNetworkText; }));
     // What did not come is shown but not cached.
     EXPECT_EQ(ReadFile(Home() + QStringLiteral("/Temp/C-1")), QStringLiteral("설계변경 공지\n\n").toUtf8());
 
     form->sbtn_Close->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return frm_Broadcasting.isNull(); }, 5000));
+    ASSERT_TRUE(tv::test::WaitFor([] { return frm_Broadcasting.isNull(); }));
 }
 
 // ---- notice strip ----------------------------------------------------------------------------
@@ -523,7 +533,7 @@ TEST_F(UpdateTest, TheStripShowsAHostilePageBounded) {
     QTextBrowser strip;
     strip.show();
     LoadNoticePage(&strip, NoticePageAddress(QStringLiteral("C-1")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return StripLocationName(&strip) == QStringLiteral("공지사항"); }, 5000));
+    ASSERT_TRUE(tv::test::WaitFor([&] { return StripLocationName(&strip) == QStringLiteral("공지사항"); }));
     EXPECT_TRUE(strip.toPlainText().contains(QStringLiteral("끝")));
     EXPECT_FALSE(strip.toPlainText().contains(QStringLiteral("document")));
     EXPECT_GT(strip.document()->size().height(), 0);  // laid out
@@ -539,7 +549,7 @@ protected:
         RoadTest::SetUp();
         ASSERT_TRUE(server.IsListening());
         home.SetSetting(kServerAddressKey, server.Address());
-        home.SetSetting(kServerTimeoutKey, QStringLiteral("500"));
+        SetMode(TestHttpServer::Mode::Answer);
         for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
         // Every update-notes window that comes up is read and closed.
@@ -558,7 +568,6 @@ protected:
         RoadTest::TearDown();
     }
 
-    static bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
     static void Settle() {
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     }
@@ -578,7 +587,7 @@ TEST_F(UpdateWindowTest, NotesShowByThemselvesOncePerVersionAndFromTheMenuAlways
     SetVersionPage(kNotesPage);
     Tfrm_XQB_Bid_Main& w = Start();
     EXPECT_EQ(w.UpdateNotes, QStringLiteral("[Version 6.17] 업그레이드 정보\r\n\r\n새 기능\r\n고친 점\r\n"));
-    ASSERT_TRUE(WaitFor([this] { return !notesShown.isEmpty(); }));
+    ASSERT_TRUE(tv::test::WaitFor([this] { return !notesShown.isEmpty(); }));
     EXPECT_EQ(notesShown, QStringList{kNotesShown});
     EXPECT_EQ(UpdateNotesCount(), 1.0);
     EXPECT_TRUE(QFileInfo(home.Path() + QStringLiteral("/Temp")).isDir());
@@ -597,7 +606,7 @@ TEST_F(UpdateWindowTest, NotesShowByThemselvesOncePerVersionAndFromTheMenuAlways
 
 TEST_F(UpdateWindowTest, ServerWithoutAnswerLeavesStartUpGoingOn) {
     for (TestHttpServer::Mode mode : {TestHttpServer::Mode::CloseAtOnce, TestHttpServer::Mode::Silent}) {
-        server.SetMode(mode);
+        SetMode(mode);
         Tfrm_XQB_Bid_Main& w = Start();
         Settle();
         EXPECT_EQ(w.UpdateNotes, UpdateNotesNoAnswer());
@@ -657,11 +666,12 @@ TEST_F(UpdateWindowTest, TimerShowsNoticesOnlyWhenChangedAndTheStripShowsThePage
     w.TimerBroadcastTimer();
     EXPECT_TRUE(w.Timer1->isActive());
     ASSERT_FALSE(frm_Broadcasting.isNull());
-    ASSERT_TRUE(WaitFor([] { return frm_Broadcasting && !frm_Broadcasting->Memo1->toPlainText().isEmpty(); }));
+    ASSERT_TRUE(
+        tv::test::WaitFor([] { return frm_Broadcasting && !frm_Broadcasting->Memo1->toPlainText().isEmpty(); }));
     EXPECT_EQ(frm_Broadcasting->Memo1->toPlainText(), QStringLiteral("설계변경 공지\n"));
     EXPECT_EQ(frm_Broadcasting->NoticeUrl, NoticePageAddress(QStringLiteral("C-1")));
     EXPECT_TRUE(QFileInfo::exists(home.Path() + QStringLiteral("/Temp/C-1")));
-    ASSERT_TRUE(WaitFor([&w] { return StripLocationName(w.WebBrowser1) == QStringLiteral("공지사항"); }));
+    ASSERT_TRUE(tv::test::WaitFor([&w] { return StripLocationName(w.WebBrowser1) == QStringLiteral("공지사항"); }));
     EXPECT_TRUE(w.WebBrowser1->toPlainText().contains(QStringLiteral("설계변경 공지")));
     // What the page refers to is not loaded, not even a local file.
     const QVariant resource =
@@ -675,7 +685,7 @@ TEST_F(UpdateWindowTest, TimerShowsNoticesOnlyWhenChangedAndTheStripShowsThePage
 
     // Unchanged notices: the closed window stays closed.
     frm_Broadcasting->close();
-    ASSERT_TRUE(WaitFor([] { return frm_Broadcasting.isNull(); }));
+    ASSERT_TRUE(tv::test::WaitFor([] { return frm_Broadcasting.isNull(); }));
     int requests = NoticeRequests(QStringLiteral("C-1"));
     w.TimerBroadcastTimer();
     Settle();
@@ -698,22 +708,23 @@ TEST_F(UpdateWindowTest, TimerShowsNoticesOnlyWhenChangedAndTheStripShowsThePage
                   Utf8NoticePage(QStringLiteral("공지사항"), QStringLiteral("1"), {QStringLiteral("마감 연기")}));
     w.TimerBroadcastTimer();
     ASSERT_FALSE(frm_Broadcasting.isNull());
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(tv::test::WaitFor(
         [] { return frm_Broadcasting && frm_Broadcasting->Memo1->toPlainText().startsWith(QStringLiteral("마감")); }));
     frm_Broadcasting->close();
-    ASSERT_TRUE(WaitFor([] { return frm_Broadcasting.isNull(); }));
-    server.SetMode(TestHttpServer::Mode::CloseAtOnce);
+    ASSERT_TRUE(tv::test::WaitFor([] { return frm_Broadcasting.isNull(); }));
+    SetMode(TestHttpServer::Mode::CloseAtOnce);
     w.TimerBroadcastTimer();
     Settle();
     EXPECT_TRUE(frm_Broadcasting.isNull());
     EXPECT_TRUE(Shown().isEmpty());
 
     // A page without a title (as a failed load leaves the strip) is blanked by Timer1.
-    server.SetMode(TestHttpServer::Mode::Answer);
+    SetMode(TestHttpServer::Mode::Answer);
     w.Bid()->info.ConstCd = QStringLiteral("C-2");
     SetNoticePage(QStringLiteral("C-2"), "<html><body>plain page</body></html>");
     w.TimerBroadcastTimer();
-    ASSERT_TRUE(WaitFor([&w] { return w.WebBrowser1->toPlainText().contains(QStringLiteral("plain page")); }));
+    ASSERT_TRUE(
+        tv::test::WaitFor([&w] { return w.WebBrowser1->toPlainText().contains(QStringLiteral("plain page")); }));
     EXPECT_EQ(StripLocationName(w.WebBrowser1), StripLocationAddress(w.WebBrowser1));
     w.Timer1Timer();
     EXPECT_TRUE(w.WebBrowser1->toPlainText().isEmpty());
@@ -737,25 +748,26 @@ TEST_F(UpdateWindowTest, OpeningABidComparesTheEmptyBillAndShowsItsNotices) {
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_TRUE(w.TimerBroadcast->isActive());
     ASSERT_FALSE(frm_Broadcasting.isNull());
-    ASSERT_TRUE(WaitFor([] { return frm_Broadcasting && !frm_Broadcasting->Memo1->toPlainText().isEmpty(); }));
+    ASSERT_TRUE(
+        tv::test::WaitFor([] { return frm_Broadcasting && !frm_Broadcasting->Memo1->toPlainText().isEmpty(); }));
     EXPECT_EQ(frm_Broadcasting->Memo1->toPlainText(), QStringLiteral("설계변경 공지\n"));
-    ASSERT_TRUE(WaitFor([&w] { return StripLocationName(w.WebBrowser1) == QStringLiteral("공지사항"); }));
+    ASSERT_TRUE(tv::test::WaitFor([&w] { return StripLocationName(w.WebBrowser1) == QStringLiteral("공지사항"); }));
 
     // Another bid opened with the server gone: no warning, the open goes on, and the notice
     // window tells that nothing came.
     tv::test::BidSpec other = tv::test::MiniBid();
     other.info.constCd = QStringLiteral("C-9");
     const QString otherBid = MakeBid(QStringLiteral("other.bid"), other);
-    server.SetMode(TestHttpServer::Mode::CloseAtOnce);
+    SetMode(TestHttpServer::Mode::CloseAtOnce);
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(tv::test::WaitForWindowActive(&w));
     messages.shown.clear();
     w.OpenBidFile(otherBid);
     ASSERT_TRUE(w.BidConnected());
     EXPECT_TRUE(Shown().isEmpty());
     ASSERT_FALSE(frm_Broadcasting.isNull());
-    ASSERT_TRUE(
-        WaitFor([] { return frm_Broadcasting && frm_Broadcasting->Memo1->toPlainText() == kNoticeNetworkText; }));
+    ASSERT_TRUE(tv::test::WaitFor(
+        [] { return frm_Broadcasting && frm_Broadcasting->Memo1->toPlainText() == kNoticeNetworkText; }));
     EXPECT_EQ(frm_Broadcasting->NoticeUrl, NoticePageAddress(QStringLiteral("C-9")));
 }
 

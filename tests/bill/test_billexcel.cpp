@@ -6,6 +6,7 @@
 #include "ExternalTools.h"
 #include "MessageCapture.h"
 
+#include "Waits.h"
 #include "bill/BillExcelCommands.h"
 #include "data/bill/BillLoader.h"
 #include "data/u_SysLib.h"
@@ -459,7 +460,7 @@ TEST(BillExcel, WindowButtonsExportThePartShownAndContractsOfferNoImportInTfrmBi
         Host host;
         BillWindow* w = host.Open(window, *bid);
         ASSERT_TRUE(w);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_TRUE(tv::test::WaitForWindowExposed(w));
         const bool import = window != BillVariant::kBid;
         EXPECT_EQ(w->sbtn_ImportFromText->isEnabled(), import);
         ClickPage(*w, 1);

@@ -28,6 +28,7 @@
 
 #include "DialogCapture.h"
 #include "MessageCapture.h"
+#include "Waits.h"
 
 #include <memory>
 
@@ -108,7 +109,7 @@ protected:
     Tfrm_ACode& Open(OpenedBid& bid) {
         list = std::make_unique<Tfrm_ACode>(&mainWindow, *bid);
         list->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        EXPECT_TRUE(tv::test::WaitForWindowExposed(list.get()));
         return *list;
     }
     GridModel& Grid() { return list->agrd_ACode->grid(); }

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include "MessageCapture.h"
+#include "Waits.h"
 
 using namespace tv::grid;
 
@@ -57,7 +58,7 @@ protected:
         find = std::make_unique<Tfrm_Find>();
         find->ShowFor("내역서 자료찾기", grid.get());
         find->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(find.get()));
+        ASSERT_TRUE(tv::test::WaitForWindowActive(find.get()));
     }
 
     CellPos current() const { return {grid->grid().currentColumn(), grid->grid().currentRow()}; }

@@ -9,9 +9,11 @@
 #include "DialogCapture.h"
 #include "ExternalTools.h"
 #include "MessageCapture.h"
+#include "Waits.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,12 +210,13 @@ TEST_F(PreviewFixture, ZoomStepsAndAltArrowsScroll) {
 // ---- printing from the preview -------------------------------------------------------------
 
 // Runs `act` on the print-option dialog as soon as it runs modally (or gives up after a while).
-void WhenPrintOptionRuns(std::function<void(Tfrm_PrintOption*)> act, int tries = 200) {
-    QTimer::singleShot(10, [act, tries] {
+void WhenPrintOptionRuns(std::function<void(Tfrm_PrintOption*)> act,
+                         QDeadlineTimer deadline = QDeadlineTimer(tv::test::kEventWaitMs)) {
+    QTimer::singleShot(10, [act, deadline] {
         if (auto* dlg = qobject_cast<Tfrm_PrintOption*>(QApplication::activeModalWidget())) {
             act(dlg);
-        } else if (tries > 0) {
-            WhenPrintOptionRuns(act, tries - 1);
+        } else if (!deadline.hasExpired()) {
+            WhenPrintOptionRuns(act, deadline);
         } else {
             ADD_FAILURE() << "the print options did not show";
         }

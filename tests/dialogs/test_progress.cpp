@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <stdexcept>
 
+#include "Waits.h"
 #include "dialogs/u_frm_Progress.h"
 
 namespace {
@@ -149,7 +150,7 @@ protected:
 TEST(Progress, PaintsBeforeTheWorkStartsAndRunsNoTimer) {
     Windows w;
     w.main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.main));
+    ASSERT_TRUE(tv::test::WaitForWindowActive(&w.main));
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });

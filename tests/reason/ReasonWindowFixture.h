@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "MessageCapture.h"
+#include "Waits.h"
 #include "data/reason/ReasonGeneration.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
@@ -38,7 +39,7 @@ struct Editor {
         w->resize(1200, 800);
         w->show();
         w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get())) ADD_FAILURE() << "editor not active";
+        if (!tv::test::WaitForWindowActive(w.get())) ADD_FAILURE() << "editor not active";
     }
     ~Editor() {
         if (w && w->isVisible()) w->done(0);
@@ -52,7 +53,7 @@ struct Editor {
     void Focus(QWidget* widget) {
         if (!w->isActiveWindow()) {
             w->activateWindow();
-            if (!QTest::qWaitForWindowActive(w.get())) ADD_FAILURE() << "editor not active again";
+            if (!tv::test::WaitForWindowActive(w.get())) ADD_FAILURE() << "editor not active again";
         }
         widget->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();

@@ -1,6 +1,7 @@
 // The proof-image viewer: the zoom of wheel, list and slider, the symmetric resize and the
 // rotations as tables; the window's wiring offscreen, its print and its life.
 #include "ReasonFixture.h"
+#include "Waits.h"
 #include "reason/ImageViewRules.h"
 #include "reason/u_frm_image.h"
 
@@ -227,7 +228,7 @@ struct ViewerFixture : ::testing::Test {
 
     void Open(const ReasonProofPage& page) {
         viewer = Tfrm_image::Open(&owner, page);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+        ASSERT_TRUE(tv::test::WaitForWindowExposed(viewer));
     }
     void TearDown() override { delete viewer.data(); }
     QWidget* Viewport() { return viewer->ImgView->viewport(); }

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "Waits.h"
 #include "dialogs/WindowRegistry.h"
 #include "reason/RegisterReasonWindows.h"
 
@@ -97,13 +98,13 @@ TEST(ReasonEditor, FocusTakenByAnotherWindowIsNoLeave) {
     auto* field = new QLineEdit(&other);
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(tv::test::WaitForWindowActive(&other));
     field->setFocus(Qt::ActiveWindowFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("||||||")});
     other.hide();
     e->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e.w.get()));
+    ASSERT_TRUE(tv::test::WaitForWindowActive(e.w.get()));
     e.Focus(e.memo(1));
     e.Focus(e.memo(2));
     EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|가|||||")});
@@ -254,7 +255,7 @@ TEST(ReasonEditor, TypingBeforeATitleIsPickedAsksOnceAndLosesNothing) {
     e.Focus(e.memo(2));
     Type(e.memo(2), QStringLiteral("나"));
     behind.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&behind));
+    ASSERT_TRUE(tv::test::WaitForWindowActive(&behind));
     e.Focus(e.memo(3));
     Type(e.memo(3), QStringLiteral("다"));
     e.ClickList(1);

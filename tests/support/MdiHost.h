@@ -2,6 +2,7 @@
 // An MDI frame that hosts document windows as the main window does: a registered window is
 // created by its factory on a bid, shown maximised and activated, and activation runs the
 // window's activation cycle.
+#include "Waits.h"
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_frm_ChildFrame.h"
 
@@ -24,7 +25,7 @@ public:
         });
         main_.show();
         main_.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main_)) ADD_FAILURE() << "host window not active";
+        if (!tv::test::WaitForWindowActive(&main_)) ADD_FAILURE() << "host window not active";
     }
     ~MdiHost() {
         for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;

@@ -1,4 +1,5 @@
 // The grid widget driven with keys offscreen, as a user would.
+#include "Waits.h"
 #include "platform/grid/GridView.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ protected:
         view->resize(600, 300);
         view->show();
         view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_TRUE(tv::test::WaitForWindowActive(view.get()));
         view->setFocus();
     }
 

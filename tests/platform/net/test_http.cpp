@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "TestHttpServer.h"
+#include "Waits.h"
 #include "platform/net/Http.h"
 
 using tv::net::Failure;
@@ -30,9 +31,16 @@ QString HtmlText(const QString& head, const QString& text) {
            QStringLiteral("</body></html>");
 }
 
-tv::net::GetOptions Quick(int timeoutMs = 400) {
+// A server that answers is waited for as long as a loaded machine may need; one that keeps
+// silent is given up after a short time-out, which no load can make it beat.
+tv::net::GetOptions Patient() {
     tv::net::GetOptions o;
-    o.timeoutMs = timeoutMs;
+    o.timeoutMs = tv::test::kEventWaitMs;
+    return o;
+}
+tv::net::GetOptions Quick() {
+    tv::net::GetOptions o;
+    o.timeoutMs = 100;
     return o;
 }
 
@@ -113,7 +121,7 @@ TEST(HttpGet, EveryFailureIsNoAnswer) {
         TestHttpServer server;
         server.SetMode(c.mode);
         server.SetPage("/p", c.page);
-        tv::net::GetOptions options = Quick();
+        tv::net::GetOptions options = c.mode == TestHttpServer::Mode::Silent ? Quick() : Patient();
         options.maxBytes = c.maxBytes;
         const tv::net::Response r = tv::net::Get(server.Url(QStringLiteral("/p")), options);
         EXPECT_FALSE(r.answered);
@@ -129,7 +137,7 @@ TEST(HttpGet, RefusedConnectionIsNoAnswer) {
         TestHttpServer server;
         address = server.Url(QStringLiteral("/p"));
     }  // nothing listens on that port any more
-    const tv::net::Response r = tv::net::Get(address, Quick(5000));
+    const tv::net::Response r = tv::net::Get(address, Patient());
     EXPECT_FALSE(r.answered);
     EXPECT_EQ(r.failure, Failure::Network);
 }
@@ -143,12 +151,12 @@ TEST(HttpGet, OnlyHttpAddressesAreFetched) {
           QStringLiteral("127.0.0.1:") + port + QStringLiteral("/p"), QStringLiteral("/emptyFile/p"), QString(),
           QStringLiteral("http://"), QStringLiteral("qrc:/p"), QStringLiteral("data:text/html,hello")}) {
         SCOPED_TRACE(address.toStdString());
-        const tv::net::Response r = tv::net::Get(address, Quick());
+        const tv::net::Response r = tv::net::Get(address, Patient());
         EXPECT_FALSE(r.answered);
         EXPECT_EQ(r.failure, Failure::BadAddress);
     }
     EXPECT_TRUE(server.Requests().isEmpty());
-    EXPECT_TRUE(tv::net::Get(QStringLiteral("HTTP://127.0.0.1:") + port + QStringLiteral("/p"), Quick()).answered);
+    EXPECT_TRUE(tv::net::Get(QStringLiteral("HTTP://127.0.0.1:") + port + QStringLiteral("/p"), Patient()).answered);
 }
 
 TEST(HttpGetAsync, AnswersLaterAndNeverAfterItsContextWentOrItWasCancelled) {
@@ -158,12 +166,12 @@ TEST(HttpGetAsync, AnswersLaterAndNeverAfterItsContextWentOrItWasCancelled) {
     tv::net::Response got;
     int calls = 0;
     auto context = std::make_unique<QObject>();
-    tv::net::GetAsync(server.Url(QStringLiteral("/p")), Quick(5000), context.get(), [&](const tv::net::Response& r) {
+    tv::net::GetAsync(server.Url(QStringLiteral("/p")), Patient(), context.get(), [&](const tv::net::Response& r) {
         got = r;
         ++calls;
     });
     EXPECT_EQ(calls, 0);  // not inside the call
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    ASSERT_TRUE(tv::test::WaitFor([&] { return calls > 0; }));
     EXPECT_TRUE(got.answered);
     EXPECT_EQ(got.body, QStringLiteral("<html>async</html>"));
 
@@ -171,16 +179,16 @@ TEST(HttpGetAsync, AnswersLaterAndNeverAfterItsContextWentOrItWasCancelled) {
     // not even the time-out's.
     server.SetMode(TestHttpServer::Mode::Silent);
     calls = 0;
-    tv::net::GetAsync(server.Url(QStringLiteral("/p")), Quick(100), context.get(),
+    tv::net::GetAsync(server.Url(QStringLiteral("/p")), Quick(), context.get(),
                       [&](const tv::net::Response&) { ++calls; });
-    tv::net::PendingGet* cancelled = tv::net::GetAsync(server.Url(QStringLiteral("/p")), Quick(100), nullptr,
+    tv::net::PendingGet* cancelled = tv::net::GetAsync(server.Url(QStringLiteral("/p")), Quick(), nullptr,
                                                        [&](const tv::net::Response&) { ++calls; });
     context.reset();
     cancelled->Cancel();
     int witness = 0;
-    tv::net::GetAsync(server.Url(QStringLiteral("/p")), Quick(100), nullptr,
+    tv::net::GetAsync(server.Url(QStringLiteral("/p")), Quick(), nullptr,
                       [&](const tv::net::Response& r) { witness = r.failure == Failure::TimedOut ? 1 : 2; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return witness != 0; }, 5000));
+    ASSERT_TRUE(tv::test::WaitFor([&] { return witness != 0; }));
     QTest::qWait(50);
     EXPECT_EQ(witness, 1);
     EXPECT_EQ(calls, 0);

@@ -1,5 +1,6 @@
 // The program's file dialogs, run for real (Qt's own dialog, offscreen) on a folder of real
 // files: what each filter lists, what is answered, and a dialog that goes with its parent.
+#include "Waits.h"
 #include "platform/shell/FileDialogs.h"
 
 #include <gtest/gtest.h>
@@ -60,14 +61,15 @@ std::set<QString> ListedFiles(QFileDialog& dialog) {
 
 // Waits (the listing is read in the background) until the list shows `expected`; answers what it shows.
 std::set<QString> WaitForListing(QFileDialog& dialog, const std::set<QString>& expected) {
-    (void)QTest::qWaitFor([&] { return ListedFiles(dialog) == expected; }, 5000);
+    (void)tv::test::WaitFor([&] { return ListedFiles(dialog) == expected; });
     return ListedFiles(dialog);
 }
 
 // Runs `act` on the dialog once it is up.
 void WhenShown(std::function<void(QFileDialog&)> act) {
     QTimer::singleShot(0, [act] {
-        (void)QTest::qWaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; });
+        (void)tv::test::WaitFor(
+            [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; });
         QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return ADD_FAILURE() << "no file dialog came up";
         act(*dialog);

@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/InstanceChannel.h"
 
@@ -35,8 +36,8 @@ struct ClientRun {
     ClientRun(const QString& base, bool restore, int message) {
         thread = QThread::create([this, base, restore, message] {
             InstanceClient client(base);
-            connected = client.Connect(2000);
-            if (connected) confirmed = client.Send(restore, message, 10000);
+            connected = client.Connect(tv::test::kEventWaitMs);
+            if (connected) confirmed = client.Send(restore, message, tv::test::kEventWaitMs);
             done = true;
         });
         thread->start();
@@ -46,7 +47,7 @@ struct ClientRun {
         delete thread;
     }
     bool Finish() {
-        return QTest::qWaitFor([this] { return done.load(); }, 15000);
+        return tv::test::WaitFor([this] { return done.load(); });
     }
 };
 
@@ -132,10 +133,10 @@ TEST(InstanceChannel, ForeignTrafficIsDroppedAndServingGoesOn) {
     QSignalSpy messages(&server, &InstanceServer::MessageReceived);
     QLocalSocket junk;
     junk.connectToServer(server.ServerName());
-    ASSERT_TRUE(junk.waitForConnected(2000));
+    ASSERT_TRUE(junk.waitForConnected(tv::test::kEventWaitMs));
     junk.write("GET / HTTP/1.0\n");
     junk.flush();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return junk.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(tv::test::WaitFor([&] { return junk.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(messages.count(), 0);
 
     ClientRun run(base, false, 1034);

@@ -1,4 +1,5 @@
 // Real message boxes, driven offscreen: caption, text and the button answered.
+#include "Waits.h"
 #include "platform/shell/Messages.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ struct Seen {
 // Shows the box and presses `button` in it once it is up.
 MsgAnswer ShowAndPress(const MessageRequest& request, QMessageBox::StandardButton button, Seen* seen) {
     QTimer::singleShot(0, [=] {
-        (void)QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; });
+        (void)tv::test::WaitFor(
+            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; });
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
         seen->title = box->windowTitle();

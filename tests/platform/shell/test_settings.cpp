@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Settings.h"
 
@@ -119,11 +120,12 @@ TEST(ShellSettings, ConcurrentUpdatesLoseNothing) {
     for (int t = 0; t < kThreads; ++t) {
         threads.push_back(QThread::create([path, t] {
             Settings settings(path);
+            // The lock is waited for as long as a loaded machine may need.
             for (int i = 0; i < kEach; ++i)
-                settings.UpdateText(QStringLiteral("Software\\xqbTenvora"), QStringLiteral("Files"),
-                                    [&](const QString& stored, bool, bool*) {
-                                        return stored + QStringLiteral("%1-%2;").arg(t).arg(i);
-                                    });
+                EXPECT_TRUE(settings.UpdateText(
+                    QStringLiteral("Software\\xqbTenvora"), QStringLiteral("Files"),
+                    [&](const QString& stored, bool, bool*) { return stored + QStringLiteral("%1-%2;").arg(t).arg(i); },
+                    tv::test::kEventWaitMs));
         }));
         threads.back()->start();
     }
