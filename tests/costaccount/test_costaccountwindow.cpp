@@ -212,8 +212,8 @@ TEST_F(CostAccountWindowTest, HalfWonSumsShowAndPrintAsWholeWon) {
             EXPECT_FALSE(g.cell(QLatin1String(column), r).contains(fraction))
                 << column << " " << g.cell(QStringLiteral("qz_Name"), r).toStdString();
     const std::pair<const char*, const char*> shown[] = {
-        {"직접노무비", "200,000,007"}, {"간접노무비", "29,000,001"},  {"제요율적용제외공종", "500,001"},
-        {"[계]", "635,737,521"},       {"[총합계]", "674,381,773"},   {"부가가치세", "67,438,177"},
+        {"직접노무비", "200,000,007"}, {"간접노무비", "29,000,001"}, {"제요율적용제외공종", "500,001"},
+        {"[계]", "635,737,521"},       {"[총합계]", "674,381,773"},  {"부가가치세", "67,438,177"},
         {"[도급비계]", "741,819,950"}};
     QString text, error;
     ASSERT_TRUE(PrintedText(*w, QStringLiteral("halfwon.pdf"), &text, &error)) << error.toStdString();

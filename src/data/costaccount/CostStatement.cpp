@@ -127,7 +127,7 @@ const QString kItemSumsSql = QStringLiteral(R"(
     '[' || IFNULL(GROUP_CONCAT(CASE WHEN BD_Kind = '6' AND BD_Class = 'S' THEN rowid END), '') || ']' AS rate_rows
   FROM Bid_Detail WHERE BD_Class = 'S' OR BD_Kind IN ('4', '5'))");
 constexpr int kItemSumCount = 13;
-const char* const kItemSumNames[kItemSumCount] = {"sm", "sl", "se", "tm", "tl", "te", "st",
+const char* const kItemSumNames[kItemSumCount] = {"sm",  "sl",  "se", "tm",  "tl", "te", "st",
                                                   "nps", "nex", "ps", "pst", "ex", "ext"};
 
 // The statement query: the item sums as parameters (each rounded to the won), the rate rows (d) by
@@ -502,8 +502,7 @@ void CostStatement::SetNet(StatementRow& r) {
     in.CE -= sums_.ExpenseTax;
     if (r.baseCode == 9) in.netCostTotal = SumETCostNet();
     r.net = Rate(r.baseCode, r.ratio, r.dRate, in).amount;
-    if (r.baseCode == 2 && r.place == StatementPos::Labour)
-        netLabour_ = sums_.DirectLabour - sums_.LabourTax + r.net;
+    if (r.baseCode == 2 && r.place == StatementPos::Labour) netLabour_ = sums_.DirectLabour - sums_.LabourTax + r.net;
 }
 
 void CostStatement::FillETCost() {

@@ -77,7 +77,9 @@ enum class StatementRole {
 // The role of a row by its qz_Pos, qz_Class and qz_DetailCd.
 StatementRole StatementRoleOf(const QString& pos, const QString& cls, const QString& detailCd);
 // A row that sums statement rows: [소 계], [계], [총합계], [도급비계].
-inline bool IsSum(StatementRole role) { return role != StatementRole::Base && role != StatementRole::Rate && role != StatementRole::Last; }
+inline bool IsSum(StatementRole role) {
+    return role != StatementRole::Base && role != StatementRole::Rate && role != StatementRole::Last;
+}
 
 // One statement row (qz_... of the grid).
 struct StatementRow {
@@ -85,7 +87,7 @@ struct StatementRow {
     QString cls;       // qz_Class
     QString detailCd;  // qz_DetailCd: "0" base, "s" subtotal, "_" last row, else a rate row
     StatementPos place = StatementPos::Other;  // pos, named
-    StatementRole role = StatementRole::Rate;              // by pos, cls and detailCd
+    StatementRole role = StatementRole::Rate;  // by pos, cls and detailCd
     bool excluded = false;                     // the excluded-work row (class 6 of the statements)
     QString name;                              // qz_Name
     int baseCode = 0;  // qz_TargetID (BD_SumPQty as a whole number); 0: none

@@ -58,7 +58,8 @@ struct ScanSums {
     QStringList rows[2];  // row ids of the statement rows of Bid_Detail and Alternative_Detail
 
     void Add(const ScanSums& o) {
-        for (auto [to, from] : {std::pair{&sm, &o.sm}, {&sl, &o.sl}, {&se, &o.se}, {&st, &o.st}, {&ps, &o.ps}, {&ex, &o.ex}})
+        for (auto [to, from] :
+             {std::pair{&sm, &o.sm}, {&sl, &o.sl}, {&se, &o.se}, {&st, &o.st}, {&ps, &o.ps}, {&ex, &o.ex}})
             to->Add(*from);
         nps += o.nps;
         nex += o.nex;
@@ -70,8 +71,8 @@ struct ScanSums {
     BillScan Scan() const {
         BillScan scan;
         const auto code = [](const std::optional<qint64>& c) { return c ? double(*c) : std::nan(""); };
-        scan.sums = {sm.Value(), sl.Value(),  se.Value(),  st.Value(), nps,
-                     nex,        code(cps), code(cex), ps.Value(), ex.Value()};
+        scan.sums = {sm.Value(), sl.Value(), se.Value(), st.Value(), nps,
+                     nex,        code(cps),  code(cex),  ps.Value(), ex.Value()};
         scan.partRows = QLatin1Char('[') + rows[0].join(QLatin1Char(',')) + QLatin1Char(']');
         scan.itemRows = QLatin1Char('[') + rows[1].join(QLatin1Char(',')) + QLatin1Char(']');
         return scan;

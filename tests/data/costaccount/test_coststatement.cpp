@@ -361,8 +361,8 @@ TEST(WholeWon, StatementsOfTheOlderWindows) {
 // covers: [소 계] its group, [계] the three [소 계], [총합계] [계] and the rows up to it, [도급비계]
 // [총합계] and the rows after it.
 void ExpectAddsUp(const CostStatement& s, const std::string& label) {
-    using tv::costaccount::StatementRole;
     using tv::costaccount::StatementPos;
+    using tv::costaccount::StatementRole;
     std::map<StatementPos, long double> group;
     long double net = 0, grand = 0, contract = 0;
     int sums = 0;
@@ -419,8 +419,9 @@ TEST(AddingUp, EveryStatementOfTheHalfWonBid) {
     spec.info.costAccountType = QStringLiteral("1");
     OpenedBid bid(spec);
     tv::test::AddAlternativeItem(bid);
-    bid.Exec(QStringLiteral("UPDATE Alternative_Detail SET AD_MCost = 10000001, AD_LCost = 20000001, AD_ECost = 1, "
-                            "AD_TCost = 30000003, AD_SumPQty = 0.5 WHERE AM_Cd = 7 AND AD_Name = '철골'"));
+    bid.Exec(
+        QStringLiteral("UPDATE Alternative_Detail SET AD_MCost = 10000001, AD_LCost = 20000001, AD_ECost = 1, "
+                       "AD_TCost = 30000003, AD_SumPQty = 0.5 WHERE AM_Cd = 7 AND AD_Name = '철골'"));
     const struct {
         const char* label;
         tv::costaccount::StatementLoader loader;
@@ -440,8 +441,9 @@ TEST(AddingUp, EveryStatementOfTheHalfWonBid) {
     }
     using tv::costaccount::OverallView;
     for (OverallView view : {OverallView::Original, OverallView::Alternative, OverallView::ItemsOnly}) {
-        CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
-                        tv::costaccount::OverallLoader(view, tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, view)));
+        CostStatement s(
+            bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+            tv::costaccount::OverallLoader(view, tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, view)));
         s.SetScope(-1);
         s.Load(false);
         ExpectAddsUp(s, "overall " + std::to_string(int(view)));

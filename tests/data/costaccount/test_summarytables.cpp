@@ -246,10 +246,9 @@ TEST(PartTotal, TotalAddsTheShownRows) {
     OpenedBid bid(spec);
     const std::vector<SummaryRow> rows = LoadPartTotal(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Original, 1);
     ASSERT_GE(rows.size(), 3u);
-    EXPECT_EQ(Lines({rows[0], rows[1], rows[2]}),
-              (std::vector<Line>{{R::Data, QStringLiteral("가"), 1, 0, 0, 1},
-                                 {R::Data, QStringLiteral("나"), 1, 0, 0, 1},
-                                 {R::Total, QStringLiteral("계"), 2, 0, 0, 2}}));
+    EXPECT_EQ(Lines({rows[0], rows[1], rows[2]}), (std::vector<Line>{{R::Data, QStringLiteral("가"), 1, 0, 0, 1},
+                                                                     {R::Data, QStringLiteral("나"), 1, 0, 0, 1},
+                                                                     {R::Total, QStringLiteral("계"), 2, 0, 0, 2}}));
 }
 
 TEST(PartTotal, AlternativeItemReadsItsOwnBill) {
