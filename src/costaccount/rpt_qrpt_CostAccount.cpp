@@ -1,6 +1,7 @@
 #include "costaccount/rpt_qrpt_CostAccount.h"
 
 #include "data/BidInfo.h"
+#include "data/costaccount/CostStatement.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/grid/GridModel.h"
@@ -203,12 +204,11 @@ std::vector<Tqrpt_CostAccount::Line> Tqrpt_CostAccount::StatementLines(CostRepor
     };
 
     for (int row = 1; row <= last; ++row) {
-        const QString pos = Cell(grid, "qz_Pos", row).trimmed();
-        const bool subtotal = Cell(grid, "qz_DetailCd", row).trimmed() == QLatin1String("s");
-        const int group = pos == QLatin1String("1")   ? 1
-                          : pos == QLatin1String("2") ? 2
-                          : pos == QLatin1String("3") ? 3
-                                                      : 0;
+        using tv::costaccount::StatementPos;
+        const StatementPos pos = tv::costaccount::StatementPosOf(Cell(grid, "qz_Pos", row));
+        const bool subtotal = tv::costaccount::IsSum(tv::costaccount::StatementRoleOf(
+            Cell(grid, "qz_Pos", row), Cell(grid, "qz_Class", row), Cell(grid, "qz_DetailCd", row).trimmed()));
+        const int group = pos >= StatementPos::Material && pos <= StatementPos::Expense ? int(pos) : 0;
 
         Line line;
         line.name = Cell(grid, "qz_Name", row);
@@ -240,7 +240,7 @@ std::vector<Tqrpt_CostAccount::Line> Tqrpt_CostAccount::StatementLines(CostRepor
             }
             continue;
         }
-        if (group > 0 || pos == QLatin1String("9")) {
+        if (group > 0 || pos == StatementPos::GovSupplied) {
             if (group > 0) reserveHeader(group);
             line.kind = Line::Kind::GroupRow;
             line.group = group;

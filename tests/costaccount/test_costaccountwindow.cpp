@@ -202,7 +202,7 @@ TEST_F(CostAccountWindowTest, FailedActivationShowsTheErrorAndWhatIsStored) {
 namespace {
 
 // A bill in groups of 0.5 and 1.5: the screen and the printout show whole won, the rates taken
-// from them (HalfWonCostBid).
+// from them, and the sums that add up the rows above them (HalfWonCostBid).
 TEST_F(CostAccountWindowTest, HalfWonSumsShowAndPrintAsWholeWon) {
     ASSERT_TRUE(Open(tv::test::HalfWonCostBid()));
     const tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
@@ -211,11 +211,10 @@ TEST_F(CostAccountWindowTest, HalfWonSumsShowAndPrintAsWholeWon) {
         for (const char* column : {"qz_TCost", "qz_Memo"})
             EXPECT_FALSE(g.cell(QLatin1String(column), r).contains(fraction))
                 << column << " " << g.cell(QStringLiteral("qz_Name"), r).toStdString();
-    const std::pair<const char*, const char*> shown[] = {{"직접노무비", "200,000,007"},
-                                                         {"간접노무비", "29,000,001"},
-                                                         {"제요율적용제외공종", "500,001"},
-                                                         {"부가가치세", "67,438,177"},
-                                                         {"[도급비계]", "741,819,949"}};
+    const std::pair<const char*, const char*> shown[] = {
+        {"직접노무비", "200,000,007"}, {"간접노무비", "29,000,001"}, {"제요율적용제외공종", "500,001"},
+        {"[계]", "635,737,521"},       {"[총합계]", "674,381,773"},  {"부가가치세", "67,438,177"},
+        {"[도급비계]", "741,819,950"}};
     QString text, error;
     ASSERT_TRUE(PrintedText(*w, QStringLiteral("halfwon.pdf"), &text, &error)) << error.toStdString();
     for (const auto& [name, amount] : shown) {

@@ -42,12 +42,12 @@ inline BidSpec PlainCostBid() {
 }
 
 // The plain bid with its main part in groups of quantity 0.5 and 1.5, whose weighted sums carry
-// half a won, and an excluded row. Worked by hand, each sum rounded to the won (halves away from
-// zero): 직접재료비 300,000,002; 직접노무비 200,000,006.5 -> 200,000,007; 산출경비 50,000,009.5 ->
-// 50,000,010; 간접노무비 29,000,001; 산재보험료 8,587,500; 산업안전보건관리비 9,300,000; 기타경비
-// 29,150,001; 공사이행보증서발급수수료 9,700,000; [계] 635,737,520; 일반관리비 38,144,251;
-// 제요율적용제외공종 500,000.5 -> 500,001; [총합계] 674,381,771.5 -> 674,381,772; 부가가치세
-// 67,438,177; [도급비계] 741,819,948.5 -> 741,819,949.
+// half a won, and an excluded row. Worked by hand, each sum of item rows rounded to the won
+// (halves away from zero) and each sum row adding the rows it covers: 직접재료비 300,000,002;
+// 직접노무비 200,000,006.5 -> 200,000,007; 산출경비 50,000,009.5 -> 50,000,010; 간접노무비
+// 29,000,001; 산재보험료 8,587,500; 산업안전보건관리비 9,300,000; 기타경비 29,150,001;
+// 공사이행보증서발급수수료 9,700,000; [계] 635,737,521; 일반관리비 38,144,251; 제요율적용제외공종
+// 500,000.5 -> 500,001; [총합계] 674,381,773; 부가가치세 67,438,177; [도급비계] 741,819,950.
 inline BidSpec HalfWonCostBid() {
     BidSpec bid = PlainCostBid();
     bid.PartByCd(1).rows = ParseRows(QStringLiteral(R"(

@@ -29,7 +29,7 @@ CostAccountPolicy FloorPolicy() {
     p.editing.canEdit = [](const StatementRow& r) {
         if (!r.IsRate()) return false;
         if (r.hasBaseCode && r.baseCode == 7) return false;
-        return !(r.pos == QLatin1String("7") && r.hasBaseCode && (r.baseCode == 5 || r.baseCode == 6));
+        return !(r.place == StatementPos::AfterGrandTotal && r.hasBaseCode && (r.baseCode == 5 || r.baseCode == 6));
     };
     p.texts.ratioHeader = QStringLiteral("최하요율");
     p.texts.dRateHeader = QStringLiteral("합계액대비율");
@@ -142,7 +142,7 @@ void LoadEstStatement(tv::db::Connection& db, LoadContext& context, std::vector<
     sums.GovSuppliedTotal = loaded.GovSuppliedTotal;
     for (StatementRow& r : rows) {
         r.kind.clear();
-        if (r.pos == QLatin1String("4")) {
+        if (r.place == StatementPos::AfterNetTotal) {
             r.ratio = r.dRate = 0;
             r.hasBaseCode = false;
             r.baseCode = 0;
@@ -209,7 +209,7 @@ void CostStatement::FillETCostOfWinningFormula() {
                 break;
             case 2:
                 r.net = secondWins ? tw(netS, d) : tw(netDL, rr);
-                if (r.pos == QLatin1String("2")) netLabour_ = netDL + r.net;
+                if (r.place == StatementPos::Labour) netLabour_ = netDL + r.net;
                 break;
             case 3:
                 if (secondWins) {
@@ -247,7 +247,7 @@ void CostStatement::FillETCostOfWinningFormula() {
     for (size_t i = 1; i + 1 < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
         const QString kind = r.kind.trimmed();
-        if ((r.pos == QLatin1String("2") || r.pos == QLatin1String("3")) && !r.IsSubtotal()) {
+        if ((r.place == StatementPos::Labour || r.place == StatementPos::Expense) && !r.IsSubtotal()) {
             amounts += r.amount;
             nets += r.net;
         } else if (kind == QLatin1String("D")) {

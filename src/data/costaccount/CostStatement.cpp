@@ -76,7 +76,7 @@ SELECT * FROM (
          CASE n.QL_Num WHEN 1 THEN t.sm + t.r1 WHEN 2 THEN t.sl + t.r2 ELSE t.se + t.r3 END, 0, NULL, 0, '', '', 0
   FROM n, t
   UNION ALL
-  SELECT '3', '4', 's', 9223372036854775807, '[계]', t.st + t.rb4, 0, NULL, 0, '', '', 0 FROM t
+  SELECT '3', '4', 's', 9223372036854775807, '[계]', t.nt, 0, NULL, 0, '', '', 0 FROM t
   UNION ALL
   SELECT '4', '4', CAST(MAX(BD_DetailCd) AS TEXT), MAX(BD_DetailCd), BD_Name, TOTAL(BD_TCost), MAX(BD_Qty),
          CAST(MAX(BD_SumPQty) AS INTEGER), MAX(BD_DRate), MAX(BD_Memo), MAX(BD_EstimateGJ),
@@ -91,13 +91,14 @@ SELECT * FROM (
   UNION ALL
   SELECT '0', '6', '5', 5, '제요율적용제외공종', t.ext, 0, NULL, 0, '', '5', 0 FROM t WHERE t.nex > 0
   UNION ALL
-  SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.gt, 0, NULL, 0, '', '', 0 FROM t
+  SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.nt + t.ra4 + t.ps + t.ex, 0, NULL, 0, '', '', 0 FROM t
   UNION ALL
   SELECT '7', '7', CAST(BD_DetailCd AS TEXT), BD_DetailCd, BD_Name, BD_TCost, BD_Qty, CAST(BD_SumPQty AS INTEGER),
          BD_DRate, BD_Memo, BD_EstimateGJ, CASE WHEN BP_Cd = :p_BP_Cd THEN BP_Cd ELSE 0 END
   FROM d WHERE BD_Level = 1 AND BD_SundryPos = '6'
   UNION ALL
-  SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.ct, 0, NULL, 0, '', '', 0 FROM t
+  SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.nt + t.ra4 + t.ps + t.ex + t.ra6, 0, NULL, 0, '', '', 0
+  FROM t
   UNION ALL
   SELECT '9', '9', '_', 9223372036854775807, '[도급자설치 관급자재대(부가가치세별도)]',
          (SELECT TOTAL(BP_GovSupp) FROM Bid_Part), 0, NULL, 0, '', '', 0
@@ -123,22 +124,21 @@ const QString kItemSumsSql = QStringLiteral(R"(
     TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS pst,
     TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ex,
     TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ext,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7')
-                    AND (BD_SundryPos < '6' OR BD_SundryPos IS NULL OR BD_SundryPos = '')
-               THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS igt,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind IN ('0', '4', '5', '7') THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ict,
     '[' || IFNULL(GROUP_CONCAT(CASE WHEN BD_Kind = '6' AND BD_Class = 'S' THEN rowid END), '') || ']' AS rate_rows
   FROM Bid_Detail WHERE BD_Class = 'S' OR BD_Kind IN ('4', '5'))");
-constexpr int kItemSumCount = 15;
-const char* const kItemSumNames[kItemSumCount] = {"sm",  "sl", "se",  "tm", "tl",  "te",  "st", "nps",
-                                                  "nex", "ps", "pst", "ex", "ext", "igt", "ict"};
+constexpr int kItemSumCount = 13;
+const char* const kItemSumNames[kItemSumCount] = {"sm",  "sl",  "se", "tm",  "tl", "te", "st",
+                                                  "nps", "nex", "ps", "pst", "ex", "ext"};
 
-// The statement query: the item sums as parameters, the rate rows (d) by the row ids that the
-// scan of the item sums found, every statement row a branch of the UNION ALL. Sort keys are of
-// one type in every branch.
+// The statement query: the item sums as parameters (each rounded to the won), the rate rows (d) by
+// the row ids that the scan of the item sums found, every statement row a branch of the UNION ALL.
+// A sum row adds the whole-won figures of the rows it covers, shown or not (t: the rate rows by
+// place, each at its whole won; nt the net total [계], sd the item rows' total beyond their three
+// costs), so that every column adds up. Sort keys are of one type in every branch.
 QString StatementSql() {
     QStringList values;
     for (const char* name : kItemSumNames) values << QStringLiteral(":p_%1 AS %1").arg(QLatin1String(name));
+    values << QStringLiteral(":p_sd AS sd");
     return QStringLiteral(R"(
 WITH i AS (SELECT %1),
 d AS MATERIALIZED (
@@ -147,15 +147,16 @@ d AS MATERIALIZED (
   FROM Bid_Detail
   WHERE rowid IN (SELECT value FROM json_each(:p_RateRows)) AND BD_Kind = '6' AND BD_Class = 'S'),
 t AS MATERIALIZED (
-  SELECT i.*,
-    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos = '1') AS r1,
-    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos = '2') AS r2,
-    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos = '3') AS r3,
-    (SELECT TOTAL(BD_TCost) FROM d WHERE BD_SundryPos < '4') AS rb4,
-    i.igt + (SELECT TOTAL(BD_TCost) FROM d
-             WHERE BD_SundryPos < '6' OR BD_SundryPos IS NULL OR BD_SundryPos = '') AS gt,
-    i.ict + (SELECT TOTAL(BD_TCost) FROM d) AS ct
-  FROM i),
+  SELECT i.*, i.sm + i.sl + i.se + i.sd + r.b4 AS nt, r.*
+  FROM i, (SELECT
+    TOTAL(CASE WHEN BD_SundryPos = '1' THEN ROUND(BD_TCost) END) AS r1,
+    TOTAL(CASE WHEN BD_SundryPos = '2' THEN ROUND(BD_TCost) END) AS r2,
+    TOTAL(CASE WHEN BD_SundryPos = '3' THEN ROUND(BD_TCost) END) AS r3,
+    TOTAL(CASE WHEN BD_SundryPos < '4' THEN ROUND(BD_TCost) END) AS b4,
+    TOTAL(CASE WHEN NOT BD_SundryPos < '4' AND BD_SundryPos < '6' OR BD_SundryPos IS NULL
+               THEN ROUND(BD_TCost) END) AS ra4,
+    TOTAL(CASE WHEN NOT BD_SundryPos < '6' THEN ROUND(BD_TCost) END) AS ra6
+    FROM d) AS r),
 )")
                .arg(values.join(QStringLiteral(", "))) +
            kStatementRowsSql;
@@ -164,6 +165,42 @@ t AS MATERIALIZED (
 }  // namespace
 
 // ---- formulas ------------------------------------------------------------------------------
+
+long double WholeWon(double sum) { return RoundWon(tv::db::RoundCurrency(sum)); }
+
+long double DirectRest(double m, double l, double e, double t) {
+    return WholeWon(double(static_cast<long double>(t) - m - l - e));
+}
+
+StatementPos StatementPosOf(const QString& pos) {
+    bool ok = false;
+    const int n = pos.trimmed().toInt(&ok);
+    return ok && n >= 0 && n <= 9 ? StatementPos(n) : StatementPos::Other;
+}
+
+StatementRole StatementRoleOf(const QString& pos, const QString& cls, const QString& detailCd) {
+    if (detailCd == QLatin1String("0")) return StatementRole::Base;
+    if (detailCd == QLatin1String("_")) return StatementRole::Last;
+    if (detailCd != QLatin1String("s")) return StatementRole::Rate;
+    // Class 4 is [계] below the expense group; [도급비계] is class 8 wherever it stands.
+    if (cls.trimmed() == QLatin1String("8")) return StatementRole::ContractTotal;
+    switch (StatementPosOf(pos)) {
+        case StatementPos::Material:
+        case StatementPos::Labour:
+        case StatementPos::Expense:
+            return cls.trimmed() == QLatin1String("4") ? StatementRole::NetTotal : StatementRole::Subtotal;
+        case StatementPos::GrandTotal:
+            return StatementRole::GrandTotal;
+        default:
+            return StatementRole::Subtotal;
+    }
+}
+
+void StatementRow::Place() {
+    place = StatementPosOf(pos);
+    role = StatementRoleOf(pos, cls, detailCd);
+    excluded = place == StatementPos::Separate && IsKind(kind, tv::data::RowKind::Excluded);
+}
 
 void StatementRow::SetAmount(long double value) {
     amount = value;
@@ -287,7 +324,8 @@ QString RateText(long double rate) {
 
 bool CanEditPlain(const StatementRow& row) {
     if (!row.IsRate()) return false;
-    if (row.pos == QLatin1String("7") && row.hasBaseCode && (row.baseCode == 5 || row.baseCode == 6)) return false;
+    if (row.place == StatementPos::AfterGrandTotal && row.hasBaseCode && (row.baseCode == 5 || row.baseCode == 6))
+        return false;
     return !row.hasBaseCode || row.baseCode == 0;
 }
 
@@ -311,29 +349,28 @@ void LoadPlainStatement(tv::db::Connection& db, LoadContext& context, std::vecto
     q.SetSQL(StatementSql());
     q.SetParam(QStringLiteral("p_BP_Cd"), context.mainPart);
     q.SetParam(QStringLiteral("p_RateRows"), context.rateRows);
+    const std::vector<double>& sum = context.itemSums;
     for (int k = 0; k < kItemSumCount; ++k)
-        q.SetParam(QStringLiteral("p_") + QLatin1String(kItemSumNames[k]), context.itemSums[size_t(k)]);
+        q.SetParam(QStringLiteral("p_") + QLatin1String(kItemSumNames[k]), double(WholeWon(sum[size_t(k)])));
+    q.SetParam(QStringLiteral("p_sd"), double(DirectRest(sum[0], sum[1], sum[2], sum[6])));
     q.Open();
     rows.clear();
     rows.reserve(size_t(q.RecordCount()));
-    // Every sum as the statement shows it, in whole won.
-    const auto money = [&](const char* name) {
-        return RoundWon(tv::db::RoundCurrency(q.FieldByName(QLatin1String(name)).AsFloat()));
-    };
     for (; !q.Eof(); q.Next()) {
         StatementRow r;
         r.pos = q.FieldByName(QStringLiteral("qz_Pos")).AsString();
         r.detailCd = q.FieldByName(QStringLiteral("qz_DetailCd")).AsString();
         r.kind = q.FieldByName(QStringLiteral("qz_Kind")).AsString();
-        r.amount = money("qz_SumTCost");
+        r.amount = WholeWon(q.FieldByName(QStringLiteral("qz_SumTCost")).AsFloat());
         if (r.kind.trimmed() == QLatin1String("J")) sums.PurchaseTaxMode = true;
-        if (r.pos == QLatin1String("0")) {
+        r.cls = q.FieldByName(QStringLiteral("qz_Class")).AsString();
+        r.Place();
+        if (r.place == StatementPos::Hidden) {
             const int which = r.detailCd.toInt();
             long double* tax[] = {&sums.MaterialTax, &sums.LabourTax, &sums.ExpenseTax, &sums.PsTax, &sums.ExceptTax};
             if (which >= 1 && which <= 5) *tax[which - 1] = r.amount;
             continue;
         }
-        r.cls = q.FieldByName(QStringLiteral("qz_Class")).AsString();
         r.name = q.FieldByName(QStringLiteral("qz_Name")).AsString();
         r.amountText = MaskText(r.amount);
         const tv::db::Field target = q.FieldByName(QStringLiteral("qz_TargetID"));
@@ -363,7 +400,8 @@ int CostStatement::VatRow() const {
     int last = -1;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const StatementRow& r = rows_[i];
-        if (r.pos != QLatin1String("7") || !r.hasBaseCode || r.baseCode != 5 || r.writePart != mainPart_) continue;
+        if (r.place != StatementPos::AfterGrandTotal || !r.hasBaseCode || r.baseCode != 5 || r.writePart != mainPart_)
+            continue;
         if (r.kind.trimmed() == QLatin1String("H")) return int(i) + 1;
         last = int(i) + 1;
     }
@@ -372,7 +410,7 @@ int CostStatement::VatRow() const {
 
 int CostStatement::ContractTotalRow() const {
     for (size_t i = rows_.size(); i-- > 0;)
-        if (rows_[i].pos == QLatin1String("8")) return int(i) + 1;
+        if (rows_[i].place == StatementPos::ContractTotal) return int(i) + 1;
     return -1;
 }
 
@@ -423,19 +461,19 @@ void CostStatement::Load(bool write) {
     }
     loader_(db_, context_, rows_, sums_);
     for (StatementRow& r : rows_) {
-        if (r.pos == QLatin1String("1") && r.IsSubtotal()) sums_.MaterialSubtotal = r.amount;
-        if (r.pos == QLatin1String("2") && r.IsSubtotal()) sums_.LabourSubtotal = r.amount;
-        if (r.pos == QLatin1String("2") && r.IsBase()) sums_.DirectLabour = r.amount;
-        if (r.pos == QLatin1String("3") && r.IsBase()) sums_.ComputedExpenses = r.amount;
-        if (r.pos == QLatin1String("3") && r.IsSubtotal() && r.name == QStringLiteral("[계]"))
-            sums_.NetCostTotal = r.amount;
-        if (r.pos == QLatin1String("6")) sums_.GrandTotal = r.amount;
-        if (r.pos == QLatin1String("9")) sums_.GovSuppliedTotal = r.amount;
+        const bool subtotal = r.role == StatementRole::Subtotal, base = r.IsBase();
+        if (r.place == StatementPos::Material && subtotal) sums_.MaterialSubtotal = r.amount;
+        if (r.place == StatementPos::Labour && subtotal) sums_.LabourSubtotal = r.amount;
+        if (r.place == StatementPos::Labour && base) sums_.DirectLabour = r.amount;
+        if (r.place == StatementPos::Expense && base) sums_.ComputedExpenses = r.amount;
+        if (r.role == StatementRole::NetTotal) sums_.NetCostTotal = r.amount;
+        if (r.place == StatementPos::GrandTotal) sums_.GrandTotal = r.amount;
+        if (r.place == StatementPos::GovSupplied) sums_.GovSuppliedTotal = r.amount;
         r.net = r.amount;
-        if (r.IsBase()) {
-            if (r.pos == QLatin1String("1")) r.net -= sums_.MaterialTax;
-            if (r.pos == QLatin1String("2")) r.net -= sums_.LabourTax;
-            if (r.pos == QLatin1String("3")) r.net -= sums_.ExpenseTax;
+        if (base) {
+            if (r.place == StatementPos::Material) r.net -= sums_.MaterialTax;
+            if (r.place == StatementPos::Labour) r.net -= sums_.LabourTax;
+            if (r.place == StatementPos::Expense) r.net -= sums_.ExpenseTax;
             if (IsKind(r.kind, tv::data::RowKind::PsWorkType)) r.net -= sums_.PsTax;
             if (IsKind(r.kind, tv::data::RowKind::Excluded)) r.net -= sums_.ExceptTax;
         }
@@ -443,7 +481,7 @@ void CostStatement::Load(bool write) {
                  : policy_.memos.formulaSize ? policy_.memos.formulaSize(r.baseCode)
                                              : FormulaRowSize(r.baseCode);
         if (!(r.hasBaseCode && HasMemo(r.baseCode))) r.memo.clear();
-        if (policy_.excepted.on && r.cls == QLatin1String("6") && policy_.excepted.memo) {
+        if (policy_.excepted.on && r.excluded && policy_.excepted.memo) {
             r.size = RowSize::TwoLines;
             r.memo =
                 policy_.excepted.memo(RateText(exceptRate_).isEmpty() ? QStringLiteral("0") : RateText(exceptRate_),
@@ -464,7 +502,7 @@ void CostStatement::SetNet(StatementRow& r) {
     in.CE -= sums_.ExpenseTax;
     if (r.baseCode == 9) in.netCostTotal = SumETCostNet();
     r.net = Rate(r.baseCode, r.ratio, r.dRate, in).amount;
-    if (r.baseCode == 2 && r.pos == QLatin1String("2")) netLabour_ = sums_.DirectLabour - sums_.LabourTax + r.net;
+    if (r.baseCode == 2 && r.place == StatementPos::Labour) netLabour_ = sums_.DirectLabour - sums_.LabourTax + r.net;
 }
 
 void CostStatement::FillETCost() {
@@ -527,7 +565,7 @@ QString CostStatement::RecalcSundryRates(bool all) {
     };
     for (size_t i = 1; i < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
-        if (policy_.excepted.on && r.cls == QLatin1String("6")) {
+        if (policy_.excepted.on && r.excluded) {
             // Whole won on both sides: amount × den < minimum × num is exact.
             if (mode == PassMode::CheckOnly && policy_.excepted.listedByCheck) {
                 if (r.amount * policy_.pass.checkAllowanceDen < exceptedMinimum * policy_.pass.checkAllowanceNum)
@@ -551,13 +589,12 @@ QString CostStatement::RecalcSundryRates(bool all) {
             if (apply) {
                 line(r, suffix);
                 const long double change = v.amount - r.amount;
-                const int pos = r.PosNumber();
-                if (pos >= 1 && pos <= 3) sums_.NetCostTotal += change;
+                if (r.IsGroup()) sums_.NetCostTotal += change;
                 changes.emplace_back(i, change);
                 r.SetAmount(v.amount);
                 UpdateSundryAmount(r);
                 // The labour base moves by the change, other labour rows stay in it.
-                if (r.baseCode == 2 && r.pos == QLatin1String("2") && !policy_.pass.passOnLoadedSums) {
+                if (r.baseCode == 2 && r.place == StatementPos::Labour && !policy_.pass.passOnLoadedSums) {
                     labour += change;
                     sums_.LabourSubtotal = labour;
                 }
@@ -589,26 +626,22 @@ QString CostStatement::RecalcSundryRates(bool all) {
 }
 
 void CostStatement::AddChangeToSubtotals(const StatementRow& changed, long double change) {
-    const int pos = changed.PosNumber();
+    const bool inGroup = changed.IsGroup();
     for (StatementRow& r : rows_) {
-        if (!r.IsSubtotal()) continue;
-        const bool group = pos >= 1 && pos <= 3 && r.pos == changed.pos && r.cls == changed.pos;
-        const bool netTotal = pos >= 1 && pos <= 3 && r.name == QStringLiteral("[계]");
-        const bool grand = pos < 6 && r.pos == QLatin1String("6");
-        const bool contract = r.pos == QLatin1String("8");
+        const bool group = inGroup && r.role == StatementRole::Subtotal && r.place == changed.place;
+        const bool netTotal = inGroup && r.role == StatementRole::NetTotal;
+        const bool grand = changed.PosNumber() < int(StatementPos::GrandTotal) && r.role == StatementRole::GrandTotal;
+        const bool contract = r.role == StatementRole::ContractTotal;
         if (group || netTotal || grand || contract) r.SetAmount(r.amount + change);
         if (grand) sums_.GrandTotal = r.amount;
     }
 }
 
 int CostStatement::RecalcRowsAfterTotal() {
-    size_t first = rows_.size();
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].cls == QLatin1String("7")) {
-            first = i;
-            break;
-        }
-    if (first == rows_.size()) return -1;
+    const auto total = std::find_if(rows_.begin(), rows_.end(),
+                                    [](const StatementRow& r) { return r.role == StatementRole::GrandTotal; });
+    if (total == rows_.end()) return -1;
+    const size_t first = size_t(total - rows_.begin());
     const StatementSums& s = sums_;
     long double summed = 0;
     for (size_t i = first; i < rows_.size(); ++i) {
@@ -640,13 +673,14 @@ int CostStatement::RecalcRowsAfterTotal() {
             r.SetAmount(*amount);
             UpdateSundryAmount(r);
         }
-        if (r.cls == QLatin1String("8")) r.SetAmount(r.amount + summed);
+        if (r.role == StatementRole::ContractTotal) r.SetAmount(r.amount + summed);
     }
     return 0;
 }
 
 int CostStatement::ShiftVat(long double amount) {
-    if (std::none_of(rows_.begin(), rows_.end(), [](const StatementRow& r) { return r.pos == QLatin1String("7"); }))
+    if (std::none_of(rows_.begin(), rows_.end(),
+                     [](const StatementRow& r) { return r.place == StatementPos::AfterGrandTotal; }))
         return -1;
     const int vat = VatRow();
     if (vat > 0) {
@@ -655,7 +689,7 @@ int CostStatement::ShiftVat(long double amount) {
         UpdateSundryAmount(r);
     }
     for (StatementRow& r : rows_)
-        if (r.cls == QLatin1String("8")) r.SetAmount(r.amount + amount);
+        if (r.role == StatementRole::ContractTotal) r.SetAmount(r.amount + amount);
     return 0;
 }
 
@@ -745,11 +779,11 @@ QString CostStatement::CommitAmount(int row, long double amount) {
         AddChangeToSubtotals(r, change);
         if (shortPath && FormulaTextOf(r).isEmpty()) r.net = amount;  // no purchase tax in a typed amount
         // The subtotal walk of the single-rate windows takes the material base from the moved [소 계].
-        if (shortPath && policy_.editing.shortPathWithoutBaseCode && r.pos == QLatin1String("1"))
+        if (shortPath && policy_.editing.shortPathWithoutBaseCode && r.place == StatementPos::Material)
             sums_.MaterialSubtotal += change;
-        if (r.PosNumber() >= 1 && r.PosNumber() <= 3) sums_.NetCostTotal += change;
+        if (r.IsGroup()) sums_.NetCostTotal += change;
         // A typed labour rate row moves the labour base of the pass that follows.
-        if (!shortPath && r.pos == QLatin1String("2") && r.IsRate()) sums_.LabourSubtotal += change;
+        if (!shortPath && r.place == StatementPos::Labour && r.IsRate()) sums_.LabourSubtotal += change;
         if (policy_.rates.netOfWinningFormula) FillETCost();
         RecalcRowsAfterTotal();
         if (!shortPath) message = RecalcSundryRates();
@@ -817,18 +851,17 @@ void CostStatement::WriteGrid(GridModel& g) const {
         g.setCell(QStringLiteral("qz_Memo"), row, ForDisplay(r.memo));
     }
     StatementLabels labels(g);
-    for (int row = 1; row < RowCount(); ++row) labels.Row(row, Row(row).pos, Row(row).detailCd, Row(row).name);
+    for (int row = 1; row < RowCount(); ++row) labels.Row(row, Row(row).place, Row(row).role, Row(row).name);
     g.endUpdate();
 }
 
-void StatementLabels::Row(int row, const QString& pos, const QString& detailCd, const QString& name) {
+void StatementLabels::Row(int row, StatementPos place, StatementRole role, const QString& name) {
     if (afterNetTotal_) {
         g_.setCell(0, row, name);
         g_.mergeCells(0, row, 3, 1);
         return;
     }
-    if (detailCd != QLatin1String("s")) return;
-    if (name == QStringLiteral("[계]")) {
+    if (role == StatementRole::NetTotal) {
         g_.setCell(0, 1, QStringLiteral("순\n공\n사\n원\n가"));
         g_.mergeCells(0, 1, 1, row);
         g_.setCell(1, row, name);
@@ -836,8 +869,9 @@ void StatementLabels::Row(int row, const QString& pos, const QString& detailCd, 
         afterNetTotal_ = true;
         return;
     }
+    if (role != StatementRole::Subtotal) return;
     static const QString groups[] = {QStringLiteral("재료비"), QStringLiteral("노무비"), QStringLiteral("경비")};
-    const int group = pos.toInt();
+    const int group = int(place);
     if (group >= 1 && group <= 3) {
         g_.setCell(1, groupStart_, groups[group - 1]);
         if (row > groupStart_) g_.mergeCells(1, groupStart_, 1, row - groupStart_ + 1);

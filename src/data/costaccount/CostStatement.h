@@ -30,6 +30,14 @@ public:
     using RuleError::RuleError;
 };
 
+// A sum of the bill's item rows as a statement takes it: rounded to the won once, halves away
+// from zero. A row that sums statement rows adds these whole-won figures.
+long double WholeWon(double sum);
+// What the total `t` of item rows holds beyond their material, labour and expense sums, in whole
+// won: 0 where every item's total is its three costs; [계] and a summary's 합계 add it to the
+// three whole-won costs, so that they add up and still cover every item's total.
+long double DirectRest(double m, double l, double e, double t);
+
 // How much text a statement row holds (its formula text and memo); the window gives each its
 // height.
 enum class RowSize {
@@ -40,12 +48,48 @@ enum class RowSize {
     SafetyBlock,    // the formula of code 3 beside the memo of its amounts
 };
 
+// Where a statement row stands (qz_Pos).
+enum class StatementPos {
+    Hidden = 0,  // a purchase-tax sum, not shown
+    Material = 1,
+    Labour = 2,
+    Expense = 3,
+    AfterNetTotal = 4,  // the rows after [계]
+    Separate = 5,       // PS and excluded work
+    GrandTotal = 6,
+    AfterGrandTotal = 7,  // VAT and the rows like it
+    ContractTotal = 8,
+    GovSupplied = 9,  // the last row
+    Other = -1,
+};
+StatementPos StatementPosOf(const QString& pos);
+
+// What a statement row is.
+enum class StatementRole {
+    Base,           // qz_DetailCd "0": a sum of item rows (the direct costs, PS, excluded work)
+    Rate,           // a rate row, or position-4 rows merged from several
+    Subtotal,       // [소 계] of a group
+    NetTotal,       // [계]
+    GrandTotal,     // [총합계]
+    ContractTotal,  // [도급비계]
+    Last,           // qz_DetailCd "_": the government-supplied material
+};
+// The role of a row by its qz_Pos, qz_Class and qz_DetailCd.
+StatementRole StatementRoleOf(const QString& pos, const QString& cls, const QString& detailCd);
+// A row that sums statement rows: [소 계], [계], [총합계], [도급비계].
+inline bool IsSum(StatementRole role) {
+    return role != StatementRole::Base && role != StatementRole::Rate && role != StatementRole::Last;
+}
+
 // One statement row (qz_... of the grid).
 struct StatementRow {
     QString pos;       // qz_Pos "1".."9"
     QString cls;       // qz_Class
     QString detailCd;  // qz_DetailCd: "0" base, "s" subtotal, "_" last row, else a rate row
-    QString name;      // qz_Name
+    StatementPos place = StatementPos::Other;  // pos, named
+    StatementRole role = StatementRole::Rate;  // by pos, cls and detailCd
+    bool excluded = false;                     // the excluded-work row (class 6 of the statements)
+    QString name;                              // qz_Name
     int baseCode = 0;  // qz_TargetID (BD_SumPQty as a whole number); 0: none
     bool hasBaseCode = false;
     long double ratio = 0;   // qz_Ratio (BD_Qty, percent)
@@ -60,11 +104,14 @@ struct StatementRow {
     // (sums, rows of other parts, and position-4 rows merged from several rows).
     qint64 writePart = 0;
 
-    bool IsBase() const { return detailCd == QLatin1String("0"); }
-    bool IsSubtotal() const { return detailCd == QLatin1String("s"); }
-    bool IsLast() const { return detailCd == QLatin1String("_"); }
-    bool IsRate() const { return !IsBase() && !IsSubtotal() && !IsLast(); }
-    int PosNumber() const { return pos.toInt(); }
+    bool IsBase() const { return role == StatementRole::Base; }
+    // [소 계], [계], [총합계] or [도급비계].
+    bool IsSubtotal() const { return IsSum(role); }
+    bool IsRate() const { return role == StatementRole::Rate; }
+    bool IsGroup() const { return place >= StatementPos::Material && place <= StatementPos::Expense; }
+    int PosNumber() const { return int(place); }
+    // Names place and role from pos, cls and detailCd (every loader, once a row is read).
+    void Place();
     QString TargetIdText() const { return hasBaseCode ? QString::number(baseCode) : QString(); }
     void SetAmount(long double value);  // amount and its FormatAmount text
 };
@@ -343,7 +390,7 @@ private:
 class StatementLabels {
 public:
     explicit StatementLabels(tv::grid::GridModel& grid) : g_(grid) {}
-    void Row(int row, const QString& pos, const QString& detailCd, const QString& name);
+    void Row(int row, StatementPos place, StatementRole role, const QString& name);
 
 private:
     tv::grid::GridModel& g_;

@@ -14,7 +14,7 @@ namespace tv::costaccount {
 
 namespace {
 
-const char* const kScanSumNames[] = {"sm", "sl", "se", "st", "nps", "nex", "cps", "cex", "ps", "ex", "igt", "ict"};
+const char* const kScanSumNames[] = {"sm", "sl", "se", "st", "nps", "nex", "cps", "cex", "ps", "ex"};
 constexpr int kScanSumCount = int(std::size(kScanSumNames));
 constexpr int kFirstCode = 6, kLastCode = 7;  // cps and cex: codes, bound as whole numbers
 
@@ -24,13 +24,12 @@ const QString kStatementRowCondition =
     QStringLiteral("((cls = 'S' AND kind = '6') OR (lvl = 1 AND place IN ('4', '6')))");
 
 // What the scan needs to know of a row, as bits worked out by SQLite: an item row of class "S"
-// and its kind, the places before [총합계], and the statement rows (read later by row id).
+// and its kind, and the statement rows (read later by row id).
 enum RowBits {
-    kItemRow = 1,       // class "S"
-    kDirect = 2,        // kind "0" or "7"
-    kPs = 4,            // kind "4"
-    kExcluded = 8,      // kind "5"
-    kBeforeTotal = 32,  // place before "6", or none
+    kItemRow = 1,   // class "S"
+    kDirect = 2,    // kind "0" or "7"
+    kPs = 4,        // kind "4"
+    kExcluded = 8,  // kind "5"
     kStatementRow = 64,
 };
 
@@ -40,7 +39,6 @@ QString ScanRowsSql(bool item, const QString& where) {
     return QStringLiteral(
                "SELECT %1, %4, IFNULL(%3Class = 'S', 0) | CASE %3Kind WHEN '0' THEN 2 WHEN '7' THEN 2 WHEN '4' THEN 4 "
                "WHEN '5' THEN 8 ELSE 0 END | "
-               "CASE WHEN %3SundryPos < '6' OR %3SundryPos IS NULL OR %3SundryPos = '' THEN 32 ELSE 0 END | "
                "CASE WHEN (%3Class = 'S' AND %3Kind = '6') OR (%3Level = 1 AND %3SundryPos IN ('4', '6')) "
                "THEN 64 ELSE 0 END, "
                "IFNULL(%3SumPQty, 1), %3MCost, %3LCost, %3ECost, %3TCost, %3DetailCd, rowid FROM %2 WHERE %5")
@@ -54,20 +52,14 @@ enum ScanColumn { kSrc, kScope, kBits, kQty, kMCost, kLCost, kECost, kTCost, kCo
 // The sums of kScanSumNames over the rows of a scope. An item row counts with the quantities of
 // its groups; rate rows are summed by the statement query, unweighted.
 struct ScanSums {
-    tv::db::ExactSum sm, sl, se, st, ps, ex, igt, ict;
+    tv::db::ExactSum sm, sl, se, st, ps, ex;
     double nps = 0, nex = 0;
     std::optional<qint64> cps, cex;
     QStringList rows[2];  // row ids of the statement rows of Bid_Detail and Alternative_Detail
 
     void Add(const ScanSums& o) {
-        for (auto [to, from] : {std::pair{&sm, &o.sm},
-                                {&sl, &o.sl},
-                                {&se, &o.se},
-                                {&st, &o.st},
-                                {&ps, &o.ps},
-                                {&ex, &o.ex},
-                                {&igt, &o.igt},
-                                {&ict, &o.ict}})
+        for (auto [to, from] :
+             {std::pair{&sm, &o.sm}, {&sl, &o.sl}, {&se, &o.se}, {&st, &o.st}, {&ps, &o.ps}, {&ex, &o.ex}})
             to->Add(*from);
         nps += o.nps;
         nex += o.nex;
@@ -79,8 +71,8 @@ struct ScanSums {
     BillScan Scan() const {
         BillScan scan;
         const auto code = [](const std::optional<qint64>& c) { return c ? double(*c) : std::nan(""); };
-        scan.sums = {sm.Value(), sl.Value(), se.Value(), st.Value(), nps,         nex,
-                     code(cps),  code(cex),  ps.Value(), ex.Value(), igt.Value(), ict.Value()};
+        scan.sums = {sm.Value(), sl.Value(), se.Value(), st.Value(), nps,
+                     nex,        code(cps),  code(cex),  ps.Value(), ex.Value()};
         scan.partRows = QLatin1Char('[') + rows[0].join(QLatin1Char(',')) + QLatin1Char(']');
         scan.itemRows = QLatin1Char('[') + rows[1].join(QLatin1Char(',')) + QLatin1Char(']');
         return scan;
@@ -103,13 +95,8 @@ void AddRow(const tv::db::Query& q, ScanSums& s) {
         const tv::db::Field code = q.FieldByIndex(kCode);
         if (!code.IsNull() && (!c->has_value() || code.AsInteger() > **c)) *c = code.AsInteger();
     }
-    if (item && (bits & (kDirect | kPs | kExcluded))) {
-        const double t = weighted(kTCost);
-        if (bits & kPs) s.ps.Add(t);
-        if (bits & kExcluded) s.ex.Add(t);
-        s.ict.Add(t);
-        if (bits & kBeforeTotal) s.igt.Add(t);
-    }
+    if (item && (bits & kPs)) s.ps.Add(weighted(kTCost));
+    if (item && (bits & kExcluded)) s.ex.Add(weighted(kTCost));
     if (bits & kStatementRow) s.rows[q.FieldByIndex(kSrc).AsInteger()] << q.FieldByIndex(kRowId).AsString();
 }
 
@@ -150,6 +137,7 @@ BillScans ScanBill(tv::db::Connection& db, const QString& partWhere, const QStri
 QString StatementSumsCtes() {
     QStringList values;
     for (const char* name : kScanSumNames) values << QStringLiteral(":p_%1 AS %1").arg(QLatin1String(name));
+    values << QStringLiteral(":p_sd AS sd");
     return QStringLiteral(R"(
 i AS (SELECT %1),
 s AS MATERIALIZED (
@@ -161,14 +149,14 @@ s AS MATERIALIZED (
   FROM Alternative_Detail WHERE rowid IN (SELECT value FROM json_each(:p_ItemRows))),
 k AS MATERIALIZED (SELECT * FROM s WHERE %2),
 r AS (SELECT * FROM k WHERE cls = 'S' AND kind = '6'),
-t AS MATERIALIZED (SELECT i.*,
-    (SELECT EXACT_TOTAL(tc) FROM r WHERE place = '1') AS r1,
-    (SELECT EXACT_TOTAL(tc) FROM r WHERE place = '2') AS r2,
-    (SELECT EXACT_TOTAL(tc) FROM r WHERE place = '3') AS r3,
-    (SELECT EXACT_TOTAL(tc) FROM r WHERE place < '4') AS rb4,
-    (SELECT EXACT_TOTAL(tc) FROM r WHERE place < '6' OR place IS NULL OR place = '') AS rgt,
-    (SELECT EXACT_TOTAL(tc) FROM r) AS rct
-  FROM i),
+t AS MATERIALIZED (SELECT i.*, i.sm + i.sl + i.se + i.sd + w.b4 AS nt, w.* FROM i, (SELECT
+    EXACT_TOTAL(CASE WHEN place = '1' THEN ROUND(tc) END) AS r1,
+    EXACT_TOTAL(CASE WHEN place = '2' THEN ROUND(tc) END) AS r2,
+    EXACT_TOTAL(CASE WHEN place = '3' THEN ROUND(tc) END) AS r3,
+    EXACT_TOTAL(CASE WHEN place < '4' THEN ROUND(tc) END) AS b4,
+    EXACT_TOTAL(CASE WHEN NOT place < '4' AND place < '6' OR place IS NULL THEN ROUND(tc) END) AS ra4,
+    EXACT_TOTAL(CASE WHEN NOT place < '6' THEN ROUND(tc) END) AS ra6
+  FROM r) AS w),
 )")
         .arg(values.join(QStringLiteral(", ")), kStatementRowCondition);
 }
@@ -176,10 +164,12 @@ t AS MATERIALIZED (SELECT i.*,
 void BindScan(tv::db::Query& q, const BillScan& scan) {
     for (int i = 0; i < kScanSumCount; ++i) {
         const double v = i < int(scan.sums.size()) ? scan.sums[size_t(i)] : 0.0;
-        QVariant value(v);
+        QVariant value(double(WholeWon(v)));
         if (i >= kFirstCode && i <= kLastCode) value = std::isnan(v) ? QVariant() : QVariant(qint64(v));
         q.SetParam(QStringLiteral("p_") + QLatin1String(kScanSumNames[i]), value);
     }
+    const auto sum = [&](int i) { return i < int(scan.sums.size()) ? scan.sums[size_t(i)] : 0.0; };
+    q.SetParam(QStringLiteral("p_sd"), double(DirectRest(sum(0), sum(1), sum(2), sum(3))));
     q.SetParam(QStringLiteral("p_PartRows"), scan.partRows);
     q.SetParam(QStringLiteral("p_ItemRows"), scan.itemRows);
 }
@@ -215,7 +205,7 @@ SELECT * FROM (
          CASE n.QL_Num WHEN 1 THEN t.sm + t.r1 WHEN 2 THEN t.sl + t.r2 ELSE t.se + t.r3 END, 0, NULL, '', 0
   FROM n, t
   UNION ALL
-  SELECT '3', '4', 's', 9223372036854775807, '[계]', t.st + t.rb4, 0, NULL, '', 0 FROM t
+  SELECT '3', '4', 's', 9223372036854775807, '[계]', t.nt, 0, NULL, '', 0 FROM t
   UNION ALL
   SELECT '4', '4', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(tc), 0, NULL, '',
          CASE WHEN COUNT(*) = 1 THEN :p_Cd ELSE 0 END
@@ -225,12 +215,12 @@ SELECT * FROM (
   UNION ALL
   SELECT '5', '6', '0', 0, '제요율적용제외공종', t.ex, 0, NULL, '5', 0 FROM t WHERE t.nex > 0
   UNION ALL
-  SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.igt + t.rgt, 0, NULL, '', 0 FROM t
+  SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.nt + t.ra4 + t.ps + t.ex, 0, NULL, '', 0 FROM t
   UNION ALL
   SELECT '7', '7', CAST(cd AS TEXT), cd, name, tc, rate, CAST(q AS INTEGER), '', :p_Cd
   FROM k WHERE lvl = 1 AND place = '6'
   UNION ALL
-  SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.ict + t.rct, 0, NULL, '', 0 FROM t
+  SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.nt + t.ra4 + t.ps + t.ex + t.ra6, 0, NULL, '', 0 FROM t
   {LAST}
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
@@ -249,8 +239,10 @@ StatementRow ReadStatementRow(const tv::db::Query& q) {
     r.cls = q.FieldByName(QStringLiteral("qz_Class")).AsString();
     r.detailCd = q.FieldByName(QStringLiteral("qz_DetailCd")).AsString();
     r.name = q.FieldByName(QStringLiteral("qz_Name")).AsString();
-    r.amount = RoundWon(tv::db::RoundCurrency(q.FieldByName(QStringLiteral("qz_SumTCost")).AsFloat()));
+    r.amount = WholeWon(q.FieldByName(QStringLiteral("qz_SumTCost")).AsFloat());
     r.amountText = r.amount == 0 ? QString() : FormatAmount(r.amount);  // a zero sum shows empty
+    r.kind = q.FieldByName(QStringLiteral("qz_Kind")).AsString();
+    r.Place();
     return r;
 }
 
@@ -272,7 +264,6 @@ void LoadScopeStatement(tv::db::Connection& db, LoadContext& context, std::vecto
     rows.clear();
     for (; !q.Eof(); q.Next()) {
         StatementRow r = ReadStatementRow(q);
-        r.kind = q.FieldByName(QStringLiteral("qz_Kind")).AsString();
         const tv::db::Field target = q.FieldByName(QStringLiteral("qz_TargetID"));
         r.hasBaseCode = !target.IsNull();
         r.baseCode = int(target.AsInteger());

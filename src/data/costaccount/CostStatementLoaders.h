@@ -39,9 +39,10 @@ struct BillScans {
 BillScans ScanBill(tv::db::Connection& db, const QString& partWhere, const QString& itemWhere,
                    const std::vector<std::pair<QString, QVariant>>& params = {});
 
-// The common table expressions i (a scan's sums), s (the statement rows by row id), k, r (the
-// rate rows) and t (the sums), shared by the statement of one scope and the overall statement;
-// BindScan gives them their values.
+// The common table expressions i (a scan's sums, each rounded to the won, and sd, DirectRest), s
+// (the statement rows by row id), k, r (the rate rows) and t (what the sum rows add: the rate rows
+// by place, each at its whole won, and nt the net total [계]), shared by the statement of one scope
+// and the overall statement; BindScan gives them their values.
 QString StatementSumsCtes();
 void BindScan(tv::db::Query& q, const BillScan& scan);
 
@@ -49,9 +50,9 @@ void BindScan(tv::db::Query& q, const BillScan& scan);
 void KeepScan(LoadContext& context, const BillScan& scan);
 BillScan ScanOf(const LoadContext& context);
 
-// A row of the statement queries of these loaders: position, class, code, name and amount
-// (qz_Pos, qz_Class, qz_DetailCd, qz_Name, qz_SumTCost rounded to the won; a zero sum shows
-// empty).
+// A row of the statement queries of these loaders: position, class, code, name, amount and kind
+// (qz_Pos, qz_Class, qz_DetailCd, qz_Name, qz_SumTCost rounded to the won, a zero sum showing
+// empty; qz_Kind), placed (StatementRow::Place).
 StatementRow ReadStatementRow(const tv::db::Query& q);
 
 void LoadScopeStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,

@@ -1,7 +1,6 @@
 #include "data/costaccount/IncidentalStatement.h"
 
 #include "data/costaccount/CostAccountView.h"
-#include "data/costaccount/CostStatement.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -85,6 +84,8 @@ std::vector<InciStatementRow> LoadPartIncidental(tv::db::Connection& db, qint64 
         r.cls = q.FieldByIndex(1).AsString();
         r.detailCd = q.FieldByIndex(2).AsString();
         r.name = q.FieldByIndex(4).AsString();
+        r.place = StatementPosOf(r.pos);
+        r.role = StatementRoleOf(r.pos, r.cls, r.detailCd);
         r.contract = RoundWon(tv::db::RoundCurrency(q.FieldByIndex(5).AsFloat()));
         r.subcontract = RoundWon(tv::db::RoundCurrency(q.FieldByIndex(6).AsFloat()));
         r.base = q.FieldByIndex(3).AsInteger() == -1;
@@ -109,7 +110,7 @@ void WriteInciGrid(tv::grid::GridModel& g, const std::vector<InciStatementRow>& 
         g.setCell(QStringLiteral("qz_TCost"), row, ShownSubcontract(r));
         g.setCell(QStringLiteral("qz_Pos"), row, r.pos);
         g.setCell(QStringLiteral("qz_DetailCd"), row, r.detailCd);
-        labels.Row(row, r.pos, r.detailCd, r.name);
+        labels.Row(row, r.place, r.role, r.name);
     }
     g.endUpdate();
 }

@@ -3,6 +3,7 @@
 // the amount given to subcontractors (the Incidental_Detail rows of the part's subcontracts).
 // The contract side of the base and subtotal lines reads the part's top row, the level-1 row
 // with its smallest code, which holds the whole direct work.
+#include "data/costaccount/CostStatement.h"
 #include "platform/grid/GridModel.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ namespace tv::costaccount {
 
 struct InciStatementRow {
     QString pos, cls, detailCd, name;
+    StatementPos place = StatementPos::Other;
+    StatementRole role = StatementRole::Rate;
     long double contract = 0, subcontract = 0;  // whole won
     bool base = false;                          // 직접재료비, 직접노무비, 산출경비
 };

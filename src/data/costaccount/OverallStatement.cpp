@@ -20,38 +20,38 @@ v AS (SELECT :p_View AS view)
 SELECT * FROM (
   SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, '0' AS qz_Class, '0' AS qz_DetailCd, 0 AS qz_Ord,
          CASE n.QL_Num WHEN 1 THEN '직접재료비' WHEN 2 THEN '직접노무비' ELSE '산출경비' END AS qz_Name,
-         CASE n.QL_Num WHEN 1 THEN t.sm WHEN 2 THEN t.sl ELSE t.se END AS qz_SumTCost
+         CASE n.QL_Num WHEN 1 THEN t.sm WHEN 2 THEN t.sl ELSE t.se END AS qz_SumTCost, '' AS qz_Kind
   FROM n, t
   UNION ALL
-  SELECT CAST(place AS TEXT), CAST(place AS TEXT), CAST(MIN(cd) AS TEXT), MIN(cd), name, TOTAL(tc)
+  SELECT CAST(place AS TEXT), CAST(place AS TEXT), CAST(MIN(cd) AS TEXT), MIN(cd), name, TOTAL(tc), ''
   FROM r WHERE place IN ('1', '2', '3') GROUP BY place, name
   UNION ALL
   SELECT CAST(n.QL_Num AS TEXT), CAST(n.QL_Num AS TEXT), 's', 9223372036854775807, '[소 계]',
-         CASE n.QL_Num WHEN 1 THEN t.sm + t.r1 WHEN 2 THEN t.sl + t.r2 ELSE t.se + t.r3 END
+         CASE n.QL_Num WHEN 1 THEN t.sm + t.r1 WHEN 2 THEN t.sl + t.r2 ELSE t.se + t.r3 END, ''
   FROM n, t
   UNION ALL
-  SELECT '3', '4', 's', 9223372036854775807, '[계]', t.st + t.rb4 FROM t
+  SELECT '3', '4', 's', 9223372036854775807, '[계]', t.nt, '' FROM t
   UNION ALL
   SELECT '4', CASE WHEN (SELECT view FROM v) = 1 THEN '5' ELSE '4' END, CAST(MAX(cd) AS TEXT), MAX(cd), name,
-         TOTAL(tc)
+         TOTAL(tc), ''
   FROM k WHERE lvl = 1 AND place = '4' GROUP BY name
   UNION ALL
   SELECT '5', CASE WHEN v.view = 1 THEN '6' ELSE '5' END, CASE WHEN v.view = 1 THEN CAST(t.cps AS TEXT) ELSE '0' END,
-         CASE WHEN v.view = 1 THEN t.cps ELSE 0 END, '미확정설계공종(PS)', t.ps
+         CASE WHEN v.view = 1 THEN t.cps ELSE 0 END, '미확정설계공종(PS)', t.ps, '4'
   FROM t, v WHERE t.nps > 0
   UNION ALL
   SELECT '5', '6', CASE WHEN v.view = 1 THEN CAST(t.cex AS TEXT) ELSE '0' END,
-         CASE WHEN v.view = 1 THEN t.cex ELSE 0 END, '제요율적용제외공종', t.ex
+         CASE WHEN v.view = 1 THEN t.cex ELSE 0 END, '제요율적용제외공종', t.ex, '5'
   FROM t, v WHERE t.nex > 0
   UNION ALL
-  SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.igt + t.rgt FROM t
+  SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.nt + t.ra4 + t.ps + t.ex, '' FROM t
   UNION ALL
-  SELECT '7', '7', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(tc) FROM k WHERE lvl = 1 AND place = '6' GROUP BY name
+  SELECT '7', '7', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(tc), '' FROM k WHERE lvl = 1 AND place = '6' GROUP BY name
   UNION ALL
-  SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.ict + t.rct FROM t
+  SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.nt + t.ra4 + t.ps + t.ex + t.ra6, '' FROM t
   UNION ALL
   SELECT '9', '9', '_', 9223372036854775807, '[도급자설치 관급자재대(부가가치세별도)]',
-         (SELECT TOTAL(BP_GovSupp) FROM Bid_Part WHERE v.view = 0 OR BP_AlterYN = 'N')
+         (SELECT TOTAL(BP_GovSupp) FROM Bid_Part WHERE v.view = 0 OR BP_AlterYN = 'N'), ''
   FROM v WHERE v.view <> 2
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd

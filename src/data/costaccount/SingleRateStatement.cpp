@@ -38,7 +38,8 @@ const CostAccountPolicy& SingleRatePolicy() {
         p.editing.canEdit = [](const StatementRow& row) {
             if (!row.IsRate()) return false;
             if (row.hasBaseCode && row.baseCode == 7) return false;
-            return !(row.pos == QLatin1String("7") && row.hasBaseCode && (row.baseCode == 5 || row.baseCode == 6));
+            return !(row.place == StatementPos::AfterGrandTotal && row.hasBaseCode &&
+                     (row.baseCode == 5 || row.baseCode == 6));
         };
         p.rates.rateAmount = SingleRateAmount;
         p.editing.shortPathWithoutBaseCode = true;
@@ -63,7 +64,7 @@ void LoadTotalStatement(tv::db::Connection& db, LoadContext& context, std::vecto
         if (r.kind.trimmed() != QLatin1String("H")) r.kind.clear();
         r.dRate = 0;
         r.memo.clear();
-        if (r.pos == QLatin1String("4")) {
+        if (r.place == StatementPos::AfterNetTotal) {
             r.ratio = 0;
             r.hasBaseCode = false;
             r.baseCode = 0;
@@ -72,7 +73,7 @@ void LoadTotalStatement(tv::db::Connection& db, LoadContext& context, std::vecto
 }
 
 QString SingleRateText(const StatementRow& row) {
-    if (!row.hasBaseCode || row.baseCode == 0 || row.pos == QLatin1String("4")) return {};
+    if (!row.hasBaseCode || row.baseCode == 0 || row.place == StatementPos::AfterNetTotal) return {};
     const QString rate = RateText(row.ratio);
     if (row.baseCode == 7 || rate.isEmpty()) return {};
     return rate + (row.baseCode == 5 || row.baseCode == 6 ? QStringLiteral("%") : QStringLiteral("% 이상"));
@@ -88,7 +89,8 @@ void WriteSingleRateGrid(const CostStatement& statement, tv::grid::GridModel& g)
     g.setCell(rate, 0, g.column(rate).header);  // the statement writes its policy's header there
     for (int row = 1; row < statement.RowCount(); ++row) {
         const StatementRow& r = statement.Row(row);
-        const bool shown = r.hasBaseCode && r.pos != QLatin1String("4") && r.baseCode >= 5 && r.baseCode <= 7;
+        const bool shown =
+            r.hasBaseCode && r.place != StatementPos::AfterNetTotal && r.baseCode >= 5 && r.baseCode <= 7;
         g.setCell(formula, row, shown ? FormulaText(r.baseCode) : QString());
         g.setCell(rate, row, SingleRateText(r));
         g.setCell(memo, row, QString());

@@ -1,6 +1,7 @@
 #include "data/costaccount/SummaryTables.h"
 
 #include "data/BillRow.h"
+#include "data/costaccount/CostStatement.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ExactSum.h"
@@ -42,8 +43,10 @@ SummaryRole RoleOf(const QString& order) {
     return n >= 1 && n <= 5 ? static_cast<SummaryRole>(n) : SummaryRole::Data;
 }
 
+// "계" adds the whole-won figures of the data rows above it.
 std::vector<SummaryRow> ReadSummaryRows(tv::db::Query& q) {
     std::vector<SummaryRow> rows;
+    std::array<long double, 4> data{};
     for (; !q.Eof(); q.Next()) {
         SummaryRow r;
         r.role = RoleOf(q.FieldByIndex(kOrder).AsString());
@@ -54,7 +57,15 @@ std::vector<SummaryRow> ReadSummaryRows(tv::db::Query& q) {
         r.size = q.FieldByIndex(kSize).AsString();
         r.qty = q.FieldByIndex(kQty).AsString();
         r.unit = q.FieldByIndex(kUnit).AsString();
-        for (int i = 0; i < 4; ++i) r.cost[i] = RoundWon(tv::db::RoundCurrency(q.FieldByIndex(kMCost + i).AsFloat()));
+        double raw[4];
+        for (int i = 0; i < 4; ++i) raw[i] = q.FieldByIndex(kMCost + i).AsFloat();
+        for (int i = 0; i < 4; ++i) r.cost[i] = WholeWon(raw[i]);
+        if (r.role == SummaryRole::Data) {
+            // A part's 합계 adds its three whole-won costs, as the cost statement's [계] does.
+            r.cost[3] = r.cost[0] + r.cost[1] + r.cost[2] + DirectRest(raw[0], raw[1], raw[2], raw[3]);
+            for (int i = 0; i < 4; ++i) data[size_t(i)] += r.cost[size_t(i)];
+        }
+        if (r.role == SummaryRole::Total) r.cost = data;
         r.memo = q.FieldByIndex(kMemo).AsString();
         rows.push_back(std::move(r));
     }
@@ -112,7 +123,7 @@ QString OverallSql(const QString& sums, const QString& partFilter, bool withPart
                    "M.AM_Name AS qz_Name, '' AS qz_Size, '1' AS qz_Qty, '식' AS qz_Unit, v.m, v.l, v.e, v.t, "
                    "'' AS qz_Memo FROM v JOIN Alternative_Master M ON M.AM_Cd = v.cd WHERE v.src = 1 AND v.kind = '0'")
                    .arg(FieldNameSql(QStringLiteral("M.AM_PartCd")));
-    parts << QStringLiteral("SELECT '2', 0, '', '', 0, '계', '', '', '', %1, '' FROM v WHERE v.kind = '0'").arg(total);
+    parts << QStringLiteral("SELECT '2', 0, '', '', 0, '계', '', '', '', 0, 0, 0, 0, ''");  // summed as read
     parts << kSeparatorsSql;
     for (const auto& [order, name] :
          {std::pair{QStringLiteral("4"), kPsRowName}, std::pair{QStringLiteral("5"), kExcludedRowName}})
@@ -409,7 +420,8 @@ void ReadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, in
                 sink.take(r);
             }
             if (role.top) {
-                for (int i = 0; i < 4; ++i) total.sum[i].Add(amount(i));
+                // "계" adds the level-1 rows as they show, in whole won.
+                for (int i = 0; i < 4; ++i) total.sum[i].Add(double(TruncWon(amount(i))));
             } else if (role.trail) {
                 // The weight of a row: its multiplier, 1 when it has none.
                 const tv::db::Field w = q.FieldByIndex(kPWeight);
@@ -488,7 +500,10 @@ void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls
                 sink.take(r);
             }
             if (!sums) continue;
-            for (int i = 0; i < 4; ++i) sums->sum[i].Add(value[i]);
+            // "계" adds the level-1 rows as they show, in whole won; the PS and excluded sums are
+            // rounded once.
+            for (int i = 0; i < 4; ++i)
+                sums->sum[i].Add(role.top ? double(RoundWon(tv::db::RoundCurrency(value[i]))) : value[i]);
             ++sums->n;
         }
     }

@@ -289,8 +289,8 @@ TEST(WholeWon, RatesAndMemosTakeTheShownSums) {
     EXPECT_EQ(Shown(s, "직접노무비"), 200000007);
     EXPECT_EQ(Shown(s, "산출경비"), 50000010);
     EXPECT_EQ(Shown(s, "제요율적용제외공종"), 500001);
-    EXPECT_EQ(Shown(s, "[총합계]"), 674381772);
-    EXPECT_EQ(Shown(s, "[도급비계]"), 741819949);
+    EXPECT_EQ(Shown(s, "[총합계]"), 674381773);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 741819950);
 
     const qint64 M = Shown(s, "직접재료비"), DL = Shown(s, "직접노무비"), CE = Shown(s, "산출경비");
     const qint64 S = M + DL + CE;
@@ -335,16 +335,17 @@ TEST(WholeWon, StatementsOfTheOlderWindows) {
                         tv::costaccount::LoadTotalStatement);
     total.Activate();
     whole(total, "total");
-    EXPECT_EQ(Shown(total, "[총합계]"), 550500019);  // 550,000,018 + 500,000.5 + 0 of the rate rows
-    EXPECT_EQ(Stored(bid, "부가가치세"), 55050001);
+    // 300,000,002 + 200,000,006.5 + 50,000,009.5 + 500,000.5 + 0 of the rate rows, each rounded.
+    EXPECT_EQ(Shown(total, "[총합계]"), 550500020);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 55050002);
 
     CostStatement part(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
                        tv::costaccount::LoadScopeStatement);
     part.SetScope(1);
     part.Activate();
     whole(part, "part");
-    EXPECT_EQ(Shown(part, "[총합계]"), 350500019);  // 350,000,018 + 500,000.5
-    EXPECT_EQ(Stored(bid, "부가가치세"), 35050001);
+    EXPECT_EQ(Shown(part, "[총합계]"), 350500020);  // 200,000,002 + 100,000,006.5 + 50,000,009.5 + 500,000.5
+    EXPECT_EQ(Stored(bid, "부가가치세"), 35050002);
 
     CostStatement overall(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
                           tv::costaccount::OverallLoader(OverallView::Original));
@@ -352,6 +353,101 @@ TEST(WholeWon, StatementsOfTheOlderWindows) {
     overall.Load(false);
     whole(overall, "overall");
     EXPECT_EQ(Shown(overall, "직접노무비"), 200000007);
+}
+
+// ---- statements add up ---------------------------------------------------------------------
+
+// Every sum row of a statement whose rows are all shown adds the whole-won figures of the rows it
+// covers: [소 계] its group, [계] the three [소 계], [총합계] [계] and the rows up to it, [도급비계]
+// [총합계] and the rows after it.
+void ExpectAddsUp(const CostStatement& s, const std::string& label) {
+    using tv::costaccount::StatementPos;
+    using tv::costaccount::StatementRole;
+    std::map<StatementPos, long double> group;
+    long double net = 0, grand = 0, contract = 0;
+    int sums = 0;
+    for (int row = 1; row < s.RowCount(); ++row) {
+        const tv::costaccount::StatementRow& r = s.Row(row);
+        const std::string what = label + " " + r.name.toStdString();
+        sums += r.IsSubtotal();
+        switch (r.role) {
+            case StatementRole::Subtotal:
+                EXPECT_EQ(r.amount, group[r.place]) << what;
+                net += r.amount;
+                break;
+            case StatementRole::NetTotal:
+                EXPECT_EQ(r.amount, net) << what;
+                grand = r.amount;
+                break;
+            case StatementRole::GrandTotal:
+                EXPECT_EQ(r.amount, grand) << what;
+                contract = r.amount;
+                break;
+            case StatementRole::ContractTotal:
+                EXPECT_EQ(r.amount, contract) << what;
+                break;
+            case StatementRole::Last:
+                break;
+            default:
+                if (r.IsGroup())
+                    group[r.place] += r.amount;
+                else if (r.place < StatementPos::GrandTotal)
+                    grand += r.amount;
+                else
+                    contract += r.amount;
+        }
+    }
+    EXPECT_EQ(sums, 6) << label;  // three [소 계], [계], [총합계], [도급비계]
+}
+
+// The half-won bid (HalfWonCostBid) in every statement: the plain window's, and as an older format
+// whose parts carry their own rate rows, with alternative item 7's 철골 taken 0.5 times (material
+// 5,000,000.5, labour 10,000,000.5, expense 0.5).
+TEST(AddingUp, EveryStatementOfTheHalfWonBid) {
+    {
+        OpenedBid bid(tv::test::HalfWonCostBid());
+        CostStatement s(bid.dm.ADOConn, bid.info);
+        s.Activate();
+        ExpectAddsUp(s, "plain");
+        // 300,000,002 + 229,000,008 + 106,737,511; + 38,144,251 + 500,001; + 67,438,177.
+        EXPECT_EQ(Shown(s, "[계]"), 635737521);
+        EXPECT_EQ(Shown(s, "[총합계]"), 674381773);
+        EXPECT_EQ(Shown(s, "[도급비계]"), 741819950);
+    }
+    BidSpec spec = tv::test::HalfWonCostBid();
+    spec.FileVer(QStringLiteral("6"));
+    spec.info.costAccountType = QStringLiteral("1");
+    OpenedBid bid(spec);
+    tv::test::AddAlternativeItem(bid);
+    bid.Exec(
+        QStringLiteral("UPDATE Alternative_Detail SET AD_MCost = 10000001, AD_LCost = 20000001, AD_ECost = 1, "
+                       "AD_TCost = 30000003, AD_SumPQty = 0.5 WHERE AM_Cd = 7 AND AD_Name = '철골'"));
+    const struct {
+        const char* label;
+        tv::costaccount::StatementLoader loader;
+        qint64 scope;
+        bool item;
+    } scoped[] = {{"total", tv::costaccount::LoadTotalStatement, 0, false},
+                  {"part", tv::costaccount::LoadScopeStatement, 1, false},
+                  {"item", tv::costaccount::LoadScopeStatement, 7, true}};
+    for (const auto& c : scoped) {
+        CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(), c.loader);
+        if (c.scope) s.SetScope(c.scope, c.item);
+        s.Activate();
+        ExpectAddsUp(s, c.label);
+        if (c.item) {
+            EXPECT_EQ(Shown(s, "직접재료비") + Shown(s, "직접노무비") + Shown(s, "산출경비"), 15000003);
+        }
+    }
+    using tv::costaccount::OverallView;
+    for (OverallView view : {OverallView::Original, OverallView::Alternative, OverallView::ItemsOnly}) {
+        CostStatement s(
+            bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+            tv::costaccount::OverallLoader(view, tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, view)));
+        s.SetScope(-1);
+        s.Load(false);
+        ExpectAddsUp(s, "overall " + std::to_string(int(view)));
+    }
 }
 
 // ---- formulas ------------------------------------------------------------------------------
@@ -724,6 +820,7 @@ TEST(SingleRate, RateColumnText) {
     };
     for (const Case& c : cases) {
         r.pos = QLatin1String(c.pos);
+        r.Place();
         r.baseCode = c.code;
         r.ratio = c.rate;
         EXPECT_EQ(tv::costaccount::SingleRateText(r), QString::fromUtf8(c.text)) << c.pos << " " << c.code;

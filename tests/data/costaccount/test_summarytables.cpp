@@ -125,20 +125,23 @@ TEST(OverallTable, WithoutTrailingRowsTheSeparatorsGo) {
                                               {R::Total, QStringLiteral("계"), 1000, 0, 0, 1000}}));
 }
 
-TEST(OverallTable, FractionalMultipliersAreRoundedToWholeWon) {
+// A part's figures are rounded once, its 합계 adds them, and "계" adds the figures shown above it.
+TEST(OverallTable, FractionalMultipliersAreRoundedToWholeWonAndAddUp) {
     tv::test::BidSpec spec;
     spec.InputType(QStringLiteral("1")).Mode(tv::test::PriceMode::Priced);
     spec.Part(1, QStringLiteral("A"), QStringLiteral("본공사"))
-        .Rows(QStringLiteral("S0 가 | | 식 | 1 | 1001 0 0 | spq=0.5\nS0 나 | | 식 | 1 | 1001 0 0 | spq=0.5"));
+        .Rows(QStringLiteral("S0 가 | | 식 | 1 | 1001 0 0 | spq=0.5\nS0 나 | | 식 | 1 | 1001 3 0 | spq=0.5"));
     spec.Part(2, QStringLiteral("B"), QStringLiteral("부대공사"))
-        .Rows(QStringLiteral("S0 다 | | 식 | 1 | 1001 0 0 | spq=0.5"));
+        .Rows(QStringLiteral("S0 다 | | 식 | 1 | 1001 3 0 | spq=0.5"));
     spec.checkBillOrder = false;
     OpenedBid bid(spec);
     const std::vector<SummaryRow> rows = LoadProjTotal(bid.dm.ADOConn, OverallView::Original);
-    EXPECT_EQ(rows[0].cost[0], 1001);  // 500.5 + 500.5, summed before the rounding
-    EXPECT_EQ(rows[1].cost[0], 501);   // 500.5, halves away from zero as the cost statement shows it
-    EXPECT_EQ(rows[2].role, R::Total);
-    EXPECT_EQ(rows[2].cost[0], 1502);  // 1,501.5
+    // 500.5 + 500.5, summed before the rounding; 1.5 -> 2; 1,002.5 -> 1,003.
+    EXPECT_EQ(Lines({rows[0]}), (std::vector<Line>{{R::Data, QStringLiteral("본공사"), 1001, 2, 0, 1003}}));
+    // 500.5 -> 501 and 1.5 -> 2, halves away from zero as the cost statement shows them; 합계 adds
+    // them (502 before).
+    EXPECT_EQ(Lines({rows[1]}), (std::vector<Line>{{R::Data, QStringLiteral("부대공사"), 501, 2, 0, 503}}));
+    EXPECT_EQ(Lines({rows[2]}), (std::vector<Line>{{R::Total, QStringLiteral("계"), 1502, 4, 0, 1506}}));
 }
 
 TEST(OverallTableEst, OneRowPerPartNamedByWorkField) {
@@ -232,6 +235,20 @@ TEST(PartTotal, OwnAmountsDownToTheLevelThenTotalsOfLevelOne) {
     const std::vector<SummaryRow> deep = LoadPartTotal(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Original, 3);
     EXPECT_EQ(deep[3].name, QStringLiteral("철근"));
     EXPECT_EQ(deep[3].memo, QStringLiteral("철근메모"));
+}
+
+// "계" adds the level-1 rows as they show, cut to whole won.
+TEST(PartTotal, TotalAddsTheShownRows) {
+    tv::test::BidSpec spec;
+    spec.InputType(QStringLiteral("1")).Mode(tv::test::PriceMode::Priced);
+    spec.Part(1, QStringLiteral("A"), QStringLiteral("본공사"))
+        .Rows(QStringLiteral("S0 가 | | 식 | 1 | | cost=1.6 0 0 1.6\nS0 나 | | 식 | 1 | | cost=1.6 0 0 1.6"));
+    OpenedBid bid(spec);
+    const std::vector<SummaryRow> rows = LoadPartTotal(bid.dm.ADOConn, QStringLiteral("1"), PartClass::Original, 1);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(Lines({rows[0], rows[1], rows[2]}), (std::vector<Line>{{R::Data, QStringLiteral("가"), 1, 0, 0, 1},
+                                                                     {R::Data, QStringLiteral("나"), 1, 0, 0, 1},
+                                                                     {R::Total, QStringLiteral("계"), 2, 0, 0, 2}}));
 }
 
 TEST(PartTotal, AlternativeItemReadsItsOwnBill) {
