@@ -3,6 +3,7 @@
 #include "data/OpenBid.h"
 #include "data/altinci/AlterBid.h"
 #include "dialogs/CommandScope.h"
+#include "dialogs/PlainTextBox.h"
 #include "dialogs/ToolButtons.h"
 #include "platform/shell/Messages.h"
 
@@ -10,7 +11,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,7 +37,7 @@ Tfrm_AlterMaster::Tfrm_AlterMaster(QWidget* owner, OpenBid& bid, const QString& 
     cb_PartCd->addItems(tv::altinci::AlterWorkFieldNames());
     edt_Name = new QLineEdit(this);
     edt_Name->setObjectName(QStringLiteral("edt_Name"));
-    mem_Memo = new QPlainTextEdit(this);
+    mem_Memo = new tv::dialogs::PlainTextBox(this);
     mem_Memo->setObjectName(QStringLiteral("mem_Memo"));
     mem_Memo->setTabChangesFocus(true);
     form->addRow(QStringLiteral("대공종(공사부문)"), cb_PartCd);

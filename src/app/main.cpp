@@ -1,6 +1,7 @@
 // The program: start-up decisions before any window, then the main routine.
 #include "app/ProgramWindows.h"
 #include "app/Startup.h"
+#include "dialogs/LockWaitSign.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    tv::dialogs::ShowLockWaits();
     RegisterProgramWindows();
     return ProgramMain(app);
 }

@@ -1,8 +1,9 @@
 #include "reason/ReasonPaperTexts.h"
 
+#include "dialogs/PlainTextBox.h"
+
 #include <QGridLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
 
 namespace tv::reason {
@@ -14,7 +15,7 @@ ReasonPaperTexts::ReasonPaperTexts(QWidget* parent) : QWidget(parent) {
         auto* heading = new QLabel(this);
         heading->setObjectName(QStringLiteral("pnl_Reason%1").arg(i + 1));
         heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        auto* memo = new QPlainTextEdit(this);
+        auto* memo = new tv::dialogs::PlainTextBox(this);
         memo->setObjectName(QStringLiteral("Mm_Reason%1").arg(i + 1));
         memo->setTabChangesFocus(true);
         // At most kReasonTextMax characters: typing or pasting past it is cut back.

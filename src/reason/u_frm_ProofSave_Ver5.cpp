@@ -3,6 +3,7 @@
 #include "data/ErrorText.h"
 #include "data/reason/ProofImageFile.h"
 #include "dialogs/CommandScope.h"
+#include "dialogs/PlainTextBox.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Messages.h"
 #include "reason/ClickablePicture.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,7 +41,7 @@ Tfrm_ProofSave_Ver5::Tfrm_ProofSave_Ver5(QWidget* owner, tv::reason::ReasonStore
     (new QVBoxLayout(name))->addWidget(edt_PTitle);
     right->addWidget(name);
     auto* memo = new QGroupBox(QStringLiteral("비 고"), this);
-    Mm_Memo = new QPlainTextEdit(memo);
+    Mm_Memo = new tv::dialogs::PlainTextBox(memo);
     Mm_Memo->setObjectName(QStringLiteral("Mm_Memo"));
     (new QVBoxLayout(memo))->addWidget(Mm_Memo);
     right->addWidget(memo, 1);

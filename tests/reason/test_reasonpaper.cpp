@@ -1,8 +1,10 @@
 // The reason-paper editor: the list of papers, the six texts and when they are stored.
 #include "ReasonWindowFixture.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -388,6 +390,21 @@ TEST(ReasonEditor, SectionTakesAtMost4000Characters) {
     EXPECT_EQ(e.memo(1)->toPlainText().size(), 4000);
     e->sbtn_Close->click();
     EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT length(BR_Reason1) FROM Bid_ReasonPaper")), QStringList{"4000"});
+}
+
+// An empty clipboard (no window owns it) pasted into a section pastes nothing; the text stays.
+TEST(ReasonEditor, EmptyClipboardPastesNothingIntoASection) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1, {QStringLiteral("처음")});
+    Editor e(bid);
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    for (int section = 1; section <= 6; ++section) {
+        e.Focus(e.memo(section));
+        QTest::keyClick(e.memo(section), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(e.memo(section), Qt::Key_Insert, Qt::ShiftModifier);
+    }
+    e->sbtn_Close->click();
+    EXPECT_EQ(Texts(bid, bid.dm.ADOConn2, 1), QStringList{kTitle1 + QStringLiteral("|처음|||||")});
 }
 
 // Text of a paper without a title: the first close keeps the window open with the message.

@@ -25,14 +25,14 @@ void Fail(const QString& message, int code) { throw DbError(message.toStdString(
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-
 void Exec(sqlite3* db, const char* sql) {
+    detail::LockWaitScope wait;
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw detail::LastError(db);
 }
 
 // Runs a pragma and answers the first column of its first row.
 QString PragmaText(sqlite3* db, const char* sql) {
+    detail::LockWaitScope wait;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) throw detail::LastError(db);
     const int rc = sqlite3_step(stmt);
@@ -125,7 +125,7 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
     try {
         if (rc != SQLITE_OK) throw detail::LastError(db);
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_handler(db, detail::WaitForLock, nullptr);
         // Before anything reads the schema: a file's own schema is not trusted to run functions
         // with side effects, and SQL cannot corrupt the file on purpose (writable_schema,
         // journal_mode=OFF, writes to sqlite_dbpage).

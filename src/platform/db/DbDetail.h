@@ -13,4 +13,18 @@ DbError LastError(sqlite3* db);
 // An error of this layer (misuse, missing parameter...), without an SQLite code unless given.
 [[noreturn]] void Fail(const QString& message, int code = 0);
 
+// The busy handler of every connection: waits for another connection's lock, telling the
+// installed LockWaitHooks.
+int WaitForLock(void* unused, int tries);
+
+// Marks a call into SQLite that may wait for a lock: a wait that began in it is told to have
+// ended when the scope closes (placed so that SQLite's error has been taken by then).
+class LockWaitScope {
+public:
+    LockWaitScope() = default;
+    ~LockWaitScope();
+    LockWaitScope(const LockWaitScope&) = delete;
+    LockWaitScope& operator=(const LockWaitScope&) = delete;
+};
+
 }  // namespace tv::db::detail

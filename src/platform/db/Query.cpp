@@ -182,6 +182,7 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int c) {
 // Runs a statement to its end; on failure resets it and throws SQLite's error.
 template <typename OnRow>
 void StepAll(sqlite3_stmt* stmt, OnRow onRow) {
+    detail::LockWaitScope wait;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) onRow();
     if (rc != SQLITE_DONE) {
@@ -400,6 +401,7 @@ sqlite3_stmt* Query::Prepare() {
     conn_.RequireOpen();
     if (stmt_) return stmt_;
     sqlite3* db = conn_.db_;
+    detail::LockWaitScope wait;
     const char* text = prepared_.constData();
     const char* end = text + prepared_.size();
     const char* tail = nullptr;
@@ -493,6 +495,7 @@ void Query::OpenForward() {
 }
 
 bool Query::StepForward() {
+    detail::LockWaitScope wait;
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         ++forwardRows_;

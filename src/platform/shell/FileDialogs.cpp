@@ -2,10 +2,14 @@
 
 #include "platform/shell/ModalDialog.h"
 
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <utility>
 
 namespace tv::shell {
@@ -25,6 +29,64 @@ void ApplyPatterns(QFileDialog& dialog) {
     model->setNameFilters(patterns.isEmpty() ? QStringList{QStringLiteral("*")} : patterns);
 }
 
+// Icons and type names of the listing by the file's name alone. Qt's own provider reads a file
+// whose name says nothing of its type, and closing what it read drops every lock the program
+// holds on that file (POSIX locks belong to the process and the file, not to a descriptor): a
+// database open beside it would lose its locks to a mere listing of its folder.
+class NameTypedIcons : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::icon(info);
+        const QMimeType type = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return QIcon::fromTheme(type.iconName(), QFileIconProvider::icon(QFileIconProvider::File));
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        return mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+
+private:
+    QMimeDatabase mimes_;
+};
+
+// Lives with its dialog: gives the listing its icons, and lets the listing follow its folder's
+// changes only while the dialog is shown, so that a dialog kept hidden watches no folder. Shown
+// again, the dialog reads its folder anew.
+class ListingKeeper : public QObject {
+public:
+    ListingKeeper(QFileDialog& dialog, QFileSystemModel& model) : QObject(&dialog), dialog_(&dialog), model_(&model) {
+        setObjectName(Name());
+        dialog.setIconProvider(&icons_);
+        model.setOption(QFileSystemModel::DontWatchForChanges, !dialog.isVisible());
+        dialog.installEventFilter(this);
+    }
+
+    static QString Name() { return QStringLiteral("tvListingKeeper"); }
+
+    bool eventFilter(QObject* target, QEvent* e) override {
+        if (target != dialog_ || !model_) return false;
+        if (e->type() == QEvent::Hide) {
+            model_->setOption(QFileSystemModel::DontWatchForChanges, true);
+        } else if (e->type() == QEvent::Show && model_->testOption(QFileSystemModel::DontWatchForChanges)) {
+            model_->setOption(QFileSystemModel::DontWatchForChanges, false);
+            // A folder that is the root again is read anew (and watched); the step away is not
+            // told to the dialog, so that its history stays as it was.
+            const QString folder = model_->rootPath();
+            {
+                const QSignalBlocker quiet(model_);
+                model_->setRootPath(QString());
+            }
+            dialog_->setDirectory(folder);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QFileDialog> dialog_;
+    QPointer<QFileSystemModel> model_;
+    NameTypedIcons icons_;
+};
+
 }  // namespace
 
 QStringList FilterPatterns(const QString& filter) {
@@ -37,6 +99,9 @@ QStringList FilterPatterns(const QString& filter) {
 
 void PrepareFileDialog(QFileDialog& dialog, const FileRequest& request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (auto* model = dialog.findChild<QFileSystemModel*>();
+        model && !dialog.findChild<QObject*>(ListingKeeper::Name(), Qt::FindDirectChildrenOnly))
+        new ListingKeeper(dialog, *model);
     if (!request.title.isEmpty()) dialog.setWindowTitle(request.title);
     if (!request.folder.isEmpty()) dialog.setDirectory(request.folder);
     switch (request.mode) {

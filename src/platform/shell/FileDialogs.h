@@ -5,6 +5,8 @@
 // text in the parentheses for patterns only when it is plain ASCII; here the patterns of the
 // chosen filter are applied to the dialog's listing whatever they hold, so "입찰내역_*.xlsx"
 // lists the files it names. The dialogs are Qt's own (not the desktop's), where that holds.
+// Their listing types files by name alone (it never opens one: closing it would drop the
+// program's locks on a database in the folder) and follows no folder while the dialog is hidden.
 // Every file question of the program goes through AskFiles, so tests replace one handler to read
 // and answer them.
 #include <QString>

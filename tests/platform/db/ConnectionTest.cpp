@@ -1,9 +1,12 @@
 #include "DbTestUtil.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/Transaction.h"
 
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 #include <QFileInfo>
+#include <algorithm>
+#include <vector>
 
 namespace tv::db::test {
 namespace {
@@ -162,6 +165,56 @@ TEST_F(ConnectionTest, CloseReportsAWalItCouldNotFoldBackAndLosesNothing) {
 
     c.Open(path);
     EXPECT_EQ(Scalar(c, "SELECT a FROM t"), "7");
+}
+
+// A statement that waits for another connection's lock tells the installed hooks while it waits
+// and once when it goes on: after the lock was let go, with the statement done; after five
+// seconds, with the statement failed as busy.
+TEST_F(ConnectionTest, WaitForAnotherConnectionsLockIsToldWhileItLastsAndWhenItEnds) {
+    const QString path = NewDb("held.pbd", "CREATE TABLE t(a)");
+    Connection c;
+    c.Open(path);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+
+    std::vector<int> waited;
+    std::vector<bool> ended;
+    bool letGo = true;
+    const LockWaitHooks previous =
+        SetLockWaitHooks({.waiting =
+                              [&](int ms) {
+                                  waited.push_back(ms);
+                                  if (letGo && waited.size() == 3)
+                                      sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+                                  EXPECT_TRUE(ended.empty());
+                              },
+                          .ended = [&](bool gaveUp) { ended.push_back(gaveUp); }});
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    c.ExecScript("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(waited.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(waited.begin(), waited.end()));
+    EXPECT_EQ(ended, std::vector<bool>{false});
+    EXPECT_EQ(Scalar(c, "SELECT count(*) FROM t"), "1");
+    EXPECT_EQ(ended.size(), 1u);  // a statement that did not wait tells nothing
+
+    waited.clear();
+    ended.clear();
+    letGo = false;
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        c.BeginTrans();
+        ADD_FAILURE() << "the lock was taken";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.failure(), DbFailure::Busy);
+    }
+    EXPECT_FALSE(c.InTransaction());
+    ASSERT_FALSE(waited.empty());
+    EXPECT_LT(waited.back(), 5000);
+    EXPECT_EQ(ended, std::vector<bool>{true});
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    SetLockWaitHooks(previous);
 }
 
 TEST_F(ConnectionTest, TransactionsCommitRollBackAndRefuseNesting) {

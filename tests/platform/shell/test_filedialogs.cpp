@@ -3,6 +3,10 @@
 #include "Waits.h"
 #include "platform/shell/FileDialogs.h"
 
+#include "ExternalTools.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
@@ -203,4 +207,66 @@ TEST(FileDialogs, TheHandlerAnswersInPlaceOfTheDialogOrLetsItRun) {
               folder.dir.filePath(QStringLiteral("report.pdf")));
     EXPECT_EQ(asked.size(), 2u);
     SetFileHandler(std::move(previous));
+}
+
+// A database open in a folder that a file dialog lists keeps its locks (POSIX locks belong to the
+// process: closing any descriptor of the file drops them all). The listing names and types the
+// files without opening them, and a dialog kept hidden follows no folder's changes.
+TEST(FileDialogs, ListingAFolderLeavesTheLocksOfADatabaseInIt) {
+    QTemporaryDir dir;
+    const QString pbd = dir.filePath(QStringLiteral("공사.pbd"));
+    tv::db::CreateDatabaseFile(pbd);
+    tv::db::Connection db;
+    db.Open(pbd);
+    db.ExecScript(QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES('사유');"));
+    const std::set<QString> files = Names({"공사.pbd", "공사.pbd-wal", "공사.pbd-shm"});
+    db.BeginTrans();
+    db.ExecScript(QStringLiteral("INSERT INTO t VALUES('입력');"));
+
+    // The kept dialog lists the folder with icons and types, as its views show them, and hides.
+    QFileDialog kept;
+    PrepareFileDialog(kept, {.folder = dir.path(), .filters = {QStringLiteral("모든 파일 (*)")}});
+    WhenShown([&](QFileDialog& d) {
+        ASSERT_EQ(WaitForListing(d, files), files);
+        auto* model = d.findChild<QFileSystemModel*>();
+        const QModelIndex root = model->index(dir.path());
+        for (int r = 0; r < model->rowCount(root); ++r) {
+            EXPECT_FALSE(model->data(model->index(r, 0, root), Qt::DecorationRole).isNull());
+            EXPECT_FALSE(model->index(r, 2, root).data().toString().isEmpty());
+        }
+    });
+    (void)AskFile({.kept = &kept});
+    auto* model = kept.findChild<QFileSystemModel*>();
+    EXPECT_TRUE(model->testOption(QFileSystemModel::DontWatchForChanges));
+
+    // Another program cannot write while the program holds the write lock...
+    const tv::test::ToolRun write = tv::test::RunTool(
+        QStringLiteral("sqlite3"), {pbd, QStringLiteral("BEGIN IMMEDIATE; INSERT INTO t VALUES('남'); COMMIT;")});
+    EXPECT_FALSE(write.Ok()) << write.out.toStdString();
+    EXPECT_TRUE(write.err.contains("locked")) << write.err.toStdString();
+    db.CommitTrans();
+    // ...and its read leaves the program's WAL in place.
+    const tv::test::ToolRun read =
+        tv::test::RunTool(QStringLiteral("sqlite3"), {pbd, QStringLiteral("SELECT count(*) FROM t;")});
+    EXPECT_TRUE(read.Ok()) << read.err.toStdString();
+    EXPECT_EQ(read.out.trimmed(), "2");
+    EXPECT_TRUE(QFileInfo::exists(pbd + QStringLiteral("-wal")));
+    EXPECT_TRUE(QFileInfo::exists(pbd + QStringLiteral("-shm")));
+    db.ExecScript(QStringLiteral("INSERT INTO t VALUES('이후');"));
+    tv::db::Query count(db);
+    count.SetSQL(QStringLiteral("SELECT count(*) AS n FROM t"));
+    count.Open();
+    EXPECT_EQ(count.FieldByName(QStringLiteral("n")).AsInteger(), 3);
+    count.Close();
+    db.Close();
+
+    // Shown again, the dialog follows its folder again, with what changed while it was hidden.
+    QFile(dir.filePath(QStringLiteral("새.bid"))).open(QIODevice::WriteOnly);
+    kept.show();
+    EXPECT_FALSE(model->testOption(QFileSystemModel::DontWatchForChanges));
+    EXPECT_EQ(WaitForListing(kept, Names({"공사.pbd", "새.bid"})), Names({"공사.pbd", "새.bid"}));
+    QFile(dir.filePath(QStringLiteral("다음.bid"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(WaitForListing(kept, Names({"공사.pbd", "새.bid", "다음.bid"})),
+              Names({"공사.pbd", "새.bid", "다음.bid"}));
+    kept.hide();
 }
