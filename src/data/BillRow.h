@@ -81,6 +81,8 @@ inline constexpr KindSet<3> kRolledUpItemKinds{RowKind::Work, RowKind::PsItem, R
 inline constexpr KindSet<2> kDirectCostKinds{RowKind::Work, RowKind::PsItem};
 // Items of the bid's own work that a statement totals: "0", "4", "5", "7".
 inline constexpr KindSet<4> kStatementItemKinds{RowKind::Work, RowKind::PsWorkType, RowKind::Excluded, RowKind::PsItem};
+// Work a statement shows on rows of its own (PS, excluded work): "4", "5".
+inline constexpr KindSet<2> kPsAndExcludedKinds{RowKind::PsWorkType, RowKind::Excluded};
 // Rows the rates of a cost statement do not apply to: "4", "5", "6".
 inline constexpr KindSet<3> kRateExemptKinds{RowKind::PsWorkType, RowKind::Excluded, RowKind::Sundry};
 // Material the owner provides: "2", "3".

@@ -16,6 +16,12 @@
 #include <cmath>
 #include <optional>
 
+using tv::data::kDirectCostKinds;
+using tv::data::KindSql;
+using tv::data::kItemClassSql;
+using tv::data::kPsAndExcludedKinds;
+using tv::data::RowKind;
+
 namespace tv::costaccount {
 
 using tv::data::IsKind;
@@ -111,21 +117,23 @@ ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
 // quantities of its groups (BD_SumPQty), as the bill's total and its cover count it.
 const QString kItemSumsSql = QStringLiteral(R"(
   SELECT
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS sm,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS sl,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_ECost * IFNULL(BD_SumPQty, 1) END) AS se,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS tm,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS tl,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') AND BD_BuyTax = 1 THEN BD_ECost * IFNULL(BD_SumPQty, 1) END) AS te,
-    TOTAL(CASE WHEN BD_Kind IN ('0', '7') THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS st,
-    TOTAL(BD_Kind = '4') AS nps,
-    TOTAL(BD_Kind = '5') AS nex,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ps,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '4' AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS pst,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ex,
-    TOTAL(CASE WHEN BD_Class = 'S' AND BD_Kind = '5' AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ext,
-    '[' || IFNULL(GROUP_CONCAT(CASE WHEN BD_Kind = '6' AND BD_Class = 'S' THEN rowid END), '') || ']' AS rate_rows
-  FROM Bid_Detail WHERE BD_Class = 'S' OR BD_Kind IN ('4', '5'))");
+    TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS sm,
+    TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS sl,
+    TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_ECost * IFNULL(BD_SumPQty, 1) END) AS se,
+    TOTAL(CASE WHEN BD_Kind IN %1 AND BD_BuyTax = 1 THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS tm,
+    TOTAL(CASE WHEN BD_Kind IN %1 AND BD_BuyTax = 1 THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS tl,
+    TOTAL(CASE WHEN BD_Kind IN %1 AND BD_BuyTax = 1 THEN BD_ECost * IFNULL(BD_SumPQty, 1) END) AS te,
+    TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS st,
+    TOTAL(BD_Kind = %2) AS nps,
+    TOTAL(BD_Kind = %3) AS nex,
+    TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %2 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ps,
+    TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %2 AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS pst,
+    TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %3 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ex,
+    TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %3 AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ext,
+    '[' || IFNULL(GROUP_CONCAT(CASE WHEN BD_Kind = %4 AND BD_Class = %5 THEN rowid END), '') || ']' AS rate_rows
+  FROM Bid_Detail WHERE BD_Class = %5 OR BD_Kind IN %6)"
+    .arg(KindSql(kDirectCostKinds), KindSql(RowKind::PsWorkType), KindSql(RowKind::Excluded), KindSql(RowKind::Sundry),
+         kItemClassSql, KindSql(kPsAndExcludedKinds));
 constexpr int kItemSumCount = 13;
 const char* const kItemSumNames[kItemSumCount] = {"sm",  "sl",  "se", "tm",  "tl", "te", "st",
                                                   "nps", "nex", "ps", "pst", "ex", "ext"};
@@ -145,7 +153,7 @@ d AS MATERIALIZED (
   SELECT BP_Cd, BD_DetailCd, BD_Level, BD_Name, BD_SundryPos, BD_Qty, BD_SumPQty, BD_DRate, BD_Memo,
          BD_EstimateGJ, BD_TCost
   FROM Bid_Detail
-  WHERE rowid IN (SELECT value FROM json_each(:p_RateRows)) AND BD_Kind = '6' AND BD_Class = 'S'),
+  WHERE rowid IN (SELECT value FROM json_each(:p_RateRows)) AND BD_Kind = %2 AND BD_Class = %3),
 t AS MATERIALIZED (
   SELECT i.*, i.sm + i.sl + i.se + i.sd + r.b4 AS nt, r.*
   FROM i, (SELECT
@@ -158,7 +166,7 @@ t AS MATERIALIZED (
     TOTAL(CASE WHEN NOT BD_SundryPos < '6' THEN ROUND(BD_TCost) END) AS ra6
     FROM d) AS r),
 )")
-               .arg(values.join(QStringLiteral(", "))) +
+               .arg(values.join(QStringLiteral(", ")), KindSql(RowKind::Sundry), kItemClassSql) +
            kStatementRowsSql;
 }
 

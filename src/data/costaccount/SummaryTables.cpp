@@ -13,6 +13,11 @@
 #include <cmath>
 #include <unordered_map>
 
+using tv::data::KindSql;
+using tv::data::kItemClassSql;
+using tv::data::kPsAndExcludedKinds;
+using tv::data::kRolledUpItemKinds;
+
 namespace tv::costaccount {
 
 namespace {
@@ -85,12 +90,13 @@ QString WeightedSumsSql(bool parts, bool items) {
                         .arg(QLatin1String(p), QLatin1String(c), QString(QLatin1Char(c[0])).toLower());
         return QStringLiteral(
                    "SELECT %1 AS src, %3 AS cd, '0' AS kind, %5 FROM %2 "
-                   "WHERE %4Class = 'S' AND (%4Kind = '0' OR %4Kind = '7' OR %4Kind = '8') %6 GROUP BY %3 "
+                   "WHERE %4Class = %7 AND %4Kind IN %8 %6 GROUP BY %3 "
                    "UNION ALL "
                    "SELECT %1, %3, %4Kind, %5 FROM %2 NOT INDEXED "
-                   "WHERE %4Class = 'S' AND (%4Kind = '4' OR %4Kind = '5') %6 GROUP BY %3, %4Kind")
+                   "WHERE %4Class = %7 AND %4Kind IN %9 %6 GROUP BY %3, %4Kind")
             .arg(QLatin1String(src), QLatin1String(table), QLatin1String(key), QLatin1String(p),
-                 sums.join(QStringLiteral(", ")), on ? QString() : QStringLiteral("AND 0"));
+                 sums.join(QStringLiteral(", ")), on ? QString() : QStringLiteral("AND 0"), kItemClassSql,
+                 KindSql(kRolledUpItemKinds), KindSql(kPsAndExcludedKinds));
     };
     return source("0", "Bid_Detail", "BP_Cd", "BD_", parts) + QStringLiteral(" UNION ALL ") +
            source("1", "Alternative_Detail", "AM_Cd", "AD_", items);
