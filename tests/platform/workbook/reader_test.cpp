@@ -667,9 +667,9 @@ TEST(WorkbookReader, XlsxPartsAreBoundedByTheirUnpackedSize) {
         {"unknown elements",
          repeated("<x/>", 3 << 20),
          {},
-         "The workbook is refused: its part xl/worksheets/sheet2.xml unpacks from "},
+         "통합 문서를 읽지 않았습니다: xl/worksheets/sheet2.xml 부분이 "},
         {"one-character strings", "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", bigStrings,
-         "The workbook is refused: its part xl/sharedStrings.xml unpacks from "},
+         "통합 문서를 읽지 않았습니다: xl/sharedStrings.xml 부분이 "},
         {"a sheet of numbers", numbers, {}, {}},
     };
     QTemporaryDir dir;
@@ -689,7 +689,7 @@ TEST(WorkbookReader, XlsxPartsAreBoundedByTheirUnpackedSize) {
             EXPECT_EQ(r.Number(39999, 1), 40000 * 37.25);
         } else {
             EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
-            EXPECT_TRUE(error.endsWith(" bytes, more than 100 times its packed size.")) << error.toStdString();
+            EXPECT_TRUE(error.endsWith("바이트로 풀려 압축된 크기의 100배를 넘습니다.")) << error.toStdString();
         }
     }
 }
@@ -776,7 +776,7 @@ TEST(WorkbookReader, FormulasWithoutResultAreToldApart) {
     EXPECT_EQ(r.Type(0, 0), CellType::Uncalculated);
     EXPECT_EQ(r.Number(0, 1), 5);
     EXPECT_EQ(r.Type(3, 27), CellType::Uncalculated);
-    EXPECT_TRUE(r.UncalculatedMessage(1).startsWith(QStringLiteral("Cell AB4 ")));
+    EXPECT_TRUE(r.UncalculatedMessage(1).startsWith(QStringLiteral("AB4 셀")));
     EXPECT_EQ(Reader::CellName(0, 16383), QStringLiteral("XFD1"));
 }
 
@@ -791,8 +791,8 @@ TEST(WorkbookSheetData, EmptyCellsAndLimits) {
     for (int col = 3; col < kSheetColumns; ++col) ASSERT_EQ(sheet.Put(1, col, emptyText), QString()) << col;
     EXPECT_EQ(sheet.Put(1, 1, empty), QString());               // a later empty cell still clears an earlier value
     EXPECT_EQ(sheet.Put(kSheetRows - 1, 0, empty), QString());  // full, but an empty cell is not stored
-    EXPECT_TRUE(sheet.Put(5, 5, number).contains(QStringLiteral("more than 3 cells")));
-    EXPECT_TRUE(sheet.Put(kSheetRows, 0, empty).contains(QStringLiteral("1,048,576 rows and 16,384 columns")));
+    EXPECT_TRUE(sheet.Put(5, 5, number).contains(QStringLiteral("셀이 3개를 넘습니다")));
+    EXPECT_TRUE(sheet.Put(kSheetRows, 0, empty).contains(QStringLiteral("1,048,576행 16,384열")));
     EXPECT_FALSE(sheet.Put(0, kSheetColumns, number).isEmpty());
     EXPECT_FALSE(sheet.Put(-1, 0, number).isEmpty());
     sheet.Finish();
