@@ -56,19 +56,25 @@ const QString kMsgRecalcFailed = Lines({
 });
 const QString kCalcCaptionSuffix = QStringLiteral("  입찰내역 전체 계산을 수행 중입니다....");
 
-QString UnpackFailureText(int result) {
+QString UnpackFailureText(int result, const QString& cause) {
+    QString text;
     switch (result) {
         case kUnpackNotOneFile:
-            return kMsgNotBidFile;
+            text = kMsgNotBidFile;
+            break;
         case kUnpackEmpty:
-            return kMsgLoadNoMemory;
+            text = kMsgLoadNoMemory;
+            break;
         case kUnpackError:
-            return kMsgLoadUnknownError;
+            text = kMsgLoadUnknownError;
+            break;
         case kUnpackNotDatabase:
-            return kMsgConnectFailed;
+            text = kMsgConnectFailed;
+            break;
         default:
             return {};
     }
+    return cause.isEmpty() ? text : Lines({text, QString(), cause});
 }
 
 QString VersionWarningText(int majorVersion) {
@@ -144,7 +150,8 @@ QString PreviousBidKeptOpenText(const QString& bidFilePath) {
 
 bool RecoverWorkCopy(const LeftWorkCopy& copy, const ArchiveHooks& hooks, QString* error) {
     if (copy.bidFilePath.isEmpty()) {
-        if (error) *error = QStringLiteral("no bid file is recorded for ") + copy.workFilePath;
+        if (error)
+            *error = QStringLiteral("작업 사본의 입찰 파일이 기록되어 있지 않습니다: ") + Native(copy.workFilePath);
         return false;
     }
     const QFileInfo bid(copy.bidFilePath);

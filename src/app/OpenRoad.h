@@ -24,8 +24,9 @@ extern const QString kMsgDamagedTables;     // warning: a table is missing or un
 extern const QString kMsgRecalcFailed;      // error: the recalculation on opening failed
 extern const QString kCalcCaptionSuffix;    // appended to the caption while it runs
 
-// The message of an unpacking result (2, 3, 4); empty for 0 and unknown results.
-QString UnpackFailureText(int result);
+// The message of an unpacking result (2, 3, 4, 5), with its cause beneath it when one is given;
+// empty for 0 and unknown results.
+QString UnpackFailureText(int result, const QString& cause = {});
 // Warning for a format version newer than the program, naming its major number.
 QString VersionWarningText(int majorVersion);
 

@@ -884,10 +884,10 @@ void Tfrm_XQB_Bid_Main::UnZip1Progress(int percent) { Zip1Progress(percent); }
 
 bool Tfrm_XQB_Bid_Main::PrepareWorkDir(const QString& folder) { return ::PrepareWorkDir(folder); }
 
-int Tfrm_XQB_Bid_Main::UnpackBidFile(const QString& archivePath, QString* workFilePath) {
+int Tfrm_XQB_Bid_Main::UnpackBidFile(const QString& archivePath, QString* workFilePath, QString* cause) {
     WindowArchiveProgress progress(this, false);
     QString work;
-    const int result = ::UnpackBidFile(archivePath, WorkDir, work, ArchiveHooks{&progress, {}});
+    const int result = ::UnpackBidFile(archivePath, WorkDir, work, ArchiveHooks{&progress, {}}, cause);
     if (workFilePath) *workFilePath = work;
     return result;
 }
@@ -933,11 +933,11 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
     if (BidConnected() && !PackPreviousBid()) return;
     bid_.reset();
 
-    QString workFile;
-    const int unpacked = UnpackBidFile(path, &workFile);
+    QString workFile, cause;
+    const int unpacked = UnpackBidFile(path, &workFile, &cause);
     if (unpacked != kUnpackOk) {
         ApplyNoBidState();
-        Show(MsgKind::Plain, UnpackFailureText(unpacked), this);
+        Show(MsgKind::Plain, UnpackFailureText(unpacked, cause), this);
         return;
     }
 

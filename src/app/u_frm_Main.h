@@ -144,7 +144,7 @@ public:
     // ---- bid archive and work folder (data/BidArchive.h) ----
     bool PrepareWorkDir(const QString& folder);
     // 0, or 2, 3, 4 (data/BidArchive.h); on 0 `workFilePath` names the unpacked database.
-    int UnpackBidFile(const QString& archivePath, QString* workFilePath);
+    int UnpackBidFile(const QString& archivePath, QString* workFilePath, QString* cause = nullptr);
     // False when the work could not be packed back; LastPackError() tells why (not shown).
     bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath);
     bool ClearDir(const QString& mask);

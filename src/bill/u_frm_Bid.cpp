@@ -397,7 +397,7 @@ void BillWindow::WireDetailGrid() {
     g.onCellStyle = [this, &g](int, int row, tv::grid::CellStyle& style) {
         const RowLook look = DetailRowLook(v_, g, row);
         if (look.bold) style.bold = true;
-        if (look.fontColor.isValid()) style.fontColor = look.fontColor;
+        if (const QColor colour = ToneColour(v_, look.tone); colour.isValid()) style.fontColor = colour;
     };
     g.onRowChanging = [this](int o, int n) { advcg_BidDetailRowChanging(o, n); };
     advcg_BidDetail->onEnterWhileEditing = [this, &g](int col, int row) {
@@ -903,17 +903,14 @@ std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) 
 }
 
 void BillWindow::sbtn_SpecPrintClick() {
-    try {
+    const std::optional<QString> failure = command_.Try([&] {
         const std::optional<QString> title = SpecPrintTitle();
         if (!title) return;
         PreviewBillReport(bid_.InputType, v_.reports.splitPriceReport, advcg_BidDetail->grid(),
                           BillDetailReport::kBillGrid, *title, bid_, this);
-    } catch (const std::exception& e) {
-        tv::shell::MessageRequest box;
-        box.text = tv::data::FailureText(e);
-        box.parent = this;
-        tv::shell::ShowMessage(box);
-    }
+    });
+    // A failure shows its text in a plain box.
+    if (failure) tv::shell::ShowMessage({.text = *failure, .parent = this});
 }
 
 void BillWindow::sbtn_FirstPagePrintClick() {

@@ -55,14 +55,6 @@ int WholeWidth(const tv::grid::GridView& view) {
     return width;
 }
 
-// Whether the grid is the single-rate statement's, which shows no formula text but for the
-// base codes 5 to 7 and no memo.
-bool SingleRateGrid(const tv::costaccount::CostAccountVariant& v) {
-    using Writer = void (*)(const CostStatement&, tv::grid::GridModel&);
-    const Writer* writer = v.writeGrid.target<Writer>();
-    return writer && *writer == &tv::costaccount::WriteSingleRateGrid;
-}
-
 QToolButton* FlatButton(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -354,12 +346,11 @@ void CostAccountWindow::ShowStatement() {
     v_.writeGrid(*statement_, view.grid());
     FitColumns(view);
     // A row is as tall as the statement makes it for its formula and memo, and never lower than
-    // its text; the single-rate grid shows neither, so its rows are as tall as their text.
-    const bool singleRate = SingleRateGrid(v_);
+    // its text; a grid that shows neither has rows as tall as their text.
+    const bool textHigh = v_.view.textHighRows;
     for (int row = 1; row < statement_->RowCount(); ++row) {
         const int text = view.contentHeight(row);
-        view.setRowHeight(row,
-                          singleRate ? text : std::max(text, tv::costaccount::RowHeight(statement_->Row(row).size)));
+        view.setRowHeight(row, textHigh ? text : std::max(text, tv::costaccount::RowHeight(statement_->Row(row).size)));
     }
     FitPartSplit();
 }

@@ -1,6 +1,7 @@
 #include "costaccount/u_frm_EstimateCost.h"
 
 #include "data/BidInfo.h"
+#include "data/ErrorText.h"
 #include "data/OpenBid.h"
 #include "dialogs/CommandScope.h"
 #include "dialogs/ListExport.h"
@@ -112,7 +113,7 @@ void EstimateCostWindow::sbtn_ExportToTextClick() {
         written = tv::costaccount::WriteSurveyWorkbook(tv::costaccount::LoadSurveyLines(bid_.dm.ADOConn, v_), bid_.info,
                                                        path, &error);
     } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+        error = tv::data::FailureText(e);
     }
     if (!written) {
         tv::shell::ShowError(kExcelSaveFailed + error, this);

@@ -142,9 +142,17 @@ bool FoldWal(const QString& dbFile, QString* why) {
         c.Close();
         return true;
     } catch (const tv::db::DbError& e) {
-        *why = QStringLiteral("the work database is still in use: ") + QString::fromUtf8(e.what());
+        *why = QStringLiteral("작업 중인 입찰 자료를 다른 작업이 아직 사용하고 있어 정리하지 못했습니다.\r(") +
+               QString::fromUtf8(e.what()) + QLatin1Char(')');
         return false;
     }
+}
+
+// A bid file that could not be written, the archive layer's text after the words.
+QString WriteFailureText(const QString& why) {
+    return QStringLiteral(
+               "입찰 파일을 쓰지 못했습니다. 디스크 공간과 입찰 파일이 있는 폴더의 쓰기 권한을 확인하십시오.\r(") +
+           why + QLatin1Char(')');
 }
 
 tv::archive::Progress Forward(ArchiveProgress* progress) {
@@ -169,27 +177,64 @@ private:
     ArchiveProgress* p_;
 };
 
+// Why an unpacking failed, in the user's words, the archive layer's text after them.
+QString CauseOf(const tv::archive::ExtractOutcome& outcome) {
+    using tv::archive::ExtractResult;
+    QString words;
+    switch (outcome.result) {
+        case ExtractResult::Ok:
+            return {};
+        case ExtractResult::NotFound:
+            return QStringLiteral("입찰 파일 안에 입찰 자료(*.BID)가 없습니다.");
+        case ExtractResult::Several:
+            return QStringLiteral("입찰 파일 안에 입찰 자료(*.BID)가 여러 개 있습니다.");
+        case ExtractResult::Empty:
+            return QStringLiteral("입찰 파일 안의 입찰 자료가 비어 있습니다.");
+        case ExtractResult::WrongContent:
+            return QStringLiteral("입찰 파일 안의 자료가 입찰 자료의 형식이 아닙니다.");
+        case ExtractResult::TooLarge:
+            words = QStringLiteral("입찰 파일 안의 입찰 자료가 너무 커서 풀지 않았습니다.");
+            break;
+        case ExtractResult::WrongPassword:
+            return QStringLiteral("입찰 파일의 암호가 맞지 않아 풀 수 없습니다.");
+        case ExtractResult::WriteFailed:
+            words = QStringLiteral(
+                "작업 폴더에 입찰 자료를 풀어 쓰지 못했습니다. 디스크 공간과 작업 폴더의 쓰기 권한을 "
+                "확인하십시오.");
+            break;
+        case ExtractResult::BadArchive:
+            words = QStringLiteral("입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.");
+            break;
+    }
+    if (!outcome.message.isEmpty()) words += QStringLiteral("\r(") + outcome.message + QLatin1Char(')');
+    return words;
+}
+
 // The tries of both unpackings. `clear` empties the folder after a failed try.
 int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveProgress* progress,
-                     const std::function<void(int)>& pause, const std::function<void()>& clear, QString* extracted) {
+                     const std::function<void(int)>& pause, const std::function<void()>& clear, QString* extracted,
+                     QString* cause) {
     using tv::archive::ExtractResult;
     int result = kUnpackError;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         const tv::archive::ExtractOutcome outcome =
             tv::archive::ExtractMember(archivePath, tv::data::BidArchivePassword(), folder, kMemberMask,
                                        kMemberSizeLimit, Forward(progress), kSqliteHeader, kMemberExpansion);
+        if (cause) *cause = CauseOf(outcome);
         switch (outcome.result) {
             case ExtractResult::Ok: {
                 QFileInfoList files;
                 for (const QFileInfo& fi : Entries(folder + QStringLiteral("/*")))
                     if (!IsRealDir(fi)) files.append(fi);
-                if (files.size() != 1)
+                if (files.size() != 1) {
                     result = kUnpackNotOneFile;
-                else if (files.first().size() > 0) {
+                    if (cause) *cause = QStringLiteral("작업 폴더에 입찰 자료 외의 파일이 있습니다.");
+                } else if (files.first().size() > 0) {
                     *extracted = files.first().absoluteFilePath();
                     return kUnpackOk;
                 } else {
                     result = kUnpackEmpty;
+                    if (cause) *cause = QStringLiteral("입찰 파일 안의 입찰 자료가 비어 있습니다.");
                 }
                 break;
             }
@@ -206,6 +251,8 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
             case ExtractResult::TooLarge:  // so is this
                 clear();
                 return kUnpackError;
+            case ExtractResult::WrongPassword:
+            case ExtractResult::WriteFailed:
             case ExtractResult::BadArchive:
                 result = kUnpackError;
                 break;
@@ -269,15 +316,22 @@ std::vector<LeftWorkCopy> FindLeftWorkCopies(const QString& workDir) {
     return copies;
 }
 
-int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath,
-                  const ArchiveHooks& hooks) {
+int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath, const ArchiveHooks& hooks,
+                  QString* cause) {
     ProgressScope scope(hooks.progress, kUnpackCaption, kUnpackMessage);
-    if (!SetLeftCopiesAside(workDir)) return kUnpackError;
+    if (cause) cause->clear();
+    if (!SetLeftCopiesAside(workDir)) {
+        if (cause)
+            *cause = QStringLiteral(
+                "작업 폴더에 남은 작업 사본을 옮겨 두지 못했습니다. 디스크 공간과 작업 폴더의 쓰기 "
+                "권한을 확인하십시오.");
+        return kUnpackError;
+    }
     const QString clearMask = workDir + QStringLiteral("/*.*");
     ClearDir(clearMask);
     QString extracted;
     const int result = ExtractWithTries(
-        archivePath, workDir, hooks.progress, hooks.pause, [&] { ClearDir(clearMask); }, &extracted);
+        archivePath, workDir, hooks.progress, hooks.pause, [&] { ClearDir(clearMask); }, &extracted, cause);
     if (result == kUnpackOk) {
         workFilePath = QDir(workDir).filePath(QFileInfo(extracted).fileName());
         WriteSource(workFilePath, archivePath);  // without it the copy is still kept, unnamed
@@ -293,12 +347,13 @@ bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath, const 
         return false;
     };
     const QFileInfo work(workFilePath);
-    if (!work.isFile()) return fail(QStringLiteral("the work copy is missing: ") + workFilePath);
-    if (!QFileInfo(bidFilePath).isFile()) return fail(QStringLiteral("the bid file is missing: ") + bidFilePath);
+    if (!work.isFile()) return fail(QStringLiteral("작업 사본이 없습니다: ") + QDir::toNativeSeparators(workFilePath));
+    if (!QFileInfo(bidFilePath).isFile())
+        return fail(QStringLiteral("입찰 파일이 없습니다: ") + QDir::toNativeSeparators(bidFilePath));
     if (!FoldWal(workFilePath, &why)) return fail(why);
     if (!tv::archive::ReplaceMember(bidFilePath, tv::data::BidArchivePassword(), workFilePath, kMemberMask, &why,
                                     Forward(hooks.progress)))
-        return fail(QStringLiteral("the bid file could not be written: ") + why);
+        return fail(WriteFailureText(why));
 
     // The new archive stands in the bid file's place: the work copy may go now.
     const QString folder = Folder(workFilePath);
@@ -325,12 +380,12 @@ int TBid_File::PackBidFile(const QString& archivePath, const QString& filePath) 
     ProgressScope scope(Progress, kPackCaption, kPackMessage);
     const QString folder = Folder(archivePath);
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        throw EBidArchiveError("cannot make the folder " + folder.toStdString());
+        throw EBidArchiveError(QStringLiteral("폴더를 만들지 못했습니다: ") + QDir::toNativeSeparators(folder));
     QString why;
-    if (!FoldWal(filePath, &why)) throw EBidArchiveError(why.toStdString());
+    if (!FoldWal(filePath, &why)) throw EBidArchiveError(why);
     if (!tv::archive::ReplaceMember(archivePath, tv::data::BidArchivePassword(), filePath, kMemberMask, &why,
                                     Forward(Progress)))
-        throw EBidArchiveError(why.toStdString());
+        throw EBidArchiveError(WriteFailureText(why));
     return 1;
 }
 
@@ -341,7 +396,7 @@ int TBid_File::UnpackBidFile2(const QString& archivePath, const QString& folder)
     DeleteFilesIn(clearMask);
     QString extracted;
     return ExtractWithTries(
-        archivePath, folder, Progress, Pause, [&] { DeleteFilesIn(clearMask); }, &extracted);
+        archivePath, folder, Progress, Pause, [&] { DeleteFilesIn(clearMask); }, &extracted, nullptr);
 }
 
 int TBid_File::DeleteFilesIn(const QString& mask) {

@@ -58,9 +58,9 @@ bool PrepareWorkDir(const QString& folder);
 // into RecoveryDirOf(workDir) (the unpacking answers kUnpackError and touches nothing when that
 // fails); then the folder is emptied. Up to three tries, each failed one emptying the folder and
 // pausing 500 ms. On kUnpackOk `workFilePath` names the database and "<workFilePath>.source"
-// holds the bid file's absolute path.
+// holds the bid file's absolute path. Otherwise `cause` says why in the user's words.
 int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath,
-                  const ArchiveHooks& hooks = {});
+                  const ArchiveHooks& hooks = {}, QString* cause = nullptr);
 
 // Packs the work copy back into the bid file. The work database must be closed (a WAL beside
 // it is folded back first, which fails while a connection still holds it). The new archive is

@@ -22,56 +22,63 @@ const std::array<QString, kAmountColumnCount>& AmountParams() {
     return params;
 }
 
-// "UPDATE Bid_Detail SET <col> = :p_<col>, ... WHERE <key>" for the amount columns from `first` on.
-QString UpdateSql(int first) {
+const QString kRowid = QStringLiteral("p_RowId");
+
+// "UPDATE Bid_Detail SET <col> = :p_<col>, ... WHERE <key or rowid>" for the amount columns from
+// `first` on.
+QString UpdateSql(int first, bool byRowid) {
     QStringList sets;
     for (int k = first; k < kAmountColumnCount; ++k)
         sets << AmountColumnNames()[size_t(k)] + QStringLiteral(" = :") + AmountParams()[size_t(k)];
     return QStringLiteral("UPDATE Bid_Detail SET ") + sets.join(QStringLiteral(", ")) +
-           QStringLiteral(" WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd");
+           (byRowid ? QStringLiteral(" WHERE rowid = :p_RowId")
+                    : QStringLiteral(" WHERE BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"));
 }
 
-// Binds the amounts from `first` on and the key by position and runs the update. The query
-// keeps its SQL from construction, so its statement is prepared once and reused.
-int Run(tv::db::Query& q, const std::array<int, kAmountColumnCount + 2>& at, const QVariant& part,
-        const QVariant& detail, int first, const double* values) {
-    for (int k = first; k < kAmountColumnCount; ++k) q.SetParamAt(at[size_t(k)], values[k - first]);
-    q.SetParamAt(at[kAmountColumnCount], part);
-    q.SetParamAt(at[kAmountColumnCount + 1], detail);
-    return q.ExecSQL();
-}
-
-// The parameter positions of an update from UpdateSql(first): the amounts in kAmountColumns
-// order (those before `first` unused), then the part and the detail key.
 static_assert(kAmountColumnCount + 2 == 10, "the positions kept by BidDetailStore");
 
-std::array<int, kAmountColumnCount + 2> ParamPositions(const tv::db::Query& q, int first) {
-    std::array<int, kAmountColumnCount + 2> at{};
-    at.fill(-1);
-    for (int k = first; k < kAmountColumnCount; ++k) at[size_t(k)] = q.ParamIndex(AmountParams()[size_t(k)]);
-    at[kAmountColumnCount] = q.ParamIndex(kPart);
-    at[kAmountColumnCount + 1] = q.ParamIndex(kDetail);
-    return at;
+// Binds the amounts from the update's first column on and the row by position and runs it. The
+// query keeps its SQL from construction, so its statement is prepared once and reused.
+template <typename Update>
+int Run(Update& u, const QVariant& row, const QVariant& detail, const double* values) {
+    for (int k = u.first; k < kAmountColumnCount; ++k) u.q.SetParamAt(u.at[size_t(k)], values[k - u.first]);
+    u.q.SetParamAt(u.at[kAmountColumnCount], row);
+    if (u.at[kAmountColumnCount + 1] >= 0) u.q.SetParamAt(u.at[kAmountColumnCount + 1], detail);
+    return u.q.ExecSQL();
 }
 
 }  // namespace
 
-BidDetailStore::BidDetailStore(tv::db::Connection& connection)
-    : db_(connection), amounts_(connection), item_(connection) {
-    amounts_.SetSQL(UpdateSql(kMPrice));
-    item_.SetSQL(UpdateSql(kTPrice));
-    amountsAt_ = ParamPositions(amounts_, kMPrice);
-    itemAt_ = ParamPositions(item_, kTPrice);
+BidDetailStore::Update::Update(tv::db::Connection& connection, int first, bool byRowid) : q(connection), first(first) {
+    q.SetSQL(UpdateSql(first, byRowid));
+    at.fill(-1);
+    for (int k = first; k < kAmountColumnCount; ++k) at[size_t(k)] = q.ParamIndex(AmountParams()[size_t(k)]);
+    at[kAmountColumnCount] = q.ParamIndex(byRowid ? kRowid : kPart);
+    if (!byRowid) at[kAmountColumnCount + 1] = q.ParamIndex(kDetail);
 }
 
+BidDetailStore::BidDetailStore(tv::db::Connection& connection)
+    : db_(connection), amounts_(connection, kMPrice, false), item_(connection, kTPrice, false) {}
+
 int BidDetailStore::SetAmounts(const QVariant& part, const QVariant& detail, const std::array<double, 8>& values) {
-    return Run(amounts_, amountsAt_, part, detail, kMPrice, values.data());
+    return Run(amounts_, part, detail, values.data());
 }
 
 int BidDetailStore::SetItemAmounts(const QVariant& part, const QVariant& detail, double totalPrice,
                                    const std::array<double, 4>& costs) {
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
-    return Run(item_, itemAt_, part, detail, kTPrice, values);
+    return Run(item_, part, detail, values);
+}
+
+int BidDetailStore::SetAmountsAt(qint64 rowid, const std::array<double, 8>& values) {
+    if (!amountsByRowid_) amountsByRowid_ = std::make_unique<Update>(db_, kMPrice, true);
+    return Run(*amountsByRowid_, rowid, {}, values.data());
+}
+
+int BidDetailStore::SetItemAmountsAt(qint64 rowid, double totalPrice, const std::array<double, 4>& costs) {
+    if (!itemByRowid_) itemByRowid_ = std::make_unique<Update>(db_, kTPrice, true);
+    const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
+    return Run(*itemByRowid_, rowid, {}, values);
 }
 
 int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {

@@ -10,6 +10,7 @@
 
 #include <QVariant>
 #include <array>
+#include <memory>
 
 namespace tv::data {
 
@@ -23,17 +24,29 @@ public:
     // An item row: its total unit price and its four costs (M L E T).
     int SetItemAmounts(const QVariant& part, const QVariant& detail, double totalPrice,
                        const std::array<double, 4>& costs);
+    // The same two writes of the row with the given rowid (read with the row), which spares the
+    // search of the key's index in a pass over many rows.
+    int SetAmountsAt(qint64 rowid, const std::array<double, 8>& values);
+    int SetItemAmountsAt(qint64 rowid, double totalPrice, const std::array<double, 4>& costs);
     // The amount or the remark of a sundry-expense row (kind "6").
     int SetSundryCost(qint64 part, qint64 detail, double tCost);
     int SetSundryMemo(qint64 part, qint64 detail, const QString& memo);
 
 private:
+    // One update statement, prepared once; its parameter positions: the eight amounts
+    // (kAmountColumns order), then the part and the detail key, or the rowid and -1.
+    struct Update {
+        Update(tv::db::Connection& connection, int first, bool byRowid);
+        tv::db::Query q;
+        int first;
+        std::array<int, 10> at{};
+    };
+
     tv::db::Connection& db_;
-    tv::db::Query amounts_;
-    tv::db::Query item_;
-    // Parameter positions: the eight amounts (kAmountColumns order), the part, the detail key.
-    std::array<int, 10> amountsAt_{};
-    std::array<int, 10> itemAt_{};
+    Update amounts_;
+    Update item_;
+    std::unique_ptr<Update> amountsByRowid_;  // made at their first use
+    std::unique_ptr<Update> itemByRowid_;
 };
 
 }  // namespace tv::data

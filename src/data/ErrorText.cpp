@@ -1,6 +1,9 @@
 #include "data/ErrorText.h"
 
+#include "data/RuleError.h"
 #include "platform/db/DbError.h"
+
+#include <new>
 
 namespace tv::data {
 
@@ -30,25 +33,30 @@ QString Words(const tv::db::DbError& error) {
     return QStringLiteral("입찰 자료를 처리하지 못했습니다.");
 }
 
+// `words`, then the library's own text on a line of its own.
+QString WithDetail(const QString& words, const std::exception& error) {
+    const QString detail = QString::fromUtf8(error.what());
+    if (detail.isEmpty()) return words;
+    return words + QStringLiteral("\r(") + detail + QLatin1Char(')');
+}
+
 }  // namespace
 
 QString ErrorLead() { return QStringLiteral("Error : "); }
 
-QString DbErrorText(const tv::db::DbError& error) {
-    QString text = ErrorLead() + Words(error);
-    const QString detail = QString::fromUtf8(error.what());
-    if (!detail.isEmpty()) text += QStringLiteral("\r(") + detail + QLatin1Char(')');
-    return text;
-}
+QString DbErrorText(const tv::db::DbError& error) { return ErrorLead() + WithDetail(Words(error), error); }
 
 QString FailureText(const std::exception& error, const QString& lead) {
-    const QString text = QString::fromUtf8(error.what());
     if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) {
-        // A command's own words lead the database's text as they stand.
-        if (!lead.isEmpty() && lead != ErrorLead()) return lead + text;
+        // A command's own words lead the database's failure.
+        if (!lead.isEmpty() && lead != ErrorLead()) return lead + WithDetail(Words(*db), *db);
         return DbErrorText(*db);
     }
-    return lead + text;
+    if (const auto* rule = dynamic_cast<const RuleError*>(&error)) return lead + rule->Text();
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return lead + QStringLiteral("메모리가 부족하여 처리하지 못했습니다.");
+    // A library's failure: its own text follows the program's words.
+    return lead + WithDetail(QStringLiteral("작업을 처리하지 못했습니다."), error);
 }
 
 QString ErrorText(const std::exception& error) { return FailureText(error, ErrorLead()); }

@@ -96,34 +96,6 @@ bool RowsHaveRowid(tv::db::Query& q) {
     }
 }
 
-// Writes the amount columns from `first` on of the row with a rowid, which spares the search of
-// the key's index; the same as BidDetailStore's update of the row by its key.
-class RowidWriter {
-public:
-    RowidWriter(tv::db::Connection& connection, int first) : q_(connection), first_(first) {
-        QStringList sets;
-        for (int k = first; k < tv::data::kAmountColumnCount; ++k)
-            sets << tv::data::AmountColumnNames()[size_t(k)] + QStringLiteral(" = :p_") +
-                        tv::data::AmountColumnNames()[size_t(k)];
-        q_.SetSQL(QStringLiteral("UPDATE Bid_Detail SET ") + sets.join(QStringLiteral(", ")) +
-                  QStringLiteral(" WHERE rowid = :p_RowId"));
-        for (int k = first; k < tv::data::kAmountColumnCount; ++k)
-            at_[size_t(k)] = q_.ParamIndex(QStringLiteral("p_") + tv::data::AmountColumnNames()[size_t(k)]);
-        rowidAt_ = q_.ParamIndex(QStringLiteral("p_RowId"));
-    }
-    void Write(qint64 rowid, const double* values) {
-        for (int k = first_; k < tv::data::kAmountColumnCount; ++k) q_.SetParamAt(at_[size_t(k)], values[k - first_]);
-        q_.SetParamAt(rowidAt_, rowid);
-        q_.ExecSQL();
-    }
-
-private:
-    tv::db::Query q_;
-    int first_;
-    std::array<int, tv::data::kAmountColumnCount> at_{};
-    int rowidAt_ = -1;
-};
-
 // Reads the rows of a part into `rows`, whose room is kept from part to part; with `byRowid`
 // each row with a key also gets its rowid.
 void ReadPartRows(tv::db::Query& q, qint64 partCd, bool byRowid, std::vector<DetailRow>& rows) {
@@ -187,8 +159,6 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
 
     tv::data::BidDetailStore& store = Details();
     const bool byRowid = RowsHaveRowid(q);
-    RowidWriter itemWriter(ADOConn, tv::data::kTPrice);
-    RowidWriter groupWriter(ADOConn, tv::data::kMPrice);
     // Levels are keys, so a level far out of range costs nothing; a missing level reads as
     // zero sums (a group at the deepest level has no children).
     std::map<qint64, LevelSums> sums;
@@ -234,11 +204,11 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                                               Amount(cost[3])};
                     if (!Holds(row, tv::data::kTPrice, values))
                         update(row, [&] {
+                            const std::array<double, 4> costs = {values[1], values[2], values[3], values[4]};
                             if (row.rowid)
-                                itemWriter.Write(*row.rowid, values);
+                                store.SetItemAmountsAt(*row.rowid, values[0], costs);
                             else
-                                store.SetItemAmounts(part, row.detailKey, values[0],
-                                                     {values[1], values[2], values[3], values[4]});
+                                store.SetItemAmounts(part, row.detailKey, values[0], costs);
                         });
                 } else if (IsRolledUpGroupKind(row.kind)) {
                     const auto below = sums.find(n + 1);
@@ -257,7 +227,7 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                     if (!Holds(row, tv::data::kMPrice, values.data()))
                         update(row, [&] {
                             if (row.rowid)
-                                groupWriter.Write(*row.rowid, values.data());
+                                store.SetAmountsAt(*row.rowid, values);
                             else
                                 store.SetAmounts(part, row.detailKey, values);
                         });

@@ -1,5 +1,6 @@
 #include "dialogs/PerfPriceCheck.h"
 
+#include "data/ErrorText.h"
 #include "data/OpenBid.h"
 #include "dialogs/u_frm_SijJuk.h"
 #include "platform/db/DbError.h"
@@ -112,7 +113,7 @@ ListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid) {
     if (!exporter.AskPath(MainMaterialsFileName(bid ? bid->info.BidName : QString())))
         return ListExportResult::Cancelled;
     try {
-        if (!bid) throw tv::db::DbError("no bid database");
+        if (!bid) throw tv::db::DbError("입찰 파일이 열려 있지 않습니다.");
         tv::db::Query& q = bid->dm.ADOQry_Estimate;
         q.Close();
         q.SetSQL(MainMaterialsSql(true));
@@ -131,7 +132,7 @@ ListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid) {
                                q.RecordCount());
         WriteMainMaterialsSheet(second, q, false, [&exporter] { exporter.Step(); });
     } catch (const tv::db::DbError& e) {
-        tv::shell::ShowError(kExcelSaveFailed + QString::fromUtf8(e.what()), owner);
+        tv::shell::ShowError(tv::data::FailureText(e, kExcelSaveFailed), owner);
         return ListExportResult::Failed;
     }
     return exporter.Save() ? ListExportResult::Saved : ListExportResult::Failed;

@@ -1,5 +1,6 @@
 #include "dialogs/u_frm_Preview.h"
 
+#include "data/ErrorText.h"
 #include "dialogs/u_frm_PrintOption.h"
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/Report.h"
@@ -156,7 +157,7 @@ void Tfrm_Preview::btnPrintClick() {
     try {
         if (printer_->Print(this, &error) != PrintResult::Failed) return;
     } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
+        error = tv::data::FailureText(e);
     }
     tv::shell::ShowMessage(
         {tv::shell::MsgKind::Warning, error, QStringLiteral("프린트"), tv::shell::MsgButtons::Ok, this});

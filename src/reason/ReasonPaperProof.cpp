@@ -1,5 +1,6 @@
 #include "reason/ReasonPaperProof.h"
 
+#include "data/ErrorText.h"
 #include "data/reason/ProofImageFile.h"
 #include "dialogs/FormWidgets.h"
 #include "dialogs/ToolButtons.h"
@@ -273,13 +274,14 @@ bool ReasonPaperProof::AddProofFile(const QString& path) {
             ctx_.store.AddProof(paper_, fileName.left(fileName.size() - 4), QString(), image);
             ok = true;
         } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
+            error = tv::data::FailureText(e);
         }
     }
     if (!ok) {
-        ShowMessageBox(window(), tv::shell::MsgKind::Warning,
-                       fileName + QStringLiteral(" 파일저장중 오류가 발생하였습니다."), tv::shell::MsgButtons::Ok,
-                       QStringLiteral("알림"));
+        // The cause follows the message on a line of its own.
+        QString text = fileName + QStringLiteral(" 파일저장중 오류가 발생하였습니다.");
+        if (!error.isEmpty()) text += QLatin1Char('\r') + error;
+        ShowMessageBox(window(), tv::shell::MsgKind::Warning, text, tv::shell::MsgButtons::Ok, QStringLiteral("알림"));
     }
     return ok;
 }

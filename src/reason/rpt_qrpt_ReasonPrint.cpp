@@ -1,5 +1,6 @@
 #include "reason/rpt_qrpt_ReasonPrint.h"
 
+#include "data/reason/ReasonStore.h"
 #include "dialogs/u_frm_Preview.h"
 #include "dialogs/u_frm_PrinterSet.h"
 #include "platform/shell/ModalDialog.h"
@@ -52,7 +53,7 @@ public:
         const QString path = tv::report::AskPdfFileName(owner, tv::report::PdfPrinterName(), QString());
         if (path.isEmpty()) return;
         QString error;
-        if (!tv::report::WritePdf(pages_, path, &error)) throw std::runtime_error(error.toStdString());
+        if (!tv::report::WritePdf(pages_, path, &error)) throw ReasonError(error);
     }
 
 private:
@@ -77,7 +78,7 @@ void OutputReasonReport(tv::report::Report& report, const QString& caption, cons
     }
     QString error;
     if (tv::report::PrintDocument(doc, settings, owner, &error) == tv::report::PrintResult::Failed)
-        throw std::runtime_error((caption + QStringLiteral(": ") + error).toStdString());
+        throw ReasonError(caption + QStringLiteral(": ") + error);
 }
 
 bool AskReasonOutput(QWidget* owner, ReasonOutputChoice* choice) {
@@ -103,7 +104,7 @@ void Commit(const ReasonPrintInput& in) {
 }
 
 void RequireProof(const ReasonPrintInput& in) {
-    if (!in.proof || !in.generation) throw std::invalid_argument("no proof database or generation to print from");
+    if (!in.proof || !in.generation) throw ReasonError(QStringLiteral("인쇄할 사유서 파일이 열려 있지 않습니다."));
 }
 
 }  // namespace

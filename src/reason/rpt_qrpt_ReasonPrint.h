@@ -51,7 +51,7 @@ using ReasonOutputFn = void (*)(tv::report::Report& report, const QString& capti
                                 QWidget* owner);
 extern ReasonOutputFn ReasonOutput;
 // The default output: Tfrm_Preview, or the printer (or the pages of the run's PDF file); a failed
-// print throws std::runtime_error.
+// print throws ReasonError.
 void OutputReasonReport(tv::report::Report& report, const QString& caption, const ReasonOutputChoice& choice,
                         QWidget* owner);
 

@@ -184,19 +184,22 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
         withSchema(QStringLiteral("view"), QStringLiteral("ALTER TABLE Bid_Part RENAME TO Parts; "
                                                           "CREATE VIEW Bid_Part AS SELECT * FROM Parts;"));
 
+    const QString damagedArchive = QStringLiteral("입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.");
     const struct {
         const char* title;
         QString file;
         QString message;
+        QString cause;  // beneath the message, the first of its lines
         MsgKind kind = MsgKind::Plain;
     } cases[] = {
-        {"a damaged archive", Bids() + QStringLiteral("/damaged.bid"), kMsgLoadUnknownError},
-        {"an empty file", Bids() + QStringLiteral("/zero.bid"), kMsgLoadUnknownError},
-        {"a member that is no SQLite database", notSqlite, kMsgConnectFailed},
-        {"no *.BID member", noMember, kMsgNotBidFile},
-        {"an empty member", emptyMember, kMsgLoadNoMemory},
-        {"a bid with a trigger", trigger, kMsgDamagedTables, MsgKind::Warning},
-        {"a view in place of a table", view, kMsgDamagedTables, MsgKind::Warning},
+        {"a damaged archive", Bids() + QStringLiteral("/damaged.bid"), kMsgLoadUnknownError, damagedArchive},
+        {"an empty file", Bids() + QStringLiteral("/zero.bid"), kMsgLoadUnknownError, damagedArchive},
+        {"a member that is no SQLite database", notSqlite, kMsgConnectFailed,
+         QStringLiteral("입찰 파일 안의 자료가 입찰 자료의 형식이 아닙니다.")},
+        {"no *.BID member", noMember, kMsgNotBidFile, QStringLiteral("입찰 파일 안에 입찰 자료(*.BID)가 없습니다.")},
+        {"an empty member", emptyMember, kMsgLoadNoMemory, QStringLiteral("입찰 파일 안의 입찰 자료가 비어 있습니다.")},
+        {"a bid with a trigger", trigger, kMsgDamagedTables, {}, MsgKind::Warning},
+        {"a view in place of a table", view, kMsgDamagedTables, {}, MsgKind::Warning},
     };
     std::vector<QByteArray> before;
     for (const auto& c : cases) before.push_back(ReadAll(c.file));
@@ -211,8 +214,12 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
         messages.shown.clear();
 
         w.OpenBidFile(c.file);
-        EXPECT_EQ(Shown(), QStringList{AsShown(c.message)});
-        ASSERT_FALSE(messages.shown.empty());
+        ASSERT_EQ(Shown().size(), 1);
+        if (c.cause.isEmpty())
+            EXPECT_EQ(Shown()[0], AsShown(c.message));
+        else
+            EXPECT_TRUE(Shown()[0].startsWith(AsShown(c.message + QStringLiteral("\r\r") + c.cause)))
+                << Shown()[0].toStdString();
         EXPECT_EQ(messages.shown[0].kind, c.kind);
         EXPECT_FALSE(w.BidConnected());
         EXPECT_TRUE(w.BidFilePath().isEmpty());
@@ -228,7 +235,7 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
     // The names are not kept as "open": a second try answers the same.
     messages.shown.clear();
     w.OpenBidFile(notSqlite);
-    EXPECT_EQ(Shown(), QStringList{AsShown(kMsgConnectFailed)});
+    EXPECT_EQ(Shown(), QStringList{AsShown(UnpackFailureText(kUnpackNotDatabase, cases[2].cause))});
     EXPECT_EQ(
         AsShown(kMsgConnectFailed).section(u'\n', 1),
         QStringLiteral(
@@ -315,7 +322,8 @@ TEST_F(FaultTest, WrongArchivePassword) {
     home.SetSetting(QStringLiteral("Bid/ArchivePassword"), QStringLiteral("not-the-password"));
     Tfrm_XQB_Bid_Main& w = Start();
     w.OpenBidFile(bid);
-    EXPECT_EQ(Shown(), QStringList{AsShown(kMsgLoadUnknownError)});
+    EXPECT_EQ(Shown(), QStringList{AsShown(UnpackFailureText(
+                           kUnpackError, QStringLiteral("입찰 파일의 암호가 맞지 않아 풀 수 없습니다.")))});
     EXPECT_FALSE(w.BidConnected());
     EXPECT_TRUE(w.BidFilePath().isEmpty());
     EXPECT_EQ(ReadAll(bid), before);

@@ -22,6 +22,7 @@
 #include "app/u_frm_Main.h"
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
+#include "data/RuleError.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "platform/db/DbError.h"
 
@@ -360,7 +361,7 @@ TEST_F(MainWindowTest, ErrorInACommandIsReportedAndTheProgramGoesOn) {
         std::function<void()> fail;
         QString reported;
     } cases[] = {
-        {[] { throw std::runtime_error("no database"); }, "no database"},
+        {[] { throw tv::data::RuleError("no database"); }, "no database"},
         {[] { throw tv::db::DbError("disk I/O error", 10 /* SQLITE_IOERR */); },
          "Error : 입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오.\n(disk I/O "
          "error)"},

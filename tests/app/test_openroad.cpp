@@ -21,6 +21,7 @@
 #include "bill/u_frm_MergeBid.h"
 #include "data/BidInfo.h"
 #include "data/BidOpenChecks.h"
+#include "data/RuleError.h"
 #include "dialogs/u_frm_BidInfo.h"
 #include "dialogs/u_frm_ChildFrame.h"
 #include "platform/shell/ModalDialog.h"
@@ -538,7 +539,7 @@ TEST_F(OpenRoadTest, CloseRoadUpdatesTheCostAccountAndAlwaysPacks) {
 
     // The cost-account window fails: reported, and the work is packed all the same.
     RegisterChildForm(costAccount,
-                      [](OpenBid&) -> Tfrm_ChildFrame* { throw std::runtime_error("cost account failed"); });
+                      [](OpenBid&) -> Tfrm_ChildFrame* { throw tv::data::RuleError("cost account failed"); });
     Start().OpenBidFile(bid);
     ExecOnOpenBid(QStringLiteral("UPDATE Bid_Info SET BI_Memo = 'after a failure'"));
     EXPECT_TRUE(window->close());

@@ -28,7 +28,8 @@ const QString kCreateError = QStringLiteral("사유서파일 생성시 오류가
 const QString kTail = QStringLiteral(
     "다시 파일을 생성하시겠습니까?\r"
     "(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )\r"
-    "(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)");
+    "(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)\r"
+    "(기존 파일은 지우지 않고 같은 폴더에 다른 이름으로 보관합니다.)");
 
 // An assessed bid of `fileVer` with two reason papers and three breakdown rows.
 tv::test::BidSpec ProofBid(const QString& fileVer, bool withPapers = true) {
@@ -168,7 +169,7 @@ TEST_F(ProofFixture, CreatesTheFileFromTheBidDatabase) {
             EXPECT_EQ(boxes.shown[0].text,
                       Shown(QStringLiteral("기존에 사유서 데이타가 있는데 사유서 파일이 없습니다.\r"
                                            "사유서 파일을 다시 생성하시겠습니까?\r") +
-                            kTail.section(u'\r', 1)));
+                            kTail.section(u'\r', 1, 2)));
             EXPECT_EQ(boxes.shown[0].buttons, tv::shell::MsgButtons::YesNo);
         } else {
             EXPECT_TRUE(boxes.shown.empty());

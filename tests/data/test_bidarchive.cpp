@@ -8,11 +8,15 @@
 
 #include "ExternalTools.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using tv::test::RunTool;
 using tv::test::ToolRun;
@@ -162,12 +166,17 @@ TEST_F(BidArchiveTest, UnpackResults) {
     for (int i = 40; i < bytes.size() - 40; i += 7) bytes[i] = char(bytes[i] ^ 0x5a);
     WriteFile(damaged, bytes);
 
+    const QString truncated = bids_ + QStringLiteral("/truncated.bid");
+    WriteFile(truncated, ReadAll(good).left(ReadAll(good).size() / 2));
+
     struct Case {
         const char* title;
         QString archive;
         int result;
-        QString file;  // the work file on success
+        QString file;   // the work file on success
+        QString cause;  // otherwise: how the cause begins
     };
+    const QString damagedWords = QStringLiteral("입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.");
     const Case cases[] = {
         {"one database", good, kUnpackOk, QStringLiteral("x.BID")},
         {"a member in a sub-folder lands under its base name",
@@ -175,36 +184,45 @@ TEST_F(BidArchiveTest, UnpackResults) {
         {"no *.BID member",
          zip(QStringLiteral("txt.bid"), {QStringLiteral("notes.txt")}, password),
          kUnpackNotOneFile,
-         {}},
+         {},
+         QStringLiteral("입찰 파일 안에 입찰 자료(*.BID)가 없습니다.")},
         {"two *.BID members",
          zip(QStringLiteral("two.bid"), {QStringLiteral("x.BID"), QStringLiteral("y.BID")}, password),
          kUnpackNotOneFile,
-         {}},
+         {},
+         QStringLiteral("입찰 파일 안에 입찰 자료(*.BID)가 여러 개 있습니다.")},
         {"an empty member",
          zip(QStringLiteral("empty.bid"), {QStringLiteral("empty.BID")}, password),
          kUnpackEmpty,
-         {}},
+         {},
+         QStringLiteral("입찰 파일 안의 입찰 자료가 비어 있습니다.")},
         {"a member that is no SQLite database",
          zip(QStringLiteral("text.bid"), {QStringLiteral("text.BID")}, password),
          kUnpackNotDatabase,
-         {}},
+         {},
+         QStringLiteral("입찰 파일 안의 자료가 입찰 자료의 형식이 아닙니다.")},
         {"a member that unpacks to hundreds of times its packed size",
          zip(QStringLiteral("zeros.bid"), {QStringLiteral("zeros.BID")}, password),
          kUnpackError,
-         {}},
-        {"a damaged archive", damaged, kUnpackError, {}},
+         {},
+         QStringLiteral("입찰 파일 안의 입찰 자료가 너무 커서 풀지 않았습니다.")},
+        {"a damaged archive", damaged, kUnpackError, {}, damagedWords},
+        {"a truncated archive", truncated, kUnpackError, {}, damagedWords},
         {"another password",
          zip(QStringLiteral("pw.bid"), {QStringLiteral("x.BID")}, QStringLiteral("other")),
          kUnpackError,
-         {}},
-        {"no archive at all", bids_ + QStringLiteral("/none.bid"), kUnpackError, {}},
+         {},
+         QStringLiteral("입찰 파일의 암호가 맞지 않아 풀 수 없습니다.")},
+        {"no archive at all", bids_ + QStringLiteral("/none.bid"), kUnpackError, {}, damagedWords},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         pauses_.clear();
         ClearDir(work_ + QStringLiteral("/*.*"));
         QString workFile = QStringLiteral("unchanged");
-        EXPECT_EQ(UnpackBidFile(c.archive, work_, workFile, hooks_), c.result);
+        QString cause = QStringLiteral("unchanged");
+        EXPECT_EQ(UnpackBidFile(c.archive, work_, workFile, hooks_, &cause), c.result);
+        EXPECT_TRUE(cause.startsWith(c.cause) && (c.result != kUnpackOk || cause.isEmpty())) << cause.toStdString();
         if (c.result == kUnpackOk) {
             EXPECT_EQ(workFile, work_ + QLatin1Char('/') + c.file);
             EXPECT_EQ(Names(work_), (QStringList{c.file, c.file + QStringLiteral(".source")}));
@@ -217,6 +235,20 @@ TEST_F(BidArchiveTest, UnpackResults) {
             EXPECT_EQ(pauses_, (once ? QList<int>{} : QList<int>{500, 500, 500}));
         }
         EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("z.BID"))));
+    }
+
+    // A work folder that takes no more bytes (here: the file size limit of the process).
+    {
+        QString workFile, cause;
+        int result = kUnpackOk;
+        {
+            const tv::test::FileSizeLimit full(4096);
+            result = UnpackBidFile(good, work_, workFile, hooks_, &cause);
+        }
+        EXPECT_EQ(result, kUnpackError);
+        EXPECT_TRUE(cause.startsWith(QStringLiteral("작업 폴더에 입찰 자료를 풀어 쓰지 못했습니다.")))
+            << cause.toStdString();
+        EXPECT_TRUE(Names(work_).isEmpty());
     }
 
     // The merge's twin unpacks into a folder of its own, made when missing, and records nothing.
@@ -267,33 +299,42 @@ TEST_F(BidArchiveTest, OtherMembersStayInTheBidFile) {
     expectReadme();
 }
 
-// Each failure answers false and keeps both the bid file as it was and the work copy.
+// Each failure answers false with its cause in the user's words and keeps both the bid file as it
+// was and the work copy.
 TEST_F(BidArchiveTest, FailedPackingLosesNothing) {
     struct Case {
         const char* title;
         std::function<QString(const QString& bid)> breakIt;  // answers the bid path to pack into
+        QString cause;                                       // how the error begins
+        bool diskFull = false;                               // packed under a file size limit
     };
+    const QString notWritten = QStringLiteral("입찰 파일을 쓰지 못했습니다. 디스크 공간과");
     const Case cases[] = {
         {"the bid file disappeared",
          [](const QString& bid) {
              QFile::remove(bid);
              return bid;
-         }},
+         },
+         QStringLiteral("입찰 파일이 없습니다: ")},
         {"the bid file's folder was removed",
          [](const QString& bid) {
              QDir(QFileInfo(bid).absolutePath()).removeRecursively();
              return bid;
-         }},
+         },
+         QStringLiteral("입찰 파일이 없습니다: ")},
         {"the bid path's parent is a file",
          [this](const QString&) {
              WriteFile(bids_ + QStringLiteral("/plain"), "x");
              return bids_ + QStringLiteral("/plain/mini.bid");
-         }},
+         },
+         QStringLiteral("입찰 파일이 없습니다: ")},
         {"the new archive cannot be written beside the bid file",
          [](const QString& bid) {
              QDir().mkpath(bid + QStringLiteral(".part"));  // not even root writes a file over a folder
              return bid;
-         }},
+         },
+         notWritten},
+        {"the disk is full", [](const QString& bid) { return bid; }, notWritten, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -307,8 +348,14 @@ TEST_F(BidArchiveTest, FailedPackingLosesNothing) {
         const QByteArray before = ReadAll(target);
 
         QString error;
-        EXPECT_FALSE(SaveBidFile(workFile, target, hooks_, &error));
-        EXPECT_FALSE(error.isEmpty());
+        bool packed = true;
+        {
+            std::optional<tv::test::FileSizeLimit> full;
+            if (c.diskFull) full.emplace(256);
+            packed = SaveBidFile(workFile, target, hooks_, &error);
+        }
+        EXPECT_FALSE(packed);
+        EXPECT_TRUE(error.startsWith(c.cause)) << error.toStdString();
         EXPECT_EQ(ReadAll(workFile), workBytes) << "the work copy must stay";
         EXPECT_TRUE(QFileInfo::exists(SourceFileOf(workFile)));
         EXPECT_EQ(ReadAll(target), before);

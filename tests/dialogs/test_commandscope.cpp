@@ -37,7 +37,7 @@ TEST(CommandScope, WordsEachFailureInOneErrorBox) {
          QStringLiteral("Error : "), QStringLiteral("Error : 선택된 하도급이 없습니다.")},
         {"rule as it stands", [] { throw tv::data::RuleError(QStringLiteral("해당 제잡비가 DB에 없습니다.")); },
          QString(), QStringLiteral("해당 제잡비가 DB에 없습니다.")},
-        {"own lead", [] { throw std::runtime_error("locked"); }, QStringLiteral("저장 중 오류: "),
+        {"own lead", [] { throw tv::data::RuleError("locked"); }, QStringLiteral("저장 중 오류: "),
          QStringLiteral("저장 중 오류: locked")},
         {"database in the program's words", [] { throw tv::db::DbError("disk I/O error", 10 /* SQLITE_IOERR */); },
          QString(), db},

@@ -53,7 +53,7 @@ protected:
 };
 
 // Two files stored as proofs given to the paper; the others counted as cancelled, a broken
-// picture with its own message.
+// picture with its own message, which names the cause.
 TEST_P(ProofCommands, MultipleAddStoresJpegAndGifAndCountsTheRest) {
     bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
     tv::test::MessageCapture boxes;
@@ -66,7 +66,7 @@ TEST_P(ProofCommands, MultipleAddStoresJpegAndGifAndCountsTheRest) {
                              WriteFile(bid, QStringLiteral("broken.jpg"), QByteArray("no picture"))});
     e->tbs_Proof->SpeedButton4->click();
     EXPECT_EQ(boxes.Texts(),
-              (QStringList{QStringLiteral("broken.jpg 파일저장중 오류가 발생하였습니다."),
+              (QStringList{QStringLiteral("broken.jpg 파일저장중 오류가 발생하였습니다.\n이미지를 읽을 수 없습니다."),
                            QStringLiteral("2 개의 파일을 등록 하였고 \n3 개의 파일이 취소(또는 실패) 되었습니다.")}));
     EXPECT_EQ(bid.ProofRows(QStringLiteral("SELECT BP_No, BP_ProofName, BP_ImageType FROM Bid_Proof ORDER BY BP_No")),
               (QStringList{"1|a|JPG", "2|b|GIF"}));

@@ -203,7 +203,13 @@ QByteArray ReadAlterBytes(const QString& path) {
                 continue;
             }
             afterCr = false;
-            if (c == '\0') throw utf16();
+            if (c == '\0') {
+                // UTF-16 and UTF-32 hold a NUL in their first two bytes; elsewhere it is a stray byte.
+                if (data.size() + i < 2) throw utf16();
+                throw AlterError(
+                    LineError(line, QStringLiteral("NUL 문자(0x00)가 있습니다. 텍스트 파일이 아니거나 손상된 "
+                                                   "파일입니다: ANSI(CP949) 또는 UTF-8로 저장하여 주십시요.")));
+            }
             if (length++ == 0 && line > kAlterMaxRows + 2)
                 throw AlterError(
                     QStringLiteral("대안입찰 내역 파일의 행이 너무 많습니다 (최대 %1행).").arg(Grouped(kAlterMaxRows)));

@@ -575,4 +575,62 @@ QString QuantityRefusedText() {
     return QStringLiteral("하도급가능 수량 초과.\n하도급수량이 원도급 총수량보다 적게 넣어주세요.");
 }
 
+ImportedRowWriter::ImportedRowWriter(Tdm_Main& dm) : dm_(dm), update_(dm.ADOConn) {
+    update_.SetSQL(QStringLiteral(
+        "UPDATE Incidental_Detail SET ID_Class = :p_ID_Class, ID_Kind = :p_ID_Kind, ID_SundryPos = :p_ID_SundryPos, "
+        "ID_Level = :p_ID_Level, ID_Name = :p_ID_Name, ID_Size = :p_ID_Size, ID_Unit = :p_ID_Unit, "
+        "ID_Qty = :p_ID_Qty, ID_TPrice = :p_ID_TPrice, ID_TCost = :p_ID_TCost, ID_Remark = :p_ID_Remark, "
+        "ID_Memo = :p_ID_Memo WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+}
+
+void ImportedRowWriter::Write(qint64 im, qint64 detailCd, const Values& v) {
+    Query& up = update_;
+    up.SetParam(QStringLiteral("p_ID_Class"), v.cls);
+    up.SetParam(QStringLiteral("p_ID_Kind"), v.kind);
+    up.SetParam(QStringLiteral("p_ID_SundryPos"), v.sundryPos);
+    up.SetParam(QStringLiteral("p_ID_Level"), v.level);
+    up.SetParam(QStringLiteral("p_ID_Name"), v.name);
+    up.SetParam(QStringLiteral("p_ID_Size"), v.size);
+    up.SetParam(QStringLiteral("p_ID_Unit"), v.unit);
+    up.SetParam(QStringLiteral("p_ID_Qty"), v.qty);
+    up.SetParam(QStringLiteral("p_ID_TPrice"), v.tPrice);
+    up.SetParam(QStringLiteral("p_ID_TCost"), v.tCost);
+    up.SetParam(QStringLiteral("p_ID_Remark"), v.remark);
+    up.SetParam(QStringLiteral("p_ID_Memo"), v.memo);
+    up.SetParam(QStringLiteral("p_IM_Cd"), im);
+    up.SetParam(QStringLiteral("p_BD_DetailCd"), detailCd);
+    up.ExecSQL();
+}
+
+void ImportedRowWriter::RemoveEmptied(qint64 im, const std::vector<Emptied>& emptied) {
+    Query del(dm_.ADOConn), children(dm_.ADOConn), parent(dm_.ADOConn);
+    del.SetSQL(QStringLiteral("DELETE FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    children.SetSQL(
+        QStringLiteral("SELECT COUNT(*) FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd AND BD_PCd = :p_PCd"));
+    parent.SetSQL(
+        QStringLiteral("SELECT BD_PCd FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
+    const auto remove = [&](qint64 code) {
+        del.SetParam(QStringLiteral("p_IM_Cd"), im);
+        del.SetParam(QStringLiteral("p_BD_DetailCd"), code);
+        del.ExecSQL();
+    };
+    for (const Emptied& row : emptied) {
+        remove(row.detailCd);
+        // A cycle in the parents ends at a row already removed.
+        for (qint64 p = row.pCd; p > 0;) {
+            children.SetParam(QStringLiteral("p_IM_Cd"), im);
+            children.SetParam(QStringLiteral("p_PCd"), p);
+            children.Open();
+            if (children.FieldByIndex(0).AsInteger() > 0) break;
+            parent.SetParam(QStringLiteral("p_IM_Cd"), im);
+            parent.SetParam(QStringLiteral("p_BD_DetailCd"), p);
+            parent.Open();
+            if (parent.Eof()) break;
+            const qint64 next = parent.FieldByIndex(0).AsInteger();
+            remove(p);
+            p = next;
+        }
+    }
+}
+
 }  // namespace tv::altinci

@@ -8,6 +8,8 @@
 // Every value is bound. Failures throw (tv::db::DbError, IncidentalError) after rolling back.
 #include "data/RuleError.h"
 
+#include "platform/db/Query.h"
+
 #include <QString>
 #include <vector>
 
@@ -112,6 +114,32 @@ ChangeResult SetProvided(Tdm_Main& dm, const QString& bpCd, const QString& imCd,
 // Sets every group row of the subcontract to the sum of the item amounts below it (ID_TCost, and
 // ID_TPrice equal to it), inside the caller's transaction.
 void RecomputeGroupSums(Tdm_Main& dm, const QString& imCd);
+
+// The writes of a workbook import, inside the caller's transaction: each row's values as read,
+// then the item rows imported with quantity 0 removed as a typed 0 removes them. The update is
+// prepared once for all rows.
+class ImportedRowWriter {
+public:
+    struct Values {
+        QString cls, kind, sundryPos;
+        qint64 level = 0;
+        QString name, size, unit;
+        double qty = 0, tPrice = 0, tCost = 0;
+        QString remark, memo;
+    };
+    struct Emptied {
+        qint64 detailCd = 0, pCd = 0;
+    };
+
+    explicit ImportedRowWriter(Tdm_Main& dm);
+    void Write(qint64 imCd, qint64 detailCd, const Values& values);
+    // Removes each row with every group above it that is left without rows.
+    void RemoveEmptied(qint64 imCd, const std::vector<Emptied>& rows);
+
+private:
+    Tdm_Main& dm_;
+    tv::db::Query update_;
+};
 
 // ---- sundry check ------------------------------------------------------------------------------
 // The sundry row's amount over the largest top-level kind-"0" amount of the part, to four

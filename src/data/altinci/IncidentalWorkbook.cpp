@@ -97,39 +97,6 @@ struct CurrentRow {
 // Levels of the legend.
 constexpr int kMaxLevel = 7;
 
-// Item rows imported with quantity 0 go as a typed 0 takes them, with every group above them
-// that is left without rows.
-void RemoveEmptiedRows(Tdm_Main& dm, qint64 im, const std::vector<const CurrentRow*>& emptied) {
-    Query del(dm.ADOConn), children(dm.ADOConn), parent(dm.ADOConn);
-    del.SetSQL(QStringLiteral("DELETE FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
-    children.SetSQL(
-        QStringLiteral("SELECT COUNT(*) FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd AND BD_PCd = :p_PCd"));
-    parent.SetSQL(
-        QStringLiteral("SELECT BD_PCd FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
-    const auto remove = [&](qint64 code) {
-        del.SetParam(QStringLiteral("p_IM_Cd"), im);
-        del.SetParam(QStringLiteral("p_BD_DetailCd"), code);
-        del.ExecSQL();
-    };
-    for (const CurrentRow* row : emptied) {
-        remove(row->detailCd);
-        // A cycle in the parents ends at a row already removed.
-        for (qint64 p = row->pCd; p > 0;) {
-            children.SetParam(QStringLiteral("p_IM_Cd"), im);
-            children.SetParam(QStringLiteral("p_PCd"), p);
-            children.Open();
-            if (children.FieldByIndex(0).AsInteger() > 0) break;
-            parent.SetParam(QStringLiteral("p_IM_Cd"), im);
-            parent.SetParam(QStringLiteral("p_BD_DetailCd"), p);
-            parent.Open();
-            if (parent.Eof()) break;
-            const qint64 next = parent.FieldByIndex(0).AsInteger();
-            remove(p);
-            p = next;
-        }
-    }
-}
-
 // The group sums and the contract amount the import leaves stay within the range of amounts.
 void CheckSums(Tdm_Main& dm, qint64 im) {
     Query q(dm.ADOConn);
@@ -244,13 +211,8 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
     if (rows != int(current.size())) throw IncidentalError(countRefused.arg(rows).arg(current.size()));
 
     tv::db::Transaction t(dm.ADOConn);
-    Query up(dm.ADOConn);
-    up.SetSQL(QStringLiteral(
-        "UPDATE Incidental_Detail SET ID_Class = :p_ID_Class, ID_Kind = :p_ID_Kind, ID_SundryPos = :p_ID_SundryPos, "
-        "ID_Level = :p_ID_Level, ID_Name = :p_ID_Name, ID_Size = :p_ID_Size, ID_Unit = :p_ID_Unit, "
-        "ID_Qty = :p_ID_Qty, ID_TPrice = :p_ID_TPrice, ID_TCost = :p_ID_TCost, ID_Remark = :p_ID_Remark, "
-        "ID_Memo = :p_ID_Memo WHERE IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"));
-    std::vector<const CurrentRow*> emptied;  // item rows imported with quantity 0
+    ImportedRowWriter up(dm);
+    std::vector<ImportedRowWriter::Emptied> emptied;  // item rows imported with quantity 0
     for (int k = 0; k < rows; ++k) {
         const int r = first + 1 + k;
         const CurrentRow& cur = current[size_t(k)];
@@ -278,24 +240,22 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
         if (qty < 0) throw IncidentalError(QStringLiteral("%1 \"%2\": 수량은 0 이상이어야 합니다.").arg(where, name));
         if (IsItemClass(cls) && qty - room.value(cur.detailCd) > 1e-9)
             throw IncidentalError(QStringLiteral("%1 \"%2\": ").arg(where, name) + QuantityRefusedText());
-        if (IsItemClass(cls) && qty == 0) emptied.push_back(&cur);
-        up.SetParam(QStringLiteral("p_ID_Class"), cls);
-        up.SetParam(QStringLiteral("p_ID_Kind"), reader.Text(r, kKind).trimmed());
-        up.SetParam(QStringLiteral("p_ID_SundryPos"), reader.Text(r, kSundryPos).trimmed());
-        up.SetParam(QStringLiteral("p_ID_Level"), qint64(level));
-        up.SetParam(QStringLiteral("p_ID_Name"), reader.Text(r, kName));
-        up.SetParam(QStringLiteral("p_ID_Size"), reader.Text(r, kSize));
-        up.SetParam(QStringLiteral("p_ID_Unit"), reader.Text(r, kUnit));
-        up.SetParam(QStringLiteral("p_ID_Qty"), qty);
-        up.SetParam(QStringLiteral("p_ID_TPrice"), price);
-        up.SetParam(QStringLiteral("p_ID_TCost"), double(IsItemClass(cls) ? TruncWon(cost) : cost));
-        up.SetParam(QStringLiteral("p_ID_Remark"), reader.Text(r, kRemark));
-        up.SetParam(QStringLiteral("p_ID_Memo"), reader.Text(r, kMemo));
-        up.SetParam(QStringLiteral("p_IM_Cd"), im);
-        up.SetParam(QStringLiteral("p_BD_DetailCd"), cur.detailCd);
-        up.ExecSQL();
+        if (IsItemClass(cls) && qty == 0) emptied.push_back({cur.detailCd, cur.pCd});
+        up.Write(im, cur.detailCd,
+                 {.cls = cls,
+                  .kind = reader.Text(r, kKind).trimmed(),
+                  .sundryPos = reader.Text(r, kSundryPos).trimmed(),
+                  .level = qint64(level),
+                  .name = reader.Text(r, kName),
+                  .size = reader.Text(r, kSize),
+                  .unit = reader.Text(r, kUnit),
+                  .qty = qty,
+                  .tPrice = price,
+                  .tCost = double(IsItemClass(cls) ? TruncWon(cost) : cost),
+                  .remark = reader.Text(r, kRemark),
+                  .memo = reader.Text(r, kMemo)});
     }
-    RemoveEmptiedRows(dm, im, emptied);
+    up.RemoveEmptied(im, emptied);
     RecomputeGroupSums(dm, imCd);
     CheckSums(dm, im);
     if (!IsListed(dm, imCd)) throw SubcontractEmptiedError();

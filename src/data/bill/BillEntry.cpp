@@ -136,9 +136,9 @@ RowLook DetailRowLook(const BillVariant& v, const GridModel& grid, int row) {
     RowLook look;
     look.bold = IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row));
     if (IsLockedKind(grid.cell(QStringLiteral("BD_Kind"), row)))
-        look.fontColor = QColor(255, 0, 0);
+        look.tone = RowTone::LockedKind;
     else if (v.entry.acodeFontColor.isValid() && !grid.cell(QStringLiteral("BD_Acode"), row).trimmed().isEmpty())
-        look.fontColor = v.entry.acodeFontColor;
+        look.tone = RowTone::Acode;
     return look;
 }
 

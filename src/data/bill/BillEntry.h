@@ -7,7 +7,6 @@
 #include "data/bill/BillRollUp.h"
 #include "data/bill/BillVariant.h"
 
-#include <QColor>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -75,7 +74,7 @@ std::optional<tv::grid::CellPos> EnterTarget(const BillVariant& variant, const t
 
 struct RowLook {
     bool bold = false;  // group row
-    QColor fontColor;   // invalid: unchanged
+    RowTone tone = RowTone::Plain;
 };
 // The font of every cell of grid row `row` below the header.
 RowLook DetailRowLook(const BillVariant& variant, const tv::grid::GridModel& grid, int row);

@@ -297,7 +297,7 @@ QString ReadDetailsFromExcel(const wb::Reader& reader, std::vector<ImportRow>& r
     const ImportRow& first = rows.front();
     if ((first.detailCode + first.name + first.size + first.unit + first.qty).trimmed().isEmpty()) return kGridProblem;
     try {
-        if (!reader.IsOpen()) throw std::runtime_error("no workbook");
+        if (!reader.IsOpen()) throw std::runtime_error("통합 문서가 열려 있지 않습니다.");
         if (QString uncalculated = reader.UncalculatedMessage(1, 1, 9); !uncalculated.isEmpty()) return uncalculated;
         std::vector<ImportRow> read = rows;
         for (size_t i = 0; i < read.size(); ++i) {

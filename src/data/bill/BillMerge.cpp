@@ -179,7 +179,7 @@ int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRo
         if (!r.changed) continue;
         if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
             throw tv::db::DbError(
-                QStringLiteral("Bid_Detail row %1,%2 not found").arg(r.bpCd, r.detailCd).toStdString());
+                QStringLiteral("내역(Bid_Detail)에 %1, %2 행이 없습니다.").arg(r.bpCd, r.detailCd).toStdString());
         ++written;
     }
     transaction.Commit();

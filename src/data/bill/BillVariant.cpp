@@ -440,4 +440,16 @@ std::vector<ColumnSpec> ReasonListColumns() {
 QColor PriceColumnColor() { return tv::grid::CreamColour(); }
 QColor HighlightColor() { return tv::grid::HighlightColour(); }
 
+QColor ToneColour(const BillVariant& variant, RowTone tone) {
+    switch (tone) {
+        case RowTone::Plain:
+            break;
+        case RowTone::LockedKind:
+            return QColor(255, 0, 0);
+        case RowTone::Acode:
+            return variant.entry.acodeFontColor;
+    }
+    return {};
+}
+
 }  // namespace tv::bill

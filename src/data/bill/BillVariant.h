@@ -165,4 +165,13 @@ std::vector<tv::grid::ColumnSpec> ReasonListColumns();  // agrd_Resonpaper (1 fi
 QColor PriceColumnColor();  // tv::grid::CreamColour()
 QColor HighlightColor();    // tv::grid::HighlightColour()
 
+// What a bill row's font says of it; the window gives each tone its colour (ToneColour).
+enum class RowTone {
+    Plain,
+    LockedKind,  // kinds "1" to "4"
+    Acode,       // a row with a performance-cost code, in a variant that colours it
+};
+// The font colour of a tone in `variant`'s windows; invalid: the grid's text colour.
+QColor ToneColour(const BillVariant& variant, RowTone tone);
+
 }  // namespace tv::bill

@@ -117,12 +117,12 @@ const StatementView& PlainView() {
 }
 
 const StatementView& PartView() {
-    static const StatementView view{.columns = PartStatementColumns};
+    static const StatementView view{.columns = PartStatementColumns, .textHighRows = true};
     return view;
 }
 
 const StatementView& SingleRateView() {
-    static const StatementView view{.columns = SingleRateColumns};
+    static const StatementView view{.columns = SingleRateColumns, .textHighRows = true};
     return view;
 }
 

@@ -32,6 +32,7 @@ struct StatementView {
     std::function<std::vector<tv::grid::ColumnSpec>()> columns = StatementColumns;
     std::vector<std::pair<QString, int>> widths;  // columns whose width differs, by name
     QColor code3Memo = Qt::red;                   // the memo of a base-code-3 row; invalid: the window-text colour
+    bool textHighRows = false;                    // rows as tall as their text: the grid shows no formula text or memo
 };
 
 // The views the cost-account variants name.

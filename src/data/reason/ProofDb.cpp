@@ -97,7 +97,8 @@ void RemoveDatabaseFile(const QString& path) {
 const QString kRecreateLines =
     QStringLiteral("다시 파일을 생성하시겠습니까?") + u'\r' +
     QStringLiteral("(※사유서(pbd)파일은 bid파일과 같은 경로에 같은 파일명으로 존재하여야합니다. )") + u'\r' +
-    QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)");
+    QStringLiteral("(※파일을 새로생성 할 경우 기존의 증빙서류이미지는 모두 없어집니다.)") + u'\r' +
+    QStringLiteral("(기존 파일은 지우지 않고 같은 폴더에 다른 이름으로 보관합니다.)");
 
 // A failure that says nothing about the file's content: the file may open on another try.
 bool Unavailable(const tv::db::DbError& e) {
@@ -224,7 +225,7 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
     try {
         bool ok = false;
         const int emCd = bid.EmCd.trimmed().toInt(&ok);
-        if (!ok) throw tv::db::DbError("EmCd is no integer");
+        if (!ok) throw tv::db::DbError("입찰 정보의 공사 구분(EmCd)이 숫자가 아닙니다.");
         tv::db::Transaction transaction(dm.ADOConn2);
         Query& proof = dm.AdQry_Proof;
         proof.SetSQL(

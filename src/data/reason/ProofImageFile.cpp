@@ -54,7 +54,8 @@ ProofImage ReadProofFile(const QString& path, QString* error) {
     if (info.size() > kProofFileLimit)
         return fail(QStringLiteral("%1MB보다 큰 파일은 등록할 수 없습니다.").arg(kProofFileLimit / (1024 * 1024)));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("파일을 읽지 못했습니다.\r(") + file.errorString() + QLatin1Char(')'));
     const QByteArray bytes = file.read(kProofFileLimit + 1);
     if (bytes.isEmpty()) return fail(QStringLiteral("빈 파일입니다."));
     if (bytes.size() > kProofFileLimit)

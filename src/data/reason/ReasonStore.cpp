@@ -100,7 +100,8 @@ ReasonStore::ReasonStore(Tdm_Main& dm, const ReasonGeneration& generation)
     : dm_(dm), gen_(generation), read_(dm.ADOConn2, generation) {}
 
 void ReasonStore::RequireLinks() const {
-    if (!gen_.pooledProofs) throw ReasonError(QStringLiteral("proofs of this generation have no links"));
+    if (!gen_.pooledProofs)
+        throw ReasonError(QStringLiteral("이 버전의 사유서 파일은 증빙서류를 사유서에 연결하지 않습니다."));
 }
 
 void ReasonStore::RequirePaper(qint64 brNo) const {

@@ -78,7 +78,7 @@ bool syncToDisk(const QString& path) {
 ZipHandle openForReading(const QString& archivePath, const QString& password, QString* why) {
     const QFileInfo info(archivePath);
     if (info.exists() && !info.isFile()) {  // a folder, or a pipe that would block the read
-        setText(why, QStringLiteral("cannot open archive: not a regular file"));
+        setText(why, QStringLiteral("압축 파일을 열 수 없습니다: 일반 파일이 아닙니다"));
         return {};
     }
     int code = ZIP_ER_OK;
@@ -86,12 +86,12 @@ ZipHandle openForReading(const QString& archivePath, const QString& password, QS
     // harmless details from the central directory. Every read is CRC-checked anyway.
     zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (!za) {
-        setText(why, QStringLiteral("cannot open archive: ") + libzipText(code));
+        setText(why, QStringLiteral("압축 파일을 열 수 없습니다: ") + libzipText(code));
         return {};
     }
     ZipHandle handle(za);
     if (!password.isEmpty() && zip_set_default_password(za, password.toUtf8().constData()) != 0) {
-        setText(why, QStringLiteral("cannot set password: ") + QString::fromUtf8(zip_strerror(za)));
+        setText(why, QStringLiteral("암호를 설정할 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
         return {};
     }
     return handle;
@@ -120,14 +120,14 @@ Lookup findMember(zip_t* za, const Matches& matches, Member* found, QString* why
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0) {
-            setText(why, QStringLiteral("cannot read entry: ") + QString::fromUtf8(zip_strerror(za)));
+            setText(why, QStringLiteral("항목을 읽을 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
             return Lookup::Error;
         }
         if (!(st.valid & ZIP_STAT_NAME) || !st.name) continue;
         const QString name = storedBaseName(QString::fromUtf8(st.name));
         if (!isUsableFileName(name) || !matches(name)) continue;
         if (!(st.valid & ZIP_STAT_SIZE)) {
-            setText(why, QStringLiteral("entry without size"));
+            setText(why, QStringLiteral("크기가 없는 항목이 있습니다"));
             return Lookup::Error;
         }
         if (++hits > 1) return Lookup::Several;
@@ -139,7 +139,7 @@ Lookup findMember(zip_t* za, const Matches& matches, Member* found, QString* why
     return hits == 0 ? Lookup::None : Lookup::One;
 }
 
-enum class ReadEnd { Ok, TooLarge, Bad };
+enum class ReadEnd { Ok, TooLarge, WrongPassword, Bad };
 
 // Reads the member completely (decrypting it and checking its CRC), handing each block
 // to `sink`. Stops as soon as more bytes arrive than `limit` or than the header states.
@@ -148,8 +148,9 @@ ReadEnd readMember(zip_t* za, const Member& member, qint64 limit, const Sink& si
                    QString* why) {
     ZipFileHandle zf(zip_fopen_index(za, member.index, 0));
     if (!zf) {
-        setText(why, QStringLiteral("cannot open member: ") + QString::fromUtf8(zip_strerror(za)));
-        return ReadEnd::Bad;
+        setText(why, QStringLiteral("항목을 열 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
+        const int code = zip_error_code_zip(zip_get_error(za));
+        return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? ReadEnd::WrongPassword : ReadEnd::Bad;
     }
     QByteArray block(kBlockSize, Qt::Uninitialized);
     quint64 total = 0;
@@ -162,24 +163,24 @@ ReadEnd readMember(zip_t* za, const Member& member, qint64 limit, const Sink& si
     for (;;) {
         const zip_int64_t n = zip_fread(zf.get(), block.data(), zip_uint64_t(block.size()));
         if (n < 0) {
-            setText(why, QStringLiteral("cannot read member: ") + QString::fromUtf8(zip_file_strerror(zf.get())));
+            setText(why, QStringLiteral("항목을 읽을 수 없습니다: ") + QString::fromUtf8(zip_file_strerror(zf.get())));
             return ReadEnd::Bad;
         }
         if (n == 0) break;
         total += quint64(n);
         if (total > quint64(limit)) {
-            setText(why, QStringLiteral("member larger than the limit"));
+            setText(why, QStringLiteral("항목이 한도보다 큽니다"));
             return ReadEnd::TooLarge;
         }
         if (total > member.size) {
-            setText(why, QStringLiteral("member longer than its header states"));
+            setText(why, QStringLiteral("항목이 머리글에 적힌 크기보다 깁니다"));
             return ReadEnd::Bad;
         }
         if (!sink(block.constData(), qint64(n), why)) return ReadEnd::Bad;
         report(int(total * 100 / member.size));
     }
     if (total != member.size) {
-        setText(why, QStringLiteral("member shorter than its header states"));
+        setText(why, QStringLiteral("항목이 머리글에 적힌 크기보다 짧습니다"));
         return ReadEnd::Bad;
     }
     report(100);
@@ -198,16 +199,16 @@ bool verifyMember(const QString& archivePath, const QString& password, const Mat
         case Lookup::One:
             break;
         case Lookup::None:
-            setText(why, QStringLiteral("no matching member"));
+            setText(why, QStringLiteral("맞는 항목이 없습니다"));
             return false;
         case Lookup::Several:
-            setText(why, QStringLiteral("several matching members"));
+            setText(why, QStringLiteral("맞는 항목이 여러 개입니다"));
             return false;
         case Lookup::Error:
             return false;
     }
     if (expectedSize >= 0 && member.size != quint64(expectedSize)) {
-        setText(why, QStringLiteral("member size differs from the source file"));
+        setText(why, QStringLiteral("항목의 크기가 원본 파일과 다릅니다"));
         return false;
     }
     const auto discard = [](const char*, qint64, QString*) { return true; };
@@ -245,7 +246,7 @@ bool removeStaleTemporaries(const QString& archivePath, QString* why) {
     const QFileInfo part(folder.filePath(partName));
     if (!part.exists() && !part.isSymLink()) return true;
     if (isOurTemporary(part) && QFile::remove(part.absoluteFilePath())) return true;
-    setText(why, QStringLiteral("the temporary name is taken by another file: ") + part.absoluteFilePath());
+    setText(why, QStringLiteral("임시 파일 이름을 다른 파일이 쓰고 있습니다: ") + part.absoluteFilePath());
     return false;
 }
 
@@ -280,7 +281,7 @@ bool carriedEntries(zip_t* za, const QRegularExpression& replaced, const QByteAr
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !st.name) {
-            setText(why, QStringLiteral("cannot read entry: ") + QString::fromUtf8(zip_strerror(za)));
+            setText(why, QStringLiteral("항목을 읽을 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
             return false;
         }
         const QByteArray raw(st.name);
@@ -296,23 +297,23 @@ bool copyFile(const QString& from, const QString& to, QString* why) {
     QFile in(from);
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly)) {
-        setText(why, QStringLiteral("cannot read the archive: ") + in.errorString());
+        setText(why, QStringLiteral("압축 파일을 읽을 수 없습니다: ") + in.errorString());
         return false;
     }
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        setText(why, QStringLiteral("cannot create the new archive: ") + out.errorString());
+        setText(why, QStringLiteral("새 압축 파일을 만들 수 없습니다: ") + out.errorString());
         return false;
     }
     QByteArray block(kBlockSize * 16, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(block.data(), block.size());
         if (n < 0) {
-            setText(why, QStringLiteral("cannot read the archive: ") + in.errorString());
+            setText(why, QStringLiteral("압축 파일을 읽을 수 없습니다: ") + in.errorString());
             return false;
         }
         if (n == 0) break;
         if (out.write(block.constData(), n) != n) {
-            setText(why, QStringLiteral("cannot write the new archive: ") + out.errorString());
+            setText(why, QStringLiteral("새 압축 파일을 쓸 수 없습니다: ") + out.errorString());
             return false;
         }
     }
@@ -327,11 +328,11 @@ bool writeArchive(const QString& archivePath, const QString& password, const QSt
                   const QRegularExpression* replaced, QString* error, const Progress& progress) {
     const QFileInfo source(filePath);
     if (!source.isFile()) {
-        setText(error, QStringLiteral("source file not found: ") + filePath);
+        setText(error, QStringLiteral("원본 파일이 없습니다: ") + filePath);
         return false;
     }
     if (password.isEmpty()) {
-        setText(error, QStringLiteral("no password given"));
+        setText(error, QStringLiteral("암호가 없습니다"));
         return false;
     }
     const qint64 sourceSize = source.size();
@@ -355,7 +356,7 @@ bool writeArchive(const QString& archivePath, const QString& password, const QSt
         if (ZipHandle old = openForReading(archivePath, QString(), nullptr)) {
             QString why;
             if (!carriedEntries(old.get(), *replaced, rawMemberName, &carried, &why))
-                return fail(QStringLiteral("cannot read the archive: ") + why);
+                return fail(QStringLiteral("압축 파일을 읽을 수 없습니다: ") + why);
         }
     }
     int code = ZIP_ER_OK;
@@ -367,7 +368,7 @@ bool writeArchive(const QString& archivePath, const QString& password, const QSt
         if (!copyFile(archivePath, partPath, &why)) return fail(why);
         raw = zip_open(QFile::encodeName(partPath).constData(), 0, &code);
     }
-    if (!raw) return fail(QStringLiteral("cannot create archive: ") + libzipText(code));
+    if (!raw) return fail(QStringLiteral("압축 파일을 만들 수 없습니다: ") + libzipText(code));
     ZipHandle za(raw);
     if (!carried.empty()) {
         const zip_int64_t count = zip_get_num_entries(za.get(), 0);
@@ -376,7 +377,8 @@ bool writeArchive(const QString& archivePath, const QString& password, const QSt
             const QString name = stored ? storedBaseName(QString::fromUtf8(stored)) : QString();
             const bool replacedOne = isUsableFileName(name) && replaced->match(name).hasMatch();
             if (replacedOne && zip_delete(za.get(), zip_uint64_t(i)) != 0)
-                return fail(QStringLiteral("cannot drop the old member: ") + QString::fromUtf8(zip_strerror(za.get())));
+                return fail(QStringLiteral("이전 항목을 지울 수 없습니다: ") +
+                            QString::fromUtf8(zip_strerror(za.get())));
         }
     }
     const auto zipFail = [&](const QString& what) {
@@ -384,38 +386,38 @@ bool writeArchive(const QString& archivePath, const QString& password, const QSt
     };
 
     zip_source_t* src = zip_source_file(za.get(), QFile::encodeName(filePath).constData(), 0, 0);
-    if (!src) return zipFail(QStringLiteral("cannot read source file"));
+    if (!src) return zipFail(QStringLiteral("원본 파일을 읽을 수 없습니다"));
     const zip_int64_t index = zip_file_add(za.get(), rawMemberName.constData(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(src);
-        return zipFail(QStringLiteral("cannot add member"));
+        return zipFail(QStringLiteral("항목을 더할 수 없습니다"));
     }
     const auto idx = zip_uint64_t(index);
     if (zip_set_file_compression(za.get(), idx, ZIP_CM_DEFLATE, kNormalLevel) != 0)
-        return zipFail(QStringLiteral("cannot set compression"));
+        return zipFail(QStringLiteral("압축 방식을 설정할 수 없습니다"));
     if (zip_file_set_mtime(za.get(), idx, time_t(source.lastModified().toSecsSinceEpoch()), 0) != 0)
-        return zipFail(QStringLiteral("cannot set file date"));
+        return zipFail(QStringLiteral("파일 날짜를 설정할 수 없습니다"));
     if (zip_file_set_encryption(za.get(), idx, ZIP_EM_TRAD_PKWARE, password.toUtf8().constData()) != 0)
-        return zipFail(QStringLiteral("cannot set encryption"));
+        return zipFail(QStringLiteral("암호화를 설정할 수 없습니다"));
     if (progress)
         zip_register_progress_callback_with_state(za.get(), 0.01, reportWriteProgress, nullptr,
                                                   const_cast<Progress*>(&progress));
-    if (zip_close(za.get()) != 0) return zipFail(QStringLiteral("cannot write archive"));
+    if (zip_close(za.get()) != 0) return zipFail(QStringLiteral("압축 파일을 쓸 수 없습니다"));
     za.release();  // zip_close freed it
 
     QString why;
     const auto sameName = [&memberName](const QString& name) { return name == memberName; };
     if (!verifyMember(partPath, password, sameName, sourceSize, &why))
-        return fail(QStringLiteral("new archive does not read back: ") + why);
+        return fail(QStringLiteral("새 압축 파일을 다시 읽을 수 없습니다: ") + why);
     if (!carried.empty()) {
         std::vector<EntryFacts> written;
         ZipHandle check = openForReading(partPath, QString(), &why);
         if (!check || !carriedEntries(check.get(), *replaced, rawMemberName, &written, &why))
-            return fail(QStringLiteral("new archive does not read back: ") + why);
-        if (written != carried) return fail(QStringLiteral("new archive does not hold the other members as they were"));
+            return fail(QStringLiteral("새 압축 파일을 다시 읽을 수 없습니다: ") + why);
+        if (written != carried) return fail(QStringLiteral("새 압축 파일의 다른 항목이 원래와 다릅니다"));
     }
-    if (!syncToDisk(partPath)) return fail(QStringLiteral("cannot flush the new archive to disk"));
-    if (!replaceFile(partPath, archivePath, &why)) return fail(QStringLiteral("cannot replace archive: ") + why);
+    if (!syncToDisk(partPath)) return fail(QStringLiteral("새 압축 파일을 디스크에 쓰지 못했습니다"));
+    if (!replaceFile(partPath, archivePath, &why)) return fail(QStringLiteral("압축 파일을 바꾸지 못했습니다: ") + why);
     return true;
 }
 
@@ -431,7 +433,7 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
         return out;
     };
     if (!QFileInfo(targetFolder).isDir())
-        return fail(ExtractResult::BadArchive, QStringLiteral("target folder does not exist: ") + targetFolder);
+        return fail(ExtractResult::WriteFailed, QStringLiteral("대상 폴더가 없습니다: ") + targetFolder);
 
     QString why;
     ZipHandle za = openForReading(archivePath, password, &why);
@@ -444,14 +446,14 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
         case Lookup::One:
             break;
         case Lookup::None:
-            return fail(ExtractResult::NotFound, QStringLiteral("no matching member"));
+            return fail(ExtractResult::NotFound, QStringLiteral("맞는 항목이 없습니다"));
         case Lookup::Several:
-            return fail(ExtractResult::Several, QStringLiteral("several matching members"));
+            return fail(ExtractResult::Several, QStringLiteral("맞는 항목이 여러 개입니다"));
         case Lookup::Error:
             return fail(ExtractResult::BadArchive, why);
     }
     if (member.size > quint64(std::max<std::int64_t>(sizeLimit, 0)))
-        return fail(ExtractResult::TooLarge, QStringLiteral("member larger than the limit"));
+        return fail(ExtractResult::TooLarge, QStringLiteral("항목이 한도보다 큽니다"));
     if (expansion.ratio > 0) {
         // What the member may unpack to, whatever its header states.
         const std::int64_t packed = std::int64_t(std::min<zip_uint64_t>(member.packedSize, quint64(sizeLimit)));
@@ -460,28 +462,29 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
         sizeLimit = std::min(sizeLimit, bound);
         if (member.size > quint64(std::max<std::int64_t>(sizeLimit, 0)))
             return fail(ExtractResult::TooLarge,
-                        QStringLiteral("member unpacks to more than %1 times its packed size").arg(expansion.ratio));
+                        QStringLiteral("항목이 압축된 크기의 %1배보다 크게 풀립니다").arg(expansion.ratio));
     }
 
     const QDir target(targetFolder);
     QTemporaryFile part(target.filePath(QStringLiteral("extract-XXXXXX.part")));
     if (!part.open())
-        return fail(ExtractResult::BadArchive,
-                    QStringLiteral("cannot write into the target folder: ") + part.errorString());
+        return fail(ExtractResult::WriteFailed, QStringLiteral("대상 폴더에 쓸 수 없습니다: ") + part.errorString());
     qint64 seen = 0;  // bytes of the member read so far
     bool wrongStart = false;
+    bool writeFailed = false;
     const auto write = [&](const char* data, qint64 size, QString* error) {
         if (seen < expectedStart.size()) {
             const qint64 n = std::min(size, expectedStart.size() - seen);
             if (std::memcmp(data, expectedStart.constData() + seen, size_t(n)) != 0) {
                 wrongStart = true;
-                setText(error, QStringLiteral("member does not begin with the expected bytes"));
+                setText(error, QStringLiteral("항목이 예상한 내용으로 시작하지 않습니다"));
                 return false;
             }
         }
         seen += size;
         if (part.write(data, size) == size) return true;
-        setText(error, QStringLiteral("cannot write the member: ") + part.errorString());
+        writeFailed = true;
+        setText(error, QStringLiteral("항목을 쓸 수 없습니다: ") + part.errorString());
         return false;
     };
     switch (readMember(za.get(), member, sizeLimit, write, progress, &why)) {
@@ -489,19 +492,24 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
             break;
         case ReadEnd::TooLarge:
             return fail(ExtractResult::TooLarge, why);
+        case ReadEnd::WrongPassword:
+            return fail(ExtractResult::WrongPassword, why);
         case ReadEnd::Bad:
-            return fail(wrongStart ? ExtractResult::WrongContent : ExtractResult::BadArchive, why);
+            return fail(wrongStart    ? ExtractResult::WrongContent
+                        : writeFailed ? ExtractResult::WriteFailed
+                                      : ExtractResult::BadArchive,
+                        why);
     }
-    if (member.size == 0) return fail(ExtractResult::Empty, QStringLiteral("member is empty"));
+    if (member.size == 0) return fail(ExtractResult::Empty, QStringLiteral("항목이 비어 있습니다"));
     if (seen < expectedStart.size())
-        return fail(ExtractResult::WrongContent, QStringLiteral("member shorter than the expected beginning"));
+        return fail(ExtractResult::WrongContent, QStringLiteral("항목이 예상한 시작 부분보다 짧습니다"));
     if (!part.flush())
-        return fail(ExtractResult::BadArchive, QStringLiteral("cannot write the member: ") + part.errorString());
+        return fail(ExtractResult::WriteFailed, QStringLiteral("항목을 쓸 수 없습니다: ") + part.errorString());
     part.close();
 
     const QString finalPath = target.absoluteFilePath(member.name);
     if (!replaceFile(part.fileName(), finalPath, &why))
-        return fail(ExtractResult::BadArchive, QStringLiteral("cannot rename the extracted file: ") + why);
+        return fail(ExtractResult::WriteFailed, QStringLiteral("풀어낸 파일의 이름을 바꾸지 못했습니다: ") + why);
     part.setAutoRemove(false);
     out.result = ExtractResult::Ok;
     out.filePath = finalPath;

@@ -8,20 +8,21 @@ namespace tv::archive {
 
 // Outcome of reading the one database member out of a password ZIP.
 enum class ExtractResult {
-    Ok,            // the member was written into the target folder
-    NotFound,      // the archive holds no member matching the mask
-    Several,       // more than one member matches the mask
-    Empty,         // the one matching member has no bytes
-    TooLarge,      // the member is larger than the size limit
-    WrongContent,  // the member does not begin with the expected bytes (or is shorter)
-    BadArchive,    // wrong password, damaged or truncated archive, unreadable file; also a
-                   // missing target folder or a failed write into it (see `message`)
+    Ok,             // the member was written into the target folder
+    NotFound,       // the archive holds no member matching the mask
+    Several,        // more than one member matches the mask
+    Empty,          // the one matching member has no bytes
+    TooLarge,       // the member is larger than the size limit
+    WrongContent,   // the member does not begin with the expected bytes (or is shorter)
+    WrongPassword,  // the archive reads, but its member does not open with the password
+    WriteFailed,    // the target folder is missing, or writing into it failed (a full disk)
+    BadArchive,     // damaged or truncated archive, unreadable file (see `message`)
 };
 
 struct ExtractOutcome {
     ExtractResult result = ExtractResult::BadArchive;
     QString filePath;  // on Ok: the written file (target folder + the member's base name)
-    QString message;   // libzip's text on BadArchive, for logs; never shown as is
+    QString message;   // on a failure: what went wrong, libzip's or the file system's text after it
 };
 
 // How far a member may unpack beyond its packed size: to `ratio` times that size, or to

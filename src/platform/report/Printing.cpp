@@ -27,7 +27,7 @@ bool Range(const Document& doc, int first, int last, int* from, int* to, QString
     *from = first <= 0 ? 1 : first;
     *to = (last <= 0 || last > doc.pageCount()) ? doc.pageCount() : last;
     if (*from > *to) {
-        if (error) *error = QStringLiteral("No page lies in the range %1 to %2.").arg(*from).arg(*to);
+        if (error) *error = QStringLiteral("%1쪽에서 %2쪽 사이에 인쇄할 쪽이 없습니다.").arg(*from).arg(*to);
         return false;
     }
     return true;
@@ -134,7 +134,8 @@ bool WritePdf(const Document& doc, const QString& path, QString* error, int firs
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("파일을 쓰지 못했습니다: %1\r(%2)")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     bool ok = false;
@@ -157,12 +158,13 @@ bool WritePdf(const Document& doc, const QString& path, QString* error, int firs
     }
     if (!ok) {
         file.cancelWriting();
-        if (error) *error = QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path));
+        if (error) *error = QStringLiteral("파일을 쓰지 못했습니다: %1").arg(QDir::toNativeSeparators(path));
         return false;
     }
     if (!file.commit()) {
         if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("파일을 쓰지 못했습니다: %1\r(%2)")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     return true;
@@ -192,14 +194,14 @@ PrintResult PrintDocument(const Document& doc, const PrintSettings& settings, QW
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        if (error) *error = QStringLiteral("The printer %1 cannot print.").arg(name);
+        if (error) *error = QStringLiteral("%1 프린터로 인쇄할 수 없습니다.").arg(name);
         return PrintResult::Failed;
     }
     const bool ok = PaintRange(painter, printer, doc, from, to, rounds);
     if (!ok) printer.abort();
     painter.end();
     if (!ok || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
-        if (error) *error = QStringLiteral("Printing on %1 failed.").arg(name);
+        if (error) *error = QStringLiteral("%1 프린터로 인쇄하지 못했습니다.").arg(name);
         return PrintResult::Failed;
     }
     return PrintResult::Printed;

@@ -26,7 +26,7 @@ QString Grouped(std::uint64_t n) {
 
 QString SheetData::Put(int row, int col, CellValue value) {
     if (row < 0 || row >= kSheetRows || col < 0 || col >= kSheetColumns)
-        return QStringLiteral("The sheet is too large: a cell lies beyond the %1 rows and %2 columns a sheet holds.")
+        return QStringLiteral("시트가 너무 큽니다: 시트가 담는 %1행 %2열 밖에 셀이 있습니다.")
             .arg(Grouped(kSheetRows), Grouped(kSheetColumns));
     const std::uint64_t key = Key(row, col);
     // An empty cell past the last stored one replaces nothing; in a sheet written in order no
@@ -38,32 +38,32 @@ QString SheetData::Put(int row, int col, CellValue value) {
         if (maxValueRow_ - minValueRow_ >= rowLimit) return TooManyRows(rowLimit);
     }
     if (cells_.size() >= cellLimit_)
-        return QStringLiteral("The sheet is too large: it holds more than %1 cells.").arg(Grouped(cellLimit_));
+        return QStringLiteral("시트가 너무 큽니다: 셀이 %1개를 넘습니다.").arg(Grouped(cellLimit_));
     cells_.push_back({key, std::uint32_t(cells_.size()), std::move(value)});
     maxKey_ = std::max(maxKey_, key);
     return {};
 }
 
 QString TooManySharedStrings() {
-    return QStringLiteral("The workbook is too large: it holds more than %1 different texts.")
+    return QStringLiteral("통합 문서가 너무 큽니다: 서로 다른 텍스트가 %1개를 넘습니다.")
         .arg(Grouped(kMaxSharedStrings));
 }
 
 QString SizeText(std::uint64_t n) {
     return n % (1 << 20) == 0 ? QStringLiteral("%1 MB").arg(Grouped(n >> 20))
-                              : QStringLiteral("%1 bytes").arg(Grouped(n));
+                              : QStringLiteral("%1바이트").arg(Grouped(n));
 }
 
 QString TooMuchText(std::size_t limit) {
-    return QStringLiteral("The workbook is too large: its texts take more than %1 of memory.").arg(SizeText(limit));
+    return QStringLiteral("통합 문서가 너무 큽니다: 텍스트가 메모리를 %1 넘게 차지합니다.").arg(SizeText(limit));
 }
 
 QString TooManyRows(int limit) {
-    return QStringLiteral("The sheet is too large: it holds more than %1 rows.").arg(Grouped(std::size_t(limit)));
+    return QStringLiteral("시트가 너무 큽니다: 행이 %1개를 넘습니다.").arg(Grouped(std::size_t(limit)));
 }
 
 QString TooManyCellEntries(std::size_t limit) {
-    return QStringLiteral("The sheet is too large: it lists more than %1 cells, empty ones included.")
+    return QStringLiteral("시트가 너무 큽니다: 빈 셀을 포함하여 셀이 %1개를 넘게 나열되어 있습니다.")
         .arg(Grouped(limit));
 }
 
@@ -132,9 +132,9 @@ bool Reader::Open(const QString& path, QString* error) {
         return false;
     };
     QFile file(path);
-    if (!QFileInfo(path).isFile()) return fail(QStringLiteral("The file %1 does not exist.").arg(path));
+    if (!QFileInfo(path).isFile()) return fail(QStringLiteral("파일이 없습니다: %1").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString()));
+        return fail(QStringLiteral("파일을 읽을 수 없습니다: %1\r(%2)").arg(path, file.errorString()));
     const QByteArray head = file.read(8);
     file.close();
 
@@ -148,7 +148,7 @@ bool Reader::Open(const QString& path, QString* error) {
     } else if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) {
         ok = ReadXls(path, data.get(), &message, kMaxTextBytes, &progress);
     } else {
-        message = QStringLiteral("The file is not an Excel workbook (.xlsx or .xls).");
+        message = QStringLiteral("엑셀 통합 문서(.xlsx 또는 .xls) 파일이 아닙니다.");
     }
     if (!ok) {
         rowLimitExceeded_ = message == TooManyRows(rowLimit_);
@@ -205,8 +205,8 @@ QString Reader::UncalculatedMessage(int firstRow, int firstCol, int lastCol) con
     });
     if (!found) return {};
     return QStringLiteral(
-               "Cell %1 holds a formula without its calculated value: the workbook was saved by a program "
-               "that does not calculate. Open it in Excel, save it, and try again.")
+               "%1 셀의 수식에 계산된 값이 없습니다: 계산을 하지 않는 프로그램으로 저장된 통합 문서입니다. "
+               "엑셀에서 열어 저장한 뒤 다시 시도하십시오.")
         .arg(CellName(row, col));
 }
 

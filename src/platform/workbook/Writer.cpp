@@ -150,14 +150,14 @@ QString ResolveTarget(const QString& path) {
 // ---------------------------------------------------------------- Sheet
 
 void Sheet::Fail(int row, int col, const QString& why) {
-    if (error_.isEmpty()) error_ = QStringLiteral("Sheet \"%1\", cell %2: %3").arg(name_, CellName(row, col), why);
+    if (error_.isEmpty()) error_ = QStringLiteral("\"%1\" 시트의 %2 셀: %3").arg(name_, CellName(row, col), why);
 }
 
 void Sheet::Add(Cell cell) {
-    if (!InSheet(cell.row, cell.col)) return Fail(cell.row, cell.col, QStringLiteral("outside the sheet"));
+    if (!InSheet(cell.row, cell.col)) return Fail(cell.row, cell.col, QStringLiteral("시트 밖에 있습니다"));
     if (cell.text.size() > kMaxTextLength)
-        return Fail(cell.row, cell.col, QStringLiteral("text longer than %1 characters").arg(kMaxTextLength));
-    if (!std::isfinite(cell.number)) return Fail(cell.row, cell.col, QStringLiteral("not a finite number"));
+        return Fail(cell.row, cell.col, QStringLiteral("텍스트가 %1자보다 깁니다").arg(kMaxTextLength));
+    if (!std::isfinite(cell.number)) return Fail(cell.row, cell.col, QStringLiteral("유한한 숫자가 아닙니다"));
     cells_.push_back(std::move(cell));
 }
 
@@ -176,26 +176,27 @@ void Sheet::WriteFormula(int row, int col, const QString& formula, int format, d
 }
 
 void Sheet::MergeCells(int firstRow, int firstCol, int lastRow, int lastCol, const QString& text, int format) {
-    if (!InSheet(firstRow, firstCol)) return Fail(firstRow, firstCol, QStringLiteral("merged range outside the sheet"));
-    if (!InSheet(lastRow, lastCol)) return Fail(lastRow, lastCol, QStringLiteral("merged range outside the sheet"));
+    if (!InSheet(firstRow, firstCol)) return Fail(firstRow, firstCol, QStringLiteral("병합 범위가 시트 밖에 있습니다"));
+    if (!InSheet(lastRow, lastCol)) return Fail(lastRow, lastCol, QStringLiteral("병합 범위가 시트 밖에 있습니다"));
     if (lastRow < firstRow || lastCol < firstCol || (lastRow == firstRow && lastCol == firstCol))
-        return Fail(firstRow, firstCol, QStringLiteral("merged range of less than two cells"));
+        return Fail(firstRow, firstCol, QStringLiteral("병합 범위가 두 셀보다 작습니다"));
     if (text.size() > kMaxTextLength)
-        return Fail(firstRow, firstCol, QStringLiteral("text longer than %1 characters").arg(kMaxTextLength));
+        return Fail(firstRow, firstCol, QStringLiteral("텍스트가 %1자보다 깁니다").arg(kMaxTextLength));
     merges_.push_back({firstRow, firstCol, lastRow, lastCol, text, format});
 }
 
 void Sheet::SetColumnWidth(int firstCol, int lastCol, int width256) {
     if (firstCol < 0 || lastCol < firstCol || lastCol >= kMaxCols)
-        return Fail(0, firstCol, QStringLiteral("column range %1..%2 outside the sheet").arg(firstCol).arg(lastCol));
+        return Fail(0, firstCol, QStringLiteral("열 범위 %1..%2이(가) 시트 밖에 있습니다").arg(firstCol).arg(lastCol));
     if (width256 < 0 || width256 > 255 * 256)
-        return Fail(0, firstCol, QStringLiteral("column width %1 out of range").arg(width256));
+        return Fail(0, firstCol, QStringLiteral("열 너비 %1이(가) 범위를 벗어났습니다").arg(width256));
     widths_.push_back({firstCol, lastCol, width256});
 }
 
 void Sheet::SetRowHeight(int row, double points) {
-    if (row < 0 || row >= kMaxRows) return Fail(row, 0, QStringLiteral("row outside the sheet"));
-    if (!(points >= 0 && points <= 409)) return Fail(row, 0, QStringLiteral("row height %1 out of range").arg(points));
+    if (row < 0 || row >= kMaxRows) return Fail(row, 0, QStringLiteral("행이 시트 밖에 있습니다"));
+    if (!(points >= 0 && points <= 409))
+        return Fail(row, 0, QStringLiteral("행 높이 %1이(가) 범위를 벗어났습니다").arg(points));
     heights_.push_back({row, points});
 }
 
@@ -289,41 +290,41 @@ bool Writer::Save(const QString& path, QString* error) const {
         if (!sheet.error_.isEmpty()) return fail(sheet.error_);
     for (int i = 1; i < int(formats_.size()); ++i) {
         if (formats_[i].numberFormat.toUtf8().size() > kMaxFormatField)
-            return fail(
-                QStringLiteral("Cell format %1: number format longer than %2 bytes").arg(i).arg(kMaxFormatField));
+            return fail(QStringLiteral("셀 서식 %1: 숫자 서식이 %2바이트보다 깁니다").arg(i).arg(kMaxFormatField));
         if (formats_[i].fontName.toUtf8().size() > kMaxFormatField)
-            return fail(QStringLiteral("Cell format %1: font name longer than %2 bytes").arg(i).arg(kMaxFormatField));
+            return fail(QStringLiteral("셀 서식 %1: 글꼴 이름이 %2바이트보다 깁니다").arg(i).arg(kMaxFormatField));
     }
     for (const Sheet& sheet : sheets_) {
         for (const Sheet::Cell& c : sheet.cells_)
             if (c.format < 0 || c.format >= int(formats_.size()))
-                return fail(QStringLiteral("Sheet \"%1\", cell %2: unknown cell format %3")
+                return fail(QStringLiteral("\"%1\" 시트의 %2 셀: 알 수 없는 셀 서식 %3")
                                 .arg(sheet.name_, CellName(c.row, c.col))
                                 .arg(c.format));
         for (const Sheet::Merge& m : sheet.merges_)
             if (m.format < 0 || m.format >= int(formats_.size()))
-                return fail(QStringLiteral("Sheet \"%1\", cell %2: unknown cell format %3")
+                return fail(QStringLiteral("\"%1\" 시트의 %2 셀: 알 수 없는 셀 서식 %3")
                                 .arg(sheet.name_, CellName(m.firstRow, m.firstCol))
                                 .arg(m.format));
     }
 
-    if (path.isEmpty()) return fail(QStringLiteral("No file name given."));
+    if (path.isEmpty()) return fail(QStringLiteral("파일 이름이 없습니다."));
     const QString target = ResolveTarget(path);
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
     if (!QFileInfo(folder).isDir())
-        return fail(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
-    if (targetInfo.isDir()) return fail(QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(target)));
+        return fail(QStringLiteral("폴더가 없습니다: %1").arg(QDir::toNativeSeparators(folder)));
+    if (targetInfo.isDir())
+        return fail(QStringLiteral("파일이 아니라 폴더입니다: %1").arg(QDir::toNativeSeparators(target)));
     const bool replacing = targetInfo.exists();
     if (replacing && !targetInfo.isWritable())
-        return fail(QStringLiteral("%1 may not be written.").arg(QDir::toNativeSeparators(target)));
+        return fail(QStringLiteral("파일에 쓸 수 없습니다: %1").arg(QDir::toNativeSeparators(target)));
 
     const QString temp = UniqueTempName(folder, targetInfo.fileName());
     const QByteArray tempName = QFile::encodeName(temp);
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);
-    if (!wb) return fail(QStringLiteral("The workbook could not be started."));
+    if (!wb) return fail(QStringLiteral("통합 문서를 만들지 못했습니다."));
 
     std::vector<lxw_format*> formats(formats_.size(), nullptr);
     for (int i = 1; i < int(formats_.size()); ++i) formats[i] = MakeFormat(wb, formats_[i]);
@@ -335,7 +336,7 @@ bool Writer::Save(const QString& path, QString* error) const {
             if (!ws) return QStringLiteral("Sheet \"%1\" could not be added.").arg(sheet.name_);
             const auto check = [&](lxw_error e, int row, int col) -> QString {
                 if (e == LXW_NO_ERROR) return {};
-                return QStringLiteral("Sheet \"%1\", cell %2: %3").arg(sheet.name_, CellName(row, col), LxwText(e));
+                return QStringLiteral("\"%1\" 시트의 %2 셀: %3").arg(sheet.name_, CellName(row, col), LxwText(e));
             };
             for (const Sheet::ColumnWidth& w : sheet.widths_)
                 if (QString e = check(worksheet_set_column(ws, lxw_col_t(w.firstCol), lxw_col_t(w.lastCol),
@@ -393,16 +394,17 @@ bool Writer::Save(const QString& path, QString* error) const {
     };
     if (!buildError.isEmpty()) return discard(buildError);
     if (closed != LXW_NO_ERROR)
-        return discard(QStringLiteral("%1 (%2)").arg(LxwText(closed), QDir::toNativeSeparators(target)));
+        return discard(QStringLiteral("통합 문서를 쓰지 못했습니다. 디스크 공간과 쓰기 권한을 확인하십시오: %2\r(%1)")
+                           .arg(LxwText(closed), QDir::toNativeSeparators(target)));
     if (!SyncFile(temp))
         return discard(
-            QStringLiteral("The workbook could not be flushed to disk (%1).").arg(QDir::toNativeSeparators(target)));
+            QStringLiteral("통합 문서를 디스크에 쓰지 못했습니다: %1").arg(QDir::toNativeSeparators(target)));
     if (replacing) QFile::setPermissions(temp, QFile::permissions(target));
 
     std::error_code ec;
     std::filesystem::rename(FsPath(temp), FsPath(target), ec);
     if (ec)
-        return discard(QStringLiteral("%1 could not be replaced: %2")
+        return discard(QStringLiteral("파일을 바꾸지 못했습니다: %1\r(%2)")
                            .arg(QDir::toNativeSeparators(target), QString::fromStdString(ec.message())));
     return true;
 }
@@ -412,22 +414,22 @@ bool CheckWritable(const QString& path, QString* error) {
         if (error) *error = message;
         return false;
     };
-    if (path.isEmpty()) return fail(QStringLiteral("No file name given."));
+    if (path.isEmpty()) return fail(QStringLiteral("파일 이름이 없습니다."));
     const QString target = ResolveTarget(path);
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
-        return fail(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
-    if (info.isDir()) return fail(QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(target)));
+        return fail(QStringLiteral("폴더가 없습니다: %1").arg(QDir::toNativeSeparators(folder)));
+    if (info.isDir()) return fail(QStringLiteral("파일이 아니라 폴더입니다: %1").arg(QDir::toNativeSeparators(target)));
     if (info.exists()) {
         QFile existing(target);
         // Append mode opens for writing without changing a byte.
         if (!info.isWritable() || !existing.open(QIODevice::WriteOnly | QIODevice::Append))
-            return fail(QStringLiteral("%1 may not be written.").arg(QDir::toNativeSeparators(target)));
+            return fail(QStringLiteral("파일에 쓸 수 없습니다: %1").arg(QDir::toNativeSeparators(target)));
     }
     QFile probe(UniqueTempName(folder, info.fileName()));
     if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail(QStringLiteral("The folder %1 does not take new files.").arg(QDir::toNativeSeparators(folder)));
+        return fail(QStringLiteral("폴더에 새 파일을 만들 수 없습니다: %1").arg(QDir::toNativeSeparators(folder)));
     probe.remove();
     return true;
 }

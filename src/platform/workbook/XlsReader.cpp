@@ -25,9 +25,9 @@ struct Failure {
     QString message;
 };
 
-QString Damaged(const QString& detail) { return QStringLiteral("The workbook is damaged: %1").arg(detail); }
-QString NotWorkbook() { return QStringLiteral("The file is not an Excel workbook (.xlsx or .xls)."); }
-QString Protected() { return QStringLiteral("The workbook is password-protected."); }
+QString Damaged(const QString& detail) { return QStringLiteral("통합 문서가 손상되었습니다: %1").arg(detail); }
+QString NotWorkbook() { return QStringLiteral("엑셀 통합 문서(.xlsx 또는 .xls) 파일이 아닙니다."); }
+QString Protected() { return QStringLiteral("암호로 보호된 통합 문서는 읽을 수 없습니다."); }
 
 quint16 U16(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 quint32 U32(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint32>(b.constData() + at); }
@@ -45,19 +45,19 @@ public:
     explicit CompoundFile(QByteArray file) : file_(std::move(file)) {}
 
     void Load() {
-        if (file_.size() < 512) throw Failure{Damaged(QStringLiteral("the file is truncated"))};
+        if (file_.size() < 512) throw Failure{Damaged(QStringLiteral("파일이 잘려 있습니다"))};
         const quint16 shift = U16(file_, 0x1E);
         if ((shift != 9 && shift != 12) || U16(file_, 0x20) != 6)
-            throw Failure{Damaged(QStringLiteral("bad container header"))};
+            throw Failure{Damaged(QStringLiteral("파일 머리글이 올바르지 않습니다"))};
         sectorSize_ = 1 << shift;
-        if (file_.size() < sectorSize_) throw Failure{Damaged(QStringLiteral("the file is truncated"))};
+        if (file_.size() < sectorSize_) throw Failure{Damaged(QStringLiteral("파일이 잘려 있습니다"))};
         miniCutoff_ = U32(file_, 0x38);
         sectorCount_ = quint32(file_.size() / sectorSize_ - 1);  // whole sectors after the header
 
         // Sector numbers of the allocation table: 109 in the header, the rest in a chain of
         // DIFAT sectors.
         const quint32 fatSectors = U32(file_, 0x2C);
-        if (fatSectors > sectorCount_) throw Failure{Damaged(QStringLiteral("bad allocation table size"))};
+        if (fatSectors > sectorCount_) throw Failure{Damaged(QStringLiteral("할당 표의 크기가 올바르지 않습니다"))};
         std::vector<quint32> fatIds;
         for (int i = 0; i < 109 && fatIds.size() < fatSectors; ++i) fatIds.push_back(U32(file_, 0x4C + 4 * i));
         quint32 difat = U32(file_, 0x44);
@@ -65,12 +65,12 @@ public:
         std::vector<bool> difatSeen(sectorCount_);
         while (fatIds.size() < fatSectors && difat < kMaxSector) {
             const qint64 at = Offset(difat);
-            if (difatSeen[difat]) throw Failure{Damaged(QStringLiteral("looping allocation table"))};
+            if (difatSeen[difat]) throw Failure{Damaged(QStringLiteral("할당 표가 순환합니다"))};
             difatSeen[difat] = true;
             for (int i = 0; i < perSector && fatIds.size() < fatSectors; ++i) fatIds.push_back(U32(file_, at + 4 * i));
             difat = U32(file_, at + 4 * perSector);
         }
-        if (fatIds.size() < fatSectors) throw Failure{Damaged(QStringLiteral("allocation table incomplete"))};
+        if (fatIds.size() < fatSectors) throw Failure{Damaged(QStringLiteral("할당 표가 불완전합니다"))};
         fat_.reserve(size_t(fatSectors) * (sectorSize_ / 4));
         for (const quint32 id : fatIds) {
             const qint64 at = Offset(id);
@@ -79,9 +79,9 @@ public:
 
         directory_ = ReadChain(fat_, U32(file_, 0x30), sectorSize_,
                                [this](quint32 id) { return file_.constData() + Offset(id); });
-        if (directory_.size() < 128) throw Failure{Damaged(QStringLiteral("no directory"))};
+        if (directory_.size() < 128) throw Failure{Damaged(QStringLiteral("디렉터리가 없습니다"))};
         // Entry 0 is the root; its stream is the mini stream that holds the small streams.
-        if (quint8(directory_[0x42]) != 5) throw Failure{Damaged(QStringLiteral("no root entry"))};
+        if (quint8(directory_[0x42]) != 5) throw Failure{Damaged(QStringLiteral("루트 항목이 없습니다"))};
         const quint32 miniFatStart = U32(file_, 0x3C);
         if (miniFatStart < kMaxSector) {
             const QByteArray miniFat = ReadChain(fat_, miniFatStart, sectorSize_,
@@ -108,14 +108,16 @@ public:
             if (size < miniCutoff_) {
                 data = ReadChain(miniFat_, start, 64, [this](quint32 id) -> const char* {
                     const qint64 at = qint64(id) * 64;
-                    if (at + 64 > miniStream_.size()) throw Failure{Damaged(QStringLiteral("bad small-stream sector"))};
+                    if (at + 64 > miniStream_.size())
+                        throw Failure{Damaged(QStringLiteral("작은 스트림의 섹터가 올바르지 않습니다"))};
                     return miniStream_.constData() + at;
                 });
             } else {
                 data =
                     ReadChain(fat_, start, sectorSize_, [this](quint32 id) { return file_.constData() + Offset(id); });
             }
-            if (quint64(data.size()) < size) throw Failure{Damaged(QStringLiteral("stream %1 is truncated").arg(name))};
+            if (quint64(data.size()) < size)
+                throw Failure{Damaged(QStringLiteral("%1 스트림이 잘려 있습니다").arg(name))};
             data.truncate(qsizetype(size));
             return data;
         }
@@ -128,7 +130,7 @@ private:
     qint64 Offset(quint32 id) const {
         const qint64 at = (qint64(id) + 1) * sectorSize_;
         if (id >= kMaxSector || at + sectorSize_ > file_.size())
-            throw Failure{Damaged(QStringLiteral("sector beyond the end of the file"))};
+            throw Failure{Damaged(QStringLiteral("섹터가 파일의 끝을 넘습니다"))};
         return at;
     }
 
@@ -136,7 +138,7 @@ private:
         const qint64 e = qint64(entry) * 128;
         quint64 size = U32(directory_, e + 0x78);
         if (sectorSize_ == 4096) size |= quint64(U32(directory_, e + 0x7C)) << 32;
-        if (size > quint64(kMaxFileSize)) throw Failure{Damaged(QStringLiteral("stream size out of range"))};
+        if (size > quint64(kMaxFileSize)) throw Failure{Damaged(QStringLiteral("스트림의 크기가 범위를 벗어났습니다"))};
         return size;
     }
 
@@ -147,10 +149,10 @@ private:
         QByteArray out;
         std::vector<bool> seen;
         for (quint32 id = start; id < kMaxSector; id = table[id]) {
-            if (id >= table.size()) throw Failure{Damaged(QStringLiteral("broken sector chain"))};
+            if (id >= table.size()) throw Failure{Damaged(QStringLiteral("섹터 연결이 끊어졌습니다"))};
             const char* data = sector(id);
             if (seen.empty()) seen.resize(table.size());
-            if (seen[id]) throw Failure{Damaged(QStringLiteral("looping sector chain"))};
+            if (seen[id]) throw Failure{Damaged(QStringLiteral("섹터 연결이 순환합니다"))};
             seen[id] = true;
             out.append(data, unit);
         }
@@ -180,7 +182,7 @@ public:
         r->type = U16(s_, at_);
         const quint16 length = U16(s_, at_ + 2);
         if (at_ + 4 + length > s_.size())
-            throw Failure{Damaged(QStringLiteral("record beyond the end of the workbook stream"))};
+            throw Failure{Damaged(QStringLiteral("레코드가 통합 문서 스트림의 끝을 넘습니다"))};
         r->data = s_.mid(at_ + 4, length);
         at_ += 4 + length;
         return true;
@@ -215,7 +217,7 @@ enum : quint16 {
     kTable = 0x0236,
 };
 
-QString ShortRecord() { return Damaged(QStringLiteral("a record is shorter than its content")); }
+QString ShortRecord() { return Damaged(QStringLiteral("내용보다 짧은 레코드가 있습니다")); }
 
 // A record's data and that of the CONTINUE records after it, read as one. Characters of a
 // BIFF8 string that run on into the next part are preceded there by a fresh flags byte.
@@ -353,11 +355,11 @@ void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* dat
     RecordStream globals(stream, 0);
     Record r;
     if (!globals.Next(&r) || r.type != kBof || r.data.size() < 4)
-        throw Failure{Damaged(QStringLiteral("no workbook header"))};
+        throw Failure{Damaged(QStringLiteral("통합 문서 머리글이 없습니다"))};
     Biff biff;
     const quint16 version = U16(r.data, 0);
     if (version != 0x0600 && version != 0x0500)
-        throw Failure{QStringLiteral("The workbook is older than Excel 5 and cannot be read.")};
+        throw Failure{QStringLiteral("오래된 형식(Excel 5 이전)의 통합 문서는 읽을 수 없습니다.")};
     biff.biff8 = version == 0x0600;
     std::optional<quint32> firstSheet;
     std::vector<QString> shared;
@@ -383,15 +385,15 @@ void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* dat
                 break;
         }
     }
-    if (!firstSheet) throw Failure{QStringLiteral("The workbook has no worksheet.")};
+    if (!firstSheet) throw Failure{QStringLiteral("통합 문서에 워크시트가 없습니다.")};
     if (*firstSheet >= quint32(stream.size()))
-        throw Failure{Damaged(QStringLiteral("sheet beyond the end of the workbook stream"))};
+        throw Failure{Damaged(QStringLiteral("시트가 통합 문서 스트림의 끝을 넘습니다"))};
 
     const auto put = [&](int row, int col, CellValue v) {
         if (QString refused = data->Put(row, col, std::move(v)); !refused.isEmpty()) throw Failure{refused};
     };
     RecordStream sheet(stream, *firstSheet);
-    if (!sheet.Next(&r) || r.type != kBof) throw Failure{Damaged(QStringLiteral("no sheet header"))};
+    if (!sheet.Next(&r) || r.type != kBof) throw Failure{Damaged(QStringLiteral("시트 머리글이 없습니다"))};
     int depth = 1;                         // embedded charts bring their own BOF .. EOF
     int pendingRow = -1, pendingCol = -1;  // a formula whose text result follows
     // A formula whose STRING record does not follow (after its shared-formula, array or table
@@ -439,7 +441,8 @@ void ReadFirstSheet(const QByteArray& stream, TextBudget* budget, SheetData* dat
                 if (d.size() < 10) throw Failure{ShortRecord()};
                 const quint32 index = U32(d, 6);
                 if (index >= shared.size())
-                    throw Failure{Damaged(QStringLiteral("text %1 of %2 missing").arg(index).arg(shared.size()))};
+                    throw Failure{
+                        Damaged(QStringLiteral("텍스트 %2개 중 %1번째가 없습니다").arg(index).arg(shared.size()))};
                 put(row, col, {CellType::Text, 0, shared[index]});
                 break;
             }
@@ -497,8 +500,8 @@ bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t t
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw Failure{QStringLiteral("The workbook cannot be read: %1").arg(file.errorString())};
-        if (file.size() > kMaxFileSize) throw Failure{Damaged(QStringLiteral("the file is too large"))};
+            throw Failure{QStringLiteral("통합 문서를 읽을 수 없습니다.\r(%1)").arg(file.errorString())};
+        if (file.size() > kMaxFileSize) throw Failure{Damaged(QStringLiteral("파일이 너무 큽니다"))};
         CompoundFile container(file.readAll());
         file.close();
         container.Load();
@@ -518,7 +521,7 @@ bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t t
         *error = f.message;
         return false;
     } catch (const std::bad_alloc&) {
-        *error = Damaged(QStringLiteral("out of memory"));
+        *error = QStringLiteral("메모리가 부족하여 통합 문서를 읽지 못했습니다.");
         return false;
     }
 }

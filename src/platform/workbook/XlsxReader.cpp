@@ -24,7 +24,7 @@ struct Failure {
     QString message;
 };
 
-QString Damaged(const QString& detail) { return QStringLiteral("The workbook is damaged: %1").arg(detail); }
+QString Damaged(const QString& detail) { return QStringLiteral("통합 문서가 손상되었습니다: %1").arg(detail); }
 
 constexpr zip_uint64_t kChunk = 64 * 1024;  // bytes of a part handed to the parser at a time
 
@@ -42,15 +42,15 @@ public:
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            throw Failure{Damaged(QStringLiteral("%1 cannot be read").arg(name))};
+            throw Failure{Damaged(QStringLiteral("%1 부분을 읽을 수 없습니다").arg(name))};
         if (st.size > kMaxPartSize)
-            throw Failure{
-                QStringLiteral("The workbook is too large: its part %1 holds %2 bytes unpacked, more than %3.")
-                    .arg(name, Grouped(st.size), SizeText(kMaxPartSize))};
+            throw Failure{QStringLiteral("통합 문서가 너무 큽니다: %1 부분의 압축을 풀면 %2바이트로 %3을 넘습니다.")
+                              .arg(name, Grouped(st.size), SizeText(kMaxPartSize))};
         if (st.size > kRatioFreeSize && (!(st.valid & ZIP_STAT_COMP_SIZE) || st.size / kMaxPartRatio > st.comp_size))
             throw Failure{
-                QStringLiteral("The workbook is refused: its part %1 unpacks from %2 to %3 bytes, more than %4 "
-                               "times its packed size.")
+                QStringLiteral(
+                    "통합 문서를 읽지 않았습니다: %1 부분이 %2바이트에서 %3바이트로 풀려 압축된 크기의 %4배를 "
+                    "넘습니다.")
                     .arg(name, Grouped((st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0), Grouped(st.size))
                     .arg(kMaxPartRatio)};
         size_ = st.size;
@@ -58,7 +58,7 @@ public:
         if (!file_) {
             const QString why = QString::fromUtf8(zip_strerror(zip));
             if (zip_get_error(zip)->zip_err == ZIP_ER_NOPASSWD || zip_get_error(zip)->zip_err == ZIP_ER_WRONGPASSWD)
-                throw Failure{QStringLiteral("The workbook is password-protected.")};
+                throw Failure{QStringLiteral("암호로 보호된 통합 문서는 읽을 수 없습니다.")};
             throw Failure{Damaged(QStringLiteral("%1: %2").arg(name, why))};
         }
     }
@@ -103,7 +103,8 @@ public:
                 case QXmlStreamReader::Comment:
                     break;
                 default:
-                    if (!xml_.hasError()) xml_.raiseError(QStringLiteral("Expected character data."));
+                    if (!xml_.hasError())
+                        xml_.raiseError(QStringLiteral("문자 자료가 있어야 할 곳에 다른 것이 있습니다."));
                     return text;
             }
         }
@@ -120,9 +121,12 @@ public:
     }
 
     void Check() const {
-        if (xml_.hasError())
-            throw Failure{
-                Damaged(QStringLiteral("%1, line %2: %3").arg(name_).arg(xml_.lineNumber()).arg(xml_.errorString()))};
+        if (!xml_.hasError()) return;
+        // The parser's own text follows the reader's words.
+        const QString what = xml_.error() == QXmlStreamReader::CustomError
+                                 ? xml_.errorString()
+                                 : QStringLiteral("XML 형식이 올바르지 않습니다 (%1)").arg(xml_.errorString());
+        Bad(what);
     }
     void CheckFits(const QString& text) const {
         if (!budget_->Fits(std::size_t(text.size()))) throw Failure{TooMuchText(budget_->Limit())};
@@ -132,7 +136,7 @@ public:
         if (!budget_->Take(std::size_t(text.size()))) throw Failure{TooMuchText(budget_->Limit())};
     }
     [[noreturn]] void Bad(const QString& what) const {
-        throw Failure{Damaged(QStringLiteral("%1, line %2: %3").arg(name_).arg(xml_.lineNumber()).arg(what))};
+        throw Failure{Damaged(QStringLiteral("%1 부분 %2번째 줄: %3").arg(name_).arg(xml_.lineNumber()).arg(what))};
     }
 
 private:
@@ -259,7 +263,7 @@ zip_uint64_t StatedSize(zip_t* zip, const QString& name) {
 std::vector<QString> ReadSharedStrings(zip_t* zip, const QString& name, TextBudget* budget, ReadProgress* progress) {
     std::vector<QString> strings;
     PartXml part(zip, name, budget, progress);
-    if (!part.Found()) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(name))};
+    if (!part.Found()) throw Failure{Damaged(QStringLiteral("%1 부분이 없습니다").arg(name))};
     while (!part.AtEnd()) {
         if (part.Next() != QXmlStreamReader::StartElement) continue;
         if (part.Xml().name() == QLatin1String("sst")) {
@@ -305,7 +309,7 @@ QString ErrorCode(const QString& v) { return v.isEmpty() ? QStringLiteral("#VALU
 void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shared, std::size_t cellEntryLimit,
                TextBudget* budget, SheetData* data, ReadProgress* progress) {
     PartXml part(zip, name, budget, progress);
-    if (!part.Found()) throw Failure{Damaged(QStringLiteral("%1 is missing").arg(name))};
+    if (!part.Found()) throw Failure{Damaged(QStringLiteral("%1 부분이 없습니다").arg(name))};
     QXmlStreamReader& xml = part.Xml();
     int row = -1;  // the current row, and the last column written in it
     int col = -1;
@@ -321,10 +325,11 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
             } else {
                 bool ok = false;
                 const int n = r.toInt(&ok);
-                if (!ok || n < 1 || n > kSheetRows) bad(QStringLiteral("row number \"%1\"").arg(r));
+                if (!ok || n < 1 || n > kSheetRows)
+                    bad(QStringLiteral("행 번호 \"%1\"이(가) 올바르지 않습니다").arg(r));
                 row = n - 1;
             }
-            if (row >= kSheetRows) bad(QStringLiteral("more rows than a sheet holds"));
+            if (row >= kSheetRows) bad(QStringLiteral("시트가 담는 것보다 행이 많습니다"));
             col = -1;
             continue;
         }
@@ -335,9 +340,10 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
         const QStringView ref = a.value(QLatin1String("r"));
         int cellRow = row, cellCol = col + 1;
         if (!ref.isEmpty()) {
-            if (!ParseCellRef(ref, &cellRow, &cellCol)) bad(QStringLiteral("cell reference \"%1\"").arg(ref));
+            if (!ParseCellRef(ref, &cellRow, &cellCol))
+                bad(QStringLiteral("셀 주소 \"%1\"이(가) 올바르지 않습니다").arg(ref));
         } else if (row < 0 || cellCol >= kSheetColumns) {
-            bad(QStringLiteral("cell without a place"));
+            bad(QStringLiteral("위치가 없는 셀이 있습니다"));
         }
         row = cellRow;
         col = cellCol;
@@ -383,7 +389,7 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
             bool ok = false;
             const qint64 index = value.trimmed().toLongLong(&ok);
             if (!ok || index < 0 || index >= qint64(shared.size()))
-                bad(QStringLiteral("shared string \"%1\"").arg(value));
+                bad(QStringLiteral("공유 텍스트 번호 \"%1\"이(가) 올바르지 않습니다").arg(value));
             v.type = CellType::Text;
             v.text = shared[size_t(index)];
         } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
@@ -408,7 +414,7 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
                 v.number = number;
             }
         } else {
-            bad(QStringLiteral("cell type \"%1\"").arg(type));
+            bad(QStringLiteral("셀 형식 \"%1\"이(가) 올바르지 않습니다").arg(type));
         }
         if (QString refused = data->Put(cellRow, cellCol, std::move(v)); !refused.isEmpty()) throw Failure{refused};
     }
@@ -429,7 +435,7 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
         *error =
             zerr == ZIP_ER_NOZIP || zerr == ZIP_ER_INCONS
                 ? Damaged(QString::fromUtf8(zip_error_strerror(&ze)))
-                : QStringLiteral("The workbook cannot be read: %1").arg(QString::fromUtf8(zip_error_strerror(&ze)));
+                : QStringLiteral("통합 문서를 읽을 수 없습니다.\r(%1)").arg(QString::fromUtf8(zip_error_strerror(&ze)));
         zip_error_fini(&ze);
         return false;
     }
@@ -444,7 +450,7 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
         }
         PartXml workbook(zip.get(), workbookPart, &budget);
         if (!workbook.Found()) {
-            *error = QStringLiteral("The file is not an Excel workbook (.xlsx or .xls).");
+            *error = QStringLiteral("엑셀 통합 문서(.xlsx 또는 .xls) 파일이 아닙니다.");
             return false;
         }
 
@@ -467,7 +473,7 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
             workbook.Check();
         }
         if (!found) {
-            *error = QStringLiteral("The workbook has no worksheet.");
+            *error = QStringLiteral("통합 문서에 워크시트가 없습니다.");
             return false;
         }
 
@@ -475,7 +481,7 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
         QString sheetPart;
         for (const Relationship& r : rels)
             if (r.id == sheetRelId) sheetPart = ResolveTarget(FolderOf(workbookPart), r.target);
-        if (sheetPart.isEmpty()) throw Failure{Damaged(QStringLiteral("the first sheet's part is not named"))};
+        if (sheetPart.isEmpty()) throw Failure{Damaged(QStringLiteral("첫 시트의 부분 이름이 없습니다"))};
         const Relationship* sharedRel = FindByType(rels, QLatin1String("/sharedStrings"));
 
         const QString sharedPart = sharedRel ? ResolveTarget(FolderOf(workbookPart), sharedRel->target) : QString();
@@ -493,7 +499,7 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
         *error = f.message;
         return false;
     } catch (const std::bad_alloc&) {
-        *error = Damaged(QStringLiteral("out of memory"));
+        *error = QStringLiteral("메모리가 부족하여 통합 문서를 읽지 못했습니다.");
         return false;
     }
 }

@@ -235,6 +235,30 @@ TEST(AlterImportStore, Utf16FileIsRefusedForItsEncoding) {
     EXPECT_EQ(bid.Dump(), before);
 }
 
+// A NUL byte inside a UTF-8 file is refused by its line, not taken for UTF-16.
+TEST(AlterImportStore, StrayNulIsRefusedByItsLine) {
+    AlterBid bid;
+    QTemporaryDir dir;
+    const QStringList before = bid.Dump();
+    const QString path = dir.filePath(QStringLiteral("대안입찰내역_nul.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray bytes = (kHead + QStringLiteral("01\t\t거푸집\t\tm2\t1\t1\t1\t1\t3\n")).toUtf8();
+    bytes.insert(bytes.lastIndexOf("거푸집"), '\0');
+    f.write(bytes);
+    f.close();
+    const int line = int(bytes.count('\n'));  // the last line holds the NUL
+    try {
+        ImportAlterTextFile(bid.dm.ADOConn, path, 100);
+        ADD_FAILURE() << "imported";
+    } catch (const AlterError& e) {
+        EXPECT_TRUE(e.Text().startsWith(QStringLiteral("대안입찰 내역 파일 %1번째 줄: NUL 문자").arg(line)))
+            << e.what();
+        EXPECT_FALSE(e.Text().contains(QStringLiteral("UTF-16"))) << e.what();
+    }
+    EXPECT_EQ(bid.Dump(), before);
+}
+
 TEST(AlterImportStore, DatabaseFailureLeavesThePreviousBill) {
     AlterBid bid;
     QTemporaryDir dir;

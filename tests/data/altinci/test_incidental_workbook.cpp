@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "부대입찰내역의 행 수(7)가 하도급 내역의 행 수(8)와 다릅니다."},
         // A tool that does not calculate stores no result: the amount would read as 0.
         RefusedCase{"FormulaWithoutResult", QJsonArray{QJsonArray{4, 10, QStringLiteral("=H4*I4")}},
-                    "Cell J4 holds a formula without its calculated value"},
+                    "J4 셀의 수식에 계산된 값이 없습니다"},
         RefusedCase{"QuantityNoNumber", QJsonArray{QJsonArray{9, 8, QStringLiteral("한 식")}},
                     "9번째 행: 수량 \"한 식\"은(는) 숫자가 아닙니다."},
         RefusedCase{"LevelNoNumber", QJsonArray{QJsonArray{3, 4, QStringLiteral("둘")}},

@@ -179,7 +179,7 @@ TEST(Entry, EnterKeyMovesAlongTheVariantsPaths) {
     EXPECT_EQ(to->col, tree->columnIndex(QStringLiteral("qz_LPrice")));
 }
 
-TEST(Entry, RowColoursAndHiddenColumns) {
+TEST(Entry, RowTonesAndHiddenColumns) {
     BillBid bid(EntryBid());
     const QColor red(255, 0, 0), green(0, 128, 0);
     for (const QString& name : kVariants) {
@@ -190,11 +190,14 @@ TEST(Entry, RowColoursAndHiddenColumns) {
         };
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(look("공종").bold);
-        EXPECT_FALSE(look("공종").fontColor.isValid());
-        EXPECT_EQ(look("라").fontColor, red);
-        EXPECT_FALSE(look("가").fontColor.isValid());
+        EXPECT_EQ(look("공종").tone, RowTone::Plain);
+        EXPECT_EQ(look("라").tone, RowTone::LockedKind);
+        EXPECT_EQ(look("가").tone, RowTone::Plain);
         const QColor coded = name == BillVariant::kEstVer6 ? green : name == BillVariant::kEstVer5 ? red : QColor();
-        EXPECT_EQ(look("다").fontColor, coded);
+        EXPECT_EQ(look("다").tone, coded.isValid() ? RowTone::Acode : RowTone::Plain);
+        EXPECT_EQ(ToneColour(v, RowTone::Acode), coded);
+        EXPECT_EQ(ToneColour(v, RowTone::LockedKind), red);
+        EXPECT_FALSE(ToneColour(v, RowTone::Plain).isValid());
 
         const int price = grid->columnIndex(QStringLiteral("qz_MPrice"));
         const int hidden = grid->columnIndex(QStringLiteral("BD_DetailCd"));

@@ -87,8 +87,7 @@ print("{}")
         ReadDangaWorkbook(path);
         ADD_FAILURE() << "read";
     } catch (const tv::reason::ReasonError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
-            QStringLiteral("Cell E2 holds a formula without its calculated value")))
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("E2 셀의 수식에 계산된 값이 없습니다")))
             << e.what();
     }
 }

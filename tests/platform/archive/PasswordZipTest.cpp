@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include "ExternalTools.h"
+#include "FileSizeLimit.h"
 
 #include <functional>
 #include <ostream>
@@ -222,7 +223,7 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
          [&](const QString& p) {
              buildZip(p, {{"X.BID", data}}, QStringLiteral("other"));
          },
-         ExtractResult::BadArchive},
+         ExtractResult::WrongPassword},
         {"no matching member", members({{"notes.txt", data}, {"dir.BID/", {}}}), ExtractResult::NotFound},
         {"empty member", members({{"X.BID", {}}}), ExtractResult::Empty},
         {"two members", members({{"a.BID", data}, {"sub/b.bid", data}}), ExtractResult::Several},
@@ -271,7 +272,7 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
         const ExtractOutcome out = ExtractMember(archive, kPassword, f.target, QStringLiteral("*.BID"), c.limit);
         EXPECT_EQ(out.result, c.expected) << out.message.toStdString();
         EXPECT_FALSE(out.message.contains(kPassword));
-        if (c.expected == ExtractResult::BadArchive) {
+        if (c.expected == ExtractResult::BadArchive || c.expected == ExtractResult::WrongPassword) {
             EXPECT_FALSE(out.message.isEmpty());
         }
         EXPECT_EQ(entries(f.root.path()), QStringList({QStringLiteral("archives"), QStringLiteral("target")}));
@@ -283,6 +284,24 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
             EXPECT_TRUE(entries(f.target).isEmpty()) << entries(f.target).join(' ').toStdString();
         }
     }
+}
+
+// A target folder that takes no more bytes (here: the file size limit of the process) is told
+// apart from a damaged archive, and keeps no part of the member.
+TEST(PasswordZip, AFullTargetFolderIsAWriteFailure) {
+    Folders f;
+    const QString archive = f.archives + QStringLiteral("/in.bid");
+    buildZip(archive, {{"X.BID", sampleBytes(200000, 5)}}, kPassword);
+
+    ExtractOutcome out;
+    {
+        const tv::test::FileSizeLimit full(4096);
+        out = ExtractMember(archive, kPassword, f.target);
+    }
+
+    EXPECT_EQ(out.result, ExtractResult::WriteFailed) << out.message.toStdString();
+    EXPECT_FALSE(out.message.isEmpty());
+    EXPECT_TRUE(entries(f.target).isEmpty()) << entries(f.target).join(' ').toStdString();
 }
 
 // An expected start is checked as the member streams in. A member that begins otherwise stops
@@ -451,7 +470,7 @@ TEST(PasswordZip, MissingTargetFolderIsNotCreated) {
     const QString archive = f.archives + QStringLiteral("/in.bid");
     buildZip(archive, {{"X.BID", "data"}}, kPassword);
     const QString missing = f.root.filePath(QStringLiteral("nowhere"));
-    EXPECT_EQ(ExtractMember(archive, kPassword, missing).result, ExtractResult::BadArchive);
+    EXPECT_EQ(ExtractMember(archive, kPassword, missing).result, ExtractResult::WriteFailed);
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
@@ -487,7 +506,7 @@ TEST(PasswordZip, WriteReplacesTheArchiveOnlyOnSuccess) {
     writeFile(folderInTheWay + QStringLiteral("/inside"), "x");
     error.clear();
     EXPECT_FALSE(WriteSingleMember(folderInTheWay, kPassword, source, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("cannot replace archive"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("압축 파일을 바꾸지 못했습니다"))) << error.toStdString();
     EXPECT_EQ(entries(folderInTheWay), QStringList{QStringLiteral("inside")});
     EXPECT_EQ(entries(f.archives), QStringList({QStringLiteral("bid.bid"), QStringLiteral("taken.bid")}));
     QDir(folderInTheWay).removeRecursively();

@@ -180,6 +180,9 @@ void ExpectRefused(const QString& path, const std::vector<Refused>& cases) {
         QString error;
         EXPECT_FALSE(r.Open(path, &error)) << c.name;
         EXPECT_TRUE(error.contains(c.expect)) << c.name << ": " << error.toStdString();
+        // The reader's own words lead, in Korean; a library's text may only follow them.
+        EXPECT_TRUE(!error.isEmpty() && error.front().script() == QChar::Script_Hangul)
+            << c.name << ": " << error.toStdString();
         EXPECT_FALSE(r.IsOpen()) << c.name;
         EXPECT_EQ(r.Text(0, 0), QString()) << c.name;
         EXPECT_EQ(r.RowCount(), 0) << c.name;
@@ -317,8 +320,8 @@ print(json.dumps({'ok': True}))
     EXPECT_EQ(r.Type(2, 1), CellType::Uncalculated);
     EXPECT_EQ(
         r.UncalculatedMessage(),
-        QStringLiteral("Cell B3 holds a formula without its calculated value: the workbook was saved by a program "
-                       "that does not calculate. Open it in Excel, save it, and try again."));
+        QStringLiteral("B3 셀의 수식에 계산된 값이 없습니다: 계산을 하지 않는 프로그램으로 저장된 통합 문서입니다. "
+                       "엑셀에서 열어 저장한 뒤 다시 시도하십시오."));
     EXPECT_EQ(r.UncalculatedMessage(3), QString());        // rows below it
     EXPECT_EQ(r.UncalculatedMessage(0, 2, 5), QString());  // other columns
     EXPECT_EQ(r.Text(3, 2), QStringLiteral("여러\n줄"));
@@ -369,7 +372,7 @@ TEST(WorkbookReader, RowLimitEndsTheReadingAtTheFirstRowBeyond) {
         EXPECT_FALSE(r.Open(path, &error));
         EXPECT_TRUE(r.RowLimitExceeded());
         EXPECT_FALSE(r.IsOpen());
-        EXPECT_EQ(error, QStringLiteral("The sheet is too large: it holds more than %1 rows.").arg(rows - 1));
+        EXPECT_EQ(error, QStringLiteral("시트가 너무 큽니다: 행이 %1개를 넘습니다.").arg(rows - 1));
     }
 }
 
@@ -416,15 +419,19 @@ TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
     };
     const QByteArray sheets = WorkbookXml(kSheetsSecondPartFirst);
 
-    const QString notWorkbook = QStringLiteral("not an Excel workbook");
-    const QString damaged = QStringLiteral("damaged");
+    const QString notWorkbook = QStringLiteral("엑셀 통합 문서(.xlsx 또는 .xls) 파일이 아닙니다.");
+    const QString damaged = QStringLiteral("통합 문서가 손상되었습니다");
     const std::vector<Refused> cases = {
         {"empty file", {}, notWorkbook},
         {"text file", "공종코드,명칭\n1,2\n", notWorkbook},
         {"zip of something else", zipBytes({{"a.txt", "hello"}}), notWorkbook},
         {"zip cut short", xlsx.left(xlsx.size() / 2), damaged},
         {"zip header only", xlsx.left(30), damaged},
-        {"sheet XML broken", zipBytes(pkg(sheets, "<row r=\"1\"><c r=\"A1\"><v>1</v></row>")), damaged},
+        {"sheet XML broken", zipBytes(pkg(sheets, "<row r=\"1\"><c r=\"A1\"><v>1</v></row>")),
+         QStringLiteral("XML 형식이 올바르지 않습니다")},
+        {"sheet text wrongly encoded",
+         zipBytes(pkg(sheets, "<row><c r=\"A1\" t=\"inlineStr\"><is><t>\xC3\x28</t></is></c></row>")),
+         QStringLiteral("XML 형식이 올바르지 않습니다")},
         {"shared string out of range", zipBytes(pkg(sheets, "<row><c r=\"A1\" t=\"s\"><v>3</v></c></row>")), damaged},
         {"cell reference A0", zipBytes(pkg(sheets, "<row><c r=\"A0\"><v>1</v></c></row>")), damaged},
         {"column beyond XFD", zipBytes(pkg(sheets, "<row><c r=\"XFE1\"><v>1</v></c></row>")), damaged},
@@ -435,15 +442,15 @@ TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
          zipBytes(
              {{"_rels/.rels", kRootRels}, {"xl/workbook.xml", sheets}, {"xl/_rels/workbook.xml.rels", kWorkbookRels}}),
          damaged},
-        {"no sheets", zipBytes(pkg(WorkbookXml({}), {})), QStringLiteral("no worksheet")},
+        {"no sheets", zipBytes(pkg(WorkbookXml({}), {})), QStringLiteral("워크시트가 없습니다")},
         {"xls cut short", xls.left(4000), damaged},
         {"xls header only", xls.left(512), damaged},
         {"xls cut to a few bytes", xls.left(8), damaged},
         {"compound file of something else", CompoundFile(QByteArray(5000, 'x'), QStringLiteral("WordDocument")),
          notWorkbook},
         {"encrypted xlsx", CompoundFile(QByteArray(5000, 'x'), QStringLiteral("EncryptedPackage")),
-         QStringLiteral("password")},
-        {"encrypted xls", CompoundFile(BiffStream(BuiltCells(), 9, 7, true)), QStringLiteral("password")},
+         QStringLiteral("암호로 보호된")},
+        {"encrypted xls", CompoundFile(BiffStream(BuiltCells(), 9, 7, true)), QStringLiteral("암호로 보호된")},
         {"BIFF stream of garbage", CompoundFile(QByteArray(300, '\x7F')), damaged},
         {"sheet offset beyond the stream",
          [] {
@@ -458,7 +465,7 @@ TEST(WorkbookReader, DamagedOrForeignFilesFailWithAMessage) {
     Reader r;
     QString error;
     EXPECT_FALSE(r.Open(dir.filePath(QStringLiteral("missing.xls")), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("does not exist"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("파일이 없습니다"))) << error.toStdString();
     // A failed open forgets the workbook read before.
     ASSERT_TRUE(r.Open(good));
     EXPECT_FALSE(r.Open(dir.path()));
@@ -486,7 +493,7 @@ TEST(WorkbookReader, XlsLoopsAndLyingLengthsAreRefused) {
         patch(f);
         return f;
     };
-    const QString loop = QStringLiteral("looping");
+    const QString loop = QStringLiteral("순환합니다");
     const std::vector<Refused> cases = {
         {"directory chain", patched(small, [&](QByteArray& f) { fatEntry(f, 1, 1); }), loop},
         {"small-stream table chain", patched(small, [&](QByteArray& f) { fatEntry(f, 2, 2); }), loop},
@@ -504,28 +511,28 @@ TEST(WorkbookReader, XlsLoopsAndLyingLengthsAreRefused) {
                  }),
          loop},
         {"chain into a missing sector", patched(large, [&](QByteArray& f) { fatEntry(f, largeLast, 120); }),
-         QStringLiteral("beyond the end of the file")},
+         QStringLiteral("파일의 끝을 넘습니다")},
         {"chain beyond the allocation table", patched(large, [&](QByteArray& f) { fatEntry(f, largeLast, 100000); }),
-         QStringLiteral("broken sector chain")},
+         QStringLiteral("섹터 연결이 끊어졌습니다")},
         {"stream longer than the file", patched(large, [&](QByteArray& f) { set32(f, 1024 + 128 + 0x78, 100u << 20); }),
-         QStringLiteral("truncated")},
+         QStringLiteral("잘려 있습니다")},
         {"stream size beyond any file", patched(large, [&](QByteArray& f) { set32(f, 1024 + 128 + 0x78, 0xFFFFFFF0); }),
-         QStringLiteral("out of range")},
+         QStringLiteral("범위를 벗어났습니다")},
         {"allocation table larger than the file", patched(small, [&](QByteArray& f) { set32(f, 0x2C, 0x7FFFFFFF); }),
-         QStringLiteral("allocation table size")},
+         QStringLiteral("할당 표의 크기")},
         {"text longer than its record",
          CompoundFile(BiffStream(
              Rec(0x0204, Cell(0, 0) + Le16(0xFFFF) + QByteArray(1, 1) + Utf16(QStringLiteral("짧다"))), 0, 0)),
-         QStringLiteral("shorter than its content")},
+         QStringLiteral("내용보다 짧은 레코드")},
         {"record longer than the stream", CompoundFile(BiffStream(Le16(0x0203) + Le16(0xFFFF) + Cell(0, 0), 0, 0)),
-         QStringLiteral("beyond the end of the workbook stream")},
+         QStringLiteral("통합 문서 스트림의 끝을 넘습니다")},
         {"column beyond the sheet", CompoundFile(BiffStream(Rec(0x027E, Cell(0, 16384) + Le32(RkInt(1))), 0, 0)),
-         QStringLiteral("too large")},
+         QStringLiteral("너무 큽니다")},
         {"row of columns beyond the sheet",
          CompoundFile(BiffStream(
              Rec(0x00BD, Le16(0) + Le16(16383) + Le16(0) + Le32(RkInt(1)) + Le16(0) + Le32(RkInt(2)) + Le16(16384)), 0,
              0)),
-         QStringLiteral("too large")},
+         QStringLiteral("너무 큽니다")},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hostile.xls"));
@@ -642,7 +649,7 @@ TEST(WorkbookReader, XlsxCellEntriesAreBounded) {
         EXPECT_EQ(read, entries <= int(kLimit)) << entries;
         EXPECT_EQ(error,
                   read ? QString()
-                       : QStringLiteral("The sheet is too large: it lists more than 100 cells, empty ones included."));
+                       : QStringLiteral("시트가 너무 큽니다: 빈 셀을 포함하여 셀이 100개를 넘게 나열되어 있습니다."));
     }
 }
 
@@ -666,9 +673,9 @@ TEST(WorkbookReader, XlsxPartsAreBoundedByTheirUnpackedSize) {
         {"unknown elements",
          repeated("<x/>", 3 << 20),
          {},
-         "The workbook is refused: its part xl/worksheets/sheet2.xml unpacks from "},
+         "통합 문서를 읽지 않았습니다: xl/worksheets/sheet2.xml 부분이 "},
         {"one-character strings", "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", bigStrings,
-         "The workbook is refused: its part xl/sharedStrings.xml unpacks from "},
+         "통합 문서를 읽지 않았습니다: xl/sharedStrings.xml 부분이 "},
         {"a sheet of numbers", numbers, {}, {}},
     };
     QTemporaryDir dir;
@@ -688,7 +695,7 @@ TEST(WorkbookReader, XlsxPartsAreBoundedByTheirUnpackedSize) {
             EXPECT_EQ(r.Number(39999, 1), 40000 * 37.25);
         } else {
             EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
-            EXPECT_TRUE(error.endsWith(" bytes, more than 100 times its packed size.")) << error.toStdString();
+            EXPECT_TRUE(error.endsWith("바이트로 풀려 압축된 크기의 100배를 넘습니다.")) << error.toStdString();
         }
     }
 }
@@ -697,8 +704,7 @@ TEST(WorkbookReader, XlsxPartsAreBoundedByTheirUnpackedSize) {
 // in both readers; a single text is refused while it grows.
 TEST(WorkbookReader, TextsAreBoundedByTheirBytes) {
     constexpr std::size_t kLimit = 4096;  // 2,048 bytes of texts of one character each, or one of 2,000
-    const QString refusal =
-        QStringLiteral("The workbook is too large: its texts take more than 4,096 bytes of memory.");
+    const QString refusal = QStringLiteral("통합 문서가 너무 큽니다: 텍스트가 메모리를 4,096바이트 넘게 차지합니다.");
     const auto sst = [](int count, int chars) {
         QByteArray x = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
         for (int i = 0; i < count; ++i) x += "<si><t>" + QByteArray(chars, 'a') + "</t></si>";
@@ -791,9 +797,8 @@ TEST(WorkbookReader, FormulasWithoutResultAreToldApart) {
     EXPECT_EQ(r.Type(1, 1), CellType::Empty);  // an empty text is a result
     EXPECT_EQ(r.Type(1, 2), CellType::Uncalculated);
     EXPECT_EQ(r.Type(1, 3), CellType::Uncalculated);
-    EXPECT_TRUE(
-        r.UncalculatedMessage().startsWith(QStringLiteral("Cell C2 holds a formula without its calculated value")));
-    EXPECT_TRUE(r.UncalculatedMessage(0, 3).startsWith(QStringLiteral("Cell D2 ")));
+    EXPECT_TRUE(r.UncalculatedMessage().startsWith(QStringLiteral("C2 셀의 수식에 계산된 값이 없습니다")));
+    EXPECT_TRUE(r.UncalculatedMessage(0, 3).startsWith(QStringLiteral("D2 셀")));
 
     QByteArray cells = Formula(0, 0, SpecialResult(0, 0)) + Rec(0x0203, Cell(0, 1) + LeF64(5));
     cells += Formula(3, 27, SpecialResult(0, 0));  // the last record of the sheet
@@ -803,7 +808,7 @@ TEST(WorkbookReader, FormulasWithoutResultAreToldApart) {
     EXPECT_EQ(r.Type(0, 0), CellType::Uncalculated);
     EXPECT_EQ(r.Number(0, 1), 5);
     EXPECT_EQ(r.Type(3, 27), CellType::Uncalculated);
-    EXPECT_TRUE(r.UncalculatedMessage(1).startsWith(QStringLiteral("Cell AB4 ")));
+    EXPECT_TRUE(r.UncalculatedMessage(1).startsWith(QStringLiteral("AB4 셀")));
     EXPECT_EQ(Reader::CellName(0, 16383), QStringLiteral("XFD1"));
 }
 
@@ -818,8 +823,8 @@ TEST(WorkbookSheetData, EmptyCellsAndLimits) {
     for (int col = 3; col < kSheetColumns; ++col) ASSERT_EQ(sheet.Put(1, col, emptyText), QString()) << col;
     EXPECT_EQ(sheet.Put(1, 1, empty), QString());               // a later empty cell still clears an earlier value
     EXPECT_EQ(sheet.Put(kSheetRows - 1, 0, empty), QString());  // full, but an empty cell is not stored
-    EXPECT_TRUE(sheet.Put(5, 5, number).contains(QStringLiteral("more than 3 cells")));
-    EXPECT_TRUE(sheet.Put(kSheetRows, 0, empty).contains(QStringLiteral("1,048,576 rows and 16,384 columns")));
+    EXPECT_TRUE(sheet.Put(5, 5, number).contains(QStringLiteral("셀이 3개를 넘습니다")));
+    EXPECT_TRUE(sheet.Put(kSheetRows, 0, empty).contains(QStringLiteral("1,048,576행 16,384열")));
     EXPECT_FALSE(sheet.Put(0, kSheetColumns, number).isEmpty());
     EXPECT_FALSE(sheet.Put(-1, 0, number).isEmpty());
     sheet.Finish();

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "WorkbookTestUtil.h"
 
 #include "platform/workbook/Reader.h"
@@ -10,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <cmath>
-#include <csignal>
 #include <functional>
 
 using namespace tv::workbook;
@@ -314,19 +313,19 @@ TEST(WorkbookWriterSave, FailureKeepsTheOlderFile) {
     const std::vector<Case> cases = {
         {"text too long", [](Writer& w) { w.SheetAt(0).WriteText(4, 1, QString(32768, u'가')); }, QStringLiteral("B5")},
         {"cell outside the sheet", [](Writer& w) { w.SheetAt(0).WriteNumber(1048576, 0, 1); },
-         QStringLiteral("outside")},
-        {"negative column", [](Writer& w) { w.SheetAt(0).WriteNumber(0, -1, 1); }, QStringLiteral("outside")},
+         QStringLiteral("시트 밖에")},
+        {"negative column", [](Writer& w) { w.SheetAt(0).WriteNumber(0, -1, 1); }, QStringLiteral("시트 밖에")},
         {"not a number", [](Writer& w) { w.SheetAt(0).WriteNumber(2, 2, std::nan("")); }, QStringLiteral("C3")},
         {"unknown format", [](Writer& w) { w.SheetAt(0).WriteText(0, 0, QStringLiteral("x"), 7); },
-         QStringLiteral("format 7")},
+         QStringLiteral("서식 7")},
         {"number format too long",
          [](Writer& w) {
              CellFormat f;
              f.numberFormat = QString(200, u'#');
              w.AddFormat(f);
          },
-         QStringLiteral("number format")},
-        {"bad merge", [](Writer& w) { w.SheetAt(0).MergeCells(2, 2, 1, 1, QString()); }, QStringLiteral("merged")},
+         QStringLiteral("숫자 서식")},
+        {"bad merge", [](Writer& w) { w.SheetAt(0).MergeCells(2, 2, 1, 1, QString()); }, QStringLiteral("병합 범위")},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.xlsx"));
@@ -346,10 +345,10 @@ TEST(WorkbookWriterSave, FailureKeepsTheOlderFile) {
     Writer good;
     QString error;
     EXPECT_FALSE(good.Save(dir.filePath(QStringLiteral("missing/x.xlsx")), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("does not exist"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("폴더가 없습니다"))) << error.toStdString();
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx")));
     EXPECT_FALSE(good.Save(dir.filePath(QStringLiteral("folder.xlsx")), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("is a folder"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("폴더입니다"))) << error.toStdString();
     EXPECT_FALSE(good.Save(QString(), &error));
 }
 
@@ -365,19 +364,15 @@ TEST(WorkbookWriterSave, WriteBrokenOffKeepsTheOlderFile) {
     for (int row = 0; row < 2000; ++row)
         w.SheetAt(0).WriteText(row, 0, QStringLiteral("행 %1 %2").arg(row).arg(QString::number(row * 7919, 36)));
 
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit low = saved;
-    low.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
     QString error;
-    const bool saved_ok = w.Save(path, &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved_ok = true;
+    {
+        const tv::test::FileSizeLimit full(4096);
+        saved_ok = w.Save(path, &error);
+    }
 
     EXPECT_FALSE(saved_ok);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("통합 문서를 쓰지 못했습니다. 디스크 공간과"))) << error.toStdString();
     EXPECT_EQ(ReadFile(path), older);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("big.xlsx")});
 
@@ -402,7 +397,7 @@ TEST(WorkbookWriterSave, CheckWritableChangesNothing) {
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("exists.xlsx")});
 
     EXPECT_FALSE(CheckWritable(dir.filePath(QStringLiteral("no/such.xlsx")), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("does not exist")));
+    EXPECT_TRUE(error.contains(QStringLiteral("폴더가 없습니다")));
     EXPECT_FALSE(CheckWritable(dir.path(), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("is a folder")));
+    EXPECT_TRUE(error.contains(QStringLiteral("폴더입니다")));
 }
