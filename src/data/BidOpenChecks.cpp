@@ -87,7 +87,8 @@ QString AmountFault(const tv::db::Field& f) {
 }
 
 // The first faulty row of one table: its level or an amount. The rows that may be at fault are
-// picked in one pass of SQL; texts are read here as the program reads them.
+// picked in one pass of SQL (comparisons only, the cheapest it has); here they are read as the
+// program reads them.
 QString TableFault(tv::db::Query& q, const RowNaming& n) {
     const QString table = QLatin1String(n.table);
     const QSet<QString> has = ColumnsOf(q, table);
@@ -107,20 +108,16 @@ QString TableFault(tv::db::Query& q, const RowNaming& n) {
     const bool leveled = present(n.level);
     if (leveled) {
         select << QLatin1String(n.level);
-        picks << QStringLiteral("(typeof(%1) IN ('integer', 'real') AND %1 > %2)")
-                     .arg(QLatin1String(n.level))
-                     .arg(kMaxBillLevel);
+        picks << QStringLiteral("%1 > %2").arg(QLatin1String(n.level)).arg(kMaxBillLevel);
     }
-    const QString limit = QString::number(double(kAmountLimit), 'f', 0);
+    // Picks every text and blob (they sort above numbers), infinity and each number out of range;
+    // the bound is the largest double below the limit, so that the limit itself is picked.
+    const QString bound = QString::number(std::nextafter(double(kAmountLimit), 0.0), 'f', 3);
     for (const ColumnDef& c : BidTableColumns(table)) {
         if (c.type != ColumnType::Real || !present(c.name)) continue;
         const QString col = QLatin1String(c.name);
         amounts << col;
-        picks << QStringLiteral(
-                     "CASE typeof(%1) WHEN 'null' THEN 0 WHEN 'text' THEN trim(%1) <> '' "
-                     "WHEN 'integer' THEN NOT (%1 > -%2 AND %1 < %2) "
-                     "WHEN 'real' THEN NOT (%1 > -%2 AND %1 < %2) ELSE 1 END")
-                     .arg(col, limit);
+        picks << QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(col, bound);
     }
     if (picks.isEmpty()) return {};
     q.SetSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
@@ -147,11 +144,25 @@ QString TableFault(tv::db::Query& q, const RowNaming& n) {
     return fault;
 }
 
+// Whether a unique index of Bid_Detail (its key, as the program writes it) keeps its keys apart.
+bool KeysAreUnique(tv::db::Query& q) {
+    q.SetSQL(
+        QStringLiteral("SELECT il.name, COUNT(*), SUM(lower(ii.name) IN ('bp_cd', 'bd_detailcd')) "
+                       "FROM pragma_index_list('Bid_Detail') AS il, pragma_index_info(il.name) AS ii "
+                       "WHERE il.\"unique\" = 1 AND il.partial = 0 GROUP BY il.name"));
+    q.Open();
+    bool unique = false;
+    for (; !q.Eof() && !unique; q.Next()) unique = q.FieldByIndex(1).AsInteger() == q.FieldByIndex(2).AsInteger();
+    q.Close();
+    return unique;
+}
+
 // A Bid_Detail key that more than one row holds.
 QString DuplicateKeyFault(tv::db::Query& q) {
     const RowNaming& n = kNamings[0];
     const QSet<QString> has = ColumnsOf(q, QLatin1String(n.table));
     if (!has.contains(QStringLiteral("bp_cd")) || !has.contains(QStringLiteral("bd_detailcd"))) return {};
+    if (KeysAreUnique(q)) return {};
     q.SetSQL(
         QStringLiteral("SELECT BP_Cd, BD_DetailCd, COUNT(*) FROM Bid_Detail GROUP BY BP_Cd, BD_DetailCd "
                        "HAVING COUNT(*) > 1 LIMIT 1"));
