@@ -67,14 +67,19 @@ QString RowText(const RowNaming& n, const tv::db::Query& q, int keyCount, bool n
     return text;
 }
 
+// A number as a fault quotes it: whole numbers in digits, others as short as they read back.
+QString NumberText(double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e18) return QString::number(qint64(v));
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
 // The fault of an amount field, empty when it reads as a number in range or as an empty text.
 QString AmountFault(const tv::db::Field& f) {
     if (f.IsNull()) return {};
     if (f.IsNumber()) {
         const double v = f.AsFloat();
         if (InAmountRange(v)) return {};
-        return QStringLiteral("값 %1은(는) 금액의 범위를 벗어납니다. ").arg(QString::number(v, 'g', QLocale::FloatingPointShortest)) +
-               AmountRangeText();
+        return QStringLiteral("값 %1은(는) 금액의 범위를 벗어납니다. ").arg(NumberText(v)) + AmountRangeText();
     }
     if (f.Value().typeId() != QMetaType::QString) return QStringLiteral("값은 숫자가 아닙니다.");  // a blob
     const QString text = f.AsString().trimmed();
