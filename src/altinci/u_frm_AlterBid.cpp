@@ -29,6 +29,7 @@
 #include <cmath>
 
 using tv::altinci::AlterDetailRow;
+using tv::data::IndentedName;
 using tv::data::IsGroupClass;
 using tv::grid::ColumnKind;
 using tv::grid::ColumnSpec;
@@ -343,7 +344,7 @@ void Tfrm_AlterBid::LoadAlterDetailGrid(const QString& amCd) {
         const double prices[4] = {r.mPrice, r.lPrice, r.ePrice, r.tPrice};
         const double costs[4] = {r.mCost, r.lCost, r.eCost, r.tCost};
         texts[0] = group ? QString::number(r.level) : QString();
-        texts[1] = QString(std::max(r.level - 1, 0) * 2, u' ') + r.name;
+        texts[1] = IndentedName(r.name, r.level);
         texts[2] = r.size;
         texts[3] = r.unit;
         texts[4] = group ? QStringLiteral("1") : QtyText(r.qty);

@@ -56,6 +56,8 @@ const QString kMsgRecalcFailed = Lines({
 });
 const QString kCalcCaptionSuffix = QStringLiteral("  입찰내역 전체 계산을 수행 중입니다....");
 
+QString DamagedRowsText(const QString& cause) { return kMsgDamagedTables + QStringLiteral("\r\r") + cause; }
+
 QString UnpackFailureText(int result, const QString& cause) {
     QString text;
     switch (result) {

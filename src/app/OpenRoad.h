@@ -24,6 +24,8 @@ extern const QString kMsgDamagedTables;     // warning: a table is missing or un
 extern const QString kMsgRecalcFailed;      // error: the recalculation on opening failed
 extern const QString kCalcCaptionSuffix;    // appended to the caption while it runs
 
+// The damaged-file warning with the cause beneath it (BidRowsFault), for a bid refused on opening.
+QString DamagedRowsText(const QString& cause);
 // The message of an unpacking result (2, 3, 4, 5), with its cause beneath it when one is given;
 // empty for 0 and unknown results.
 QString UnpackFailureText(int result, const QString& cause = {});

@@ -944,20 +944,26 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
     auto bid = std::make_unique<OpenBid>(path, WorkDir + QLatin1Char('/') + QFileInfo(workFile).fileName());
     bool connected = false;
     bool plain = false;  // no trigger, no view in place of a table: nothing of its own runs
+    QString fault;       // why its rows cannot be worked on
     try {
         connected = bid->Connect();
         plain = connected && tv::data::IsPlainBidSchema(bid->dm.ADOConn);
     } catch (const tv::db::DbError&) {
         plain = false;
     }
-    if (!connected || !plain) {
+    try {
+        if (plain) fault = tv::data::BidRowsFault(bid->dm.ADOConn);
+    } catch (const tv::db::DbError&) {
+        // a table that cannot be read is the table check's to report
+    }
+    if (!connected || !plain || !fault.isEmpty()) {
         // The unpacked copy holds no work yet: it goes, so that nothing offers it later. Nothing
         // has run on the bid, and its file stays as it was.
         bid.reset();
         ClearDir(WorkDir + QStringLiteral("/*.*"));
         ApplyNoBidState();
         if (connected)
-            Show(MsgKind::Warning, kMsgDamagedTables, this);
+            Show(MsgKind::Warning, fault.isEmpty() ? kMsgDamagedTables : DamagedRowsText(fault), this);
         else
             Show(MsgKind::Plain, kMsgConnectFailed, this);
         return;

@@ -4,10 +4,195 @@
 
 #include "data/BidInfo.h"
 #include "data/BidSchema.h"
+#include "data/BillRow.h"
+#include "data/u_SysLib.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
+#include <QLocale>
+#include <QSet>
+#include <cmath>
+#include <vector>
+
 namespace tv::data {
+
+namespace {
+
+// How a fault names a row of a table: its label, key columns and name column.
+struct RowNaming {
+    const char* table;
+    const char* label;  // the table in the user's words, nullptr for none
+    std::initializer_list<const char*> keys;
+    const char* name;   // nullptr for none
+    const char* level;  // the level of a bill row, nullptr for none
+};
+
+const RowNaming kNamings[] = {
+    {kTblBidDetail, "입찰내역", {"BP_Cd", "BD_DetailCd"}, "BD_Name", "BD_Level"},
+    {kTblAlternativeDetail, "대안입찰내역", {"AM_Cd", "AD_DetailCd"}, "AD_Name", "AD_Level"},
+    {kTblIncidentalDetail, "부대입찰내역", {"IM_Cd", "BD_DetailCd"}, "ID_Name", "ID_Level"},
+    {kTblBidPart, "부분", {"BP_Cd"}, "BP_Name", nullptr},
+    {kTblIncidentalMaster, "하도급", {"IM_Cd"}, "IM_CoName", nullptr},
+    {kTblBidInfo, "입찰정보", {}, nullptr, nullptr},
+    {kTblBidEstimateInfo, nullptr, {"BE_EstimateGJ"}, nullptr, nullptr},
+    {kTblAcode, nullptr, {"A_NO"}, "A_DES", nullptr},
+    {kTblBidDanGa, nullptr, {"BR_No", "BDG_Cd"}, "BDG_Detail", nullptr},
+};
+
+// A text of the file as a message quotes it: at most 40 characters.
+QString Quoted(const QString& text) {
+    constexpr int kQuoted = 40;
+    return text.size() <= kQuoted ? text : text.left(kQuoted) + u'…';
+}
+
+// The lower-cased names of the columns `table` has; empty when it does not exist.
+QSet<QString> ColumnsOf(tv::db::Query& q, const QString& table) {
+    QSet<QString> columns;
+    q.SetSQL(QStringLiteral("SELECT name FROM pragma_table_info(:p_Table)"));
+    q.SetParam(QStringLiteral("p_Table"), table);
+    q.Open();
+    for (; !q.Eof(); q.Next()) columns.insert(q.FieldByIndex(0).AsString().toLower());
+    q.Close();
+    return columns;
+}
+
+// What opens a fault of the current row: "입찰내역(Bid_Detail) BP_Cd 1, BD_DetailCd 300 「거푸집」".
+QString RowText(const RowNaming& n, const tv::db::Query& q, int keyCount, bool named) {
+    QString text = QLatin1String(n.table);
+    if (n.label) text = QString::fromUtf8(n.label) + u'(' + text + u')';
+    QStringList keys;
+    for (int k = 0; k < keyCount; ++k)
+        keys << QLatin1String(*(n.keys.begin() + k)) + u' ' + Quoted(q.FieldByIndex(k).AsString());
+    if (!keys.isEmpty()) text += u' ' + keys.join(QStringLiteral(", "));
+    if (named) text += QStringLiteral(" 「") + Quoted(q.FieldByIndex(keyCount).AsString()) + QStringLiteral("」");
+    return text;
+}
+
+// A number as a fault quotes it: whole numbers in digits, others as short as they read back.
+QString NumberText(double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e18) return QString::number(qint64(v));
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+// The fault of an amount field, empty when it reads as a number in range or as an empty text.
+QString AmountFault(const tv::db::Field& f) {
+    if (f.IsNull()) return {};
+    if (f.IsNumber()) {
+        const double v = f.AsFloat();
+        if (InAmountRange(v)) return {};
+        return QStringLiteral("값 %1은(는) 금액의 범위를 벗어납니다. ").arg(NumberText(v)) + AmountRangeText();
+    }
+    if (f.Value().typeId() != QMetaType::QString) return QStringLiteral("값은 숫자가 아닙니다.");  // a blob
+    const QString text = f.AsString().trimmed();
+    if (text.isEmpty()) return {};
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return QStringLiteral("값 \"%1\"은(는) 숫자가 아닙니다.").arg(Quoted(text));
+    if (InAmountRange(v)) return {};
+    return QStringLiteral("값 \"%1\"은(는) 금액의 범위를 벗어납니다. ").arg(Quoted(text)) + AmountRangeText();
+}
+
+// The first faulty row of one table: its level or an amount. The rows that may be at fault are
+// picked in one pass of SQL (comparisons only, the cheapest it has); here they are read as the
+// program reads them.
+QString TableFault(tv::db::Query& q, const RowNaming& n) {
+    const QString table = QLatin1String(n.table);
+    const QSet<QString> has = ColumnsOf(q, table);
+    if (has.isEmpty()) return {};
+    const auto present = [&](const char* column) {
+        return column && has.contains(QString::fromLatin1(column).toLower());
+    };
+    QStringList select, amounts, picks;
+    int keyCount = 0;
+    for (const char* key : n.keys) {
+        if (!present(key)) break;
+        select << QLatin1String(key);
+        ++keyCount;
+    }
+    const bool named = present(n.name);
+    if (named) select << QLatin1String(n.name);
+    const bool leveled = present(n.level);
+    if (leveled) {
+        select << QLatin1String(n.level);
+        picks << QStringLiteral("%1 > %2").arg(QLatin1String(n.level)).arg(kMaxBillLevel);
+    }
+    // Picks every text and blob (they sort above numbers), infinity and each number out of range;
+    // the bound is the largest double below the limit, so that the limit itself is picked.
+    const QString bound = QString::number(std::nextafter(double(kAmountLimit), 0.0), 'f', 3);
+    for (const ColumnDef& c : BidTableColumns(table)) {
+        if (c.type != ColumnType::Real || !present(c.name)) continue;
+        const QString col = QLatin1String(c.name);
+        amounts << col;
+        picks << QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(col, bound);
+    }
+    if (picks.isEmpty()) return {};
+    q.SetSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                 .arg((select + amounts).join(QStringLiteral(", ")), table, picks.join(QStringLiteral(" OR "))));
+    q.OpenForward();
+    const int first = int(select.size());
+    QString fault;
+    for (; fault.isEmpty() && !q.Eof(); q.Next()) {
+        if (leveled) {
+            const tv::db::Field level = q.FieldByIndex(first - 1);
+            if (level.IsNumber() && level.AsFloat() > double(kMaxBillLevel)) {
+                fault = RowText(n, q, keyCount, named) + QStringLiteral(": 레벨 %1은(는) %2을(를) 넘을 수 없습니다.")
+                                                             .arg(Quoted(level.AsString()))
+                                                             .arg(kMaxBillLevel);
+                break;
+            }
+        }
+        for (int k = 0; k < amounts.size() && fault.isEmpty(); ++k) {
+            const QString why = AmountFault(q.FieldByIndex(first + k));
+            if (!why.isEmpty()) fault = RowText(n, q, keyCount, named) + QStringLiteral(": ") + amounts[k] + u' ' + why;
+        }
+    }
+    q.Close();
+    return fault;
+}
+
+// Whether a unique index of Bid_Detail (its key, as the program writes it) keeps its keys apart.
+bool KeysAreUnique(tv::db::Query& q) {
+    q.SetSQL(
+        QStringLiteral("SELECT il.name, COUNT(*), SUM(lower(ii.name) IN ('bp_cd', 'bd_detailcd')) "
+                       "FROM pragma_index_list('Bid_Detail') AS il, pragma_index_info(il.name) AS ii "
+                       "WHERE il.\"unique\" = 1 AND il.partial = 0 GROUP BY il.name"));
+    q.Open();
+    bool unique = false;
+    for (; !q.Eof() && !unique; q.Next()) unique = q.FieldByIndex(1).AsInteger() == q.FieldByIndex(2).AsInteger();
+    q.Close();
+    return unique;
+}
+
+// A Bid_Detail key that more than one row holds.
+QString DuplicateKeyFault(tv::db::Query& q) {
+    const RowNaming& n = kNamings[0];
+    const QSet<QString> has = ColumnsOf(q, QLatin1String(n.table));
+    if (!has.contains(QStringLiteral("bp_cd")) || !has.contains(QStringLiteral("bd_detailcd"))) return {};
+    if (KeysAreUnique(q)) return {};
+    q.SetSQL(
+        QStringLiteral("SELECT BP_Cd, BD_DetailCd, COUNT(*) FROM Bid_Detail GROUP BY BP_Cd, BD_DetailCd "
+                       "HAVING COUNT(*) > 1 LIMIT 1"));
+    q.OpenForward();
+    QString fault;
+    if (!q.Eof())
+        fault =
+            RowText(n, q, 2, false) + QStringLiteral(": 같은 코드의 행이 %1개 있습니다. 코드마다 행은 하나여야 합니다.")
+                                          .arg(q.FieldByIndex(2).AsInteger());
+    q.Close();
+    return fault;
+}
+
+}  // namespace
+
+QString BidRowsFault(tv::db::Connection& db) {
+    tv::db::Query q(db);
+    for (const RowNaming& n : kNamings) {
+        QString fault = TableFault(q, n);
+        if (!fault.isEmpty()) return fault;
+    }
+    return DuplicateKeyFault(q);
+}
 
 bool CheckBidTables(tv::db::Query& q) {
     const QString bidInfo = QLatin1String(kTblBidInfo);

@@ -1,6 +1,9 @@
 #pragma once
 // The checks the opening of a bid runs on its database, each through the query it is given.
+#include <QString>
+
 namespace tv::db {
+class Connection;
 class Query;
 }
 
@@ -10,6 +13,14 @@ namespace tv::data {
 // a BI_FileVer that is no number counts as 0), each on its first row without reading the
 // others. False at the first one that is missing or cannot be read. The query is left closed.
 bool CheckBidTables(tv::db::Query& q);
+
+// Why the rows of the bid cannot be worked on, in the user's words and naming the row; empty when
+// they can. Read once, before anything is written: a bill row (Bid_Detail, Alternative_Detail,
+// Incidental_Detail) deeper than kMaxBillLevel; a number column of any table holding a value out
+// of the range of amounts (InAmountRange: infinities too) or a text that reads as no number (an
+// empty or blank text reads as 0 and passes); a Bid_Detail key held by more than one row.
+// Tables and columns the file lacks are passed over. Throws tv::db::DbError.
+QString BidRowsFault(tv::db::Connection& db);
 
 // True when a part of the bid lacks its maker grade or maker name.
 bool PartLacksMaker(tv::db::Query& q);

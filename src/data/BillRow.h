@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -24,6 +25,16 @@ inline const std::array<QString, kAmountColumnCount>& AmountColumnNames() {
         return n;
     }();
     return names;
+}
+
+// ---- levels ----------------------------------------------------------------------------------
+// The deepest level a bill row (BD_Level, AD_Level, ID_Level) may have; a bid holding a deeper
+// row is refused on opening.
+inline constexpr qint64 kMaxBillLevel = 99;
+// The name behind two blanks per level below the first, as the bill grids show it; a level
+// outside 1 to kMaxBillLevel is indented as the nearer of the two.
+inline QString IndentedName(const QString& name, qint64 level) {
+    return QString(qsizetype(std::clamp<qint64>(level, 1, kMaxBillLevel) - 1) * 2, u' ') + name;
 }
 
 // ---- classes and kinds of bill rows ---------------------------------------------------------

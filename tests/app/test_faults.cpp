@@ -18,6 +18,7 @@
 #include <csignal>
 
 #include "data/BidPasswords.h"
+#include "data/u_SysLib.h"
 #include "platform/archive/PasswordZip.h"
 
 using namespace roadtest;
@@ -183,6 +184,10 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
     const QString view =
         withSchema(QStringLiteral("view"), QStringLiteral("ALTER TABLE Bid_Part RENAME TO Parts; "
                                                           "CREATE VIEW Bid_Part AS SELECT * FROM Parts;"));
+    // A bill row the close would spread through its group and the sundry rows.
+    const QString infinite =
+        withSchema(QStringLiteral("infinite"),
+                   QStringLiteral("UPDATE Bid_Detail SET BD_Qty = 9e999 WHERE BP_Cd = 1 AND BD_DetailCd = 211"));
 
     const QString damagedArchive = QStringLiteral("입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.");
     const struct {
@@ -200,6 +205,12 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
         {"an empty member", emptyMember, kMsgLoadNoMemory, QStringLiteral("입찰 파일 안의 입찰 자료가 비어 있습니다.")},
         {"a bid with a trigger", trigger, kMsgDamagedTables, {}, MsgKind::Warning},
         {"a view in place of a table", view, kMsgDamagedTables, {}, MsgKind::Warning},
+        {"an infinite quantity", infinite,
+         DamagedRowsText(QStringLiteral("입찰내역(Bid_Detail) BP_Cd 1, BD_DetailCd 211 「거푸집」: BD_Qty 값 inf은(는) "
+                                        "금액의 범위를 벗어납니다. ") +
+                         AmountRangeText()),
+         {},
+         MsgKind::Warning},
     };
     std::vector<QByteArray> before;
     for (const auto& c : cases) before.push_back(ReadAll(c.file));

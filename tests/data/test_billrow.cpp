@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 // The split total adds the three truncated costs; a total-price entry truncates quantity times
 // the total price, which can be larger.
 TEST(ItemCosts, SplitTotalIsTheSumOfTheTruncatedCosts) {
@@ -51,4 +53,24 @@ TEST(RowCodes, KindsAndClassesAreWholeTexts) {
     EXPECT_TRUE(tv::data::IsGroupClass(QStringLiteral("g"), Qt::CaseInsensitive));
     EXPECT_FALSE(tv::data::IsItemClass(QStringLiteral("S ")));
     EXPECT_TRUE(tv::data::IsItemClass(tv::data::kItemClass));
+}
+
+// Two blanks per level below the first, bounded at the deepest level a bid may hold.
+TEST(IndentedName, TwoBlanksPerLevelWithinTheBound) {
+    const struct {
+        qint64 level;
+        qsizetype blanks;
+    } cases[] = {{1, 0},
+                 {3, 4},
+                 {0, 0},
+                 {-5, 0},
+                 {tv::data::kMaxBillLevel, 2 * (tv::data::kMaxBillLevel - 1)},
+                 {tv::data::kMaxBillLevel + 1, 2 * (tv::data::kMaxBillLevel - 1)},
+                 {qint64(1) << 40, 2 * (tv::data::kMaxBillLevel - 1)},
+                 {std::numeric_limits<qint64>::max(), 2 * (tv::data::kMaxBillLevel - 1)},
+                 {std::numeric_limits<qint64>::min(), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(tv::data::IndentedName(QStringLiteral("공종"), c.level),
+                  QString(c.blanks, u' ') + QStringLiteral("공종"))
+            << c.level;
 }

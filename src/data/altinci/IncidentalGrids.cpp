@@ -16,6 +16,7 @@ using tv::data::kItemClassSql;
 
 namespace tv::altinci {
 
+using tv::data::IndentedName;
 using tv::data::IsGroupClass;
 using tv::data::IsKind;
 using tv::data::IsKindIn;
@@ -35,8 +36,6 @@ void Blank(GridModel& grid) {
     grid.setRowCount(2);
     grid.clearRows(1, 1);
 }
-
-QString Indented(const QString& name, int level) { return QString(2 * std::max(0, level - 1), u' ') + name; }
 
 }  // namespace
 
@@ -165,7 +164,7 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
         const long double whole = q.FieldByIndex(17).AsFloat();
         for (int k = 0; k < 6; ++k) texts[k] = q.FieldByIndex(k).AsString();
         texts[6] = group ? QString::number(level) : QString();
-        texts[7] = Indented(q.FieldByIndex(7).AsString(), level);
+        texts[7] = IndentedName(q.FieldByIndex(7).AsString(), level);
         texts[8] = q.FieldByIndex(8).AsString();
         texts[9] = q.FieldByIndex(9).AsString();
         texts[10] = group ? QStringLiteral("1") : FormatQuantity(qty);
@@ -377,7 +376,7 @@ void FillSplitRow(GridModel& grid, int row, const SplitValues& v, bool sundryPag
     else
         t[6] = sundry ? tv::data::KindCode(RowKind::Sundry) : (v.own && !v.ownKind.isEmpty() ? v.ownKind : v.kind);
     t[7] = group || sundryPage ? QString::number(v.level) : QString();
-    t[8] = Indented(v.name, v.level);
+    t[8] = IndentedName(v.name, v.level);
     t[9] = v.size;
     t[10] = v.unit;
     t[11] = FormatQuantity(v.qty);

@@ -118,6 +118,4 @@ QString SameOriginRemark(SameOriginMemo rule, const QString& kind, const QString
     return memo.trimmed().isEmpty() ? label : label + QLatin1String(", ") + memo;
 }
 
-QString IndentedName(const QString& name, int level) { return QString(std::max(level - 1, 0) * 2, u' ') + name; }
-
 }  // namespace tv::bill

@@ -2,6 +2,7 @@
 // Display texts of bill rows: the number masks, the code labels and the remark rules that the
 // bill grid, the same-origin list and the rows of a work type share. The database answers raw
 // values; every shown text is made here.
+#include "data/BillRow.h"
 #include "data/bill/BillVariant.h"
 #include "data/u_SysLib.h"
 
@@ -42,7 +43,7 @@ QString RemarkText(RemarkRule rule, const QString& kind, const QString& memo, bo
 QString SameOriginRemark(SameOriginMemo rule, const QString& kind, const QString& memo, bool memoIsNull,
                          const QString& kind5Label);
 
-// Two blanks per level below the first before the name.
-QString IndentedName(const QString& name, int level);
+// Two blanks per level below the first before the name (bounded, data/BillRow.h).
+using tv::data::IndentedName;
 
 }  // namespace tv::bill

@@ -122,7 +122,7 @@ DetailRowTexts DetailTexts(const DetailColumns& cols, const DetailRowValues& r, 
     set(r.sundryPos);
     set(d.showLevel && group ? QString::number(r.level) : QString());
     set(r.acode);
-    set(d.indentName ? IndentedName(r.name, int(r.level)) : r.name);
+    set(d.indentName ? IndentedName(r.name, r.level) : r.name);
     set(r.size);
 
     QString unit, qty;

@@ -61,7 +61,7 @@ QString AmountColumnList() {
 }  // namespace
 
 QString MergeRow::LevelText() const { return IsGroupClass(cls) ? QString::number(level) : QString(); }
-QString MergeRow::NameText() const { return IndentedName(name, int(level)); }
+QString MergeRow::NameText() const { return IndentedName(name, level); }
 QString MergeRow::QtyText() const { return IsGroupClass(cls) ? QStringLiteral("1") : FormatQty(qty); }
 
 QString MergeRow::ValueText(int k, const MergeGeneration& g) const {

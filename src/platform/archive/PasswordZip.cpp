@@ -102,6 +102,7 @@ struct Member {
     QString name;  // base name
     zip_uint64_t size = 0;
     zip_uint64_t packedSize = 0;  // 0 when the archive does not state it
+    zip_uint16_t encryption = ZIP_EM_NONE;
 };
 
 enum class Lookup { One, None, Several, Error };
@@ -135,6 +136,7 @@ Lookup findMember(zip_t* za, const Matches& matches, Member* found, QString* why
         found->name = name;
         found->size = st.size;
         found->packedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        found->encryption = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method : ZIP_EM_NONE;
     }
     return hits == 0 ? Lookup::None : Lookup::One;
 }
@@ -146,6 +148,12 @@ enum class ReadEnd { Ok, TooLarge, WrongPassword, Bad };
 template <typename Sink>
 ReadEnd readMember(zip_t* za, const Member& member, qint64 limit, const Sink& sink, const Progress& progress,
                    QString* why) {
+    // libzip loses the sources it set up for a member whose encryption it cannot read (a
+    // damaged flag reads as "strong encryption"): such a member is refused before it is opened.
+    if (member.encryption != ZIP_EM_NONE && !zip_encryption_method_supported(member.encryption, 0)) {
+        setText(why, QStringLiteral("cannot open member: ") + libzipText(ZIP_ER_ENCRNOTSUPP));
+        return ReadEnd::Bad;
+    }
     ZipFileHandle zf(zip_fopen_index(za, member.index, 0));
     if (!zf) {
         setText(why, QStringLiteral("항목을 열 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));

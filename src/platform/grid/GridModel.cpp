@@ -325,6 +325,23 @@ QStringView GridModel::cellView(int col, int row) const {
 
 QString GridModel::cell(int col, int row) const { return cellView(col, row).toString(); }
 
+QString GridModel::shownCell(int col, int row) const { return ShownCut(cellView(col, row)); }
+
+QString ShownCut(QStringView text) {
+    if (text.size() <= kShownLineMax) return text.toString();
+    text = text.left(kShownTextMax);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype from = 0;;) {
+        const qsizetype end = text.indexOf(u'\n', from);
+        out += text.mid(from, (end < 0 ? text.size() : end) - from).left(kShownLineMax);
+        if (end < 0) break;
+        out += u'\n';
+        from = end + 1;
+    }
+    return out;
+}
+
 void GridModel::setCell(int col, int row, const QString& text) {
     if (!validCell(col, row)) return;
     Row& r = rows_[row];
@@ -732,6 +749,8 @@ void GridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataS
         }
         switch (rd.role()) {
             case Qt::DisplayRole:
+                rd.setData(shownCell(col, row));
+                break;
             case Qt::EditRole:
                 rd.setData(cell(col, row));
                 break;

@@ -25,6 +25,14 @@ namespace tv::grid {
 // What a read of a column the grid lacks answers.
 inline const QString kMissingColumnText = QStringLiteral("Error~!!");
 
+// What a view shows of a cell at most, wider and taller than any cell on a screen: the first
+// kShownTextMax characters, each line of them cut to kShownLineMax. A view draws, measures and
+// shows in a tool tip no more, so that a text of millions of characters costs no more than that.
+inline constexpr qsizetype kShownTextMax = 4096;
+inline constexpr qsizetype kShownLineMax = 1024;
+// `text` cut so; a text within both bounds comes back whole.
+QString ShownCut(QStringView text);
+
 enum class ColumnKind {
     Text,   // an edit box
     Combo,  // a drop-down list of the column's items, no free text
@@ -137,6 +145,7 @@ public:
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
     QStringView cellView(int col, int row) const;  // valid until the row is next written
+    QString shownCell(int col, int row) const;     // the text as views show it (ShownCut)
     // Writes cells of one row at once, as setCell on each in turn: cols[k] takes texts[k];
     // columns the grid lacks are skipped. The row is packed once for all of them.
     void setCells(int row, const int* cols, const QString* texts, int count);

@@ -138,7 +138,7 @@ private:
         p.setPen(s.fontColor.isValid() ? s.fontColor : palette().color(QPalette::ButtonText));
         p.setClipRect(rect);
         p.drawText(rect.adjusted(3, 0, -3, 0), int(s.alignment),
-                   ShownText(g, col, row, g.cell(col, row), f, rect.width() - 6));
+                   ShownText(g, col, row, g.shownCell(col, row), f, rect.width() - 6));
         p.restore();
     }
 
@@ -363,11 +363,11 @@ QFont GridView::cellFont(int col, int row) const {
 QString GridView::shownText(int col, int row, int width) const {
     // the cell's rectangle leaves out the grid line
     const int room = width - (showGrid() ? 1 : 0) - 2 * textMargin();
-    return ShownText(*model_, col, row, model_->cell(col, row), cellFont(col, row), room);
+    return ShownText(*model_, col, row, model_->shownCell(col, row), cellFont(col, row), room);
 }
 
 QString GridView::toolTipText(int col, int row, int width) const {
-    const QString text = model_->cell(col, row);
+    const QString text = model_->shownCell(col, row);
     int room = width - (showGrid() ? 1 : 0) - 2 * textMargin();
     if (model_->hasCheckBox(col, row)) room -= style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
     return TextFits(cellFont(col, row), text, room) ? QString() : text;
@@ -483,7 +483,9 @@ int GridView::contentWidth(int col, bool ownCellsOnly) const {
     int widest = 0;
     bool boxes = false;
     for (int r = 0; r < g.rowCount(); ++r) {
-        const QStringView text = g.cellView(col, r);
+        QStringView text = g.cellView(col, r);
+        QString cut;  // only a text beyond the bounds is copied
+        if (text.size() > kShownLineMax) text = cut = ShownCut(text);
         boxes = boxes || g.hasCheckBox(col, r);
         if (text.isEmpty()) continue;
         if (const CellSpan* s = g.spanAt(col, r); ownCellsOnly && s && s->colSpan > 1) continue;
@@ -516,7 +518,7 @@ int GridView::contentHeight(int row) const {
     for (int c = 0; c < g.columnCount(); ++c) {
         if (g.isHiddenColumn(c)) continue;
         if (const CellSpan* s = g.spanAt(c, row); s && s->rowSpan > 1) continue;  // the rows it spans share it
-        const QStringView text = g.cellView(c, row);
+        const QStringView text = g.cellView(c, row).left(kShownTextMax);
         if (!text.isEmpty()) lines = std::max(lines, int(text.count(u'\n')) + 1);
     }
     const int needed = lines * QFontMetrics(font()).lineSpacing() + 6;

@@ -10,6 +10,7 @@
 // grid is filled (the declared width is the least), and when a cell's figure grows past what the
 // column held. Where the user narrows such a column below a figure, its cell shows "###". Texts
 // are cut at the cell's edge. A cell that does not show its whole text has it in its tool tip.
+// No view draws or measures more of a text than ShownCut keeps (GridModel.h).
 //
 // Input: typing or a double click starts editing a cell that the grid lets edit (Enter too);
 // Enter while editing commits the text (validate runs when it changed) and moves the cursor as

@@ -245,6 +245,14 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
              writeFile(p, b);
          },
          ExtractResult::BadArchive},
+        {"damaged flags read as strong encryption",  // refused without a leak
+         [&](const QString& p) {
+             good(p);
+             QByteArray b = readAll(p);
+             b[b.lastIndexOf("PK\x01\x02") + 8] = char(b[b.lastIndexOf("PK\x01\x02") + 8] | 0x40);
+             writeFile(p, b);
+         },
+         ExtractResult::BadArchive},
         {"garbage", [&](const QString& p) { writeFile(p, sampleBytes(4000, 9)); }, ExtractResult::BadArchive},
         {"missing file", [](const QString&) {}, ExtractResult::BadArchive},
         {"a folder", [](const QString& p) { QDir().mkpath(p); }, ExtractResult::BadArchive},

@@ -469,3 +469,32 @@ TEST(GridModel, WidestFigureFollowsTheCells) {
     g.setCell(1, 2, "12.5");
     EXPECT_EQ(g.widestFigure(1), 40);
 }
+
+// A view shows a long text cut to its first characters, each line to a screen's width; the cell
+// keeps the whole text, and an edit starts from it.
+TEST(GridModel, ViewsShowALongTextCut) {
+    const QString x1024(kShownLineMax, u'x');
+    const QString lines = QStringLiteral("ab\n").repeated(3000);
+    const struct {
+        const char* label;
+        QString text, shown;
+    } cases[] = {
+        {"short", QStringLiteral("거푸집\n합판"), QStringLiteral("거푸집\n합판")},
+        {"one line at the bound", x1024, x1024},
+        {"one line beyond", x1024 + u'y', x1024},
+        {"four million characters", QString(4000000, u'x'), x1024},
+        {"a long line among short ones", QStringLiteral("a\n") + QString(2000, u'y') + QStringLiteral("\r\nb"),
+         QStringLiteral("a\n") + QString(kShownLineMax, u'y') + QStringLiteral("\nb")},
+        {"many short lines", lines, lines.left(kShownTextMax)},
+    };
+    GridModel g;
+    g.setColumns({{"BD_Name", "명칭", 120, Qt::AlignLeft, {}, true}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ShownCut(c.text), c.shown);
+        g.setCell(0, 1, c.text);
+        EXPECT_EQ(g.cell(0, 1), c.text);
+        EXPECT_EQ(g.data(g.index(1, 0), Qt::DisplayRole).toString(), c.shown);
+        EXPECT_EQ(g.data(g.index(1, 0), Qt::EditRole).toString(), c.text);
+    }
+}

@@ -277,6 +277,21 @@ TEST_F(GridViewTest, WidensToItsLinesAndGrowsToThem) {
     EXPECT_EQ(view->contentHeight(5), view->defaultRowHeight());
 }
 
+// A text of millions of characters is drawn, measured and shown in its tool tip as its cut.
+TEST_F(GridViewTest, LongTextCostsNoMoreThanItsCut) {
+    GridModel& g = view->grid();
+    g.setCell(Name, 2, QString(kShownLineMax, u'가'));
+    view->widenToContent(Name);
+    const int cutWidth = g.columnWidth(Name);
+    g.setColumnWidth(Name, 120);
+    g.setCell(Name, 2, QString(4000000, u'가'));
+    view->widenToContent(Name);
+    EXPECT_EQ(g.columnWidth(Name), cutWidth);
+    EXPECT_EQ(view->toolTipText(Name, 2, 120), QString(kShownLineMax, u'가'));
+    EXPECT_EQ(view->shownText(Name, 2, 120), QString(kShownLineMax, u'가'));
+    EXPECT_FALSE(view->viewport()->grab().isNull());
+}
+
 // The editor shows its text where the cell shows it: right in price cells, left or centred
 // where the cell says so.
 TEST_F(GridViewTest, EditorTakesTheAlignmentOfItsCell) {

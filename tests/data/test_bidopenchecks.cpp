@@ -1,0 +1,115 @@
+// What the opening reads of a bid's rows before anything is written: levels a bill can hold,
+// amounts in range and readable, one Bid_Detail row per key.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "BidBuilder.h"
+#include "SampleBid.h"
+#include "data/BidOpenChecks.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+struct FaultCase {
+    const char* name;
+    const char* change;  // SQL run on the mini bid
+    const char* fault;   // a part of the fault; nullptr for none
+};
+
+// The mini bid with its keys and indexes, or without them as some agency files come.
+QString MiniDatabase(const QTemporaryDir& dir, const QString& name, bool withIndexes = true) {
+    const QString path = dir.filePath(name);
+    tv::test::BidSpec spec = tv::test::MiniBid();
+    spec.withIndexes = withIndexes;
+    spec.WriteDatabase(path);
+    return path;
+}
+
+QString FaultAfter(const QString& database, const char* change) {
+    tv::db::Connection c;
+    c.Open(database);
+    c.ExecScript(QString::fromUtf8(change));
+    return tv::data::BidRowsFault(c);
+}
+
+}  // namespace
+
+TEST(BidRowsFault, LevelsAndAmountsAreReadAsTheProgramReadsThem) {
+    const char* item = "WHERE BP_Cd = 1 AND BD_DetailCd = 211";
+    const auto onItem = [&](const char* set) { return QStringLiteral("UPDATE Bid_Detail SET %1 %2").arg(set, item); };
+    const std::vector<std::pair<QString, const char*>> cases = {
+        {QStringLiteral("SELECT 1"), nullptr},
+        // levels
+        {onItem("BD_Level = 99"), nullptr},
+        {onItem("BD_Level = 0"), nullptr},  // the recalculation reports it
+        {onItem("BD_Level = 100"), "입찰내역(Bid_Detail) BP_Cd 1, BD_DetailCd 211 「거푸집」: 레벨 100"},
+        {onItem("BD_Level = 1000000000000"), "레벨 1000000000000은(는) 99을(를) 넘을 수 없습니다."},
+        {onItem("BD_Level = 'deep'"), nullptr},  // no number: read as 0
+        // amounts: numbers
+        {onItem("BD_Qty = 9e999"), "거푸집」: BD_Qty 값 inf은(는) 금액의 범위를 벗어납니다."},
+        {onItem("BD_MPrice = -9e999"), "BD_MPrice 값 -inf"},
+        {onItem("BD_TCost = 899999999999999.9"), nullptr},
+        {onItem("BD_TCost = 900000000000000"), "BD_TCost 값 900000000000000은(는) 금액의 범위를"},
+        {onItem("BD_ECost = -900000000000000"), "BD_ECost 값 -900000000000000"},
+        {onItem("BD_LPrice = 1000000000000000000"), "BD_LPrice 값 1e+18"},
+        {onItem("BD_SumPQty = x'00'"), "거푸집」: BD_SumPQty 값은 숫자가 아닙니다."},
+        // amounts: texts
+        {onItem("BD_Qty = '1,000'"), "거푸집」: BD_Qty 값 \"1,000\"은(는) 숫자가 아닙니다."},
+        {onItem("BD_Qty = ''"), nullptr},
+        {onItem("BD_Qty = '  '"), nullptr},
+        {onItem("BD_Qty = 'inf'"), "BD_Qty 값 \"inf\"은(는) 숫자가 아닙니다."},
+        // the other tables
+        {"UPDATE Bid_Part SET BP_GovSupp = 9e999 WHERE BP_Cd = 2",
+         "부분(Bid_Part) BP_Cd 2 「토목공사」: BP_GovSupp 값 inf"},
+        {"UPDATE Bid_Info SET BI_ExceptRate = 'abc'", "입찰정보(Bid_Info): BI_ExceptRate 값 \"abc\""},
+        {"INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Level, AD_Name) "
+         "VALUES (100, 7, 'G', 5000, '대안공종')",
+         "대안입찰내역(Alternative_Detail) AM_Cd 7, AD_DetailCd 100 「대안공종」: 레벨 5000"},
+        {"INSERT INTO Incidental_Detail (BD_DetailCd, IM_Cd, ID_Class, ID_Level, ID_Name, ID_Qty) "
+         "VALUES (110, 3, 'S', 2, '철근', 1e300)",
+         "부대입찰내역(Incidental_Detail) IM_Cd 3, BD_DetailCd 110 「철근」: ID_Qty 값 1e+300"},
+    };
+    QTemporaryDir dir;
+    tv::db::Connection c;
+    c.Open(MiniDatabase(dir, QStringLiteral("mini.BID")));
+    for (const auto& [change, fault] : cases) {
+        SCOPED_TRACE(change.toStdString());
+        c.BeginTrans();
+        c.ExecScript(change);
+        const QString found = tv::data::BidRowsFault(c);
+        c.RollbackTrans();
+        if (fault)
+            EXPECT_TRUE(found.contains(QString::fromUtf8(fault))) << found.toStdString();
+        else
+            EXPECT_EQ(found, QString());
+    }
+}
+
+// The fault quotes no more than a line of a long name or text.
+TEST(BidRowsFault, LongTextsAreQuotedShort) {
+    QTemporaryDir dir;
+    const QString found = FaultAfter(MiniDatabase(dir, QStringLiteral("long.BID")),
+                                     "UPDATE Bid_Detail SET BD_Name = printf('%.4000000c', 'x'), "
+                                     "BD_Qty = printf('%.4000000c', 'y') WHERE BP_Cd = 1 AND BD_DetailCd = 211");
+    EXPECT_GT(found.size(), 80);
+    EXPECT_LT(found.size(), 200);
+    EXPECT_TRUE(found.contains(QStringLiteral("x…」: BD_Qty 값 \"yyy"))) << found.toStdString();
+}
+
+// A file without keys may hold a row twice; one with its keys cannot, and a missing table or
+// column is passed over.
+TEST(BidRowsFault, DuplicateKeysAndMissingParts) {
+    QTemporaryDir dir;
+    const QString copy =
+        QStringLiteral("INSERT INTO Bid_Detail SELECT * FROM Bid_Detail WHERE BP_Cd = 2 AND BD_DetailCd = 120");
+    EXPECT_EQ(FaultAfter(MiniDatabase(dir, QStringLiteral("keyless.BID"), false), copy.toUtf8().constData()),
+              QStringLiteral("입찰내역(Bid_Detail) BP_Cd 2, BD_DetailCd 120: 같은 코드의 행이 2개 있습니다. "
+                             "코드마다 행은 하나여야 합니다."));
+    EXPECT_EQ(
+        FaultAfter(MiniDatabase(dir, QStringLiteral("bare.BID")),
+                   "DROP TABLE Incidental_Detail; ALTER TABLE Bid_Detail DROP COLUMN BD_Qty; "
+                   "ALTER TABLE Bid_Detail DROP COLUMN BD_Name; "
+                   "UPDATE Bid_Detail SET BD_Level = 120 WHERE BD_DetailCd = 110 AND BP_Cd = 2"),
+        QStringLiteral("입찰내역(Bid_Detail) BP_Cd 2, BD_DetailCd 110: 레벨 120은(는) 99을(를) 넘을 수 없습니다."));
+}
