@@ -115,7 +115,8 @@ ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
 // The sums of the item rows and the row ids of the rate rows, in one scan of the bill (group rows
 // of kinds 4 and 5 only count as PS or excluded rows being there). An item row counts with the
 // quantities of its groups (BD_SumPQty), as the bill's total and its cover count it.
-const QString kItemSumsSql = QStringLiteral(R"(
+const QString kItemSumsSql =
+    QStringLiteral(R"(
   SELECT
     TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS sm,
     TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS sl,
@@ -131,9 +132,9 @@ const QString kItemSumsSql = QStringLiteral(R"(
     TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %3 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ex,
     TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %3 AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ext,
     '[' || IFNULL(GROUP_CONCAT(CASE WHEN BD_Kind = %4 AND BD_Class = %5 THEN rowid END), '') || ']' AS rate_rows
-  FROM Bid_Detail WHERE BD_Class = %5 OR BD_Kind IN %6)"
-    .arg(KindSql(kDirectCostKinds), KindSql(RowKind::PsWorkType), KindSql(RowKind::Excluded), KindSql(RowKind::Sundry),
-         kItemClassSql, KindSql(kPsAndExcludedKinds));
+  FROM Bid_Detail WHERE BD_Class = %5 OR BD_Kind IN %6)")
+        .arg(KindSql(kDirectCostKinds), KindSql(RowKind::PsWorkType), KindSql(RowKind::Excluded),
+             KindSql(RowKind::Sundry), kItemClassSql, KindSql(kPsAndExcludedKinds));
 constexpr int kItemSumCount = 13;
 const char* const kItemSumNames[kItemSumCount] = {"sm",  "sl",  "se", "tm",  "tl", "te", "st",
                                                   "nps", "nex", "ps", "pst", "ex", "ext"};

@@ -68,9 +68,9 @@ SELECT * FROM (
                                             OR (ID_Level = 1 AND ID_Kind IN %2))
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
-)"
-    .arg(KindSql(RowKind::Sundry), KindSql(kRateExemptKinds), kItemClassSql, KindSql(RowKind::Work),
-         KindSql(RowKind::GovWorkType));
+)")
+                             .arg(KindSql(RowKind::Sundry), KindSql(kRateExemptKinds), kItemClassSql,
+                                  KindSql(RowKind::Work), KindSql(RowKind::GovWorkType));
 
 // As the statement shows amounts: empty for 0.
 QString Shown(long double v) { return v == 0 ? QString() : FormatAmount(v); }
