@@ -63,7 +63,7 @@ public:
     }
     ~PartLoadProgress() {
         if (window_) {
-            window_->close();
+            window_->Finish();
             delete window_.data();
         }
     }
