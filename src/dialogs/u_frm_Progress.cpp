@@ -201,7 +201,9 @@ void Tfrm_Progress::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void Tfrm_Progress::reject() {}
+void Tfrm_Progress::reject() {
+    if (finished_) QDialog::reject();  // QDialog's close runs it
+}
 
 void Tfrm_Progress::FormActivate() {
     if (owner_ && !ownerDisabled_ && !owner_->testAttribute(Qt::WA_ForceDisabled)) {

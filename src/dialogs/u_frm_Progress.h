@@ -110,7 +110,7 @@ public:
 
     // The work has ended: closes the window, which frees itself.
     void Finish();
-    void reject() override;  // Escape: refused, as the close box
+    void reject() override;  // Escape: refused until Finish, as the close box
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -21,8 +21,8 @@ namespace {
 const QString kMemo = QStringLiteral("typed before the work");
 const QString kMemoSql = QStringLiteral("SELECT BI_Memo FROM Bid_Info");
 
-// Presses the close box of every progress window from the first turn of the event loop after it
-// shows (inside its constructor's paint) and at every later turn while the work runs.
+// Presses the close box of every progress window as its caller gives it its caption (the work
+// begins), and at every turn of the event loop from its first paint on while the work runs.
 class ProgressCloser : public QObject {
 public:
     ProgressCloser() { qApp->installEventFilter(this); }
@@ -34,26 +34,32 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            if (auto* window = qobject_cast<Tfrm_Progress*>(watched)) PressLater(window);
+        auto* window = qobject_cast<Tfrm_Progress*>(watched);
+        if (window && event->type() == QEvent::Show) PressLater(window);
+        if (window && event->type() == QEvent::WindowTitleChange && !window->windowTitle().isEmpty()) Press(window);
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    static constexpr int kMostPresses = 20;  // per window
+    static constexpr int kMostPresses = 20;  // per window from the event loop
+
+    // False once the window took the press or is gone.
+    bool Press(Tfrm_Progress* window) {
+        const QPointer<Tfrm_Progress> open = window;
+        ++presses;
+        if (!window->windowTitle().isEmpty()) pressed.insert(window->windowTitle());
+        if (tv::test::PressCloseBox(*window) || !open || !open->isVisible()) {
+            ++taken;
+            return false;
+        }
+        return true;
+    }
 
     void PressLater(Tfrm_Progress* window, int left = kMostPresses) {
         QMetaObject::invokeMethod(
             window,
             [this, window, left] {
-                const QPointer<Tfrm_Progress> open = window;
-                ++presses;
-                pressed.insert(window->windowTitle());
-                if (tv::test::PressCloseBox(*window) || !open || !open->isVisible()) {
-                    ++taken;
-                    return;
-                }
-                if (left > 1) PressLater(window, left - 1);
+                if (Press(window) && left > 1) PressLater(window, left - 1);
             },
             Qt::QueuedConnection);
     }
