@@ -147,13 +147,14 @@ const ProgressCase kCases[] = {
              r.dialogs.AlwaysAnswer(r.workbook);
              bill->sbtn_ExportToText->click();
              ASSERT_TRUE(QFileInfo::exists(r.workbook));
-             ExecOnOpenBid(r.main.Bid(), QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 1 WHERE BD_Name = '자재 7'"));
+             ExecOnOpenBid(r.main.Bid(),
+                           QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 1 WHERE BD_Name = '자재 7'"));
              bill->sbtn_ImportFromText->click();
          },
      .check =
          [](Road& r) {
              EXPECT_EQ(ValueOnOpenBid(r.main.Bid(), QStringLiteral("SELECT BD_MPrice FROM Bid_Detail "
-                                                                    "WHERE BD_Name = '자재 7'"))
+                                                                   "WHERE BD_Name = '자재 7'"))
                            .toDouble(),
                        70.0);
          }},

@@ -3,11 +3,11 @@
 // bid that was not packed stays and connects again.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include "data/BidArchive.h"
 #include "data/OpenBid.h"
@@ -65,8 +65,8 @@ private:
 
 struct CloseCase {
     const char* name;
-    bool bidHeld = false;     // the bid database cannot close
-    bool proofHeld = false;   // the proof database cannot close
+    bool bidHeld = false;      // the bid database cannot close
+    bool proofHeld = false;    // the proof database cannot close
     bool bidFileGone = false;  // the packing cannot write the bid file
     bool packed = false;
 };
@@ -134,14 +134,13 @@ TEST_P(CloseAndPackTest, ClosesBothConnectionsAndPacksOrKeepsTheWorkCopy) {
     EXPECT_EQ(bid.ProofFilePath, proof);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOutcome, CloseAndPackTest,
-                         ::testing::Values(CloseCase{.name = "Packed", .packed = true},
-                                           CloseCase{.name = "BidDatabaseHeldIsNotPacked", .bidHeld = true},
-                                           CloseCase{.name = "ProofDatabaseHeldStillPacks",
-                                                     .proofHeld = true,
-                                                     .packed = true},
-                                           CloseCase{.name = "BidFileGoneKeepsTheWorkCopy", .bidFileGone = true}),
-                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EveryOutcome, CloseAndPackTest,
+    ::testing::Values(CloseCase{.name = "Packed", .packed = true},
+                      CloseCase{.name = "BidDatabaseHeldIsNotPacked", .bidHeld = true},
+                      CloseCase{.name = "ProofDatabaseHeldStillPacks", .proofHeld = true, .packed = true},
+                      CloseCase{.name = "BidFileGoneKeepsTheWorkCopy", .bidFileGone = true}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 // A work copy that is gone cannot connect again: the database's text says why.
 TEST(OpenBidReconnect, AWorkCopyThatIsGoneAnswersTheDatabaseText) {
