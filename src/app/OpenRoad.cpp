@@ -150,6 +150,23 @@ QString PreviousBidKeptOpenText(const QString& bidFilePath) {
                   QStringLiteral("입찰 파일 : ") + Native(bidFilePath)});
 }
 
+QString SaveFailedText(const QString& databaseText) {
+    if (databaseText.isEmpty()) return kMsgSaveFailed;
+    return Lines({kMsgSaveFailed, QString(), QLatin1Char('(') + databaseText + QLatin1Char(')')});
+}
+
+QString ReopenFailedText(const QString& databaseText) {
+    return Lines({QStringLiteral("저장하지 못한 입찰 파일의 작업 사본을 다시 열지 못했습니다."), QString(),
+                  QLatin1Char('(') + databaseText + QLatin1Char(')')});
+}
+
+QString ProofNotClosedText(const QString& proofFilePath, const QString& databaseText) {
+    return Lines({QStringLiteral("사유서 증빙 파일을 닫지 못했습니다."),
+                  QStringLiteral("작업 내용은 지우지 않았으며 증빙 파일을 다음에 열 때 반영됩니다."), QString(),
+                  QStringLiteral("증빙 파일 : ") + Native(proofFilePath), QString(),
+                  QLatin1Char('(') + databaseText + QLatin1Char(')')});
+}
+
 bool RecoverWorkCopy(const LeftWorkCopy& copy, const ArchiveHooks& hooks, QString* error) {
     if (copy.bidFilePath.isEmpty()) {
         if (error)

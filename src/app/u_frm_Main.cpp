@@ -19,7 +19,6 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,7 +65,6 @@ constexpr int kStripHeight = 64;
 constexpr int kCloseLeftNoBid = 68;  // beside the open button
 constexpr int kCloseLeftOpenBid = 454;
 constexpr int kNoticeInterval = 600000;
-constexpr int kPauseBeforePackingMs = 100;
 constexpr int kRetryWhenBusyMs = 200;
 
 using tv::shell::MsgKind;
@@ -612,22 +610,23 @@ bool Tfrm_XQB_Bid_Main::BusyForClose() const {
 }
 
 // A close that arrived during long work or under a modal window. The modal windows of this
-// window are closed (their own close first, then without their checks: whatever a dialog
-// refuses, the program can be closed), and so are the other modal runs; the close is carried out
-// once every run has returned and the work has ended.
+// window are closed one per turn, the innermost first (their own close first, then without their
+// checks: whatever a dialog refuses, the program can be closed): an outer one may not have begun
+// its run yet when it opened the inner one while showing, and closed now it would leave that run
+// with no window to end it. Other modal runs are asked to end. The close is carried out once
+// every run has returned and the work has ended.
 void Tfrm_XQB_Bid_Main::CarryOutPendingClose() {
     if (!closePending_) return;
-    for (int guard = 0; guard < 8; ++guard) {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QWidget* owner = dialog ? dialog->parentWidget() : nullptr;
-        while (owner && owner != this) owner = owner->parentWidget();
-        if (!owner) break;
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QWidget* owner = dialog ? dialog->parentWidget() : nullptr;
+    while (owner && owner != this) owner = owner->parentWidget();
+    if (owner) {
         const QPointer<QDialog> open = dialog;
         open->reject();
         if (open && open->isVisible()) open->done(QDialog::Rejected);
-        if (open && open->isVisible()) break;
+    } else {
+        tv::shell::EndModalRuns();
     }
-    tv::shell::EndModalRuns();
     if (BusyForClose()) {
         QTimer::singleShot(kRetryWhenBusyMs, this, &Tfrm_XQB_Bid_Main::CarryOutPendingClose);
         return;
@@ -874,7 +873,7 @@ void Tfrm_XQB_Bid_Main::TimerBroadcastTimer() {
 
 void Tfrm_XQB_Bid_Main::Zip1Progress(int percent) {
     if (!progress_) return;
-    if (percent != 0) progress_->Window()->SetProgress(percent);
+    if (Tfrm_Progress* window = progress_->Window(); window && percent != 0) window->SetProgress(percent);
     progress_->Pump();
 }
 
@@ -890,12 +889,6 @@ int Tfrm_XQB_Bid_Main::UnpackBidFile(const QString& archivePath, QString* workFi
     const int result = ::UnpackBidFile(archivePath, WorkDir, work, ArchiveHooks{&progress, {}}, cause);
     if (workFilePath) *workFilePath = work;
     return result;
-}
-
-bool Tfrm_XQB_Bid_Main::SaveBidFile(const QString& workFilePath, const QString& bidFilePath) {
-    WindowArchiveProgress progress(this, true);
-    lastPackError_.clear();
-    return ::SaveBidFile(workFilePath, bidFilePath, ArchiveHooks{&progress, {}}, &lastPackError_);
 }
 
 bool Tfrm_XQB_Bid_Main::ClearDir(const QString& mask) { return ::ClearDir(mask); }
@@ -994,56 +987,35 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
     ShowNotice();
 }
 
-// Closes the open bid and packs it back. When the packing fails the bid is connected again and
-// stays the open one.
+// Closes the open bid and packs it back. When that fails the bid is connected again and stays
+// the open one.
 bool Tfrm_XQB_Bid_Main::PackPreviousBid() {
     OpenBid& previous = *bid_;
-    const QString previousProof = previous.ProofFilePath;
-    const bool proofWasOpen = previous.dm.ADOConn2.Connected();
-    try {
-        previous.dm.ADOConn.Close();
-    } catch (const tv::db::DbError&) {
-        // The handle is released; the packing folds what is left or fails.
-    }
-    try {
-        previous.dm.ADOConn2.Close();
-    } catch (const tv::db::DbError&) {
-    }
-    previous.ProofFilePath.clear();
-    if (SaveBidFile(previous.WorkFilePath(), previous.BidFilePath())) {
+    const QString proof = previous.ProofFilePath;
+    const BidCloseResult closed = CloseBid();
+    if (closed.packed) {
         bid_.reset();
         return true;
     }
-
-    bool reopened = false;
-    try {
-        reopened = previous.Connect();
-    } catch (const tv::db::DbError&) {
-        reopened = false;
-    }
-    if (reopened && proofWasOpen && previous.dm.OpenProofDatabase(previousProof))
-        previous.ProofFilePath = previousProof;
-    Show(MsgKind::Plain, kMsgSaveFailed, this);
-    if (reopened) {
+    Show(MsgKind::Plain, SaveFailedText(closed.bidFailure), this);
+    QString failure;
+    if (previous.Reconnect(proof, &failure)) {
         tv::shell::ShowInfo(PreviousBidKeptOpenText(previous.BidFilePath()), this);
-    } else {
-        const QString work = previous.WorkFilePath();
-        ApplyNoBidState();
-        tv::shell::ShowInfo(WorkCopyKeptText(work), this);
+        return false;
     }
+    const QString work = previous.WorkFilePath();
+    ApplyNoBidState();
+    tv::shell::ShowError(ReopenFailedText(failure), this);
+    tv::shell::ShowInfo(WorkCopyKeptText(work), this);
     return false;
 }
 
 // A step after the connection failed: the bid is closed again and what it holds is packed back.
 void Tfrm_XQB_Bid_Main::AbandonOpen() {
-    const QString bid = BidFilePath();
     const QString work = WorkFilePath();
-    try {
-        bid_->dm.ADOConn.Close();
-    } catch (const tv::db::DbError&) {
-    }
+    const BidCloseResult closed = CloseBid();
     ApplyNoBidState();
-    if (!SaveBidFile(work, bid)) ReportSaveFailure(work);
+    if (!closed.packed) ReportSaveFailure(work, closed.bidFailure);
 }
 
 // A bid that has not been recalculated yet is recalculated with this window disabled, the
@@ -1115,26 +1087,28 @@ void Tfrm_XQB_Bid_Main::CloseRoad() {
     });
     // The document windows close while the database is still there for them.
     RunCommand([this] { CloseAllChildren(); });
-
-    const QString bid = BidFilePath();
     const QString work = WorkFilePath();
-    try {
-        bid_->dm.ADOConn.Close();
-    } catch (const tv::db::DbError&) {
-    }
-    QThread::msleep(kPauseBeforePackingMs);
-    const bool saved = SaveBidFile(work, bid);
-    try {
-        bid_->dm.ADOConn2.Close();
-    } catch (const tv::db::DbError&) {
-    }
-    bid_->ProofFilePath.clear();
+    const BidCloseResult closed = CloseBid();
     ApplyNoBidState();
-    if (!saved) ReportSaveFailure(work);
+    if (!closed.packed) ReportSaveFailure(work, closed.bidFailure);
 }
 
-void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath) {
-    Show(MsgKind::Plain, kMsgSaveFailed, this);
+// Ends the open bid with the packing's progress window (OpenBid::CloseAndPack); a proof
+// database that did not close is reported here, the rest by the caller.
+BidCloseResult Tfrm_XQB_Bid_Main::CloseBid() {
+    const QString proof = bid_->ProofFilePath;
+    BidCloseResult result;
+    {
+        WindowArchiveProgress progress(this, true);
+        result = bid_->CloseAndPack(ArchiveHooks{&progress, {}});
+    }
+    lastPackError_ = result.packFailure;
+    if (!result.proofFailure.isEmpty()) tv::shell::ShowError(ProofNotClosedText(proof, result.proofFailure), this);
+    return result;
+}
+
+void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath, const QString& databaseText) {
+    Show(MsgKind::Plain, SaveFailedText(databaseText), this);
     if (QFileInfo::exists(workFilePath)) tv::shell::ShowInfo(WorkCopyKeptText(workFilePath), this);
 }
 

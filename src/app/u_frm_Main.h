@@ -22,6 +22,7 @@ class QMenu;
 class QTextBrowser;
 class QTimer;
 class OpenBid;
+struct BidCloseResult;
 class QToolButton;
 class TBid_Info;
 class ProgressGuard;
@@ -145,10 +146,9 @@ public:
     bool PrepareWorkDir(const QString& folder);
     // 0, or 2, 3, 4 (data/BidArchive.h); on 0 `workFilePath` names the unpacked database.
     int UnpackBidFile(const QString& archivePath, QString* workFilePath, QString* cause = nullptr);
-    // False when the work could not be packed back; LastPackError() tells why (not shown).
-    bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath);
     bool ClearDir(const QString& mask);
     bool DeletePlainFiles(const QString& mask);
+    // Why the last packing of the open bid failed (not shown; the user is told that it failed).
     QString LastPackError() const { return lastPackError_; }
 
     void SetStatusText(const QString& text);
@@ -244,10 +244,13 @@ private:
     void AbandonOpen();
     bool RecalcOnOpen();
     void CloseRoad();
+    BidCloseResult CloseBid();
     void CarryOutPendingClose();
     void CloseWhenFree();  // a close request that waits for the work or the modal windows
     bool BusyForClose() const;
-    void ReportSaveFailure(const QString& workFilePath);
+    // "파일저장에 실패했습니다." (with the database's text when there is one), then where the
+    // work copy stays.
+    void ReportSaveFailure(const QString& workFilePath, const QString& databaseText = {});
     class WindowArchiveProgress;
     friend class WindowArchiveProgress;
 

@@ -69,7 +69,7 @@ public:
     }
     ~PartLoadProgress() {
         if (window_) {
-            window_->close();
+            window_->Finish();
             delete window_.data();
         }
     }

@@ -1,6 +1,10 @@
 #include "data/OpenBid.h"
 
+#include <QThread>
 #include <utility>
+
+#include "data/BidPasswords.h"
+#include "platform/db/DbError.h"
 
 OpenBid::OpenBid(QString bidFilePath, QString workFilePath)
     : bidFilePath_(std::move(bidFilePath)), workFilePath_(std::move(workFilePath)) {}
@@ -12,5 +16,47 @@ void OpenBid::LoadInfo() { LoadBidInfo(info, dm, workFilePath_); }
 bool OpenBid::ConnectAndLoad() {
     if (!Connect()) return false;
     LoadInfo();
+    return true;
+}
+
+namespace {
+
+constexpr int kPauseBeforePackingMs = 100;
+
+// Closes a connection; the database's text when it did not close cleanly (the handle is
+// released all the same).
+QString CloseConnection(tv::db::Connection& connection) {
+    try {
+        connection.Close();
+        return {};
+    } catch (const tv::db::DbError& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+}  // namespace
+
+BidCloseResult OpenBid::CloseAndPack(const ArchiveHooks& hooks) {
+    BidCloseResult result;
+    result.bidFailure = CloseConnection(dm.ADOConn);
+    result.proofFailure = CloseConnection(dm.ADOConn2);
+    ProofFilePath.clear();
+    if (!result.bidFailure.isEmpty()) return result;
+    if (hooks.pause)
+        hooks.pause(kPauseBeforePackingMs);
+    else
+        QThread::msleep(kPauseBeforePackingMs);
+    result.packed = SaveBidFile(workFilePath_, bidFilePath_, hooks, &result.packFailure);
+    return result;
+}
+
+bool OpenBid::Reconnect(const QString& proofFilePath, QString* failure) {
+    try {
+        dm.ADOConn.Open(workFilePath_, tv::data::BidDatabasePassword());
+    } catch (const tv::db::DbError& e) {
+        if (failure) *failure = QString::fromUtf8(e.what());
+        return false;
+    }
+    if (!proofFilePath.isEmpty() && dm.OpenProofDatabase(proofFilePath)) ProofFilePath = proofFilePath;
     return true;
 }

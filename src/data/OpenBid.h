@@ -3,10 +3,19 @@
 // file with its unpacked work copy, and the proof database beside it. The open road creates
 // one and the close road ends it; windows receive it from their factories and rules take the
 // parts of it they need. Nothing else in the program holds the bid.
+#include "data/BidArchive.h"
 #include "data/BidInfo.h"
 #include "data/u_dm_Main.h"
 
 #include <QString>
+
+// What ending the bid came to (OpenBid::CloseAndPack).
+struct BidCloseResult {
+    bool packed = false;   // the work is in the bid file and the work copy is gone
+    QString bidFailure;    // the database's text when the bid database did not close
+    QString proofFailure;  // the database's text when the proof database did not close
+    QString packFailure;   // why the packing failed (SaveBidFile's reason)
+};
 
 class OpenBid {
 public:
@@ -35,6 +44,17 @@ public:
     bool SplitPrices() const { return info.InputType == QLatin1String("1"); }
     // The whole-bid recalculation with the bid's input type.
     int RecalcAll(const RecalcReport& report = {}) { return dm.RecalcAll(SplitPrices(), report); }
+
+    // Ends the bid: closes both connections (ProofFilePath is emptied), pauses 100 ms (through
+    // `hooks.pause` when set) and packs the work copy back into the bid file (SaveBidFile). A bid
+    // database that did not close is not packed: its work copy stays where it is, as it does
+    // when the packing fails. A proof database that did not close keeps its log beside it, which
+    // its next connection folds in; the bid is packed all the same.
+    BidCloseResult CloseAndPack(const ArchiveHooks& hooks = {});
+    // Connects the work copy again after CloseAndPack left it (and the proof database at
+    // `proofFilePath`, when one is given and connects). False, with the database's text in
+    // `failure`, when the bid database does not connect.
+    bool Reconnect(const QString& proofFilePath, QString* failure);
 
 private:
     QString bidFilePath_;

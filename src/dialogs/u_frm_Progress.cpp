@@ -185,9 +185,24 @@ void Tfrm_Progress::showEvent(QShowEvent* event) {
     FormActivate();
 }
 
+void Tfrm_Progress::Finish() {
+    finished_ = true;
+    close();
+}
+
+// Only Finish closes the window: a close the user asks for (the close box, the window menu, a
+// key of the window manager) is refused.
 void Tfrm_Progress::closeEvent(QCloseEvent* event) {
+    if (!finished_) {
+        event->ignore();
+        return;
+    }
     EnableOwner();
     QDialog::closeEvent(event);
+}
+
+void Tfrm_Progress::reject() {
+    if (finished_) QDialog::reject();  // QDialog's close runs it
 }
 
 void Tfrm_Progress::FormActivate() {
@@ -262,7 +277,7 @@ ProgressGuard::ProgressGuard(QWidget* owner, const QString& caption, bool disabl
 
 ProgressGuard::~ProgressGuard() {
     if (window_) {
-        window_->close();
+        window_->Finish();
         delete window_.data();  // freed now rather than at the next turn of the event loop
     }
 }

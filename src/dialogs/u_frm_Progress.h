@@ -87,8 +87,10 @@ class Tfrm_Progress : public QDialog {
     Q_OBJECT
 public:
     // owner: the calling window, disabled while this one is shown; nullptr stands for the
-    // application, which disables nothing. Visible from its creation on; frees itself when
-    // closed.
+    // application, which disables nothing. Visible from its creation on until its caller ends it
+    // with Finish. Nothing else closes it: the close box and Escape are refused (none of the work
+    // it shows can stop half-way without losing what it wrote or leaving its window
+    // half-filled), so its caller never reaches a window that is gone.
     explicit Tfrm_Progress(QWidget* owner = nullptr);
     ~Tfrm_Progress() override;
 
@@ -105,6 +107,10 @@ public:
     QProgressBar* gg_Main = nullptr;
     QWidget* pnl_Info = nullptr;
     QLineEdit* edt_Message = nullptr;
+
+    // The work has ended: closes the window, which frees itself.
+    void Finish();
+    void reject() override;  // Escape: refused until Finish, as the close box
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -124,6 +130,7 @@ private:
     int paintedPercent_ = -1;
     QElapsedTimer stepClock_;  // since the last paint of the gauge by a step
     bool exposeAwaited_ = false;
+    bool finished_ = false;
     EventPump pump_;
 };
 

@@ -54,6 +54,13 @@ tv::test::BidSpec PlainSpec() {
     return bid;
 }
 
+// An alternative bid of format 6.0: its merge window asks for the older bid file as it opens.
+tv::test::BidSpec AlterSpec6() {
+    tv::test::BidSpec bid = tv::test::AlterBidSpec();
+    bid.FileVer(QStringLiteral("6"));
+    return bid;
+}
+
 QWidget* OpenBillWindow(Tfrm_XQB_Bid_Main& main) {
     main.mmi_MakeBidClick();  // 입찰내역작성
     return main.ChildForms().isEmpty() ? nullptr : main.ChildForms().constLast();
@@ -158,6 +165,10 @@ const ModalCase kCases[] = {
      .act = [](Tfrm_XQB_Bid_Main& main, QWidget*) { main.mmi_SilCheckClick(); },
      .closeUnder = "Tfrm_SijJuk",
      .realPerfList = true},
+    {.name = "FileDialogOfTheMergeWindow",
+     .spec = AlterSpec6,
+     .act = [](Tfrm_XQB_Bid_Main& main, QWidget*) { main.mmi_MergeBidClick(); },
+     .closeUnder = "QFileDialog"},
     {.name = "OpenDialogOfTheMainWindow",
      .spec = PlainSpec,
      .act = [](Tfrm_XQB_Bid_Main& main, QWidget*) { main.mmi_OpenBidClick(); },

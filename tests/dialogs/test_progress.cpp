@@ -13,6 +13,7 @@
 
 #include "Waits.h"
 #include "dialogs/u_frm_Progress.h"
+#include "support/CloseBox.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(Progress, OwnerIsDisabledWhileShownAndEnabledOnClose) {
     EXPECT_TRUE(w.main.isEnabled());     // a window of its own does not touch the main window
     EXPECT_EQ(progress->Progress(), 0);
 
-    progress->close();
+    progress->Finish();
     EXPECT_TRUE(w.form->isEnabled());
     FlushDeletes();
     EXPECT_FALSE(progress);
@@ -63,7 +64,7 @@ TEST(Progress, ApplicationOwnerDisablesNothing) {
     QPointer<Tfrm_Progress> progress = new Tfrm_Progress(nullptr);
     EXPECT_TRUE(w.main.isEnabled());
     EXPECT_TRUE(w.form->isEnabled());
-    progress->close();
+    progress->Finish();
     FlushDeletes();
     EXPECT_FALSE(progress);
 }
@@ -83,6 +84,32 @@ TEST(Progress, GuardClosesTheWindowAndEnablesEverythingWhenTheWorkFails) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_FALSE(seen);  // closed and freed on the way out
+    EXPECT_TRUE(w.form->isEnabled());
+    EXPECT_TRUE(w.main.isEnabled());
+}
+
+// The close box and Escape are refused while the work runs, before and after its window has let
+// the event loop run: the caller's steps reach the same window, and its own close ends it.
+TEST(Progress, TheUserCannotCloseItWhileTheWorkRuns) {
+    Windows w;
+    QPointer<Tfrm_Progress> seen;
+    {
+        ProgressGuard progress(w.form, QStringLiteral("Bid File 저장"));
+        seen = progress.Window();
+        progress->SetMaximum(3);
+        EXPECT_FALSE(tv::test::PressCloseBox(*progress.Window()));
+        EXPECT_FALSE(progress->close());
+        QTest::keyClick(progress.Window(), Qt::Key_Escape);
+        FlushDeletes();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(seen->isVisible());
+        EXPECT_FALSE(w.form->isEnabled());
+        progress->StepIt();
+        EXPECT_EQ(progress->Progress(), 1);
+    }
+    FlushDeletes();
+    EXPECT_FALSE(seen);
     EXPECT_TRUE(w.form->isEnabled());
     EXPECT_TRUE(w.main.isEnabled());
 }
