@@ -150,9 +150,9 @@ QString PreviousBidKeptOpenText(const QString& bidFilePath) {
                   QStringLiteral("입찰 파일 : ") + Native(bidFilePath)});
 }
 
-QString SaveFailedText(const QString& databaseText) {
-    if (databaseText.isEmpty()) return kMsgSaveFailed;
-    return Lines({kMsgSaveFailed, QString(), QLatin1Char('(') + databaseText + QLatin1Char(')')});
+QString SaveFailedText(const QString& cause) {
+    if (cause.isEmpty()) return kMsgSaveFailed;
+    return Lines({kMsgSaveFailed, QString(), cause});
 }
 
 QString ReopenFailedText(const QString& databaseText) {

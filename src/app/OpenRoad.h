@@ -60,8 +60,8 @@ QString WorkCopyWithoutBidText(const QString& workFilePath);
 QString RecoveredText(const LeftWorkCopy& copy);
 // The previous bid could not be packed back and stays open; the new file was not opened.
 QString PreviousBidKeptOpenText(const QString& bidFilePath);
-// "파일저장에 실패했습니다.", followed by the database's text when there is one.
-QString SaveFailedText(const QString& databaseText);
+// "파일저장에 실패했습니다.", with the cause beneath it: the database's text, or why the packing failed.
+QString SaveFailedText(const QString& cause);
 // The work copy of a bid that was not packed back could not be connected again.
 QString ReopenFailedText(const QString& databaseText);
 // The proof database did not close; its log stays beside it and is folded in at its next use.

@@ -997,7 +997,7 @@ bool Tfrm_XQB_Bid_Main::PackPreviousBid() {
         bid_.reset();
         return true;
     }
-    Show(MsgKind::Plain, SaveFailedText(closed.bidFailure), this);
+    Show(MsgKind::Plain, SaveFailedText(closed.bidFailure.isEmpty() ? closed.packFailure : closed.bidFailure), this);
     QString failure;
     if (previous.Reconnect(proof, &failure)) {
         tv::shell::ShowInfo(PreviousBidKeptOpenText(previous.BidFilePath()), this);
@@ -1108,7 +1108,8 @@ BidCloseResult Tfrm_XQB_Bid_Main::CloseBid() {
 }
 
 void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath, const QString& databaseText) {
-    Show(MsgKind::Plain, SaveFailedText(databaseText), this);
+    // The database's text when it would not close, else why the packing failed.
+    Show(MsgKind::Plain, SaveFailedText(databaseText.isEmpty() ? lastPackError_ : databaseText), this);
     if (QFileInfo::exists(workFilePath)) tv::shell::ShowInfo(WorkCopyKeptText(workFilePath), this);
 }
 

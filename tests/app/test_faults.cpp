@@ -56,7 +56,8 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     ASSERT_TRUE(QDir(folder).removeRecursively());
 
     w.OpenBidFile(b);
-    EXPECT_EQ(Shown(), AsShown({kMsgSaveFailed, PreviousBidKeptOpenText(a)}));
+    EXPECT_EQ(Shown(), AsShown({SaveFailedText(w.LastPackError()), PreviousBidKeptOpenText(a)}));
+    EXPECT_TRUE(w.LastPackError().contains(QStringLiteral("입찰 파일"))) << w.LastPackError().toStdString();
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Plain);
     EXPECT_EQ(w.BidFilePath(), a);
     EXPECT_EQ(w.WorkFilePath(), work);
@@ -70,7 +71,7 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     SetMemo(w, QStringLiteral("more work on a"));
     messages.shown.clear();
     w.close();
-    EXPECT_EQ(Shown(), AsShown({kMsgSaveFailed, WorkCopyKeptText(work)}));
+    EXPECT_EQ(Shown(), AsShown({SaveFailedText(w.LastPackError()), WorkCopyKeptText(work)}));
     EXPECT_EQ(ValueInDatabase(work, kMemoSql).toString(), QStringLiteral("more work on a"));
     std::vector<LeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
     ASSERT_EQ(left.size(), 1u);
@@ -91,7 +92,8 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     messages.shown.clear();
     messages.answers = {MsgAnswer::Yes};
     Start();
-    EXPECT_EQ(Shown(), (QStringList{question, AsShown(kMsgSaveFailed), AsShown(WorkCopyKeptText(work))}));
+    EXPECT_EQ(Shown(), (QStringList{question, AsShown(SaveFailedText(window->LastPackError())),
+                                    AsShown(WorkCopyKeptText(work))}));
     EXPECT_EQ(ValueInDatabase(work, kMemoSql).toString(), QStringLiteral("more work on a"));
 
     // Accepted with the folder back: the bid file is made anew from the work.
@@ -124,7 +126,7 @@ TEST_F(FaultTest, BidFileDisappearsWhileOpen) {
     ASSERT_TRUE(QFile::remove(bid));
 
     w.close();
-    EXPECT_EQ(Shown(), AsShown({kMsgSaveFailed, WorkCopyKeptText(work)}));
+    EXPECT_EQ(Shown(), AsShown({SaveFailedText(w.LastPackError()), WorkCopyKeptText(work)}));
     EXPECT_EQ(ValueInDatabase(work, kMemoSql).toString(), QStringLiteral("priced"));
     EXPECT_FALSE(QFileInfo::exists(bid));
 
