@@ -756,7 +756,7 @@ TEST(WorkbookReader, TextsAreBoundedByTheirBytes) {
         Reader r;
         QString error;
         EXPECT_FALSE(r.Open(path, &error));
-        EXPECT_EQ(error, QStringLiteral("The workbook is too large: it holds more than 16,000,000 different texts."));
+        EXPECT_EQ(error, QStringLiteral("통합 문서가 너무 큽니다: 서로 다른 텍스트가 16,000,000개를 넘습니다."));
     }
 
     // .xls: labels and shared strings alike.
