@@ -11,7 +11,9 @@
 #include <QString>
 
 #include <unistd.h>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "ChildProcess.h"
 
@@ -31,14 +33,15 @@ bool StartedByCTest() {
     return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ctest";
 }
 
-const QString kNullArgumentChild = QStringLiteral("null-argument");
+const QString kOverflowChild = QStringLiteral("integer-overflow");
 
-// Hands a null pointer to memcpy, whose arguments are declared never null: a report that the
-// sanitizer build would let pass without halt_on_error.
-const tv::test::ChildEntry kNullArgument(kNullArgumentChild, [] {
-    char target[1] = {'x'};
-    const char* volatile source = nullptr;
-    std::memcpy(target, source, 0);
+// Overflows a signed integer: a report that the sanitizer build would let pass without
+// halt_on_error.
+const tv::test::ChildEntry kOverflow(kOverflowChild, [] {
+    volatile int largest = std::numeric_limits<int>::max();
+    volatile int one = 1;
+    const int sum = largest + one;
+    std::printf("%d\n", sum);
 });
 
 }  // namespace
@@ -66,11 +69,11 @@ TEST(TestEnvironment, UndefinedBehaviourEndsTheProcess) {
 #else
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(), tv::test::ChildArguments(kNullArgumentChild));
+    child.start(QCoreApplication::applicationFilePath(), tv::test::ChildArguments(kOverflowChild));
     ASSERT_TRUE(child.waitForFinished(-1));
     const QByteArray report = child.readAllStandardError();
     EXPECT_NE(child.exitCode(), 0);
-    EXPECT_TRUE(report.contains("runtime error: null pointer passed as argument 2")) << report.toStdString();
+    EXPECT_TRUE(report.contains("runtime error: signed integer overflow")) << report.toStdString();
     EXPECT_TRUE(report.contains("test_testenvironment.cpp")) << report.toStdString();
 #endif
 }

@@ -54,7 +54,7 @@ private:
 // again, the dialog reads its folder anew.
 class ListingKeeper : public QObject {
 public:
-    ListingKeeper(QFileDialog& dialog, QFileSystemModel& model) : QObject(&dialog), dialog_(&dialog), model_(&model) {
+    ListingKeeper(QFileDialog& dialog, QFileSystemModel& model) : QObject(&dialog), model_(&model) {
         setObjectName(Name());
         dialog.setIconProvider(&icons_);
         model.setOption(QFileSystemModel::DontWatchForChanges, !dialog.isVisible());
@@ -64,7 +64,9 @@ public:
     static QString Name() { return QStringLiteral("tvListingKeeper"); }
 
     bool eventFilter(QObject* target, QEvent* e) override {
-        if (target != dialog_ || !model_) return false;
+        // The dialog is the parent; it is compared as an object, since it also sends events while
+        // it is being destroyed, when it is no longer a file dialog.
+        if (target != parent() || !model_) return false;
         if (e->type() == QEvent::Hide) {
             model_->setOption(QFileSystemModel::DontWatchForChanges, true);
         } else if (e->type() == QEvent::Show && model_->testOption(QFileSystemModel::DontWatchForChanges)) {
@@ -76,13 +78,12 @@ public:
                 const QSignalBlocker quiet(model_);
                 model_->setRootPath(QString());
             }
-            dialog_->setDirectory(folder);
+            if (auto* dialog = qobject_cast<QFileDialog*>(target)) dialog->setDirectory(folder);
         }
         return false;
     }
 
 private:
-    QPointer<QFileDialog> dialog_;
     QPointer<QFileSystemModel> model_;
     NameTypedIcons icons_;
 };
