@@ -1,6 +1,8 @@
 // makebid: writes the sample bid and large bids of the sample's shape with the test bid builder.
-//   makebid sample --data <folder> --out <file.bid> [--kind 1] [--ver 4] [--priced] [--plain]
-//   makebid large --rows N --out <file.bid> [--data <folder>] [--priced] [--plain]
+//   makebid sample --data <folder> --out <file.bid> [--kind 1] [--ver 4] [--priced | --entered] [--company] [--plain]
+//   makebid large --rows N --out <file.bid> [--data <folder>] [--priced | --entered] [--company] [--plain]
+// --entered: every price typed, amounts not yet recalculated; --company: the company and the part
+// writers filled in (no dialog asks for them on opening).
 // --plain writes the SQLite database itself instead of packing it into a .bid archive.
 #include <QCoreApplication>
 #include <QDir>
@@ -15,8 +17,8 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: makebid sample --data <folder> --out <file> [--kind <kind>] [--ver <format>] [--priced] [--plain]\n"
-        "       makebid large --rows <N> --out <file> [--data <folder>] [--priced] [--plain]\n");
+        "usage: makebid sample --data <folder> --out <file> [--kind <kind>] [--ver <format>] [--priced | --entered] [--company] [--plain]\n"
+        "       makebid large --rows <N> --out <file> [--data <folder>] [--priced | --entered] [--company] [--plain]\n");
     return 2;
 }
 
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
 
     QString data, out, kind = QStringLiteral("0"), ver;
     long long rows = 0;
-    bool priced = false, plain = false;
+    bool priced = false, entered = false, company = false, plain = false;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
         auto value = [&](QString* target) {
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
                 return Usage();
         } else if (a == QLatin1String("--priced")) {
             priced = true;
+        } else if (a == QLatin1String("--entered")) {
+            entered = true;
+        } else if (a == QLatin1String("--company")) {
+            company = true;
         } else if (a == QLatin1String("--plain")) {
             plain = true;
         } else {
@@ -62,7 +68,10 @@ int main(int argc, char** argv) {
     if (out.isEmpty()) return Usage();
 
     try {
-        const tv::test::PriceMode mode = priced ? tv::test::PriceMode::Priced : tv::test::PriceMode::AsIssued;
+        if (priced && entered) return Usage();
+        const tv::test::PriceMode mode = priced    ? tv::test::PriceMode::Priced
+                                         : entered ? tv::test::PriceMode::Entered
+                                                   : tv::test::PriceMode::AsIssued;
         tv::test::BidSpec bid;
         if (command == QLatin1String("sample")) {
             tv::test::SampleOptions options;
@@ -76,6 +85,7 @@ int main(int argc, char** argv) {
         } else {
             return Usage();
         }
+        if (company) bid.FillCompany();
         const tv::test::BuiltBid built = bid.Build();
         if (plain) {
             QFile::remove(out);
