@@ -227,10 +227,6 @@ Tfrm_XQB_Bid_Main::Tfrm_XQB_Bid_Main(QWidget* parent) : QMainWindow(parent) {
     pnl_Calc->setFont(calcFont);
     pnl_Calc->hide();
 
-    odlg_Main = new QFileDialog(this);
-    odlg_Main->setObjectName(QStringLiteral("odlg_Main"));
-    tv::shell::PrepareFileDialog(*odlg_Main, {.filters = {kBidFilter}});
-
     Timer1 = new QTimer(this);
     Timer1->setInterval(kNoticeInterval);
     connect(Timer1, &QTimer::timeout, this, &Tfrm_XQB_Bid_Main::Timer1Timer);
@@ -911,10 +907,21 @@ void Tfrm_XQB_Bid_Main::OpenBidFile(const QString& path) {
     OpenBidFileSteps(path);
 }
 
+// Not made with the window: a file dialog takes about as long to make as the rest of the
+// window, and most starts open the bid of the command line.
+QFileDialog* Tfrm_XQB_Bid_Main::OpenDialog() {
+    if (!odlg_Main) {
+        odlg_Main = new QFileDialog(this);
+        odlg_Main->setObjectName(QStringLiteral("odlg_Main"));
+        tv::shell::PrepareFileDialog(*odlg_Main, {.filters = {kBidFilter}});
+    }
+    return odlg_Main;
+}
+
 void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
     QString path = given;
     if (path.isEmpty()) {
-        path = tv::shell::AskFile({.parent = this, .filters = {kBidFilter}, .kept = odlg_Main});
+        path = tv::shell::AskFile({.parent = this, .filters = {kBidFilter}, .kept = OpenDialog()});
         if (path.isEmpty()) return;
     }
     if (SameBidFileName(path, BidFilePath())) {

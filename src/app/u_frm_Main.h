@@ -121,6 +121,7 @@ public:
     // is reported to the user. A bid of the same file name is refused; the open bid is packed
     // back first (when that fails it stays open and the new file is not opened).
     void OpenBidFile(const QString& path);
+    QFileDialog* OpenDialog();  // odlg_Main, made on the first call
     // True when every table the bid's format version must hold can be read.
     bool CheckTables();
     // Warns when the bid's major format version is newer than the program; always true.
@@ -186,7 +187,8 @@ public:
     QToolButton* sbtn_Close = nullptr;
     QTextBrowser* WebBrowser1 = nullptr;  // notice strip; shows HTML, runs no scripts
     QLabel* pnl_Calc = nullptr;
-    QFileDialog* odlg_Main = nullptr;  // "Bid Data (*.bid)"
+    // "Bid Data (*.bid)": made when first asked for (OpenDialog), then kept with its folder.
+    QFileDialog* odlg_Main = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* TimerBroadcast = nullptr;
 

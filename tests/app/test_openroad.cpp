@@ -364,14 +364,14 @@ TEST_F(OpenRoadTest, SameFileNameIsRefusedAndTheDialogChoosesTheFile) {
     EXPECT_EQ(w.ChildForms().size(), 1);
 
     // The open dialog cancelled: nothing changes.
-    QTimer::singleShot(0, w.odlg_Main, &QDialog::reject);
+    QTimer::singleShot(0, w.OpenDialog(), &QDialog::reject);
     w.OpenBidFile(QString());
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(w.BidFilePath(), a1);
     EXPECT_EQ(w.ChildForms().size(), 1);
 
     // A file chosen in it is opened (the open one packed back first).
-    QTimer::singleShot(0, w.odlg_Main, [&] {
+    QTimer::singleShot(0, w.OpenDialog(), [&] {
         // Typed into the file-name field, as a user does.
         auto* name = w.odlg_Main->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         EXPECT_NE(name, nullptr);

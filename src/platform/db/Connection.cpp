@@ -7,8 +7,12 @@
 #include <sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace tv::db {
 
@@ -97,7 +101,69 @@ void RegisterFunctions(sqlite3* db) {
         throw detail::LastError(db);
 }
 
+// Before the first connection: SQLite keeps no count of the memory it takes (nobody asks for it),
+// which would take a global lock at every allocation.
+void ConfigureSqlite() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused once SQLite has started: harmless
+        return true;
+    }();
+    (void)configured;
+}
+
 }  // namespace
+
+// Copies the WAL into the database file on a worker thread. Started from a commit (the WAL
+// hook); a start while one runs is dropped, since the running one goes on to the end of the WAL
+// as it finds it and the next large commit starts another.
+class Connection::Checkpointer {
+public:
+    explicit Checkpointer(QByteArray file) : file_(std::move(file)) {}
+    ~Checkpointer() { Wait(); }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    static int OnCommit(void* self, sqlite3*, const char* name, int pages) {
+        if (pages >= kCheckpointPages && std::strcmp(name, "main") == 0) static_cast<Checkpointer*>(self)->Start();
+        return SQLITE_OK;
+    }
+
+    void Wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void Start() {
+        if (running_.load(std::memory_order_acquire)) return;
+        Wait();  // the last one has ended
+        running_.store(true, std::memory_order_release);
+        try {
+            thread_ = std::thread([this] {
+                Run();
+                running_.store(false, std::memory_order_release);
+            });
+        } catch (const std::system_error&) {
+            running_.store(false, std::memory_order_release);  // the next commit tries again; Close folds anyway
+        }
+    }
+
+    // Failures are left alone: the WAL keeps every page, and Close folds it.
+    void Run() const {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK &&
+            sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK &&
+            // A first read takes the new connection into the WAL.
+            sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
+            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    const QByteArray file_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+};
 
 Connection::Connection() = default;
 
@@ -120,6 +186,7 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
         detail::Fail(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB)), SQLITE_NOTADB);
     // An absolute path is never taken for a URI ("file:...") or for ":memory:".
     const QByteArray file = info.absoluteFilePath().toUtf8();
+    ConfigureSqlite();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     try {
@@ -151,6 +218,8 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
         sqlite3_close(db);
         throw;
     }
+    checkpointer_ = std::make_unique<Checkpointer>(file);
+    sqlite3_wal_hook(db, &Checkpointer::OnCommit, checkpointer_.get());  // in place of SQLite's own
     db_ = db;
     path_ = path;
     ++opened_;
@@ -170,6 +239,9 @@ void Connection::Close() {
     sqlite3* db = db_;
     db_ = nullptr;
     path_.clear();
+    // Nothing but this connection may have the file open when it leaves WAL mode.
+    sqlite3_wal_hook(db, nullptr, nullptr);
+    checkpointer_.reset();
 
     // Fold the WAL back into the database file and leave WAL mode, so that the file stands
     // alone (it is packed into the bid archive next). Failing that, the WAL still holds
@@ -188,6 +260,10 @@ void Connection::Close() {
     }
     sqlite3_close_v2(db);
     if (!folded) throw failure;
+}
+
+void Connection::WaitForCheckpoint() {
+    if (checkpointer_) checkpointer_->Wait();
 }
 
 bool Connection::Connected() const { return db_ != nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -9,10 +10,17 @@ namespace tv::db {
 
 class Query;
 
+// SQLite's own threshold of its automatic checkpoint.
+inline constexpr int kCheckpointPages = 1000;
+
 // A connection to one database file.
 // Open never creates a file: a path that does not exist fails and leaves nothing behind.
 // Work databases run with journal_mode=WAL and synchronous=NORMAL; Close checkpoints the
-// WAL so that exactly one file remains. Every connection is defensive (SQLITE_DBCONFIG_DEFENSIVE)
+// WAL so that exactly one file remains. While open, a commit that leaves the WAL at
+// kCheckpointPages pages or more does not copy it into the database file itself, as SQLite's
+// automatic checkpoint would inside the commit: a worker thread does, on a connection of its
+// own, with a passive checkpoint (it never waits for, nor holds up, this connection's reads and
+// writes), one at a time; Close waits for it. Every connection is defensive (SQLITE_DBCONFIG_DEFENSIVE)
 // and does not trust the file's schema (trusted_schema off): a view, trigger or default of the
 // file may call innocuous functions only. Errors throw DbError.
 class Connection {
@@ -33,6 +41,9 @@ public:
     void Close();
     bool Connected() const;
     QString Path() const;  // empty when closed
+
+    // Waits for a checkpoint that runs in the background to end; at once when none does.
+    void WaitForCheckpoint();
 
     void BeginTrans();     // DbError when a transaction is already open
     void CommitTrans();    // DbError when none is open
@@ -56,8 +67,11 @@ private:
     friend class Query;
     void RequireOpen() const;
 
+    class Checkpointer;
+
     sqlite3* db_ = nullptr;
     QString path_;
+    std::unique_ptr<Checkpointer> checkpointer_;  // while open
     qint64 opened_ = 0;            // counts the opens, so that a mark of an earlier handle never matches
     std::vector<Query*> queries_;  // queries bound to this connection, closed with it
 };

@@ -146,6 +146,47 @@ TEST_F(ConnectionTest, RunsWalWhileOpenAndLeavesOneFileAfterClose) {
     EXPECT_EQ(q.FieldByName("amount").AsString(), "2001");
 }
 
+// A commit that fills the WAL leaves the copy into the database file to a worker: the file takes
+// the pages meanwhile, writes go on, and Close, right after such a commit too, folds everything.
+TEST_F(ConnectionTest, LargeCommitIsFoldedInTheBackgroundWhileWritesGoOn) {
+    const QString path = NewDb("work.bid", "CREATE TABLE t(n INTEGER, b BLOB)");
+    const qint64 bigRows = kCheckpointPages + 200;  // a page each
+    auto count = [](Connection& c) {
+        Query q(c);
+        q.SetSQL("SELECT COUNT(*) FROM t");
+        q.Open();
+        return q.FieldByIndex(0).AsInteger();
+    };
+    auto bigCommit = [&](Connection& c) {
+        c.BeginTrans();
+        c.ExecScript(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) "
+                                    "INSERT INTO t SELECT n, randomblob(3000) FROM s")
+                         .arg(bigRows));
+        c.CommitTrans();
+    };
+    {
+        Connection c;
+        c.Open(path);
+        const qint64 before = QFileInfo(path).size();
+        bigCommit(c);
+        for (int i = 0; i < 50; ++i) c.ExecScript(QStringLiteral("INSERT INTO t VALUES (-1, x'00')"));
+        c.WaitForCheckpoint();
+        EXPECT_LT(before, 16 * 4096);
+        EXPECT_GE(QFileInfo(path).size(), bigRows * 4096);  // copied in before Close
+        EXPECT_EQ(count(c), bigRows + 50);
+        bigCommit(c);
+        c.Close();  // while the worker may still copy
+        EXPECT_EQ(Files(), QStringList{"work.bid"});
+    }
+    Connection c;
+    c.Open(path);
+    EXPECT_EQ(count(c), 2 * bigRows + 50);
+    Query q(c);
+    q.SetSQL("PRAGMA integrity_check");
+    q.Open();
+    EXPECT_EQ(q.FieldByIndex(0).AsString(), "ok");
+}
+
 TEST_F(ConnectionTest, CloseReportsAWalItCouldNotFoldBackAndLosesNothing) {
     const QString path = NewDb("held.bid", "CREATE TABLE t(a)");
     Connection c;
