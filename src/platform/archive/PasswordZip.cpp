@@ -10,12 +10,17 @@
 #include <zlib.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -207,11 +212,21 @@ bool readsAsPkware(const Member& member) {
 
 // Reads a traditional-PKWARE member as libzip does (decrypt, inflate or take the stored bytes,
 // check the CRC at the end), its decryption updating the keys by table: libzip calls zlib's
-// crc32() for every byte. The password is checked by libzip's open before.
+// crc32() for every byte. The password is checked by libzip's open before. The decryption,
+// one long chain of dependent steps, runs on a thread of its own a few chunks ahead of the
+// inflating; only that thread uses the raw member (and so the archive) until it has ended.
 class PkwareReader {
 public:
     PkwareReader(const Member& member, const QByteArray& password) : member_(member), keys_(password) {}
     ~PkwareReader() {
+        if (worker_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                stop_ = true;
+            }
+            wake_.notify_all();
+            worker_.join();
+        }
         if (inflating_) inflateEnd(&stream_);
     }
     PkwareReader(const PkwareReader&) = delete;
@@ -239,7 +254,13 @@ public:
             }
             inflating_ = true;
         }
-        input_.resize(kBlockSize);
+        for (Chunk& chunk : chunks_) chunk.data.resize(kChunkSize);
+        for (int i = 0; i < kChunks; ++i) free_.push_back(i);
+        try {
+            worker_ = std::thread([this] { decryptAhead(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: nextInput() decrypts each chunk as it is needed.
+        }
         return true;
     }
 
@@ -249,14 +270,14 @@ public:
     qint64 read(char* out, qint64 size, QString* why) {
         qint64 produced = 0;
         while (produced < size && !ended_) {
-            if (inputLeft_ == 0) {
-                const qint64 n = readRaw(input_.data(), input_.size(), &failure_);
+            if (inputLeft_ == 0 && !inputDone_) {
+                const qint64 n = nextInput();
                 if (n < 0) {
                     ended_ = true;
                     break;
                 }
-                inputAt_ = input_.data();
                 inputLeft_ = n;
+                inputDone_ = n == 0;
             }
             if (!inflating_) {  // stored
                 const qint64 n = std::min(inputLeft_, size - produced);
@@ -264,7 +285,7 @@ public:
                 produced += n;
                 inputAt_ += n;
                 inputLeft_ -= n;
-                ended_ = inputLeft_ == 0 && rawLeft_ == 0;
+                ended_ = inputLeft_ == 0 && inputDone_;
                 continue;
             }
             stream_.next_in = reinterpret_cast<Bytef*>(inputAt_);
@@ -277,7 +298,7 @@ public:
             inputLeft_ = stream_.avail_in;
             if (z == Z_STREAM_END) {
                 ended_ = true;  // bytes after the stream are not the member's
-            } else if (z == Z_BUF_ERROR && inputLeft_ == 0 && rawLeft_ == 0) {
+            } else if (z == Z_BUF_ERROR && inputLeft_ == 0 && inputDone_) {
                 ended_ = true;  // a stream cut short: the CRC tells
             } else if (z != Z_OK && z != Z_BUF_ERROR) {
                 failure_ = libzipText(ZIP_ER_ZLIB, z);
@@ -296,6 +317,13 @@ public:
     }
 
 private:
+    static constexpr int kChunks = 3;
+    static constexpr qint64 kChunkSize = kBlockSize * 4;
+    struct Chunk {
+        QByteArray data;
+        qint64 size = 0;
+    };
+
     // Reads and decrypts up to `size` raw bytes, never beyond the member's packed end (which
     // spares libzip's checks of the raw stream).
     qint64 readRaw(char* data, qint64 size, QString* why) {
@@ -311,13 +339,79 @@ private:
         return n;
     }
 
+    // Reads and decrypts the raw member into the free chunks until it ends, fails or is stopped.
+    void decryptAhead() {
+        for (;;) {
+            int slot = 0;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stop_ || !free_.empty(); });
+                if (stop_) return;
+                slot = free_.back();
+                free_.pop_back();
+            }
+            QString error;
+            const qint64 n = readRaw(chunks_[slot].data.data(), kChunkSize, &error);
+            {
+                const std::lock_guard lock(mutex_);
+                if (n > 0) {
+                    chunks_[slot].size = n;
+                    ready_.push_back(slot);
+                }
+                rawEnded_ = n <= 0 || rawLeft_ == 0;
+                rawError_ = error;
+            }
+            wake_.notify_all();
+            if (n <= 0 || rawLeft_ == 0) return;
+        }
+    }
+
+    // Hands the chunk read last back and takes the next: its size, 0 at the end of the raw
+    // member, -1 when reading it failed (`failure_` set).
+    qint64 nextInput() {
+        if (!worker_.joinable()) {
+            const qint64 n = readRaw(chunks_[0].data.data(), kChunkSize, &failure_);
+            inputAt_ = chunks_[0].data.data();
+            return n;
+        }
+        std::unique_lock lock(mutex_);
+        if (current_ >= 0) {
+            free_.push_back(current_);
+            current_ = -1;
+            wake_.notify_all();
+        }
+        wake_.wait(lock, [this] { return !ready_.empty() || rawEnded_; });
+        if (ready_.empty()) {
+            if (rawError_.isEmpty()) return 0;
+            failure_ = rawError_;
+            return -1;
+        }
+        current_ = ready_.front();
+        ready_.pop_front();
+        inputAt_ = chunks_[current_].data.data();
+        return chunks_[current_].size;
+    }
+
     const Member& member_;
+    // The worker's alone once it runs.
     PkwareKeys keys_;
     ZipFileHandle raw_;
     zip_uint64_t rawLeft_ = 0;
-    QByteArray input_;
+    // Shared with the worker, under `mutex_`.
+    std::array<Chunk, kChunks> chunks_;
+    std::vector<int> free_;
+    std::deque<int> ready_;
+    bool rawEnded_ = false;
+    QString rawError_;
+    bool stop_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread worker_;
+    // The reading thread's.
+    int current_ = -1;  // the chunk being inflated
     char* inputAt_ = nullptr;
     qint64 inputLeft_ = 0;
+    bool inputDone_ = false;
     z_stream stream_{};
     bool inflating_ = false;
     bool ended_ = false;
@@ -334,7 +428,7 @@ ReadEnd readMember(zip_t* za, const Member& member, const QByteArray& password, 
     // libzip loses the sources it set up for a member whose encryption it cannot read (a
     // damaged flag reads as "strong encryption"): such a member is refused before it is opened.
     if (member.encryption != ZIP_EM_NONE && !zip_encryption_method_supported(member.encryption, 0)) {
-        setText(why, QStringLiteral("cannot open member: ") + libzipText(ZIP_ER_ENCRNOTSUPP));
+        setText(why, QStringLiteral("항목을 열 수 없습니다: ") + libzipText(ZIP_ER_ENCRNOTSUPP));
         return ReadEnd::Bad;
     }
     // libzip's open checks the password against the header's check byte.

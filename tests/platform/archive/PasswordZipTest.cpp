@@ -303,7 +303,10 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
              b[b.lastIndexOf("PK\x01\x02") + 8] = char(b[b.lastIndexOf("PK\x01\x02") + 8] | 0x40);
              writeFile(p, b);
          },
-         ExtractResult::BadArchive},
+         ExtractResult::BadArchive,
+         nullptr,
+         std::int64_t(4) << 30,
+         {QStringLiteral("항목을 열 수 없습니다: ") + libzipText(ZIP_ER_ENCRNOTSUPP)}},
         {"garbage", [&](const QString& p) { writeFile(p, sampleBytes(4000, 9)); }, ExtractResult::BadArchive},
         {"missing file", [](const QString&) {}, ExtractResult::BadArchive},
         {"a folder", [](const QString& p) { QDir().mkpath(p); }, ExtractResult::BadArchive},
@@ -387,6 +390,9 @@ TEST(PasswordZip, ExpectedStartStopsTheReadingAtOnce) {
     const Case cases[] = {
         {"begins as expected", start + sampleBytes(100000, 3), start, false, ExtractResult::Ok},
         {"begins otherwise, 8 MiB with a damaged tail", other, start, true, ExtractResult::WrongContent},
+        // More packed data than is decrypted ahead of the check: that reading stops as well.
+        {"begins otherwise, 4 MiB that does not pack", QByteArray("Not a database!!") + sampleBytes(4 << 20, 6), start,
+         false, ExtractResult::WrongContent},
         {"shorter than the expected start", "SQLite", start, false, ExtractResult::WrongContent},
         {"empty", {}, start, false, ExtractResult::Empty},
         {"no expected start", "any bytes", {}, false, ExtractResult::Ok},
