@@ -281,7 +281,7 @@ public:
             }
             if (!inflating_) {  // stored
                 const qint64 n = std::min(inputLeft_, size - produced);
-                std::memcpy(out + produced, inputAt_, size_t(n));
+                if (n > 0) std::memcpy(out + produced, inputAt_, size_t(n));
                 produced += n;
                 inputAt_ += n;
                 inputLeft_ -= n;

@@ -267,6 +267,11 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
          ExtractResult::WrongPassword},
         {"no matching member", members({{"notes.txt", data}, {"dir.BID/", {}}}), ExtractResult::NotFound},
         {"empty member", members({{"X.BID", {}}}), ExtractResult::Empty},
+        {"empty stored member",
+         [](const QString& p) {
+             buildZip(p, {{"X.BID", {}}}, kPassword, ZIP_EM_TRAD_PKWARE, ZIP_CM_STORE);
+         },
+         ExtractResult::Empty},
         {"two members", members({{"a.BID", data}, {"sub/b.bid", data}}), ExtractResult::Several},
         {"climbing name", members({{"../x.BID", data}}), ExtractResult::Ok, "x.BID"},
         {"name in a folder", members({{"sub/x.BID", data}}), ExtractResult::Ok, "x.BID"},
