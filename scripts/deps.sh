@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkgconf qt6-base-dev qt6-image-formats-plugins qt6-qpa-plugins
-  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 libzip-dev zipcmp zipmerge
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 libzip-dev zlib1g-dev zipcmp zipmerge
   ziptool libxlsxwriter-dev libfreexl-dev fonts-nanum qt6-translations-l10n zip unzip python3-openpyxl
   poppler-utils libxcb1-dev)
 missing=()

@@ -7,12 +7,20 @@
 #include <QTemporaryFile>
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <array>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -39,9 +47,11 @@ void setText(QString* target, const QString& text) {
     if (target) *target = text;
 }
 
-QString libzipText(int code) {
+// libzip's text for its error `code`, with the system's or zlib's error `detail` where it has one.
+QString libzipText(int code, int detail = 0) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
+    zip_error_init(&error);
+    zip_error_set(&error, code, detail);
     const QString text = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
@@ -103,6 +113,9 @@ struct Member {
     zip_uint64_t size = 0;
     zip_uint64_t packedSize = 0;  // 0 when the archive does not state it
     zip_uint16_t encryption = ZIP_EM_NONE;
+    zip_int32_t method = -1;  // -1 when the archive does not state it
+    bool hasCrc = false;
+    zip_uint32_t crc = 0;
 };
 
 enum class Lookup { One, None, Several, Error };
@@ -137,29 +150,307 @@ Lookup findMember(zip_t* za, const Matches& matches, Member* found, QString* why
         found->size = st.size;
         found->packedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
         found->encryption = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method : ZIP_EM_NONE;
+        found->method = (st.valid & ZIP_STAT_COMP_METHOD) ? zip_int32_t(st.comp_method) : -1;
+        found->hasCrc = (st.valid & ZIP_STAT_CRC) != 0;
+        found->crc = st.crc;
     }
     return hits == 0 ? Lookup::None : Lookup::One;
 }
 
 enum class ReadEnd { Ok, TooLarge, WrongPassword, Bad };
 
+// The CRC-32 table of the ZIP format (reflected polynomial 0xEDB88320).
+constexpr std::array<quint32, 256> kCrcTable = [] {
+    std::array<quint32, 256> table{};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}();
+
+// The keys of traditional PKWARE encryption, set from the password.
+class PkwareKeys {
+public:
+    explicit PkwareKeys(const QByteArray& password) {
+        for (const char c : password) keys_.update(quint8(c));
+    }
+
+    void decrypt(char* data, qsizetype size) {
+        Keys k = keys_;  // in registers: the bytes written may alias the members
+        for (qsizetype i = 0; i < size; ++i) {
+            const quint32 t = (k.key2 & 0xffff) | 2;
+            const auto plain = quint8(quint8(data[i]) ^ quint8((t * (t ^ 1)) >> 8));
+            data[i] = char(plain);
+            k.update(plain);
+        }
+        keys_ = k;
+    }
+
+private:
+    struct Keys {
+        quint32 key0 = 0x12345678;
+        quint32 key1 = 0x23456789;
+        quint32 key2 = 0x34567890;
+        void update(quint8 c) {
+            key0 = kCrcTable[(key0 ^ c) & 0xff] ^ (key0 >> 8);
+            key1 = (key1 + (key0 & 0xff)) * 134775813u + 1;
+            key2 = kCrcTable[(key2 ^ (key1 >> 24)) & 0xff] ^ (key2 >> 8);
+        }
+    };
+    Keys keys_;
+};
+
+constexpr int kPkwareHeaderSize = 12;
+
+// Whether the member is read by PkwareReader rather than by libzip.
+bool readsAsPkware(const Member& member) {
+    return member.encryption == ZIP_EM_TRAD_PKWARE && member.packedSize >= kPkwareHeaderSize &&
+           (member.method == ZIP_CM_DEFLATE || member.method == ZIP_CM_STORE);
+}
+
+// Reads a traditional-PKWARE member as libzip does (decrypt, inflate or take the stored bytes,
+// check the CRC at the end), its decryption updating the keys by table: libzip calls zlib's
+// crc32() for every byte. The password is checked by libzip's open before. The decryption,
+// one long chain of dependent steps, runs on a thread of its own a few chunks ahead of the
+// inflating; only that thread uses the raw member (and so the archive) until it has ended.
+class PkwareReader {
+public:
+    PkwareReader(const Member& member, const QByteArray& password) : member_(member), keys_(password) {}
+    ~PkwareReader() {
+        if (worker_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                stop_ = true;
+            }
+            wake_.notify_all();
+            worker_.join();
+        }
+        if (inflating_) inflateEnd(&stream_);
+    }
+    PkwareReader(const PkwareReader&) = delete;
+    PkwareReader& operator=(const PkwareReader&) = delete;
+
+    // Opens the raw member and reads past its encryption header. False with `why` set on failure.
+    bool open(zip_t* za, QString* why) {
+        raw_.reset(zip_fopen_index(za, member_.index, ZIP_FL_ENCRYPTED));
+        if (!raw_) {
+            setText(why, QStringLiteral("항목을 열 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
+            return false;
+        }
+        rawLeft_ = member_.packedSize;
+        char header[kPkwareHeaderSize];
+        QString text;
+        const qint64 n = readRaw(header, kPkwareHeaderSize, &text);
+        if (n != kPkwareHeaderSize) {
+            setText(why, QStringLiteral("항목을 열 수 없습니다: ") + (n < 0 ? text : libzipText(ZIP_ER_EOF)));
+            return false;
+        }
+        if (member_.method == ZIP_CM_DEFLATE) {
+            if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) {
+                setText(why, QStringLiteral("항목을 열 수 없습니다: ") + libzipText(ZIP_ER_MEMORY));
+                return false;
+            }
+            inflating_ = true;
+        }
+        for (Chunk& chunk : chunks_) chunk.data.resize(kChunkSize);
+        for (int i = 0; i < kChunks; ++i) free_.push_back(i);
+        try {
+            worker_ = std::thread([this] { decryptAhead(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: nextInput() decrypts each chunk as it is needed.
+        }
+        return true;
+    }
+
+    // Fills `out` with up to `size` bytes of the member: the count, 0 once the member has
+    // ended (CRC and size checked), or -1 with libzip's text in `why`. As libzip does, the
+    // bytes read before a failure are handed over first and the failure on the next call.
+    qint64 read(char* out, qint64 size, QString* why) {
+        qint64 produced = 0;
+        while (produced < size && !ended_) {
+            if (inputLeft_ == 0 && !inputDone_) {
+                const qint64 n = nextInput();
+                if (n < 0) {
+                    ended_ = true;
+                    break;
+                }
+                inputLeft_ = n;
+                inputDone_ = n == 0;
+            }
+            if (!inflating_) {  // stored
+                const qint64 n = std::min(inputLeft_, size - produced);
+                if (n > 0) std::memcpy(out + produced, inputAt_, size_t(n));
+                produced += n;
+                inputAt_ += n;
+                inputLeft_ -= n;
+                ended_ = inputLeft_ == 0 && inputDone_;
+                continue;
+            }
+            stream_.next_in = reinterpret_cast<Bytef*>(inputAt_);
+            stream_.avail_in = uInt(inputLeft_);
+            stream_.next_out = reinterpret_cast<Bytef*>(out + produced);
+            stream_.avail_out = uInt(size - produced);
+            const int z = inflate(&stream_, Z_NO_FLUSH);
+            produced = qint64(reinterpret_cast<char*>(stream_.next_out) - out);
+            inputAt_ = reinterpret_cast<char*>(stream_.next_in);
+            inputLeft_ = stream_.avail_in;
+            if (z == Z_STREAM_END) {
+                ended_ = true;  // bytes after the stream are not the member's
+            } else if (z == Z_BUF_ERROR && inputLeft_ == 0 && inputDone_) {
+                ended_ = true;  // a stream cut short: the CRC tells
+            } else if (z != Z_OK && z != Z_BUF_ERROR) {
+                failure_ = libzipText(ZIP_ER_ZLIB, z);
+                ended_ = true;
+            }
+        }
+        crc_ = quint32(crc32_z(crc_, reinterpret_cast<const Bytef*>(out), size_t(produced)));
+        total_ += quint64(produced);
+        if (produced > 0) return produced;
+        if (failure_.isEmpty() && member_.hasCrc && crc_ != member_.crc) failure_ = libzipText(ZIP_ER_CRC);
+        // libzip checks the size of stored data too, after the CRC.
+        if (failure_.isEmpty() && !inflating_ && total_ != member_.size) failure_ = libzipText(ZIP_ER_INCONS);
+        if (failure_.isEmpty()) return 0;
+        setText(why, failure_);
+        return -1;
+    }
+
+private:
+    static constexpr int kChunks = 3;
+    static constexpr qint64 kChunkSize = kBlockSize * 4;
+    struct Chunk {
+        QByteArray data;
+        qint64 size = 0;
+    };
+
+    // Reads and decrypts up to `size` raw bytes, never beyond the member's packed end (which
+    // spares libzip's checks of the raw stream).
+    qint64 readRaw(char* data, qint64 size, QString* why) {
+        size = std::min<qint64>(size, qint64(rawLeft_));
+        if (size == 0) return 0;
+        const zip_int64_t n = zip_fread(raw_.get(), data, zip_uint64_t(size));
+        if (n < 0) {
+            setText(why, QString::fromUtf8(zip_file_strerror(raw_.get())));
+            return -1;
+        }
+        rawLeft_ = n == 0 ? 0 : rawLeft_ - zip_uint64_t(n);  // a file cut short ends the input
+        keys_.decrypt(data, n);
+        return n;
+    }
+
+    // Reads and decrypts the raw member into the free chunks until it ends, fails or is stopped.
+    void decryptAhead() {
+        for (;;) {
+            int slot = 0;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stop_ || !free_.empty(); });
+                if (stop_) return;
+                slot = free_.back();
+                free_.pop_back();
+            }
+            QString error;
+            const qint64 n = readRaw(chunks_[slot].data.data(), kChunkSize, &error);
+            {
+                const std::lock_guard lock(mutex_);
+                if (n > 0) {
+                    chunks_[slot].size = n;
+                    ready_.push_back(slot);
+                }
+                rawEnded_ = n <= 0 || rawLeft_ == 0;
+                rawError_ = error;
+            }
+            wake_.notify_all();
+            if (n <= 0 || rawLeft_ == 0) return;
+        }
+    }
+
+    // Hands the chunk read last back and takes the next: its size, 0 at the end of the raw
+    // member, -1 when reading it failed (`failure_` set).
+    qint64 nextInput() {
+        if (!worker_.joinable()) {
+            const qint64 n = readRaw(chunks_[0].data.data(), kChunkSize, &failure_);
+            inputAt_ = chunks_[0].data.data();
+            return n;
+        }
+        std::unique_lock lock(mutex_);
+        if (current_ >= 0) {
+            free_.push_back(current_);
+            current_ = -1;
+            wake_.notify_all();
+        }
+        wake_.wait(lock, [this] { return !ready_.empty() || rawEnded_; });
+        if (ready_.empty()) {
+            if (rawError_.isEmpty()) return 0;
+            failure_ = rawError_;
+            return -1;
+        }
+        current_ = ready_.front();
+        ready_.pop_front();
+        inputAt_ = chunks_[current_].data.data();
+        return chunks_[current_].size;
+    }
+
+    const Member& member_;
+    // The worker's alone once it runs.
+    PkwareKeys keys_;
+    ZipFileHandle raw_;
+    zip_uint64_t rawLeft_ = 0;
+    // Shared with the worker, under `mutex_`.
+    std::array<Chunk, kChunks> chunks_;
+    std::vector<int> free_;
+    std::deque<int> ready_;
+    bool rawEnded_ = false;
+    QString rawError_;
+    bool stop_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread worker_;
+    // The reading thread's.
+    int current_ = -1;  // the chunk being inflated
+    char* inputAt_ = nullptr;
+    qint64 inputLeft_ = 0;
+    bool inputDone_ = false;
+    z_stream stream_{};
+    bool inflating_ = false;
+    bool ended_ = false;
+    QString failure_;
+    quint64 total_ = 0;
+    quint32 crc_ = 0;
+};
+
 // Reads the member completely (decrypting it and checking its CRC), handing each block
 // to `sink`. Stops as soon as more bytes arrive than `limit` or than the header states.
 template <typename Sink>
-ReadEnd readMember(zip_t* za, const Member& member, qint64 limit, const Sink& sink, const Progress& progress,
-                   QString* why) {
+ReadEnd readMember(zip_t* za, const Member& member, const QByteArray& password, qint64 limit, const Sink& sink,
+                   const Progress& progress, QString* why) {
     // libzip loses the sources it set up for a member whose encryption it cannot read (a
     // damaged flag reads as "strong encryption"): such a member is refused before it is opened.
     if (member.encryption != ZIP_EM_NONE && !zip_encryption_method_supported(member.encryption, 0)) {
-        setText(why, QStringLiteral("cannot open member: ") + libzipText(ZIP_ER_ENCRNOTSUPP));
+        setText(why, QStringLiteral("항목을 열 수 없습니다: ") + libzipText(ZIP_ER_ENCRNOTSUPP));
         return ReadEnd::Bad;
     }
+    // libzip's open checks the password against the header's check byte.
     ZipFileHandle zf(zip_fopen_index(za, member.index, 0));
     if (!zf) {
         setText(why, QStringLiteral("항목을 열 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
         const int code = zip_error_code_zip(zip_get_error(za));
         return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? ReadEnd::WrongPassword : ReadEnd::Bad;
     }
+    std::optional<PkwareReader> pkware;
+    if (readsAsPkware(member)) {
+        zf.reset();
+        pkware.emplace(member, password);
+        if (!pkware->open(za, why)) return ReadEnd::Bad;
+    }
+    QString readError;
+    const auto next = [&](char* data, qint64 size) -> qint64 {
+        if (pkware) return pkware->read(data, size, &readError);
+        const zip_int64_t n = zip_fread(zf.get(), data, zip_uint64_t(size));
+        if (n < 0) readError = QString::fromUtf8(zip_file_strerror(zf.get()));
+        return n;
+    };
     QByteArray block(kBlockSize, Qt::Uninitialized);
     quint64 total = 0;
     int lastPercent = -1;
@@ -169,9 +460,9 @@ ReadEnd readMember(zip_t* za, const Member& member, qint64 limit, const Sink& si
     };
     report(0);
     for (;;) {
-        const zip_int64_t n = zip_fread(zf.get(), block.data(), zip_uint64_t(block.size()));
+        const qint64 n = next(block.data(), block.size());
         if (n < 0) {
-            setText(why, QStringLiteral("항목을 읽을 수 없습니다: ") + QString::fromUtf8(zip_file_strerror(zf.get())));
+            setText(why, QStringLiteral("항목을 읽을 수 없습니다: ") + readError);
             return ReadEnd::Bad;
         }
         if (n == 0) break;
@@ -184,7 +475,7 @@ ReadEnd readMember(zip_t* za, const Member& member, qint64 limit, const Sink& si
             setText(why, QStringLiteral("항목이 머리글에 적힌 크기보다 깁니다"));
             return ReadEnd::Bad;
         }
-        if (!sink(block.constData(), qint64(n), why)) return ReadEnd::Bad;
+        if (!sink(block.constData(), n, why)) return ReadEnd::Bad;
         report(int(total * 100 / member.size));
     }
     if (total != member.size) {
@@ -220,7 +511,8 @@ bool verifyMember(const QString& archivePath, const QString& password, const Mat
         return false;
     }
     const auto discard = [](const char*, qint64, QString*) { return true; };
-    return readMember(za.get(), member, std::numeric_limits<qint64>::max(), discard, {}, why) == ReadEnd::Ok;
+    return readMember(za.get(), member, password.toUtf8(), std::numeric_limits<qint64>::max(), discard, {}, why) ==
+           ReadEnd::Ok;
 }
 
 // The writer's temporary files beside an archive: "<archive>.part", the new archive until it
@@ -495,7 +787,7 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
         setText(error, QStringLiteral("항목을 쓸 수 없습니다: ") + part.errorString());
         return false;
     };
-    switch (readMember(za.get(), member, sizeLimit, write, progress, &why)) {
+    switch (readMember(za.get(), member, password.toUtf8(), sizeLimit, write, progress, &why)) {
         case ReadEnd::Ok:
             break;
         case ReadEnd::TooLarge:

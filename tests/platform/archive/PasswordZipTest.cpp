@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include "ExternalTools.h"
 #include "FileSizeLimit.h"
@@ -66,7 +67,7 @@ struct Member {
 };
 
 void buildZip(const QString& path, const std::vector<Member>& members, const QString& password,
-              zip_uint16_t encryption = ZIP_EM_TRAD_PKWARE) {
+              zip_uint16_t encryption = ZIP_EM_TRAD_PKWARE, zip_int32_t method = ZIP_CM_DEFLATE) {
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(za, nullptr);
@@ -78,7 +79,7 @@ void buildZip(const QString& path, const std::vector<Member>& members, const QSt
         zip_source_t* src = zip_source_buffer(za, m.data.constData(), zip_uint64_t(m.data.size()), 0);
         const zip_int64_t i = zip_file_add(za, m.name.constData(), src, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(i, 0) << zip_strerror(za);
-        ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 6), 0);
+        ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(i), method, method == ZIP_CM_DEFLATE ? 6 : 0), 0);
         ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(i), encryption, password.toUtf8().constData()), 0);
     }
     ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
@@ -176,12 +177,26 @@ TEST(PasswordZip, ReadsArchivesOfOtherWriters) {
         writeFile(src + QLatin1Char('/') + name, data);
         ASSERT_EQ(RunTool(QStringLiteral("/usr/bin/zip"), {"-q", "-P", kPassword, archive, name}, src).exitCode, 0);
     };
+    // Stored members: Info-ZIP's header check byte comes from the file time, libzip's from the CRC.
+    const auto infoZipStored = [](const QString& folder, const QString& archive, const QByteArray& data,
+                                  const QString& name) {
+        const QString src = folder + QStringLiteral("/src");
+        QDir().mkpath(src);
+        writeFile(src + QLatin1Char('/') + name, data);
+        ASSERT_EQ(RunTool(QStringLiteral("/usr/bin/zip"), {"-q", "-0", "-P", kPassword, archive, name}, src).exitCode,
+                  0);
+    };
+    const auto libzipStored = [](const QString&, const QString& archive, const QByteArray& data, const QString& name) {
+        buildZip(archive, {{name.toUtf8(), data}}, kPassword, ZIP_EM_TRAD_PKWARE, ZIP_CM_STORE);
+    };
     const auto aes = [](const QString&, const QString& archive, const QByteArray& data, const QString& name) {
         buildZip(archive, {{name.toUtf8(), data}}, kPassword, ZIP_EM_AES_256);
     };
     const std::vector<Case> cases = {
         {"zip -P, upper case", QStringLiteral("X.BID"), infoZip},
         {"zip -P, lower case", QStringLiteral("x.bid"), infoZip},
+        {"zip -0 -P, stored", QStringLiteral("s.BID"), infoZipStored},
+        {"libzip, stored", QStringLiteral("t.BID"), libzipStored},
         {"libzip AES-256", QStringLiteral("a.BiD"), aes},
     };
     for (const Case& c : cases) {
@@ -205,18 +220,44 @@ TEST(PasswordZip, ReadsArchivesOfOtherWriters) {
     }
 }
 
+// libzip's text for an error, as a failed read reports it.
+QString libzipText(int code, int detail = 0) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_error_set(&error, code, detail);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// Flips a byte in the middle of the archive (of a one-member archive: of its packed data).
+void damageMiddle(const QString& path) {
+    QByteArray b = readAll(path);
+    b[b.size() / 2] = char(b[b.size() / 2] ^ 0x55);
+    writeFile(path, b);
+}
+
 TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
     const QByteArray data = sampleBytes(5000, 3);
     const auto members = [](std::vector<Member> m) {
         return [m](const QString& path) { buildZip(path, m, kPassword); };
     };
     const auto good = members({{"X.BID", data}});
+    // Damaged where blocks of the member have been written already.
+    const auto damagedLarge = [](zip_int32_t method) {
+        return [method](const QString& p) {
+            buildZip(p, {{"X.BID", sampleBytes(1 << 20, 8)}}, kPassword, ZIP_EM_TRAD_PKWARE, method);
+            damageMiddle(p);
+        };
+    };
+    const QString unreadable = QStringLiteral("항목을 읽을 수 없습니다: ");
     struct Case {
         const char* label;
         std::function<void(const QString& archive)> make;
         ExtractResult expected;
         const char* extractedName = nullptr;  // on Ok
         std::int64_t limit = std::int64_t(4) << 30;
+        QStringList messages = {};  // when set, the message is one of them
     };
     const std::vector<Case> cases = {
         {"wrong password",
@@ -226,6 +267,11 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
          ExtractResult::WrongPassword},
         {"no matching member", members({{"notes.txt", data}, {"dir.BID/", {}}}), ExtractResult::NotFound},
         {"empty member", members({{"X.BID", {}}}), ExtractResult::Empty},
+        {"empty stored member",
+         [](const QString& p) {
+             buildZip(p, {{"X.BID", {}}}, kPassword, ZIP_EM_TRAD_PKWARE, ZIP_CM_STORE);
+         },
+         ExtractResult::Empty},
         {"two members", members({{"a.BID", data}, {"sub/b.bid", data}}), ExtractResult::Several},
         {"climbing name", members({{"../x.BID", data}}), ExtractResult::Ok, "x.BID"},
         {"name in a folder", members({{"sub/x.BID", data}}), ExtractResult::Ok, "x.BID"},
@@ -240,11 +286,21 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
         {"damaged data",
          [&](const QString& p) {
              good(p);
-             QByteArray b = readAll(p);
-             b[b.size() / 2] = char(b[b.size() / 2] ^ 0x55);
-             writeFile(p, b);
+             damageMiddle(p);
          },
          ExtractResult::BadArchive},
+        {"damaged in the middle of a large deflated member",
+         damagedLarge(ZIP_CM_DEFLATE),
+         ExtractResult::BadArchive,
+         nullptr,
+         std::int64_t(4) << 30,
+         {unreadable + libzipText(ZIP_ER_ZLIB, Z_DATA_ERROR), unreadable + libzipText(ZIP_ER_CRC)}},
+        {"damaged in the middle of a large stored member",
+         damagedLarge(ZIP_CM_STORE),
+         ExtractResult::BadArchive,
+         nullptr,
+         std::int64_t(4) << 30,
+         {unreadable + libzipText(ZIP_ER_CRC)}},
         {"damaged flags read as strong encryption",  // refused without a leak
          [&](const QString& p) {
              good(p);
@@ -252,7 +308,10 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
              b[b.lastIndexOf("PK\x01\x02") + 8] = char(b[b.lastIndexOf("PK\x01\x02") + 8] | 0x40);
              writeFile(p, b);
          },
-         ExtractResult::BadArchive},
+         ExtractResult::BadArchive,
+         nullptr,
+         std::int64_t(4) << 30,
+         {QStringLiteral("항목을 열 수 없습니다: ") + libzipText(ZIP_ER_ENCRNOTSUPP)}},
         {"garbage", [&](const QString& p) { writeFile(p, sampleBytes(4000, 9)); }, ExtractResult::BadArchive},
         {"missing file", [](const QString&) {}, ExtractResult::BadArchive},
         {"a folder", [](const QString& p) { QDir().mkpath(p); }, ExtractResult::BadArchive},
@@ -282,6 +341,9 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
         EXPECT_FALSE(out.message.contains(kPassword));
         if (c.expected == ExtractResult::BadArchive || c.expected == ExtractResult::WrongPassword) {
             EXPECT_FALSE(out.message.isEmpty());
+        }
+        if (!c.messages.isEmpty()) {
+            EXPECT_TRUE(c.messages.contains(out.message)) << out.message.toStdString();
         }
         EXPECT_EQ(entries(f.root.path()), QStringList({QStringLiteral("archives"), QStringLiteral("target")}));
         EXPECT_EQ(entries(f.archives), archivesBefore);
@@ -333,6 +395,9 @@ TEST(PasswordZip, ExpectedStartStopsTheReadingAtOnce) {
     const Case cases[] = {
         {"begins as expected", start + sampleBytes(100000, 3), start, false, ExtractResult::Ok},
         {"begins otherwise, 8 MiB with a damaged tail", other, start, true, ExtractResult::WrongContent},
+        // More packed data than is decrypted ahead of the check: that reading stops as well.
+        {"begins otherwise, 4 MiB that does not pack", QByteArray("Not a database!!") + sampleBytes(4 << 20, 6), start,
+         false, ExtractResult::WrongContent},
         {"shorter than the expected start", "SQLite", start, false, ExtractResult::WrongContent},
         {"empty", {}, start, false, ExtractResult::Empty},
         {"no expected start", "any bytes", {}, false, ExtractResult::Ok},
