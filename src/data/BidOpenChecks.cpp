@@ -117,18 +117,16 @@ QString TableFault(tv::db::Query& q, const RowNaming& n) {
         select << QLatin1String(n.level);
         picks << QStringLiteral("%1 > %2").arg(QLatin1String(n.level)).arg(kMaxBillLevel);
     }
-    // Picks every text and blob (they sort above numbers), infinity and each number out of range;
-    // the bound is the largest double below the limit, so that the limit itself is picked.
-    const QString bound = QString::number(std::nextafter(double(kAmountLimit), 0.0), 'f', 3);
-    for (const ColumnDef& c : BidTableColumns(table)) {
-        if (c.type != ColumnType::Real || !present(c.name)) continue;
-        const QString col = QLatin1String(c.name);
-        amounts << col;
-        picks << QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(col, bound);
-    }
+    for (const ColumnDef& c : BidTableColumns(table))
+        if (c.type == ColumnType::Real && present(c.name)) amounts << QLatin1String(c.name);
+    // Picks every text and blob, infinity and each number out of range; the bound is the largest
+    // double below the limit, so that the limit itself is picked.
+    if (!amounts.isEmpty())
+        picks << QStringLiteral("OUTSIDE(:p_Bound, %1)").arg(amounts.join(QStringLiteral(", ")));
     if (picks.isEmpty()) return {};
     q.SetSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                  .arg((select + amounts).join(QStringLiteral(", ")), table, picks.join(QStringLiteral(" OR "))));
+    if (!amounts.isEmpty()) q.SetParam(QStringLiteral("p_Bound"), std::nextafter(double(kAmountLimit), 0.0));
     q.OpenForward();
     const int first = int(select.size());
     QString fault;

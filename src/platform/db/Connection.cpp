@@ -90,11 +90,40 @@ void ExactTotalFinal(sqlite3_context* ctx) {
     if (sum) delete *sum;
 }
 
+// OUTSIDE(bound, v1, ...): 1 when a value is text or a blob, or a number outside -bound..bound;
+// else 0 (NULL passes). One call in place of a comparison pair per column, for scans that look
+// for values a reader would refuse.
+void Outside(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 1) return sqlite3_result_error(ctx, "OUTSIDE needs a bound", -1);
+    const double bound = sqlite3_value_double(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER: {
+                const double v = double(sqlite3_value_int64(argv[i]));
+                if (v < -bound || v > bound) return sqlite3_result_int(ctx, 1);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_value_double(argv[i]);
+                if (!(v >= -bound && v <= bound)) return sqlite3_result_int(ctx, 1);
+                break;
+            }
+            default:
+                return sqlite3_result_int(ctx, 1);
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
 // Functions that our SQL uses and SQLite lacks (IIF needs none: SQLite's built-in iif
-// already treats a NULL condition as false), and EXACT_TOTAL.
+// already treats a NULL condition as false), EXACT_TOTAL and OUTSIDE.
 void RegisterFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function_v2(db, "INT", 1, flags, nullptr, JetInt, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw detail::LastError(db);
+    if (sqlite3_create_function_v2(db, "OUTSIDE", -1, flags, nullptr, Outside, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw detail::LastError(db);
     if (sqlite3_create_function_v2(db, "EXACT_TOTAL", 1, flags, nullptr, nullptr, ExactTotalStep, ExactTotalFinal,
                                    nullptr) != SQLITE_OK)
