@@ -43,13 +43,30 @@ struct LevelSums {
     long double cost[4] = {0, 0, 0, 0};   // material, labour, expense, total cost
 };
 
-// One bill row as the recalculation reads it: the key, kind, class (upper-cased), level,
-// quantity and the eight amounts; `stored` marks the amounts held as numbers (not NULL or text).
-// Only what the run needs, so that a part's rows take little memory.
+// What the run does with a row, by its kind and class.
+enum class RowRole : quint8 {
+    Untouched,  // sundry-expense rows and rows of other classes
+    Item,       // a priced item row
+    RolledUp,   // a group whose children's sums it takes
+    Group,      // a group that is not rolled up (PS, government-supplied, ...)
+};
+
+// `cls` upper-cased.
+RowRole RoleOf(const QString& kind, const QString& cls) {
+    const bool item = IsItemClass(cls) && IsPricedItemKind(kind);
+    const bool group = IsGroupClass(cls);
+    if (IsSundryKind(kind) || (!item && !group)) return RowRole::Untouched;
+    if (item) return RowRole::Item;
+    return IsRolledUpGroupKind(kind) ? RowRole::RolledUp : RowRole::Group;
+}
+
+// One bill row as the recalculation reads it: the key, its role, level, quantity and the eight
+// amounts; `stored` marks the amounts held as numbers (not NULL or text). Only what the run
+// needs, so that a part's rows take little memory.
 struct DetailRow {
     QVariant detailKey;           // BD_DetailCd bound back as read
     std::optional<qint64> rowid;  // the row's rowid when it is written by it
-    QString kind, cls;
+    RowRole role = RowRole::Untouched;
     qint64 level = 0;
     double qty = 0;
     std::array<double, tv::data::kAmountColumnCount> values{};  // in kAmountColumns order
@@ -117,8 +134,7 @@ void ReadPartRows(tv::db::Query& q, qint64 partCd, bool byRowid, std::vector<Det
     for (; !q.Eof(); q.Next()) {
         DetailRow r;
         r.detailKey = q.FieldByIndex(iDetail).Value();
-        r.kind = q.FieldByIndex(iKind).AsString();
-        r.cls = q.FieldByIndex(iClass).AsString().toUpper();
+        r.role = RoleOf(q.FieldByIndex(iKind).AsString(), q.FieldByIndex(iClass).AsString().toUpper());
         for (int k = 0; k < tv::data::kAmountColumnCount; ++k)
             r.stored[size_t(k)] = ReadAmount(q.FieldByIndex(iAmount[k]), r.values[size_t(k)]);
         r.level = q.FieldByIndex(iLevel).AsInteger();
@@ -184,14 +200,12 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
             for (const DetailRow& row : rows) {
                 current = &row;
                 const qint64 n = row.level;
-                const bool item = IsItemClass(row.cls) && IsPricedItemKind(row.kind);
-                const bool group = IsGroupClass(row.cls);
-                if (IsSundryKind(row.kind) || (!item && !group)) {
-                    // sundry-expense rows and rows of other classes are not touched
+                if (row.role == RowRole::Untouched) {
+                    // not touched
                 } else if (n < 1) {
                     // A row above the top level has no place in the sums.
                     report.Error(QStringLiteral("Error~!!") + partText + u',' + DetailText(row));
-                } else if (item) {
+                } else if (row.role == RowRole::Item) {
                     LevelSums& s = sums[n];
                     const long double m = row.values[0], l = row.values[1], e = row.values[2];
                     const std::array<long double, 4> price = {m, l, e, splitPrices ? m + l + e : row.values[3]};
@@ -210,7 +224,7 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                             else
                                 store.SetItemAmounts(part, row.detailKey, values[0], costs);
                         });
-                } else if (IsRolledUpGroupKind(row.kind)) {
+                } else if (row.role == RowRole::RolledUp) {
                     const auto below = sums.find(n + 1);
                     const LevelSums children = below != sums.end() ? below->second : LevelSums{};
                     long double cost[4];
