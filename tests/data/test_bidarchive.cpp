@@ -9,6 +9,7 @@
 #include "ExternalTools.h"
 
 #include "FileSizeLimit.h"
+#include "WrongPassword.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -161,6 +162,10 @@ TEST_F(BidArchiveTest, UnpackResults) {
         return path;
     };
     const QString good = zip(QStringLiteral("good.bid"), {QStringLiteral("x.BID")}, password);
+    const QString otherPassword = bids_ + QStringLiteral("/pw.bid");
+    ASSERT_TRUE(tv::test::WriteRefusingPassword(otherPassword, password, [&] {
+        zip(QStringLiteral("pw.bid"), {QStringLiteral("x.BID")}, QStringLiteral("other"));
+    }));
     const QString damaged = bids_ + QStringLiteral("/damaged.bid");
     QByteArray bytes = ReadAll(good);
     for (int i = 40; i < bytes.size() - 40; i += 7) bytes[i] = char(bytes[i] ^ 0x5a);
@@ -208,8 +213,7 @@ TEST_F(BidArchiveTest, UnpackResults) {
          QStringLiteral("입찰 파일 안의 입찰 자료가 너무 커서 풀지 않았습니다.")},
         {"a damaged archive", damaged, kUnpackError, {}, damagedWords},
         {"a truncated archive", truncated, kUnpackError, {}, damagedWords},
-        {"another password",
-         zip(QStringLiteral("pw.bid"), {QStringLiteral("x.BID")}, QStringLiteral("other")),
+        {"another password", otherPassword,
          kUnpackError,
          {},
          QStringLiteral("입찰 파일의 암호가 맞지 않아 풀 수 없습니다.")},

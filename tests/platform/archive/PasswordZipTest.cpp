@@ -15,6 +15,7 @@
 
 #include "ExternalTools.h"
 #include "FileSizeLimit.h"
+#include "WrongPassword.h"
 
 #include <functional>
 #include <ostream>
@@ -262,7 +263,8 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
     const std::vector<Case> cases = {
         {"wrong password",
          [&](const QString& p) {
-             buildZip(p, {{"X.BID", data}}, QStringLiteral("other"));
+             ASSERT_TRUE(tv::test::WriteRefusingPassword(
+                 p, kPassword, [&] { buildZip(p, {{"X.BID", data}}, QStringLiteral("other")); }));
          },
          ExtractResult::WrongPassword},
         {"no matching member", members({{"notes.txt", data}, {"dir.BID/", {}}}), ExtractResult::NotFound},

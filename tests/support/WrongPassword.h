@@ -1,0 +1,38 @@
+#pragma once
+// A traditional-PKWARE member tells a wrong password by one check byte of its header, whose
+// other bytes the writer draws at random: once in 256 archives a wrong password passes the
+// check and the member then reads as damaged data. A fixture that stands for a wrong password
+// is written again until libzip's opening refuses the password.
+#include <QFile>
+#include <QString>
+#include <zip.h>
+
+#include <functional>
+
+namespace tv::test {
+
+// Whether opening the archive's first member with `password` answers that the password is wrong.
+inline bool RefusesPassword(const QString& archive, const QString& password) {
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+    if (!za) return false;
+    zip_file_t* member = zip_fopen_index_encrypted(za, 0, 0, password.toUtf8().constData());
+    const bool refused = !member && zip_error_code_zip(zip_get_error(za)) == ZIP_ER_WRONGPASSWD;
+    if (member) zip_fclose(member);
+    zip_discard(za);
+    return refused;
+}
+
+// Writes the archive with `write` until its first member refuses `password` (false when twenty
+// writings in a row let it pass, which a writer of random headers does not).
+inline bool WriteRefusingPassword(const QString& archive, const QString& password,
+                                  const std::function<void()>& write) {
+    for (int i = 0; i < 20; ++i) {
+        QFile::remove(archive);
+        write();
+        if (RefusesPassword(archive, password)) return true;
+    }
+    return false;
+}
+
+}  // namespace tv::test
