@@ -130,6 +130,14 @@ void RegisterFunctions(sqlite3* db) {
         throw detail::LastError(db);
 }
 
+// Before anything reads the schema: a file's own schema is not trusted to run functions with
+// side effects, and SQL cannot corrupt the file on purpose (writable_schema, journal_mode=OFF,
+// writes to sqlite_dbpage). False when SQLite refused.
+bool Guard(sqlite3* db) {
+    return sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK &&
+           sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK;
+}
+
 // Before the first connection: SQLite keeps no count of the memory it takes (nobody asks for it),
 // which would take a global lock at every allocation.
 void ConfigureSqlite() {
@@ -181,8 +189,7 @@ private:
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(file_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
                 SQLITE_OK &&
-            sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK &&
-            sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK &&
+            Guard(db) &&
             // A first read takes the new connection into the WAL.
             sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
             sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -222,12 +229,7 @@ void Connection::Open(const QString& path, const QString& /*password: SQLite has
         if (rc != SQLITE_OK) throw detail::LastError(db);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_handler(db, detail::WaitForLock, nullptr);
-        // Before anything reads the schema: a file's own schema is not trusted to run functions
-        // with side effects, and SQL cannot corrupt the file on purpose (writable_schema,
-        // journal_mode=OFF, writes to sqlite_dbpage).
-        if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
-            sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK)
-            throw detail::LastError(db);
+        if (!Guard(db)) throw detail::LastError(db);
         // The first read of the schema tells a file that is no SQLite database.
         Exec(db, "SELECT count(*) FROM sqlite_master");
         // SQLite falls back to read-only for a write-protected file; we need to write.
