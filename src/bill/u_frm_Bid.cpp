@@ -284,6 +284,8 @@ void BillWindow::BuildPanes() {
     stk_Detail->setObjectName(QStringLiteral("stk_Detail"));
     advcg_BidDetail = Grid("advcg_BidDetail", stk_Detail);
     SetupDetailGrid(v_, advcg_BidDetail->grid(), bid_.InputType);
+    // 비고 ends the shown columns: it takes the room left beside them (kind labels show whole).
+    advcg_BidDetail->setFillColumn(advcg_BidDetail->grid().columnIndex(QStringLiteral("BD_Memo")));
     stk_Detail->addWidget(advcg_BidDetail);
     if (v_.assessed) {
         QWidget* host = stk_Detail;

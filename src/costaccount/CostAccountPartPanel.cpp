@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -64,8 +65,39 @@ QString CostAccountPartPanel::Name(int row) const { return advcg_BidPart->grid()
 
 int CostAccountPartPanel::CurrentRow() const { return advcg_BidPart->grid().currentRow(); }
 
-int CostAccountPartPanel::LeastWidth() const {
-    const tv::grid::GridView& view = *advcg_BidPart;
+int WholeGridWidth(const tv::grid::GridView& view) {
+    int width =
+        2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width() + view.horizontalHeader()->length();
+    if (view.verticalHeader()->isVisible()) width += view.verticalHeader()->width();
+    return width;
+}
+
+void FitPartSplit(QSplitter& split, const tv::grid::GridView& list, const tv::grid::GridView& shown) {
+    const int room = split.width() - split.handleWidth();
+    if (room <= 0) return;
+    const int left = std::max(PartListLeastWidth(list), room - WholeGridWidth(shown));
+    split.setSizes({left, std::max(0, room - left)});
+}
+
+void YieldTextColumns(tv::grid::GridView& view, const QStringList& yielding, const QString& last, int room) {
+    tv::grid::GridModel& g = view.grid();
+    const int lastCol = g.columnIndex(last);
+    if (lastCol < 0 || room <= 0) return;
+    const QHeaderView& header = *view.horizontalHeader();
+    int excess =
+        WholeGridWidth(view) - header.length() + header.sectionPosition(lastCol) + header.sectionSize(lastCol) - room;
+    const int least = view.textsWidth({QStringLiteral("가나다라마바")});
+    for (const QString& name : yielding) {
+        const int c = g.columnIndex(name);
+        if (excess <= 0) return;
+        if (c < 0 || g.isHiddenColumn(c)) continue;
+        const int give = std::min(excess, std::max(0, g.columnWidth(c) - least));
+        g.setColumnWidth(c, g.columnWidth(c) - give);
+        excess -= give;
+    }
+}
+
+int PartListLeastWidth(const tv::grid::GridView& view) {
     const int names = view.grid().columnIndex(QStringLiteral("qz_Name"));
     const int beginning = std::min(view.columnWidth(names), 8 * view.fontMetrics().averageCharWidth());
     return 2 * view.frameWidth() + view.horizontalHeader()->sectionPosition(names) + beginning +

@@ -2,6 +2,7 @@
 // The part list beside a part-by-part cost statement: the parts of the bid ("원안부분" and
 // "대안부분") and the alternative items ("대안공종"), coloured by class; choosing a row asks the
 // window to show that part's or item's statement.
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -11,6 +12,20 @@ class Connection;
 namespace tv::grid {
 class GridView;
 }
+class QSplitter;
+
+// The width that shows every column of the grid without scrolling sideways.
+int WholeGridWidth(const tv::grid::GridView& view);
+// The least width of a part list (PartListColumns) beside a table: its columns up to the part
+// names and the beginning of the names (a name cut shows whole in its tool tip).
+int PartListLeastWidth(const tv::grid::GridView& list);
+// Gives the table beside a part list its whole width and the list the rest, at least its least
+// width.
+void FitPartSplit(QSplitter& split, const tv::grid::GridView& list, const tv::grid::GridView& shown);
+// Narrows the text columns `yielding`, in their order and each down to a few characters, until
+// the grid shows its columns up to `last` within `room` pixels (a cut text shows whole in its tool
+// tip).
+void YieldTextColumns(tv::grid::GridView& view, const QStringList& yielding, const QString& last, int room);
 
 class CostAccountPartPanel : public QWidget {
     Q_OBJECT
@@ -24,9 +39,6 @@ public:
     bool IsItem(int row) const;
     QString Name(int row) const;
     int CurrentRow() const;
-    // The least width the list is given beside a statement: its columns up to the part names and
-    // the beginning of the names (a name cut shows whole in its tool tip).
-    int LeastWidth() const;
 
     // A row was chosen (also by Fill's choice of the first row).
     std::function<void(int row)> onChosen;

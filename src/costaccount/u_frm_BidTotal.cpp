@@ -1,4 +1,5 @@
 #include "costaccount/u_frm_BidTotal.h"
+#include "costaccount/CostAccountPartPanel.h"
 #include "dialogs/ToolButtons.h"
 
 #include "costaccount/rpt_qrpt_BidTotal.h"
@@ -112,7 +113,8 @@ void BidTotalWindow::BuildPages() {
     overallLayout->addWidget(advcg_BidTotal_All);
     pgc_BidTotal->addTab(overall, kOverallCaption);
 
-    auto* parts = new QSplitter(Qt::Horizontal);
+    auto* parts = split_ = new QSplitter(Qt::Horizontal);
+    connect(parts, &QSplitter::splitterMoved, this, [this] { splitMoved_ = true; });
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -202,6 +204,7 @@ void BidTotalWindow::LoadPartTotal(const QString& code, PartClass cls) {
     tv::costaccount::ReadPartTotal(dm_.ADOConn, code, cls, SumLevel(), fill.Sink());
     fill.Finish();
     AutoSizeGridColumns(*advcg_BidTotal_Part);
+    YieldNames(*advcg_BidTotal_Part);
 }
 
 void BidTotalWindow::LoadInciPartTotal(const QString& code, PartClass cls) {
@@ -212,6 +215,17 @@ void BidTotalWindow::LoadInciPartTotal(const QString& code, PartClass cls) {
     tv::costaccount::ReadInciPartTotal(dm_.ADOConn, code, cls, SumLevel(), fill.Sink());
     fill.Finish();
     AutoSizeGridColumns(*advcg_InciBidTotal_Part);
+    YieldNames(*advcg_InciBidTotal_Part);
+}
+
+void BidTotalWindow::YieldNames(GridView& table) {
+    // Beside the list at its least width, the names and sizes give way to the totals.
+    if (split_ && !splitMoved_ && split_->width() > 0) {
+        const int room = split_->width() - split_->handleWidth() - PartListLeastWidth(*advcg_BidPart);
+        YieldTextColumns(table, {QStringLiteral("qz_Size"), QStringLiteral("BD_Size"), QStringLiteral("qz_Name")},
+                         QStringLiteral("qz_TCost"), room);
+    }
+    FitPartSplit();
 }
 
 QString BidTotalWindow::PartCode(int row) const { return advcg_BidPart->grid().cell(QStringLiteral("qz_Cd"), row); }
@@ -226,6 +240,18 @@ bool BidTotalWindow::IncidentalView() const { return incidentalButtons && incide
 void BidTotalWindow::ShowPartGrid() {
     advcg_InciBidTotal_Part->hide();
     advcg_BidTotal_Part->show();
+    FitPartSplit();
+}
+
+void BidTotalWindow::resizeEvent(QResizeEvent* event) {
+    Tfrm_ChildFrame::resizeEvent(event);
+    FitPartSplit();
+}
+
+void BidTotalWindow::FitPartSplit() {
+    if (!split_ || splitMoved_) return;
+    const GridView& shown = advcg_InciBidTotal_Part->isHidden() ? *advcg_BidTotal_Part : *advcg_InciBidTotal_Part;
+    ::FitPartSplit(*split_, *advcg_BidPart, shown);
 }
 
 void BidTotalWindow::EmptyInciGrid() {
@@ -306,6 +332,7 @@ void BidTotalWindow::rg_IncidentalClick(int index) {
             LoadInciPartTotal(PartCode(row), PartClassOf(row));
         advcg_BidTotal_Part->hide();
         advcg_InciBidTotal_Part->show();
+        FitPartSplit();
     });
 }
 

@@ -20,6 +20,7 @@ class OpenBid;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 class SummaryReport;
@@ -76,6 +77,7 @@ public:
 
 protected:
     void FormActivate() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildToolStrip();
@@ -85,6 +87,11 @@ private:
     tv::costaccount::PartClass PartClassOf(int row) const;
     void ShowPartGrid();
     void EmptyInciGrid();
+    // The part table shown beside the part list gets its whole width, unless the user moved the
+    // splitter.
+    void FitPartSplit();
+    // After a load: the table's text columns give way until its 합계 shows beside the list.
+    void YieldNames(tv::grid::GridView& table);
 
     const tv::costaccount::BidTotalVariant& v_;
     OpenBid& openBid_;
@@ -93,6 +100,8 @@ private:
     tv::dialogs::CommandScope command_;
     bool alternativeHiddenForGood_ = false;  // no part open to an alternative bid
     bool incidentalAllowed_ = false;         // the bid has an incidental bid
+    QSplitter* split_ = nullptr;             // the part list beside the part table
+    bool splitMoved_ = false;                // by the user
 };
 
 // Registers both windows with the window registry under their class names.

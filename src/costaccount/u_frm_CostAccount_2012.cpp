@@ -19,12 +19,10 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -45,14 +43,6 @@ const QString kCorrectionFailedText =
 // Widens every shown column to its texts, so that no name, rate or heading is cut.
 void FitColumns(tv::grid::GridView& view) {
     for (int c = 0; c < view.grid().columnCount(); ++c) view.widenToContent(c);
-}
-
-// The width that shows every column of the grid without scrolling sideways.
-int WholeWidth(const tv::grid::GridView& view) {
-    int width =
-        2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width() + view.horizontalHeader()->length();
-    if (view.verticalHeader()->isVisible()) width += view.verticalHeader()->width();
-    return width;
 }
 
 QToolButton* FlatButton(const char* name, const QString& caption, QWidget* parent) {
@@ -291,12 +281,9 @@ void CostAccountWindow::resizeEvent(QResizeEvent* event) {
 
 void CostAccountWindow::FitPartSplit() {
     if (!split_ || splitMoved_) return;
-    const int room = split_->width() - split_->handleWidth();
-    if (room <= 0) return;
     const tv::grid::GridView& shown =
         advcg_CostAccount_InciPart->isVisibleTo(this) ? *advcg_CostAccount_InciPart : *advcg_CostAccount_Tot;
-    const int list = std::max(partPanel->LeastWidth(), room - WholeWidth(shown));
-    split_->setSizes({list, std::max(0, room - list)});
+    ::FitPartSplit(*split_, *partPanel->advcg_BidPart, shown);
 }
 
 void CostAccountWindow::ChoosePart(int row) {

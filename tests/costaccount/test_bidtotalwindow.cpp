@@ -96,6 +96,31 @@ TEST(BidTotalWindow, ActivationBuildsBothTablesOnThePartPage) {
     EXPECT_FALSE(w->rg_Incidental->isVisible());
 }
 
+// On a screen 1024 wide the part table shows its names and its 합계 beside the part list, in the
+// incidental view too: a long name and size give way.
+TEST(BidTotalWindow, PartTableShowsItsTotalAt1024) {
+    tv::test::BidSpec spec = WithIncidental(tv::test::SummaryFixtureSpec());
+    spec.PartByCd(1).rows[0].name =
+        QStringLiteral("공통가설공사 및 가설건축물 설치와 해체 (현장사무실, 창고, 숙소 포함)");
+    spec.PartByCd(1).rows[1].size = QStringLiteral("합판 3회 사용, 내수합판 12mm, 박리제 도포 및 청소 포함");
+    OpenedBid bid(spec);
+    RegisterSummaryWindows();
+    tv::test::MdiHost narrow({1024, 768});
+    BidTotalWindow* w = narrow.Open<BidTotalWindow>(QStringLiteral("Tfrm_BidTotal"), *bid);
+    ASSERT_NE(w, nullptr);
+    const auto shown = [](const tv::grid::GridView& view, const char* column) {
+        const int c = view.grid().columnIndex(QLatin1String(column));
+        const int x = view.columnViewportPosition(c);
+        return x >= 0 && x + view.columnWidth(c) <= view.viewport()->width();
+    };
+    EXPECT_TRUE(shown(*w->advcg_BidPart, "qz_PartName"));
+    EXPECT_TRUE(shown(*w->advcg_BidTotal_Part, "qz_Name"));
+    EXPECT_TRUE(shown(*w->advcg_BidTotal_Part, "qz_TCost"));
+    w->incidentalButtons->button(1)->click();
+    EXPECT_TRUE(shown(*w->advcg_InciBidTotal_Part, "qz_Name"));
+    EXPECT_TRUE(shown(*w->advcg_InciBidTotal_Part, "qz_TCost"));
+}
+
 TEST(BidTotalWindow, AFailingStatementIsReportedAndTheWindowStays) {
     OpenedBid bid(tv::test::SummaryFixtureSpec(),
                   [](tv::db::Connection& c) { c.ExecScript(QStringLiteral("DROP TABLE QZ_Loop")); });

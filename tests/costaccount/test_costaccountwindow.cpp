@@ -318,6 +318,39 @@ TEST_F(CostAccountWindowTest, OverallPageShowsTheChosenViewAndPrintsIt) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// Page 1 brings each part's first VAT row up to date and writes nothing else: part 2's 부가가치세
+// two won off its 10 % of 200,000,000 is rewritten, its second code-5 row stays empty; part 1's
+// 부가가치세 one won off is kept by page 0 and page 1.
+TEST_F(CostAccountWindowTest, OverallPageWritesOnlyTheFirstVatRowOfEachPart) {
+    BidSpec spec = tv::test::PartCostBid();
+    for (auto& s : spec.sundry)
+        if (s.name == QStringLiteral("부가가치세")) s.fixedAmount = 60000001;
+    spec.SundryRows(R"(
+        부가가치세 | 10 | 5 | | 6 | part=2 | fixed=20000002
+        공사보험료 | 1  | 5 | | 6 | part=2
+    )");
+    OpenedBid& bid = Build(spec);
+    ASSERT_TRUE(Open(QStringLiteral("Tfrm_CostAccount")));
+    const auto stored = [&](const char* name, int part) {
+        return bid.Value(QStringLiteral("SELECT IFNULL(CAST(BD_TCost AS INTEGER), 'empty') FROM Bid_Detail WHERE "
+                                        "BD_Kind = '6' AND BP_Cd = %1 AND BD_Name = '%2'")
+                             .arg(part)
+                             .arg(QString::fromUtf8(name)));
+    };
+    EXPECT_EQ(stored("부가가치세", 1), QStringLiteral("60000001"));
+    w->pgc_CostAccount->setCurrentIndex(1);
+    EXPECT_EQ(stored("부가가치세", 1), QStringLiteral("60000001"));
+    EXPECT_EQ(stored("부가가치세", 2), QStringLiteral("20000000"));
+    EXPECT_EQ(stored("공사보험료", 2), QStringLiteral("empty"));
+    const tv::grid::GridModel& g = w->advcg_CostAccountTot_Ori->grid();
+    QString vat;
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(QStringLiteral("qz_Name"), r) == QStringLiteral("부가가치세"))
+            vat = g.cell(QStringLiteral("qz_TCost"), r);
+    EXPECT_EQ(vat, QStringLiteral("80,000,001"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(CostAccountWindowTest, ItemsViewWithoutItemsIsRefusedAndThePageKept) {
     OpenedBid& bid = Build(tv::test::PartCostBid());
     bid.Exec(QStringLiteral("UPDATE Bid_Part SET BP_AlterYN = 'Y' WHERE BP_Cd = 2"));

@@ -84,7 +84,7 @@ SELECT * FROM (
   UNION ALL
   SELECT '3', '4', 's', 9223372036854775807, '[계]', t.nt, 0, NULL, 0, '', '', 0 FROM t
   UNION ALL
-  SELECT '4', '4', CAST(MAX(BD_DetailCd) AS TEXT), MAX(BD_DetailCd), BD_Name, TOTAL(BD_TCost), MAX(BD_Qty),
+  SELECT '4', '4', CAST(MAX(BD_DetailCd) AS TEXT), MAX(BD_DetailCd), BD_Name, TOTAL(ROUND(BD_TCost)), MAX(BD_Qty),
          CAST(MAX(BD_SumPQty) AS INTEGER), MAX(BD_DRate), MAX(BD_Memo), MAX(BD_EstimateGJ),
          CASE WHEN COUNT(*) = 1 AND MIN(BP_Cd) = :p_BP_Cd THEN MIN(BP_Cd) ELSE 0 END
   FROM d WHERE BD_Level = 1 AND BD_SundryPos = '4' GROUP BY BD_Name
@@ -411,7 +411,7 @@ int CostStatement::VatRow() const {
         const StatementRow& r = rows_[i];
         if (r.place != StatementPos::AfterGrandTotal || !r.hasBaseCode || r.baseCode != 5 || r.writePart != mainPart_)
             continue;
-        if (r.kind.trimmed() == QLatin1String("H")) return int(i) + 1;
+        if (!policy_.pass.holdEveryVat && r.kind.trimmed() == QLatin1String("H")) return int(i) + 1;
         last = int(i) + 1;
     }
     return last;
@@ -448,6 +448,8 @@ RateInputs CostStatement::Inputs(long double labour) const {
     in.fixedFee = GuaranteeFixedFee();
     return in;
 }
+
+long double CostStatement::VatByRate(const StatementRow& r) const { return TruncWon(Pct(sums_.GrandTotal, r.ratio)); }
 
 RateAmount CostStatement::Rate(int code, long double r, long double d, const RateInputs& in) const {
     return policy_.rates.rateAmount ? policy_.rates.rateAmount(code, r, d, in) : ComputedRateAmount(code, r, d, in);
@@ -646,12 +648,13 @@ void CostStatement::AddChangeToSubtotals(const StatementRow& changed, long doubl
     }
 }
 
-int CostStatement::RecalcRowsAfterTotal() {
+int CostStatement::RecalcRowsAfterTotal(bool hold) {
     const auto total = std::find_if(rows_.begin(), rows_.end(),
                                     [](const StatementRow& r) { return r.role == StatementRole::GrandTotal; });
     if (total == rows_.end()) return -1;
     const size_t first = size_t(total - rows_.begin());
     const StatementSums& s = sums_;
+    const int vatRow = hold ? VatRow() : -1;
     long double summed = 0;
     for (size_t i = first; i < rows_.size(); ++i) {
         StatementRow& r = rows_[i];
@@ -674,8 +677,12 @@ int CostStatement::RecalcRowsAfterTotal() {
             if (code == 5) amount = TruncWon(Pct(SumETCostTotal(), r.ratio));
             if (code == 6) amount = TruncWon(Pct(s.MaterialSubtotal - s.MaterialTax, r.ratio));
         } else {
-            if (code == 5) amount = TruncWon(Pct(s.GrandTotal, r.ratio));
+            if (code == 5) amount = VatByRate(r);
             if (code == 6) amount = TruncWon(Pct(s.MaterialSubtotal, r.ratio));
+        }
+        if (hold && code == 5 && amount && std::fabs(*amount - r.amount) == 1) {
+            if (int(i) + 1 == vatRow) vatCorrection_ = *amount - r.amount;
+            amount = r.amount;
         }
         if (amount && r.writePart) {
             summed += *amount - r.amount;
@@ -711,14 +718,19 @@ QString CostStatement::Activate(bool recalcAll) {
     vatCorrection_ = 0;
     warning_.clear();
     ReadExceptRate();
-    Load();
+    const bool holdEvery = policy_.pass.holdEveryVat;
+    const auto load = [&] {
+        Load(!holdEvery);
+        if (holdEvery) RecalcRowsAfterTotal(true);
+    };
+    load();
     const long double held = vatAtLoad_;
     QString message;
     if (!ReadOnly() && (policy_.pass.activationPass || recalcAll)) {
         message = RecalcSundryRates(recalcAll);
-        Load();
+        load();
     }
-    const int vat = VatRow();
+    const int vat = holdEvery ? -1 : VatRow();
     if (vat > 0) {
         const long double stored = Row(vat).amount;
         if (held == stored + 1) {
@@ -731,6 +743,24 @@ QString CostStatement::Activate(bool recalcAll) {
     }
     tx.Commit();
     return message;
+}
+
+void CostStatement::RecalcFirstVat() {
+    tv::db::Transaction tx(db_, tv::db::Transaction::Nesting::Savepoint);
+    OperationScope operation(*this);
+    Load(false);
+    const auto vat = std::find_if(rows_.begin(), rows_.end(), [](const StatementRow& r) {
+        return r.place == StatementPos::AfterGrandTotal && r.hasBaseCode && r.baseCode == 5 && r.writePart;
+    });
+    if (vat != rows_.end() && vat->ratio > 0) {
+        const long double change = VatByRate(*vat) - vat->amount;
+        if (std::fabs(change) > 1) {
+            vat->SetAmount(vat->amount + change);
+            UpdateSundryAmount(*vat);
+            AddChangeToSubtotals(*vat, change);
+        }
+    }
+    tx.Commit();
 }
 
 tv::data::EntryResult CostStatement::ValidateEnteredAmount(int row, const QString& typed) const {

@@ -178,6 +178,10 @@ struct CostAccountPolicy {
         long double checkAllowanceNum = 1, checkAllowanceDen = 1;
         bool netInAllPass = true;       // the recompute-all pass sets the net amounts
         bool passOnLoadedSums = false;  // a raised labour row leaves the labour base of the pass
+        // The activation keeps every code-5 row after [총합계] that lies one won off its VAT by
+        // rate, and the VAT row is the last code-5 row (the single-rate windows); false: it keeps
+        // the VAT row read before the load, the one marked "H", else the last.
+        bool holdEveryVat = false;
     } pass;
 
     // The amounts of the rate rows. Set by the single-rate windows (their formulas), _Est_Ver5
@@ -287,8 +291,8 @@ public:
     bool ReadOnly() const;
     const CostAccountPolicy& Policy() const { return policy_; }
     QString FormulaTextOf(const StatementRow& row) const;
-    // The VAT row: of the main part's code-5 rows of position 7 the one marked "H", else the last;
-    // -1 when there is none.
+    // The VAT row: of the main part's code-5 rows of position 7 the one marked "H" (unless the
+    // policy holds every VAT row), else the last; -1 when there is none.
     int VatRow() const;
     int ContractTotalRow() const;                                    // [도급비계]; -1
     int FindRow(const QString& pos, const QString& detailCd) const;  // -1
@@ -307,7 +311,8 @@ public:
     void FillETCost();
     // One pass over the rate rows; answers the list message ("" when nothing changed).
     QString RecalcSundryRates(bool all = false);
-    int RecalcRowsAfterTotal();
+    // With `hold` a code-5 row one won off its VAT by rate keeps its amount.
+    int RecalcRowsAfterTotal(bool hold = false);
     int ShiftVat(long double amount);
     long double SumETCostNet() const;    // NetSumBeforeSundry
     long double SumETCostTotal() const;  // NetSumBeforeTotal
@@ -318,6 +323,10 @@ public:
     // A typed amount: taken (stored) with the text to store (shownText), or refused; `error` is
     // shown first (also with a taken, truncated amount).
     tv::data::EntryResult ValidateEnteredAmount(int row, const QString& text) const;
+    // The overall page's step for one part or item (SetScope): its first code-5 row after
+    // [총합계] with a rate takes the VAT by rate when it lies more than one won off it; nothing
+    // else is written.
+    void RecalcFirstVat();
     // Writes a typed amount of an editable row and recomputes. Answers the pass's message.
     QString CommitAmount(int row, long double amount);
     // The correction dialog's OK: the VAT row takes `newTax`, [도급비계] shows `newTotal`.
@@ -351,6 +360,8 @@ private:
         int exceptions_;
     };
     RateInputs Inputs(long double labour) const;
+    // TruncWon([총합계] × rate) of a code-5 row outside purchase-tax mode.
+    long double VatByRate(const StatementRow& r) const;
     RateAmount Rate(int code, long double r, long double d, const RateInputs& in) const;
     bool IsPass(int code) const { return Rate(code, 0, 0, {}).computed; }
     bool HasMemo(int code) const;

@@ -207,7 +207,7 @@ SELECT * FROM (
   UNION ALL
   SELECT '3', '4', 's', 9223372036854775807, '[계]', t.nt, 0, NULL, '', 0 FROM t
   UNION ALL
-  SELECT '4', '4', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(tc), 0, NULL, '',
+  SELECT '4', '4', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(ROUND(tc)), 0, NULL, '',
          CASE WHEN COUNT(*) = 1 THEN :p_Cd ELSE 0 END
   FROM k WHERE lvl = 1 AND place = '4' GROUP BY name
   UNION ALL

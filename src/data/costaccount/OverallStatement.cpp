@@ -23,7 +23,7 @@ SELECT * FROM (
          CASE n.QL_Num WHEN 1 THEN t.sm WHEN 2 THEN t.sl ELSE t.se END AS qz_SumTCost, '' AS qz_Kind
   FROM n, t
   UNION ALL
-  SELECT CAST(place AS TEXT), CAST(place AS TEXT), CAST(MIN(cd) AS TEXT), MIN(cd), name, TOTAL(tc), ''
+  SELECT CAST(place AS TEXT), CAST(place AS TEXT), CAST(MIN(cd) AS TEXT), MIN(cd), name, TOTAL(ROUND(tc)), ''
   FROM r WHERE place IN ('1', '2', '3') GROUP BY place, name
   UNION ALL
   SELECT CAST(n.QL_Num AS TEXT), CAST(n.QL_Num AS TEXT), 's', 9223372036854775807, '[소 계]',
@@ -33,7 +33,7 @@ SELECT * FROM (
   SELECT '3', '4', 's', 9223372036854775807, '[계]', t.nt, '' FROM t
   UNION ALL
   SELECT '4', CASE WHEN (SELECT view FROM v) = 1 THEN '5' ELSE '4' END, CAST(MAX(cd) AS TEXT), MAX(cd), name,
-         TOTAL(tc), ''
+         TOTAL(ROUND(tc)), ''
   FROM k WHERE lvl = 1 AND place = '4' GROUP BY name
   UNION ALL
   SELECT '5', CASE WHEN v.view = 1 THEN '6' ELSE '5' END, CASE WHEN v.view = 1 THEN CAST(t.cps AS TEXT) ELSE '0' END,
@@ -46,7 +46,7 @@ SELECT * FROM (
   UNION ALL
   SELECT '6', '7', 's', 9223372036854775807, '[총합계]', t.nt + t.ra4 + t.ps + t.ex, '' FROM t
   UNION ALL
-  SELECT '7', '7', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(tc), '' FROM k WHERE lvl = 1 AND place = '6' GROUP BY name
+  SELECT '7', '7', CAST(MAX(cd) AS TEXT), MAX(cd), name, TOTAL(ROUND(tc)), '' FROM k WHERE lvl = 1 AND place = '6' GROUP BY name
   UNION ALL
   SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.nt + t.ra4 + t.ps + t.ex + t.ra6, '' FROM t
   UNION ALL
@@ -106,7 +106,7 @@ std::optional<BillScan> RecalcVat(tv::db::Connection& db, const TBid_Info& info,
             KeepScan(context, scan->second);
             statement.UseScan(std::move(context));
         }
-        statement.Activate();
+        statement.RecalcFirstVat();
     }
     tx.Commit();
     return scans.all;

@@ -46,6 +46,7 @@ const CostAccountPolicy& SingleRatePolicy() {
         p.editing.typedCutByTruncWon = true;
         p.texts.vatSentence.clear();
         p.pass.activationPass = false;
+        p.pass.holdEveryVat = true;
         p.editing.lockAssessedKind = true;
         p.texts.changedLineSuffix = QStringLiteral(
             "가 최하적용요율보다 적어서 지정요율로 자동계산 되었습니다.\r"
@@ -58,10 +59,10 @@ const CostAccountPolicy& SingleRatePolicy() {
 void LoadTotalStatement(tv::db::Connection& db, LoadContext& context, std::vector<StatementRow>& rows,
                         StatementSums& sums) {
     LoadPlainStatement(db, context, rows, sums);
-    // No purchase-tax mode and no second rate; the "H" mark still names the VAT row.
+    // No purchase-tax mode and no second rate; no mark names the VAT row.
     sums = {};
     for (StatementRow& r : rows) {
-        if (r.kind.trimmed() != QLatin1String("H")) r.kind.clear();
+        r.kind.clear();
         r.dRate = 0;
         r.memo.clear();
         if (r.place == StatementPos::AfterNetTotal) {

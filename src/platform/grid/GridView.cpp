@@ -309,6 +309,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
         applying_ = true;
         model_->setColumnWidth(col, size);
         applying_ = false;
+        if (col != fillColumn_) fitFillColumn();
     });
     measureFiguresInFont();
     applyLayout();
@@ -350,6 +351,28 @@ void GridView::changeEvent(QEvent* event) {
         measureFiguresInFont();
         fitFigures(0, model_->columnCount() - 1, true);
     }
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    const bool done = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize) fitFillColumn();
+    return done;
+}
+
+void GridView::setFillColumn(int col) {
+    fillColumn_ = col;
+    fillLeast_ = col >= 0 && col < model_->columnCount() ? model_->columnWidth(col) : 0;
+    fitFillColumn();
+}
+
+void GridView::fitFillColumn() {
+    const int col = fillColumn_;
+    if (applying_ || col < 0 || col >= model_->columnCount() || isColumnHidden(col)) return;
+    int others = 0;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (c != col && !isColumnHidden(c)) others += columnWidth(c);
+    const int width = std::max(fillLeast_, viewport()->width() - others);
+    if (width != model_->columnWidth(col)) model_->setColumnWidth(col, width);
 }
 
 int GridView::textMargin() const { return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1; }
@@ -407,6 +430,7 @@ void GridView::applyLayout() {
     verticalHeader()->viewport()->update();
     applying_ = false;
     followCurrent(g.currentColumn(), g.currentRow());
+    fitFillColumn();
 }
 
 // Hides the fixed rows from the scrolling part (the header draws them). `extra` rows were just

@@ -73,6 +73,9 @@ public:
     // The height that shows each line of every cell of the row (at least the default row height);
     // a cell merged across rows is left to the rows it spans.
     int contentHeight(int row) const;
+    // The column takes the room the other shown columns leave in the view, never less than its
+    // width when this is called (-1: none), so that a last text column shows what fits on screen.
+    void setFillColumn(int col);
 
     using QTableView::edit;
 
@@ -82,6 +85,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyboardSearch(const QString&) override {}
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     friend class GridDelegate;
@@ -94,6 +98,7 @@ private:
     void fitFigures(int first, int last, bool filled);
     int textMargin() const;
     int contentWidth(int col, bool ownCellsOnly) const;
+    void fitFillColumn();
     QFont cellFont(int col, int row) const;
 
     GridModel* model_;
@@ -101,6 +106,7 @@ private:
     bool applying_ = false;
     int hiddenTop_ = 0;            // rows hidden at the top of the scrolling part
     std::vector<int> figureSeen_;  // per column, the figure width it was last fitted to
+    int fillColumn_ = -1, fillLeast_ = 0;
 };
 
 }  // namespace tv::grid

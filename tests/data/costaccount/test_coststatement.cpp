@@ -1101,6 +1101,129 @@ TEST(OverallStatement, ItemsViewWithoutItemsComputesNothing) {
     EXPECT_EQ(Stored(bid, "부가가치세"), 0);
 }
 
+// ---- the VAT rows of the older windows ------------------------------------------------------
+
+// The by-part bid with several code-5 rows one won off their rates and fractional rate amounts.
+// Part 1: 기타경비 1,000.4; [총합계] 600,001,000, so 부가가치세 (10 %) 60,000,100, 공사보험료 (1 %)
+// 6,000,010 and 환경보전비 (2 % of the material 300,000,000) 6,000,000; stored 60,000,101, 6,000,009
+// and 5. Part 2: 기타경비 2,000.4; [총합계] 200,002,000, so 부가가치세 20,000,200 (stored two won
+// above) and 공사보험료 2,000,020 (stored empty).
+BidSpec SeveralVatBid() {
+    BidSpec b = tv::test::PartCostBid();
+    SetSundry(b, "기타경비", [](tv::test::SundryRow& r) { r.fixedAmount = 1000.4; });
+    SetSundry(b, "부가가치세", [](tv::test::SundryRow& r) { r.fixedAmount = 60000101; });
+    b.SundryRows(R"(
+        공사보험료 | 1   | 5 | | 6 | fixed=6000009
+        환경보전비 | 2   | 6 | | 6 | fixed=5
+        기타경비   | 5.3 | 4 | | 3 | part=2 | fixed=2000.4
+        부가가치세 | 10  | 5 | | 6 | part=2 | fixed=20000202
+        공사보험료 | 1   | 5 | | 6 | part=2
+    )");
+    return b;
+}
+
+// Item 7 (90,000,000) with its 부가가치세 one won below 9,000,000 and a second code-5 row after it
+// one won above 1 %.
+void AddItemWithSeveralVat(OpenedBid& bid) {
+    tv::test::AddAlternativeItem(bid);
+    bid.Exec(QStringLiteral(
+        "UPDATE Alternative_Detail SET AD_TCost = 8999999 WHERE AM_Cd = 7 AND AD_Name = '부가가치세';"
+        "INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_Level, AD_Name, AD_SundryPos, "
+        "AD_SumPQty, AD_Qty, AD_TCost) VALUES (99999, 7, 'S', '6', 1, '공사보험료', '6', 5, 1, 900001);"));
+}
+
+TEST(OlderWindowsVat, ByPartWindowKeepsEveryCodeFiveRowOneWonOff) {
+    OpenedBid bid(SeveralVatBid());
+    AddItemWithSeveralVat(bid);
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(), tv::costaccount::LoadScopeStatement);
+    s.SetScope(1);
+    s.Activate();
+    EXPECT_EQ(Shown(s, "[총합계]"), 600001000);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 60000101);
+    EXPECT_EQ(Stored(bid, "공사보험료"), 6000009);
+    EXPECT_EQ(Stored(bid, "환경보전비"), 6000000);
+    // The correction starts from the VAT by rate of the last code-5 row.
+    EXPECT_EQ(s.VatRow(), RowOf(s, "공사보험료"));
+    EXPECT_EQ(s.VatCorrection(), 1);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 600001000 + 60000101 + 6000009 + 6000000);
+    ExpectAddsUp(s, "part 1");
+    // An accepted edit stores the VAT by rate on every row.
+    s.CommitAmount(RowOf(s, "작업부산물"), 0);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 60000100);
+    EXPECT_EQ(Stored(bid, "공사보험료"), 6000010);
+    EXPECT_EQ(s.VatCorrection(), 0);
+
+    s.SetScope(2);
+    s.Activate();
+    EXPECT_EQ(Shown(s, "[총합계]"), 200002000);
+    EXPECT_EQ(Stored(bid, "부가가치세", 2), 20000200);
+    EXPECT_EQ(Stored(bid, "공사보험료", 2), 2000020);
+    EXPECT_EQ(s.VatCorrection(), 0);
+
+    s.SetScope(7, true);
+    s.Activate();
+    EXPECT_EQ(StoredItem(bid, "부가가치세"), 8999999);
+    EXPECT_EQ(StoredItem(bid, "공사보험료"), 900001);
+    EXPECT_EQ(s.VatCorrection(), -1);
+}
+
+TEST(OlderWindowsVat, TotalWindowKeepsEveryCodeFiveRowOneWonOff) {
+    // [총합계] 850,000,000: 부가가치세 85,000,000, 공사보험료 8,500,000.
+    BidSpec b = OlderPlainBid();
+    SetSundry(b, "부가가치세", [](tv::test::SundryRow& r) { r.fixedAmount = 85000001; });
+    b.SundryRows("공사보험료 | 1 | 5 | | 6 | fixed=8499999");
+    OpenedBid bid(b);
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(), tv::costaccount::LoadTotalStatement);
+    s.Activate();
+    EXPECT_EQ(Stored(bid, "부가가치세"), 85000001);
+    EXPECT_EQ(Stored(bid, "공사보험료"), 8499999);
+    // The VAT row is the last code-5 row, whatever the mark "H" says.
+    EXPECT_EQ(s.VatRow(), RowOf(s, "공사보험료"));
+    EXPECT_EQ(s.VatCorrection(), 1);
+    s.ApplyVatCorrection(8500000, Shown(s, "[도급비계]") + 1);
+    EXPECT_EQ(Stored(bid, "공사보험료"), 8500000);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 85000001);
+    EXPECT_EQ(s.VatCorrection(), 0);
+}
+
+// The overall page writes only the first VAT row of each part and item, and only when it lies
+// more than one won off its rate; its merged rows add their rows' whole-won figures.
+TEST(OlderWindowsVat, OverallPageWritesOnlyTheFirstVatRow) {
+    using tv::costaccount::OverallView;
+    OpenedBid bid(SeveralVatBid());
+    AddItemWithSeveralVat(bid);
+    std::optional<tv::costaccount::BillScan> scan =
+        tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, OverallView::Original);
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(Stored(bid, "부가가치세"), 60000101);
+    EXPECT_EQ(Stored(bid, "공사보험료"), 6000009);
+    EXPECT_EQ(Stored(bid, "환경보전비"), 5);
+    EXPECT_EQ(Stored(bid, "부가가치세", 2), 20000200);
+    EXPECT_EQ(bid.Value(QStringLiteral("SELECT IFNULL(BD_TCost, 'empty') FROM Bid_Detail WHERE BP_Cd = 2 AND "
+                                       "BD_Name = '공사보험료'")),
+              QStringLiteral("empty"));
+
+    CostStatement s(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                    tv::costaccount::OverallLoader(OverallView::Original, std::move(scan)));
+    s.SetScope(-1);
+    s.Load(false);
+    ExpectAddsUp(s, "overall");
+    // 1,000.4 and 2,000.4 at their whole won; [소 계] 100,000,000 + 3,000.
+    EXPECT_EQ(Shown(s, "기타경비"), 3000);
+    EXPECT_EQ(Shown(s, "[총합계]"), 800003000);
+    EXPECT_EQ(Shown(s, "부가가치세"), 60000101 + 20000200);
+    EXPECT_EQ(Shown(s, "[도급비계]"), 800003000 + 80000301 + 6000009 + 5);
+
+    tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, OverallView::ItemsOnly);
+    EXPECT_EQ(StoredItem(bid, "부가가치세"), 8999999);
+    EXPECT_EQ(StoredItem(bid, "공사보험료"), 900001);
+    bid.Exec(
+        QStringLiteral("UPDATE Alternative_Detail SET AD_TCost = 8999998 WHERE AM_Cd = 7 AND AD_Name = '부가가치세'"));
+    tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, OverallView::ItemsOnly);
+    EXPECT_EQ(StoredItem(bid, "부가가치세"), 9000000);
+    EXPECT_EQ(StoredItem(bid, "공사보험료"), 900001);
+}
+
 // ---- the incidental view of a part -----------------------------------------------------------
 
 TEST(IncidentalStatement, ContractBesideSubcontractPerLine) {

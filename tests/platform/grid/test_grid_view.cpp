@@ -247,6 +247,30 @@ TEST_F(GridViewTest, HiddenColumnsAndWidthsFollowTheModel) {
     EXPECT_EQ(view->columnWidth(Name), g.columnWidth(Name));
 }
 
+// A fill column takes the room the other shown columns leave, follows the view's width and the
+// other columns' widths, and never gets narrower than it was.
+TEST_F(GridViewTest, FillColumnTakesTheRoomLeft) {
+    GridModel& g = view->grid();
+    const auto others = [&] {
+        int sum = 0;
+        for (int c = 0; c < g.columnCount(); ++c)
+            if (c != Title && !view->isColumnHidden(c)) sum += view->columnWidth(c);
+        return sum;
+    };
+    view->setFillColumn(Title);
+    EXPECT_EQ(view->columnWidth(Title), view->viewport()->width() - others());
+    EXPECT_EQ(g.columnWidth(Title), view->columnWidth(Title));
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    view->resize(800, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(view->columnWidth(Title), view->viewport()->width() - others());
+    view->horizontalHeader()->resizeSection(Name, 170);  // the user widens another column
+    EXPECT_EQ(view->columnWidth(Title), view->viewport()->width() - others());
+    view->resize(300, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(view->columnWidth(Title), 120);
+}
+
 // A column widens (never narrows) to the widest line of its own cells in each cell's font; a
 // cell merged across columns counts for none of them. A row is as tall as its most lines.
 TEST_F(GridViewTest, WidensToItsLinesAndGrowsToThem) {
