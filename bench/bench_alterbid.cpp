@@ -64,7 +64,7 @@ void BM_AlterImport(benchmark::State& state) {
     }
     for (auto _ : state) {
         try {
-            tv::altinci::ImportAlterTextFile(bid.dm.ADOConn, file, 100);
+            tv::altinci::ImportAlterTextFile(bid.dm.ADOConn, file, 100, bid.SplitPrices());
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             break;
@@ -77,7 +77,7 @@ void BM_AlterImport(benchmark::State& state) {
 // The reading part alone: decode, check, amounts, multipliers and roll-up, nothing stored.
 void BM_AlterRead(benchmark::State& state) {
     const QString file = TextFile(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(tv::altinci::ReadAlterTextFile(file, 100).size());
+    for (auto _ : state) benchmark::DoNotOptimize(tv::altinci::ReadAlterTextFile(file, 100, true).size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

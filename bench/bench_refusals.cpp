@@ -90,13 +90,13 @@ void ExpectRefused(benchmark::State& state, F&& read) {
 
 void BM_AlterRefused_LongCode(benchmark::State& state) {
     const QString& file = LongCodeFile();
-    for (auto _ : state) ExpectRefused(state, [&] { tv::altinci::ReadAlterTextFile(file, 100); });
+    for (auto _ : state) ExpectRefused(state, [&] { tv::altinci::ReadAlterTextFile(file, 100, true); });
 }
 BENCHMARK(BM_AlterRefused_LongCode)->Unit(benchmark::kMillisecond);
 
 void BM_AlterRefused_MillionLines(benchmark::State& state) {
     const QString& file = ManyLinesFile();
-    for (auto _ : state) ExpectRefused(state, [&] { tv::altinci::ReadAlterTextFile(file, 100); });
+    for (auto _ : state) ExpectRefused(state, [&] { tv::altinci::ReadAlterTextFile(file, 100, true); });
 }
 BENCHMARK(BM_AlterRefused_MillionLines)->Unit(benchmark::kMillisecond);
 

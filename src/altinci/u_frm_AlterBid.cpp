@@ -536,7 +536,8 @@ void Tfrm_AlterBid::sbtn_Load_AlterBidClick() {
         {.parent = this, .filters = {QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)")}});
     if (path.isEmpty()) return;
     WaitCursor wait;
-    command_.Run([&] { tv::altinci::ImportAlterTextFile(dm_.ADOConn, path, amCd.toLongLong()); });
+    command_.Run(
+        [&] { tv::altinci::ImportAlterTextFile(dm_.ADOConn, path, amCd.toLongLong(), openBid_.SplitPrices()); });
     command_.Run([&] {
         LoadAlterDetailGrid(amCd);
         LoadSundryGrid(amCd);

@@ -165,8 +165,11 @@ void Tfrm_IncidentalBid::LoadInciDetailGrid(const QString& bpCd, const QString& 
     const int n = LoadDetailGrid(bid_.dm, g, bpCd.trimmed(), imCd.trimmed());
     g.setCurrentRow(1);
     g.onRowChanging = keep;
-    if (bpCd.trimmed().isEmpty() || imCd.trimmed().isEmpty()) return;
     stb_Panel0->setText(QStringLiteral("갯수:") + QString::number(n));
+    if (bpCd.trimmed().isEmpty() || imCd.trimmed().isEmpty()) {
+        stb_Panel1->clear();  // no row to give a ratio of
+        return;
+    }
     AutoSizeGridColumns(*advcg_InciDetail);
     HighlightGridRow(g, 0, 1, kHighlight);
 }

@@ -90,10 +90,12 @@ QString Ratio(const QString& contract, const QString& subcontract) {
     return FormatFloatMask(ToFloat(subcontract) / base * 100, 0, 3, false) + QStringLiteral(" %");
 }
 
-// A text at (x, y) in a box `width` wide: one label, or a memo over the lines it wraps into.
+// A text at (x, y) in a box `width` wide: one label, or a memo over the lines it wraps into
+// between words. A word wider than the box prints smaller, so that no word is broken.
 // Answers the bottom of a wrapped text, or 0 for one line.
-double AddText(Band& band, double x, double y, double width, double lineBox, const QString& text, const Font& font) {
+double AddText(Band& band, double x, double y, double width, double lineBox, const QString& text, const Font& wanted) {
     if (text.isEmpty()) return 0;
+    const Font font = tv::report::FitWords(text, wanted, width);
     const QStringList lines = tv::report::WrapText(text, font, width);
     if (lines.size() <= 1) {
         band.addLabel({}, {x, y, width, lineBox}, text, font);

@@ -249,7 +249,12 @@ void CostAccountWindow::LoadCostAccountOverall() {
         overall_ = std::move(overall);
         loaded = true;
     });
-    if (!loaded) return;
+    if (!loaded) {
+        // The grid keeps the figures it shows, and the choice goes back to their variant.
+        if (rg_Alternative->isVisibleTo(this)) rg_AlternativeButtons->button(overallShown_)->setChecked(true);
+        return;
+    }
+    overallShown_ = int(view);
     overall_->WriteGrid(advcg_CostAccountTot_Ori->grid());
     FitColumns(*advcg_CostAccountTot_Ori);
 }

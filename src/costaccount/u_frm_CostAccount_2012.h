@@ -82,6 +82,7 @@ private:
     tv::dialogs::CommandScope command_;
     std::unique_ptr<tv::costaccount::CostStatement> statement_;
     std::unique_ptr<tv::costaccount::CostStatement> overall_;
+    int overallShown_ = 0;  // the variant whose figures the overall grid holds
     bool validating_ = false;
     QSplitter* split_ = nullptr;  // with a part list
     bool splitMoved_ = false;     // by the user

@@ -1,5 +1,6 @@
 #include "dialogs/PerfPriceCheck.h"
 
+#include "data/BillRow.h"
 #include "data/ErrorText.h"
 #include "data/OpenBid.h"
 #include "dialogs/u_frm_SijJuk.h"
@@ -47,9 +48,9 @@ QString MainMaterialsSql(bool withPrice) {
     return QStringLiteral(
                "SELECT B.BP_NAME, A.BD_DETAILCD, A.BD_NAME, A.BD_SIZE, A.BD_UNIT, A.BD_QTY%1 "
                "FROM Bid_Detail A, Bid_Part B "
-               "WHERE B.BP_CD = A.BP_CD AND A.BD_CLASS = 'S' AND A.BD_MEMO = :p_Memo "
+               "WHERE B.BP_CD = A.BP_CD AND A.BD_CLASS = %2 AND A.BD_MEMO = :p_Memo "
                "ORDER BY B.BP_CD, A.BD_DETAILCD")
-        .arg(withPrice ? QStringLiteral(", A.BD_TSPRICE") : QString());
+        .arg(withPrice ? QStringLiteral(", A.BD_TSPRICE") : QString(), tv::data::kItemClassSql);
 }
 
 PerfCheckResult RunPerfPriceCheck(QWidget* owner, OpenBid* bid, bool showMessages) {

@@ -41,56 +41,21 @@ QStringList MmPrintLines(const QString& text) {
         f.setKerning(false);
         return QFontMetricsF(f);
     }();
-    auto width = [](const QString& s) {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1).isSpace()) --n;  // blanks at a line's end hang past the edge
-        return metrics.horizontalAdvance(s.left(n));
-    };
     auto trimmedRight = [](QString s) {
         qsizetype n = s.size();
         while (n > 0 && s.at(n - 1).isSpace()) --n;
         s.truncate(n);
         return s;
     };
+    const auto width = [](const QString& s) { return metrics.horizontalAdvance(s); };
 
     QString all = text;
     all.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (all.endsWith(QLatin1Char('\n'))) all.chop(1);  // a memo lists no line after a final break
     QStringList out;
     if (text.isEmpty()) return out;
-    for (const QString& para : all.split(QLatin1Char('\n'))) {
-        // Words with the blanks that follow them.
-        QStringList words;
-        for (qsizetype i = 0; i < para.size();) {
-            qsizetype j = i;
-            while (j < para.size() && !para.at(j).isSpace()) ++j;
-            while (j < para.size() && para.at(j).isSpace()) ++j;
-            words << para.mid(i, j - i);
-            i = j;
-        }
-        QString line;
-        for (QString word : words) {
-            if (width(line + word) <= kMmPrintTextPx) {
-                line += word;
-                continue;
-            }
-            if (!line.isEmpty()) {
-                out << trimmedRight(line);
-                line.clear();
-            }
-            // A word wider than the memo breaks where it overflows.
-            while (width(word) > kMmPrintTextPx) {
-                qsizetype n = 1;
-                while (n < word.size() && width(word.left(n + 1)) <= kMmPrintTextPx) ++n;
-                if (n < word.size() && word.at(n - 1).isHighSurrogate()) --n;
-                if (n <= 0) n = 1;
-                out << word.left(n);
-                word = word.mid(n);
-            }
-            line = word;
-        }
-        out << trimmedRight(line);
-    }
+    for (const QString& para : all.split(QLatin1Char('\n')))
+        for (const QString& line : tv::report::BreakWords(para, kMmPrintTextPx, width)) out << trimmedRight(line);
     return out;
 }
 
@@ -105,6 +70,14 @@ const Font kValueFont{QString::fromLatin1(tv::report::kKoreanFont), 10};
 
 constexpr double kBandWidth = 170;  // A4 less margins of 20 mm
 constexpr double kBoxTop = 24, kRow = 7;
+constexpr double kPad = 0.8;  // text inset from a cell's rules
+
+// A ruled cell: the rules on `rect`, the text kPad inside them, so that no rule covers a figure.
+Element& AddCell(Band& band, const QString& name, const QRectF& rect, unsigned rules, const Font& font,
+                 Qt::Alignment align) {
+    band.addShape({}, rect, rules);
+    return band.addLabel(name, rect.adjusted(kPad, 0, -kPad, 0), {}, font, align);
+}
 
 // qrl_Title, qrl_EstimateGJ and the five-row item box.
 void AddTitleBand(Band& band) {
@@ -142,9 +115,8 @@ void AddTitleBand(Band& band) {
                                              QString::fromUtf8(c.caption), kCaptionFont, Qt::AlignCenter);
             caption.frame = AllSides;
             x += c.captionWidth;
-            Element& value = band.addLabel(QLatin1String(c.label), {x, y, c.valueWidth, kRow}, {}, kValueFont,
-                                           (c.figure ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            value.frame = AllSides;
+            AddCell(band, QLatin1String(c.label), {x, y, c.valueWidth, kRow}, AllSides, kValueFont,
+                    (c.figure ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             x += c.valueWidth;
         }
         y += kRow;
@@ -248,9 +220,9 @@ Tfrm_rep_Danga::Tfrm_rep_Danga(const ReasonGeneration& generation) : ReasonRepor
         Element& h = head.addLabel(QStringLiteral("qrh_%1").arg(i + 1), {x, 0, w, 7}, QString::fromUtf8(captions[i]),
                                    header, Qt::AlignCenter);
         h.frame = AllSides;
-        Element& d = detail.addLabel(QLatin1String(labels[i]), {x, 0, w, 5}, {}, line,
-                                     (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-        d.frame = tv::report::LeftSide | tv::report::RightSide | tv::report::BottomSide;
+        AddCell(detail, QLatin1String(labels[i]), {x, 0, w, 5},
+                tv::report::LeftSide | tv::report::RightSide | tv::report::BottomSide, line,
+                (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
         x += w;
     }
 

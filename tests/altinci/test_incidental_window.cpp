@@ -101,6 +101,15 @@ TEST(IncidentalWindow, DeleteAsksThenRemovesTheSubcontractAndShowsTheNext) {
     EXPECT_TRUE(w.Codes(QStringLiteral("1")).isEmpty());
     EXPECT_EQ(w.List().cell(QStringLiteral("IM_Cd"), 1), QStringLiteral("2"));
     EXPECT_EQ(w.Detail().rowCount(), 4);
+    EXPECT_EQ(w.window->stb_Panel0->text(), QStringLiteral("갯수:3"));
+    // The part's last subcontract: the status bar counts the emptied grid.
+    w.Detail().setCurrentRow(3);
+    EXPECT_FALSE(w.window->stb_Panel1->text().isEmpty());
+    w.window->sbtn_DeleteInciBid->click();
+    EXPECT_EQ(w.List().cell(QStringLiteral("IM_Cd"), 1), QString());
+    EXPECT_EQ(w.Detail().cell(QStringLiteral("ID_Name"), 1), QString());
+    EXPECT_EQ(w.window->stb_Panel0->text(), QStringLiteral("갯수:0"));
+    EXPECT_EQ(w.window->stb_Panel1->text(), QString());
 }
 
 // "물량분기": a new subcontract split in the dialog, then listed last and shown.

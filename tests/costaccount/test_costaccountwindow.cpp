@@ -356,12 +356,25 @@ TEST_F(CostAccountWindowTest, ItemsViewWithoutItemsIsRefusedAndThePageKept) {
     bid.Exec(QStringLiteral("UPDATE Bid_Part SET BP_AlterYN = 'Y' WHERE BP_Cd = 2"));
     ASSERT_TRUE(Open(QStringLiteral("Tfrm_CostAccount")));
     w->pgc_CostAccount->setCurrentIndex(1);
-    const int rows = w->advcg_CostAccountTot_Ori->grid().rowCount();
+    const auto figures = [&] {
+        const tv::grid::GridModel& g = w->advcg_CostAccountTot_Ori->grid();
+        QStringList out;
+        for (int r = 1; r < g.rowCount(); ++r)
+            out << g.cell(QStringLiteral("qz_Name"), r) + u'|' + g.cell(QStringLiteral("qz_TCost"), r);
+        return out;
+    };
+    w->rg_AlternativeButtons->button(1)->click();  // part 1 alone
+    const QStringList shown = figures();
     w->rg_AlternativeButtons->button(2)->click();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
               QStringLiteral("Error : 부가가치세 계산을 하는 도중 문제가 발생하였습니다.\n대공종이 없습니다."));
-    EXPECT_EQ(w->advcg_CostAccountTot_Ori->grid().rowCount(), rows);
+    EXPECT_EQ(figures(), shown);
+    // The ticked button is that of the figures shown, and so is the printed caption.
+    EXPECT_EQ(w->rg_AlternativeButtons->checkedId(), 1);
+    QString text, error;
+    ASSERT_TRUE(PrintedText(*w, QStringLiteral("kept.pdf"), &text, &error)) << error.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("대안입찰(원안부분+대안공종)"))) << text.toStdString();
 }
 
 TEST_F(CostAccountWindowTest, IncidentalViewOfThePartAndBackOnANewChoice) {

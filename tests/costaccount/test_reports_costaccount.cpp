@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -569,6 +570,44 @@ TEST(CostStatementPageFormula, MultiLineFormulaPushesTheFollowingLinesDown) {
     ASSERT_TRUE(next);
     EXPECT_NEAR(next->y, rule->y + 8 - 3.7, 0.01);
     EXPECT_EQ(Overlap(doc, page), "");
+}
+
+// A name breaks only between its words: one word wider than its box prints smaller on one
+// line (the standard sundry names of an alternative item), a name of several words wraps
+// between them in its own size.
+TEST(CostStatementPageNames, NamesBreakOnlyBetweenWords) {
+    std::vector<Row> rows = kPlain;
+    const auto at = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return !std::strcmp(r.pos, "4"); });
+    rows.insert(at - 2, {{"3", "1510", "건설하도급보증수수료", "1,000,000"},
+                         {"3", "1520", "공사이행보증서발급수수료", "2,000,000"}});
+    const auto grid = MakeGrid(rows);
+    const TBid_Info bid = Bid();
+    const tv::report::Font expense{QString::fromLatin1(tv::report::kFixedKoreanFont), 10};
+    for (const CostReportLayout layout : {CostReportLayout::Ori, CostReportLayout::Ori2}) {
+        SCOPED_TRACE(LayoutName(layout));
+        const CostReportGeometry& g = CostReportGeometryOf(layout);
+        Tqrpt_CostAccount report(layout, *grid, bid);
+        const Document doc = report.Layout();
+        const Page& page = doc.pages[0];
+        for (const char* name : {"건설하도급보증수수료", "공사이행보증서발급수수료"}) {
+            const Item* it = FindText(page, QString::fromUtf8(name));
+            ASSERT_TRUE(it) << name;
+            const double box = g.formulaX - 1 - g.rowNameX;
+            EXPECT_LE(tv::report::TextWidth(it->text, doc.font(*it)), box + 0.01) << name;
+            const double natural = tv::report::TextWidth(it->text, expense);
+            if (natural > box) {
+                EXPECT_LT(doc.font(*it).size, 10) << name;
+            } else {
+                EXPECT_EQ(doc.font(*it).size, 10) << name;
+            }
+        }
+        for (const char* word : {"공사이행보증서", "발급수수료"}) {
+            const Item* it = FindText(page, QString::fromUtf8(word));
+            ASSERT_TRUE(it) << word;
+            EXPECT_EQ(doc.font(*it).size, 10) << word;
+        }
+        EXPECT_EQ(Overlap(doc, page), "");
+    }
 }
 
 // ---- captions ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,38 @@ TEST_F(PrintFixture, BreakdownOfAPaperWithoutRowsPrintsOneEmptyLine) {
     // one detail line: five cells ruled left, right and below, no text
     EXPECT_EQ(count(stored, Item::Kind::Line) - count(none, Item::Kind::Line), 15);
     EXPECT_EQ(count(stored, Item::Kind::Text), count(none, Item::Kind::Text));
+}
+
+// Every figure of the item box and the breakdown keeps an inner margin from the rules of its
+// cell, so that the preview's rule covers no digit.
+TEST_F(PrintFixture, FiguresKeepAMarginFromTheRulesOfTheirCells) {
+    tv::reason::ReasonPaperPrint paper = Paper(ReasonGenerationVer5(), paper1);
+    paper.danga.push_back({QStringLiteral("큰 금액"), "999,999,999", "", "", "999,999,999"});
+    Tfrm_rep_ReasonPaper paperReport(ReasonGenerationVer5());
+    paperReport.Fill(tv::test::TestLabels(), paper);
+    Tfrm_rep_Danga danga(ReasonGenerationVer5());
+    danga.Fill(tv::test::TestLabels(), paper);
+    for (const Document& doc : {paperReport.Layout(), danga.Layout()}) {
+        int figures = 0;
+        for (const Item& text : doc.pages[0].items) {
+            if (text.kind != Item::Kind::Text || !text.text.contains(QRegularExpression(QStringLiteral("^[0-9,.]+$"))))
+                continue;
+            ++figures;
+            const double ink = tv::report::TextWidth(text.text, doc.font(text));
+            EXPECT_LE(ink, text.w + 0.01) << text.text.toStdString();
+            // the vertical rules beside the figure stand at least half a millimetre from its ink
+            for (const Item& rule : doc.pages[0].items) {
+                if (rule.kind != Item::Kind::Line || rule.w != 0 || rule.y > text.y + 0.01 ||
+                    rule.bottom() < text.bottom() - 0.01)
+                    continue;
+                if (rule.x >= text.right() - 0.01 && rule.x < text.right() + 1)
+                    EXPECT_GE(rule.x - text.right(), 0.5) << text.text.toStdString();
+                if (rule.x <= text.x + 0.01 && rule.x > text.x - 1)
+                    EXPECT_GE(text.right() - ink - rule.x, 0.5) << text.text.toStdString();
+            }
+        }
+        EXPECT_GE(figures, 8);
+    }
 }
 
 // ---- proof page ---------------------------------------------------------------------------------

@@ -84,7 +84,7 @@ long double Currency(double v) { return tv::db::RoundCurrency(v); }
 
 }  // namespace
 
-std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd) {
+std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd, bool splitPrices) {
     QString normal = text;
     if (normal.contains(u'\r')) normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QStringList lines = normal.split(u'\n');
@@ -128,8 +128,14 @@ std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd) {
             r.lPrice = NumberField(fields, 8, lineNo, false);
             r.ePrice = NumberField(fields, 9, lineNo, false);
             r.tPrice = NumberField(fields, 10, lineNo, false);
-            // A line with a total unit price only is priced by it.
+            // A line with a total unit price only is priced by it where the bid enters total prices;
+            // where it enters split prices its amount would stand in no direct-cost column.
             const bool totalOnly = r.mPrice == 0 && r.lPrice == 0 && r.ePrice == 0 && r.tPrice != 0;
+            if (totalOnly && splitPrices)
+                throw AlterError(LineError(
+                    lineNo, QStringLiteral("'%1'에 합계단가만 있습니다. 재/노/경 단가 입력 입찰이므로 재료비단가, "
+                                           "노무비단가, 경비단가를 입력하여 주십시요.")
+                                .arg(r.name)));
             const std::array<long double, 4> costs = tv::data::ItemCosts(
                 Currency(r.qty), {Currency(r.mPrice), Currency(r.lPrice), Currency(r.ePrice), Currency(r.tPrice)},
                 !totalOnly);
@@ -242,9 +248,9 @@ void CheckAlterRange(const std::vector<AlterDetailRow>& rows) {
 
 }  // namespace
 
-std::vector<AlterDetailRow> ReadAlterTextFile(const QString& path, qint64 amCd) {
+std::vector<AlterDetailRow> ReadAlterTextFile(const QString& path, qint64 amCd, bool splitPrices) {
     const QString text = tv::text::DecodeText(ReadAlterBytes(path));
-    std::vector<AlterDetailRow> rows = ParseAlterText(text, amCd);
+    std::vector<AlterDetailRow> rows = ParseAlterText(text, amCd, splitPrices);
     RollUpAlterDetail(rows);
     CheckAlterRange(rows);
     return rows;
@@ -262,8 +268,8 @@ void StoreAlterBill(tv::db::Connection& db, qint64 amCd, const std::vector<Alter
     t.Commit();
 }
 
-int ImportAlterTextFile(tv::db::Connection& db, const QString& path, qint64 amCd) {
-    const std::vector<AlterDetailRow> bill = ReadAlterTextFile(path, amCd);
+int ImportAlterTextFile(tv::db::Connection& db, const QString& path, qint64 amCd, bool splitPrices) {
+    const std::vector<AlterDetailRow> bill = ReadAlterTextFile(path, amCd, splitPrices);
     StoreAlterBill(db, amCd, bill);
     return int(bill.size());
 }

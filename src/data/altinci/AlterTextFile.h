@@ -39,17 +39,19 @@ int LevelOfCode(const QString& code);
 // amounts and multipliers, before the roll-up. Throws AlterError naming the line for an empty
 // text, a line with too few fields (an item line needs all ten, a group line six), a code of
 // level 0 or above kAlterMaxLevel, a name, size or unit longer than kAlterTextMax, or a
-// quantity or unit price that is no number or out of range.
-std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd);
+// quantity or unit price that is no number or out of range. An item line with a total unit price
+// and no material, labour or expense price is priced by its total, unless `splitPrices` (the bid's
+// InputType is "1"): then it is refused, as its amount would stand in none of the three columns.
+std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd, bool splitPrices);
 // Reads the file (CP949 or UTF-8), parses it and rolls it up. Throws AlterError for a file
 // beyond the limits above, in UTF-16, or whose numbers, amounts, multipliers or total leave the
 // range of amounts (InAmountRange).
-std::vector<AlterDetailRow> ReadAlterTextFile(const QString& path, qint64 amCd);
+std::vector<AlterDetailRow> ReadAlterTextFile(const QString& path, qint64 amCd, bool splitPrices);
 // Replaces every row of the item by `bill` and the fourteen standard sundry rows, in one
 // transaction. Throws AlterError when the item does not exist, DbError on a database failure
 // (then nothing is changed).
 void StoreAlterBill(tv::db::Connection& db, qint64 amCd, const std::vector<AlterDetailRow>& bill);
 // ReadAlterTextFile, then StoreAlterBill; answers the number of bill rows stored.
-int ImportAlterTextFile(tv::db::Connection& db, const QString& path, qint64 amCd);
+int ImportAlterTextFile(tv::db::Connection& db, const QString& path, qint64 amCd, bool splitPrices);
 
 }  // namespace tv::altinci

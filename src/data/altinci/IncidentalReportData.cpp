@@ -40,9 +40,9 @@ std::vector<InciListRow> LoadInciList(Tdm_Main& dm, const QString& bpCd) {
 
 long double BidPrice(Tdm_Main& dm) {
     Query q(dm.ADOConn);
-    q.SetSQL(
-        QStringLiteral("SELECT COALESCE(SUM(BD_TCOST), 0) AS BIDCOST FROM BID_DETAIL "
-                       "WHERE ( COALESCE(BD_KIND, '') NOT IN ( '2', '3' ) ) AND ( BD_LEVEL = 1 )"));
+    q.SetSQL(QStringLiteral("SELECT COALESCE(SUM(BD_TCOST), 0) AS BIDCOST FROM BID_DETAIL "
+                            "WHERE ( COALESCE(BD_KIND, '') NOT IN %1 ) AND ( BD_LEVEL = 1 )")
+                 .arg(KindSql(tv::data::kGovKinds)));
     q.Open();
     return q.FieldByIndex(0).AsCurrency();
 }

@@ -3,11 +3,12 @@
 #include "platform/report/Painter.h"
 
 #include <QFontMetricsF>
-#include <QTextLayout>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tv::report {
@@ -116,20 +117,8 @@ private:
     std::uint32_t FittedFont(const Element& e, const QString& text, double width) {
         const std::uint32_t ref = FontIndex(e.font);
         if (!IsFigure(text)) return ref;
-        const double natural = PxToMm(Metrics(ref).horizontalAdvance(text));
-        if (natural <= width + kEps) return ref;
-        Font f = e.font;
-        const double floor = e.font.size / 2;
-        // Widths grow with the size, about in proportion (advances are whole device pixels): start
-        // a little above the proportional size and step down to the first that fits.
-        const int below = int(std::ceil(e.font.size * 10)) - 1;
-        for (int tenths = std::min(below, int(std::floor(e.font.size * width / natural * 10)) + 2); tenths > floor * 10;
-             --tenths) {
-            f.size = tenths / 10.0;
-            if (TextWidth(text, f) <= width + kEps) return FontIndex(f);
-        }
-        f.size = floor;
-        return FontIndex(f);
+        if (PxToMm(Metrics(ref).horizontalAdvance(text)) <= width + kEps) return ref;
+        return FontIndex(FitFont(text, e.font, width));
     }
 
     std::uint32_t ImageIndex(const QImage& image) {
@@ -563,36 +552,89 @@ double TextWidth(const QString& text, const Font& font) {
     return PxToMm(QFontMetricsF(ToQFont(font), &ReferenceDevice()).horizontalAdvance(text));
 }
 
+QStringList BreakWords(const QString& paragraph, double width, const std::function<double(const QString&)>& measure) {
+    const auto trimmedRight = [](QString s) {
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1).isSpace()) --n;
+        s.truncate(n);
+        return s;
+    };
+    // Blanks at a line's end hang past the edge.
+    const auto fits = [&](const QString& s) { return measure(trimmedRight(s)) <= width + kEps; };
+    QStringList out;
+    QString line;
+    for (qsizetype i = 0; i < paragraph.size();) {
+        // A word with the blanks that follow it.
+        qsizetype j = i;
+        while (j < paragraph.size() && !paragraph.at(j).isSpace()) ++j;
+        while (j < paragraph.size() && paragraph.at(j).isSpace()) ++j;
+        QString word = paragraph.mid(i, j - i);
+        i = j;
+        if (fits(line + word)) {
+            line += word;
+            continue;
+        }
+        if (!line.isEmpty()) out << trimmedRight(std::exchange(line, QString()));
+        // A word wider than the line breaks where it overflows, never inside a character.
+        while (!fits(word)) {
+            qsizetype n = 1;
+            while (n < word.size() && fits(word.left(n + 1))) ++n;
+            if (n < word.size() && word.at(n - 1).isHighSurrogate()) n = n > 1 ? n - 1 : n + 1;
+            if (n >= word.size()) break;
+            out << word.left(n);
+            word = word.mid(n);
+        }
+        line = word;
+    }
+    out << line;
+    return out;
+}
+
 QStringList WrapText(const QString& text, const Font& font, double width) {
     QStringList out;
     if (text.isEmpty()) return out;
-    const QFont qf = ToQFont(font);
-    const double widthPx = width * kRefDpi / 25.4;
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QFontMetricsF metrics(ToQFont(font), &ReferenceDevice());
+    const auto measure = [&](const QString& s) { return PxToMm(metrics.horizontalAdvance(s)); };
     QString all = text;
     all.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString& para : all.split(QLatin1Char('\n'))) {
-        QTextLayout layout(para, qf, &ReferenceDevice());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QStringList lines;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(widthPx);
-            lines << para.mid(line.textStart(), line.textLength());
-        }
-        layout.endLayout();
+        QStringList lines = BreakWords(para, width, measure);
         if (lines.size() > 1) {
             for (QString& l : lines) {
-                int n = l.size();
+                qsizetype n = l.size();
                 while (n > 0 && l.at(n - 1).isSpace()) --n;
                 l.truncate(n);
             }
         }
-        if (lines.isEmpty()) lines << QString();
         out << lines;
     }
     return out;
+}
+
+Font FitFont(const QString& text, const Font& font, double width) {
+    const double natural = TextWidth(text, font);
+    if (natural <= width + kEps) return font;
+    Font f = font;
+    const double floor = font.size / 2;
+    // Widths grow with the size, about in proportion (advances are whole device pixels): start
+    // a little above the proportional size and step down to the first that fits.
+    const int below = int(std::ceil(font.size * 10)) - 1;
+    for (int tenths = std::min(below, int(std::floor(font.size * width / natural * 10)) + 2); tenths > floor * 10;
+         --tenths) {
+        f.size = tenths / 10.0;
+        if (TextWidth(text, f) <= width + kEps) return f;
+    }
+    f.size = floor;
+    return f;
+}
+
+Font FitWords(const QString& text, const Font& font, double width) {
+    Font fitted = font;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const Font f = FitFont(word, font, width);
+        if (f.size < fitted.size) fitted = f;
+    }
+    return fitted;
 }
 
 }  // namespace tv::report

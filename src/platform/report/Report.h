@@ -127,5 +127,15 @@ double TextWidth(const QString& text, const Font& font);
 // Splits text into the lines that a memo of that width (mm) prints: explicit line breaks are
 // kept, longer lines break between words, or anywhere in a word wider than the memo.
 QStringList WrapText(const QString& text, const Font& font, double width);
+// One paragraph (no line break) in lines no wider than `width` as `measure` measures them: a line
+// breaks only after the blanks that end a word (a run of Hangul without blanks is one word, as
+// Korean text is set), a word wider than the width where it overflows. A line's last blanks are
+// not measured (they hang past the edge) and are dropped where the line breaks.
+QStringList BreakWords(const QString& paragraph, double width, const std::function<double(const QString&)>& measure);
+// The font in which text is no wider than `width` (mm): `font` when it fits, else the largest
+// tenth of a point below it that fits, down to half its size (as a label prints a figure).
+Font FitFont(const QString& text, const Font& font, double width);
+// The font in which every word of text fits `width`, so that wrapping breaks no word.
+Font FitWords(const QString& text, const Font& font, double width);
 
 }  // namespace tv::report

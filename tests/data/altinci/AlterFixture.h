@@ -13,7 +13,7 @@
 namespace altertest {
 
 struct AlterBid : tv::test::OpenedBid {
-    AlterBid() : tv::test::OpenedBid(tv::test::AlterBidSpec()) {}
+    explicit AlterBid(const tv::test::BidSpec& spec = tv::test::AlterBidSpec()) : tv::test::OpenedBid(spec) {}
 
     // Every Alternative_Detail row of the item, each column as SQLite quotes it, in code order:
     // equal dumps are equal bytes.

@@ -80,11 +80,13 @@ std::vector<ImportCase> Cases() {
          true,
          {{100, "S", 2, "강관 \"SPP\"", "25A", 1, 10, {1100.5, 200, 0, 1300.5, 11005, 2000, 0, 13005}}},
          ""},
+        // The bid enters split prices: a line with a total unit price only is refused.
         {"TotalUnitPriceOnly",
-         kHead + QStringLiteral("1\t\t공사비\t\t식\t2\t0\t0\t0\t1,500\n"),
+         kHead + QStringLiteral("01\t\t기초\t\t식\t1\t1\t1\t1\t3\n1\t\t공사비\t\t식\t2\t0\t0\t0\t1,500\n"),
          false,
-         {{100, "S", 1, "공사비", "", 1, 2, {0, 0, 0, 1500, 0, 0, 0, 3000}}},
-         ""},
+         {},
+         "4번째 줄: '공사비'에 합계단가만 있습니다. 재/노/경 단가 입력 입찰이므로 재료비단가, 노무비단가, 경비단가를 "
+         "입력하여 주십시요."},
         {"ShortItemLine",
          kHead + QStringLiteral("01*\t\t기초\t\t식\t2\n0101\t\t거푸집\t\tm2\t3\n"),
          false,
@@ -169,7 +171,7 @@ TEST_P(AlterImport, StoresTheRowsOrKeepsThePreviousBill) {
 
     if (*c.error) {
         try {
-            ImportAlterTextFile(bid.dm.ADOConn, path, 100);
+            ImportAlterTextFile(bid.dm.ADOConn, path, 100, true);
             ADD_FAILURE() << "imported";
         } catch (const AlterError& e) {
             EXPECT_TRUE(e.Text().contains(QString::fromUtf8(c.error))) << e.what();
@@ -178,7 +180,7 @@ TEST_P(AlterImport, StoresTheRowsOrKeepsThePreviousBill) {
         return;
     }
 
-    EXPECT_EQ(ImportAlterTextFile(bid.dm.ADOConn, path, 100), int(c.rows.size()));
+    EXPECT_EQ(ImportAlterTextFile(bid.dm.ADOConn, path, 100, true), int(c.rows.size()));
     const std::vector<AlterDetailRow> rows = LoadAlterRows(bid.dm.ADOConn, 100, QStringLiteral("0"));
     ASSERT_EQ(rows.size(), c.rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -210,6 +212,45 @@ TEST_P(AlterImport, StoresTheRowsOrKeepsThePreviousBill) {
 INSTANTIATE_TEST_SUITE_P(Files, AlterImport, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<ImportCase>& info) { return info.param.label; });
 
+// A line priced by its total alone (되메우기, 80 M3 at 4,500) beside a split-priced one: a bid of
+// total prices takes its total, a bid of split prices refuses the file and keeps the item's bill,
+// as its amount would stand in none of the material, labour and expense columns.
+TEST(AlterImportStore, TotalOnlyLineByTheBidsInputType) {
+    const QString text = kHead + QStringLiteral(
+                                     "01\t\t터파기\t\tM3\t100\t0\t3000\t500\t3500\n"
+                                     "02\t\t되메우기\t토사\tM3\t80\t0\t0\t0\t4500\n");
+    for (const char* input : {"1", "2"}) {
+        SCOPED_TRACE(input);
+        tv::test::BidSpec spec = tv::test::AlterBidSpec();
+        spec.info.inputType = QString::fromLatin1(input);
+        AlterBid bid(spec);
+        const bool split = bid.open->SplitPrices();
+        EXPECT_EQ(split, *input == '1');
+        QTemporaryDir dir;
+        const QString path = WriteTextFile(dir, QStringLiteral("대안입찰내역_4.txt"), text);
+        const QStringList before = bid.Dump();
+        if (split) {
+            try {
+                ImportAlterTextFile(bid.dm.ADOConn, path, 100, split);
+                ADD_FAILURE() << "imported";
+            } catch (const AlterError& e) {
+                EXPECT_EQ(e.Text(),
+                          QStringLiteral("대안입찰 내역 파일 4번째 줄: '되메우기'에 합계단가만 있습니다. 재/노/경 "
+                                         "단가 입력 입찰이므로 재료비단가, 노무비단가, 경비단가를 입력하여 "
+                                         "주십시요."));
+            }
+            EXPECT_EQ(bid.Dump(), before);
+            continue;
+        }
+        EXPECT_EQ(ImportAlterTextFile(bid.dm.ADOConn, path, 100, split), 2);
+        const std::vector<AlterDetailRow> rows = LoadAlterRows(bid.dm.ADOConn, 100, QStringLiteral("0"));
+        ASSERT_EQ(rows.size(), 2u);
+        const std::array<double, 4> costs[] = {{0, 300000, 50000, 350000}, {0, 0, 0, 360000}};
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ((std::array<double, 4>{rows[i].mCost, rows[i].lCost, rows[i].eCost, rows[i].tCost}), costs[i]);
+    }
+}
+
 // A UTF-16 file (with or without a byte-order mark) is refused for its encoding.
 TEST(AlterImportStore, Utf16FileIsRefusedForItsEncoding) {
     AlterBid bid;
@@ -225,7 +266,7 @@ TEST(AlterImportStore, Utf16FileIsRefusedForItsEncoding) {
         f.write(encode(text));
         f.close();
         try {
-            ImportAlterTextFile(bid.dm.ADOConn, path, 100);
+            ImportAlterTextFile(bid.dm.ADOConn, path, 100, true);
             ADD_FAILURE() << "imported";
         } catch (const AlterError& e) {
             EXPECT_TRUE(e.Text().contains(QStringLiteral("UTF-16 인코딩"))) << e.what();
@@ -249,7 +290,7 @@ TEST(AlterImportStore, StrayNulIsRefusedByItsLine) {
     f.close();
     const int line = int(bytes.count('\n'));  // the last line holds the NUL
     try {
-        ImportAlterTextFile(bid.dm.ADOConn, path, 100);
+        ImportAlterTextFile(bid.dm.ADOConn, path, 100, true);
         ADD_FAILURE() << "imported";
     } catch (const AlterError& e) {
         EXPECT_TRUE(e.Text().startsWith(QStringLiteral("대안입찰 내역 파일 %1번째 줄: NUL 문자").arg(line)))
@@ -270,7 +311,7 @@ TEST(AlterImportStore, DatabaseFailureLeavesThePreviousBill) {
     bid.Exec(
         QStringLiteral("CREATE TEMP TRIGGER fail_third BEFORE INSERT ON Alternative_Detail "
                        "WHEN NEW.AD_DetailCd = 300 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    EXPECT_THROW(ImportAlterTextFile(bid.dm.ADOConn, path, 100), std::exception);
+    EXPECT_THROW(ImportAlterTextFile(bid.dm.ADOConn, path, 100, true), std::exception);
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
     EXPECT_EQ(bid.Dump(), before);
 }
@@ -279,14 +320,14 @@ TEST(AlterImportStore, UnknownItemIsRefused) {
     AlterBid bid;
     QTemporaryDir dir;
     const QString path = WriteTextFile(dir, QStringLiteral("대안입찰내역_3.txt"), kHead);
-    EXPECT_THROW(ImportAlterTextFile(bid.dm.ADOConn, path, 999), AlterError);
+    EXPECT_THROW(ImportAlterTextFile(bid.dm.ADOConn, path, 999, true), AlterError);
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT COUNT(*) FROM Alternative_Detail WHERE AM_Cd = 999")), "0");
 }
 
 TEST(AlterImportStore, MissingFileIsRefused) {
     AlterBid bid;
     const QStringList before = bid.Dump();
-    EXPECT_THROW(ImportAlterTextFile(bid.dm.ADOConn, QStringLiteral("/nonexistent/대안입찰내역_x.txt"), 100),
+    EXPECT_THROW(ImportAlterTextFile(bid.dm.ADOConn, QStringLiteral("/nonexistent/대안입찰내역_x.txt"), 100, true),
                  AlterError);
     EXPECT_EQ(bid.Dump(), before);
 }

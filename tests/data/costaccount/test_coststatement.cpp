@@ -1,6 +1,7 @@
 // The cost statement on built bids: the amounts one activation computes and stores, worked out
 // by hand; the statement's rows; the VAT hold; typed amounts; refused input and failed writes.
 #include "data/BidInfo.h"
+#include "data/altinci/AlterTextFile.h"
 #include "data/costaccount/CostAccountAssessed.h"
 #include "data/costaccount/CostAccountView.h"
 #include "data/costaccount/CostStatement.h"
@@ -15,7 +16,9 @@
 #include "support/SampleBid.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -400,6 +403,18 @@ void ExpectAddsUp(const CostStatement& s, const std::string& label) {
     EXPECT_EQ(sums, 6) << label;  // three [소 계], [계], [총합계], [도급비계]
 }
 
+// The overall statement of each view, read after RecalcVat as the overall page reads it.
+void ExpectOverallAddsUp(OpenedBid& bid, std::initializer_list<tv::costaccount::OverallView> views) {
+    for (const tv::costaccount::OverallView view : views) {
+        CostStatement s(
+            bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+            tv::costaccount::OverallLoader(view, tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, view)));
+        s.SetScope(-1);
+        s.Load(false);
+        ExpectAddsUp(s, "overall " + std::to_string(int(view)));
+    }
+}
+
 // The half-won bid (HalfWonCostBid) in every statement: the plain window's, and as an older format
 // whose parts carry their own rate rows, with alternative item 7's 철골 taken 0.5 times (material
 // 5,000,000.5, labour 10,000,000.5, expense 0.5).
@@ -440,14 +455,65 @@ TEST(AddingUp, EveryStatementOfTheHalfWonBid) {
         }
     }
     using tv::costaccount::OverallView;
-    for (OverallView view : {OverallView::Original, OverallView::Alternative, OverallView::ItemsOnly}) {
-        CostStatement s(
-            bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
-            tv::costaccount::OverallLoader(view, tv::costaccount::RecalcVat(bid.dm.ADOConn, bid.info, view)));
-        s.SetScope(-1);
-        s.Load(false);
-        ExpectAddsUp(s, "overall " + std::to_string(int(view)));
+    ExpectOverallAddsUp(bid, {OverallView::Original, OverallView::Alternative, OverallView::ItemsOnly});
+}
+
+// An alternative item's bill imported from its text file: with split prices every statement that
+// holds the item adds up, and a line priced by its total alone is refused with the file, so that
+// no amount reaches [계] without a row above it. With total prices the line is priced by its
+// total, which stands in [계] and in none of the direct-cost rows, as every row of such a bid.
+TEST(AddingUp, AlternativeItemImportedFromItsTextFile) {
+    const QString head = QStringLiteral("대안입찰내역\n코드\t\t명칭\t규격\t단위\t수량\t재료비\t노무비\t경비\t합계\n");
+    const QString split = QStringLiteral(
+        "01*\t\t토공\t\t식\t1\n0101\t\t터파기\t\tM3\t100\t1200\t3000\t500\t4700\n"
+        "0102\t\t잔토처리\t\tM3\t20.5\t0\t1500.5\t0\t1500.5\n");
+    const QString totalOnly = QStringLiteral("0103\t\t되메우기\t토사\tM3\t80\t0\t0\t0\t4500\n");
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QString& text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        return f.fileName();
+    };
+    const QString splitFile = write(QStringLiteral("대안입찰내역_1.txt"), head + split);
+    const QString mixedFile = write(QStringLiteral("대안입찰내역_2.txt"), head + split + totalOnly);
+
+    const auto itemStatement = [](OpenedBid& bid) {
+        auto s = std::make_unique<CostStatement>(bid.dm.ADOConn, bid.info, tv::costaccount::SingleRatePolicy(),
+                                                 tv::costaccount::LoadScopeStatement);
+        s->SetScope(7, true);
+        s->Activate();
+        return s;
+    };
+    const auto directRows = [](const CostStatement& s) {
+        return Shown(s, "직접재료비") + Shown(s, "직접노무비") + Shown(s, "산출경비");
+    };
+
+    {
+        OpenedBid bid(tv::test::PartCostBid());
+        ASSERT_TRUE(bid.open->SplitPrices());
+        tv::test::AddAlternativeItem(bid);
+        tv::altinci::ImportAlterTextFile(bid.dm.ADOConn, splitFile, 7, true);
+        // 120,000 + 300,000 + 50,000 and 30,760 of labour.
+        EXPECT_EQ(directRows(*itemStatement(bid)), 500760);
+        EXPECT_THROW(tv::altinci::ImportAlterTextFile(bid.dm.ADOConn, mixedFile, 7, true), tv::altinci::AlterError);
+        const auto s = itemStatement(bid);
+        ExpectAddsUp(*s, "item");
+        EXPECT_EQ(directRows(*s), 500760);
+        using tv::costaccount::OverallView;
+        ExpectOverallAddsUp(bid, {OverallView::Alternative, OverallView::ItemsOnly});
     }
+    BidSpec spec = tv::test::PartCostBid();
+    spec.info.inputType = QStringLiteral("2");
+    OpenedBid bid(spec);
+    tv::test::AddAlternativeItem(bid);
+    tv::altinci::ImportAlterTextFile(bid.dm.ADOConn, mixedFile, 7, false);
+    const auto s = itemStatement(bid);
+    EXPECT_EQ(directRows(*s), 500760);
+    qint64 subtotals = 0;
+    for (int row = 1; row < s->RowCount(); ++row)
+        if (s->Row(row).role == tv::costaccount::StatementRole::Subtotal) subtotals += s->Row(row).amount;
+    EXPECT_EQ(Shown(*s, "[계]") - subtotals, 360000);
 }
 
 // ---- formulas ------------------------------------------------------------------------------

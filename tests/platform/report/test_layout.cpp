@@ -492,6 +492,35 @@ TEST(Layout, WrapTextKeepsBreaksAndFitsTheWidth) {
     EXPECT_TRUE(WrapText(QString(), f, 100).isEmpty());
 }
 
+// Korean text breaks only at its blanks: a run of Hangul is one word, never split where another
+// would still fit; a word wider than the line breaks where it overflows. FitWords gives the font in
+// which no word has to break.
+TEST(Layout, HangulWrapsBetweenWordsAndFitWordsKeepsThemWhole) {
+    const Font f{kFixedKoreanFont, 10};
+    const QString first = QStringLiteral("건설하도급보증수수료"), second = QStringLiteral("산재보험료");
+    // Room for the first word, a blank and two syllables of the second.
+    const double width = TextWidth(first + QStringLiteral(" 산재"), f);
+    EXPECT_EQ(WrapText(first + u' ' + second, f, width), QStringList({first, second}));
+
+    const double narrow = TextWidth(first, f) - 1;
+    const QStringList broken = WrapText(first, f, narrow);
+    ASSERT_EQ(broken.size(), 2);
+    EXPECT_EQ(broken.join(QString()), first);
+    const Font fitted = FitWords(first + u' ' + second, f, narrow);
+    EXPECT_LT(fitted.size, f.size);
+    EXPECT_GE(fitted.size, f.size / 2);
+    EXPECT_EQ(fitted.family, f.family);
+    EXPECT_EQ(WrapText(first, fitted, narrow), QStringList({first}));
+    EXPECT_EQ(FitWords(first + u' ' + second, f, TextWidth(first, f)), f);  // every word fits
+    EXPECT_EQ(FitWords(QString(), f, 1), f);
+
+    // The same rule with another measure, as the reason-paper memo counts pixels.
+    const auto chars = [](const QString& s) { return double(s.size()); };
+    EXPECT_EQ(BreakWords(QStringLiteral("가나다 라마  바사아자차카"), 5, chars),
+              QStringList({"가나다", "라마", "바사아자차", "카"}));
+    EXPECT_EQ(BreakWords(QString(), 5, chars), QStringList({QString()}));
+}
+
 // A figure wider than its label prints in the largest tenth of a point of the same font that
 // fits, down to half the size; other texts and figures that fit keep the label's font.
 TEST(Layout, FiguresShrinkToFitTheirLabels) {
