@@ -989,7 +989,9 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
         return;
     }
     // The road ends before this step when the bill cannot be read: no merge into that bid.
-    mmi_MergeBid->setEnabled(RecalcOnOpen());
+    const bool readable = RecalcOnOpen();
+    if (!bid_) return;  // refused by the recalculation
+    mmi_MergeBid->setEnabled(readable);
     // After the long work, so that nothing covers its progress.
     ShowNotice();
 }
@@ -1027,7 +1029,9 @@ void Tfrm_XQB_Bid_Main::AbandonOpen() {
 
 // A bid that has not been recalculated yet is recalculated with this window disabled, the
 // caption telling so and the calculation panel shown. False when the bill cannot be read (the
-// error is reported and the road ends; the bid stays open).
+// error is reported and the road ends; the bid stays open). A recalculation that would store a
+// figure out of range writes nothing, and the bid is refused as the opening's row check refuses
+// one: it is closed (what the dialogs before took is packed back) with the row's fault.
 bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     bool needed = false;
     try {
@@ -1039,17 +1043,25 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     if (!needed) return true;
     const QString caption = windowTitle();
     int result = -1;
+    QString refused;  // the fault of a row the run would store out of range
     {
         LongWork work(this, true);
         setWindowTitle(caption + kCalcCaptionSuffix);
         SetCalcPanelVisible(true);
         try {
             result = bid_->RecalcAll(WindowRecalcReport(nullptr, [&work] { work.Pump(); }));
+        } catch (const tv::data::RangeFault& e) {
+            refused = e.Fault();
         } catch (const std::exception&) {
             result = -1;  // rolled back as a whole
         }
         setWindowTitle(caption);
         SetCalcPanelVisible(false);
+    }
+    if (!refused.isEmpty()) {
+        AbandonOpen();
+        Show(MsgKind::Warning, DamagedRowsText(refused), this);
+        return false;
     }
     // The run read and wrote every bill row; its pages leave the cache, so that the windows
     // that follow hold only what they read.

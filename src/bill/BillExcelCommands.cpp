@@ -107,12 +107,14 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
         if (grid.rowCount() > grid.fixedRows()) grid.setCurrentRow(grid.fixedRows());
         std::optional<ProgressGuard> progress;
         progress.emplace(owner, v.excel.importProgressCaption);
-        // A large workbook takes a while to read: its share read moves the gauge meanwhile.
+        // One rising gauge of three shares: the workbook read (a large one takes a while: its
+        // share read moves the gauge meanwhile), its rows compared, the rows priced.
+        const int share = grid.rowCount();
         (*progress)->SetMessage(QStringLiteral("Excel 파일을 읽어들이는 중."));
-        (*progress)->SetMaximum(100);
+        (*progress)->SetMaximum(3 * share);
         wb::Reader reader;
-        reader.SetProgress([&progress](int percent) {
-            (*progress)->SetProgress(percent);
+        reader.SetProgress([&progress, share](int percent) {
+            (*progress)->SetProgress(int(qint64(percent) * share / 100));
             progress->Pump();
         });
         QString readError;
@@ -129,8 +131,7 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
 
         ProgressGuard& guard = *progress;
         guard->SetMessage(QStringLiteral("입찰내역 데이타를 정리중입니다."));
-        guard->SetProgress(0);
-        guard->SetMaximum(3 * grid.rowCount());
+        guard->SetProgress(share);
         const auto step = [&guard] {
             guard->StepIt();
             guard.Pump();
@@ -150,7 +151,8 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
                 if (guard->Message() != pricing) guard->SetMessage(pricing);
                 step();
             };
-            const auto beforeRecalc = [&guard] {
+            const auto beforeRecalc = [&guard, share] {
+                guard->SetProgress(3 * share);
                 guard->SetMessage(QStringLiteral("자동 계산 수행중."));
                 guard.Pump();
             };

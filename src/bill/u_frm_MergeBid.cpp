@@ -1,5 +1,6 @@
 #include "bill/u_frm_MergeBid.h"
 
+#include "data/BidOpenChecks.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
 
@@ -400,12 +401,17 @@ void Tfrm_MergeBid::sbtn_UpdatePriceClick() {
     sbtn_Save->setEnabled(true);
 }
 
+// The rows and the whole-bid recalculation of what they make, in one transaction: nothing is
+// written when a figure would leave the range of amounts.
 void Tfrm_MergeBid::sbtn_SaveClick() {
     try {
-        tv::bill::SaveMergedRows(bid_.dm.ADOConn, openRows_);
+        const WaitCursor wait;
+        tv::bill::SaveMergedRows(bid_.dm.ADOConn, openRows_, [this] { bid_.RecalcAll(WindowRecalcReport(this, {})); });
     } catch (const tv::db::DbError& e) {
         // Nothing of the part was written; the copied prices stay on screen for another try.
         tv::shell::ShowError(tv::data::DbErrorText(e), this);
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(tv::data::FailureText(e), this);
     }
 }
 
@@ -425,6 +431,10 @@ void Tfrm_MergeBid::FormClose() {
         try {
             const WaitCursor wait;
             answer = bid_.RecalcAll(WindowRecalcReport(this, [&pump] { pump.Pump(); }));
+        } catch (const tv::data::RangeFault& e) {
+            // Nothing of the run was written; the row it would have put out of range is named.
+            tv::shell::ShowError(tv::data::FailureText(e), this);
+            answer = 0;
         } catch (const tv::db::DbError&) {
             answer = -1;
         }

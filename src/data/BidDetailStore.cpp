@@ -1,6 +1,10 @@
 #include "data/BidDetailStore.h"
 
+#include "data/BidOpenChecks.h"
+#include "data/BidSchema.h"
 #include "data/BillRow.h"
+#include "data/u_SysLib.h"
+#include "platform/db/Transaction.h"
 
 #include <QStringList>
 
@@ -47,6 +51,32 @@ int Run(Update& u, const QVariant& row, const QVariant& detail, const double* va
     return u.q.ExecSQL();
 }
 
+bool InRange(const double* values, int count) {
+    for (int k = 0; k < count; ++k)
+        if (!InAmountRange(values[k])) return false;
+    return true;
+}
+
+// The row a write names, as the range check reads it.
+RowScope KeyScope(const QVariant& part, const QVariant& detail) {
+    return {QStringLiteral("BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"), {{kPart, part}, {kDetail, detail}}};
+}
+RowScope RowidScope(const QVariant& rowid) { return {QStringLiteral("rowid = :p_RowId"), {{kRowid, rowid}}}; }
+
+// Runs `write` when `inRange`; otherwise refuses it with the fault the opening would find in the
+// row (the write is made in a savepoint only to word that fault, then taken back).
+template <typename Write>
+int Checked(tv::db::Connection& db, bool inRange, const RowScope& row, Write write) {
+    if (inRange) return write();
+    QString fault;
+    {
+        tv::db::Transaction probe(db, tv::db::Transaction::Nesting::Savepoint);
+        write();
+        fault = TableRowsFault(db, kTblBidDetail, row);
+    }
+    throw RangeFault({}, fault.isEmpty() ? AmountRangeText() : fault);
+}
+
 }  // namespace
 
 BidDetailStore::Update::Update(tv::db::Connection& connection, int first, bool byRowid) : q(connection), first(first) {
@@ -61,24 +91,26 @@ BidDetailStore::BidDetailStore(tv::db::Connection& connection)
     : db_(connection), amounts_(connection, kMPrice, false), item_(connection, kTPrice, false) {}
 
 int BidDetailStore::SetAmounts(const QVariant& part, const QVariant& detail, const std::array<double, 8>& values) {
-    return Run(amounts_, part, detail, values.data());
+    return Checked(db_, InRange(values.data(), 8), KeyScope(part, detail),
+                   [&] { return Run(amounts_, part, detail, values.data()); });
 }
 
 int BidDetailStore::SetItemAmounts(const QVariant& part, const QVariant& detail, double totalPrice,
                                    const std::array<double, 4>& costs) {
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
-    return Run(item_, part, detail, values);
+    return Checked(db_, InRange(values, 5), KeyScope(part, detail), [&] { return Run(item_, part, detail, values); });
 }
 
 int BidDetailStore::SetAmountsAt(qint64 rowid, const std::array<double, 8>& values) {
     if (!amountsByRowid_) amountsByRowid_ = std::make_unique<Update>(db_, kMPrice, true);
-    return Run(*amountsByRowid_, rowid, {}, values.data());
+    return Checked(db_, InRange(values.data(), 8), RowidScope(rowid),
+                   [&] { return Run(*amountsByRowid_, rowid, {}, values.data()); });
 }
 
 int BidDetailStore::SetItemAmountsAt(qint64 rowid, double totalPrice, const std::array<double, 4>& costs) {
     if (!itemByRowid_) itemByRowid_ = std::make_unique<Update>(db_, kTPrice, true);
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
-    return Run(*itemByRowid_, rowid, {}, values);
+    return Checked(db_, InRange(values, 5), RowidScope(rowid), [&] { return Run(*itemByRowid_, rowid, {}, values); });
 }
 
 int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
@@ -89,7 +121,7 @@ int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
     q.SetParam(QStringLiteral("p_TCost"), tCost);
     q.SetParam(kPart, part);
     q.SetParam(kDetail, detail);
-    return q.ExecSQL();
+    return Checked(db_, InAmountRange(tCost), KeyScope(part, detail), [&] { return q.ExecSQL(); });
 }
 
 int BidDetailStore::SetSundryMemo(qint64 part, qint64 detail, const QString& memo) {

@@ -3,8 +3,10 @@
 // import, and the cost statements' write-back to sundry-expense rows. Each amount statement keeps
 // a query of its own with its SQL set once, so a loop of writes prepares it once and binds by
 // position.
-// Values are bound as given (the caller rounds them); keys bind as their QVariant type.
-// Database errors throw tv::db::DbError.
+// Values are bound as given (the caller rounds them); keys bind as their QVariant type. A value
+// out of the range of amounts (InAmountRange) is refused: tv::data::RangeFault names the row and
+// column as the opening's check would, and nothing is written. Database errors throw
+// tv::db::DbError.
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 

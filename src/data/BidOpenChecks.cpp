@@ -96,7 +96,7 @@ QString AmountFault(const tv::db::Field& f) {
 // The first faulty row of one table: its level or an amount. The rows that may be at fault are
 // picked in one pass of SQL (comparisons only, the cheapest it has); here they are read as the
 // program reads them.
-QString TableFault(tv::db::Query& q, const RowNaming& n) {
+QString TableFault(tv::db::Query& q, const RowNaming& n, const RowScope& scope = {}) {
     const QString table = QLatin1String(n.table);
     const QSet<QString> has = ColumnsOf(q, table);
     if (has.isEmpty()) return {};
@@ -124,9 +124,12 @@ QString TableFault(tv::db::Query& q, const RowNaming& n) {
     if (!amounts.isEmpty())
         picks << QStringLiteral("OUTSIDE(:p_Bound, %1)").arg(amounts.join(QStringLiteral(", ")));
     if (picks.isEmpty()) return {};
-    q.SetSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                 .arg((select + amounts).join(QStringLiteral(", ")), table, picks.join(QStringLiteral(" OR "))));
+    QString where = picks.join(QStringLiteral(" OR "));
+    if (!scope.where.isEmpty()) where = u'(' + scope.where + QStringLiteral(") AND (") + where + u')';
+    q.SetSQL(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg((select + amounts).join(QStringLiteral(", ")), table, where));
     if (!amounts.isEmpty()) q.SetParam(QStringLiteral("p_Bound"), std::nextafter(double(kAmountLimit), 0.0));
+    for (auto it = scope.params.cbegin(); it != scope.params.cend(); ++it) q.SetParam(it.key(), it.value());
     q.OpenForward();
     const int first = int(select.size());
     QString fault;
@@ -182,6 +185,18 @@ QString DuplicateKeyFault(tv::db::Query& q) {
 }
 
 }  // namespace
+
+QString TableRowsFault(tv::db::Connection& db, const char* table, const RowScope& scope) {
+    for (const RowNaming& n : kNamings) {
+        if (qstrcmp(n.table, table) != 0) continue;
+        tv::db::Query q(db);
+        return TableFault(q, n, scope);
+    }
+    return {};
+}
+
+RangeFault::RangeFault(const QString& lead, const QString& fault)
+    : RuleError(lead.isEmpty() ? fault : lead + u'\r' + fault), fault_(fault) {}
 
 QString BidRowsFault(tv::db::Connection& db) {
     tv::db::Query q(db);

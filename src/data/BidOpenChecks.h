@@ -1,6 +1,9 @@
 #pragma once
 // The checks the opening of a bid runs on its database, each through the query it is given.
+#include "data/RuleError.h"
+
 #include <QString>
+#include <QVariantMap>
 
 namespace tv::db {
 class Connection;
@@ -21,6 +24,29 @@ bool CheckBidTables(tv::db::Query& q);
 // empty or blank text reads as 0 and passes); a Bid_Detail key held by more than one row.
 // Tables and columns the file lacks are passed over. Throws tv::db::DbError.
 QString BidRowsFault(tv::db::Connection& db);
+
+// The rows of one table that a check reads: an SQL condition on its columns with its parameters,
+// bound by name (every row when the condition is empty).
+struct RowScope {
+    QString where;
+    QVariantMap params;
+};
+
+// The fault of the first row of `table` (one of the tables BidRowsFault reads) that `scope`
+// selects, in BidRowsFault's words; empty when there is none. Roads that write figures run it on
+// the rows they wrote, so that nothing they store is refused on opening. Throws tv::db::DbError.
+QString TableRowsFault(tv::db::Connection& db, const char* table, const RowScope& scope = {});
+
+// A write refused because it would store a figure out of the range of amounts: the text is the
+// road's lead and the row's fault (TableRowsFault's words) beneath it; nothing was written.
+class RangeFault : public RuleError {
+public:
+    RangeFault(const QString& lead, const QString& fault);
+    const QString& Fault() const { return fault_; }
+
+private:
+    QString fault_;
+};
 
 // True when a part of the bid lacks its maker grade or maker name.
 bool PartLacksMaker(tv::db::Query& q);

@@ -8,6 +8,7 @@
 // A row is written only when one of the amounts it would get differs from what it holds, so a
 // consistent bid is read and nothing is written.
 #include "data/BidDetailStore.h"
+#include "data/BidOpenChecks.h"
 #include "data/BillRow.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
@@ -187,9 +188,14 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
         const DetailRow* current = nullptr;
 
         // A row that cannot be stored is reported; the run goes on while the transaction holds.
+        // A figure out of range ends the run, and nothing of it stays.
         auto update = [&](const DetailRow& row, auto write) {
             try {
                 write();
+            } catch (const tv::data::RangeFault& e) {
+                throw tv::data::RangeFault(
+                    QStringLiteral("다시 계산한 금액이 범위를 벗어나므로 계산한 값을 하나도 저장하지 않았습니다."),
+                    e.Fault());
             } catch (const tv::db::DbError&) {
                 if (transactionLost()) throw;
                 report.Error(QStringLiteral("Update Error~!!") + partText + u',' + DetailText(row));

@@ -436,6 +436,31 @@ TEST(OpenRoadSteps, MajorFileVersion) {
 
 // Whether the bid is recalculated on opening: decided by the first top-level row of kind "0"
 // (part 1, code 100; then part 1, 200 and part 2, 100 follow), its total null or zero.
+// A bid whose rows pass the check but whose recalculation on opening would store a cost out of
+// range (its group: 2 x 3 x 1.6e14) is refused as the check refuses one, naming that row; nothing
+// of the run stays.
+TEST_F(OpenRoadTest, RecalculationThatWouldLeaveTheRangeRefusesTheBid) {
+    tv::test::BidSpec spec = tv::test::MiniBid();  // prices entered, costs still empty
+    for (tv::test::BillRow& r : spec.PartByCd(1).rows)
+        if (r.name == QStringLiteral("철근콘크리트")) r.m = 1.6e14;
+    const QString bid = MakeBid(QStringLiteral("mini.bid"), spec);
+    Tfrm_XQB_Bid_Main& w = Start();
+    w.OpenBidFile(bid);
+    ASSERT_EQ(Shown().size(), 1) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(Shown()[0].startsWith(
+        AsShown(kMsgDamagedTables + QStringLiteral("\r\r입찰내역(Bid_Detail) BP_Cd 1, BD_DetailCd 100 「공종1」"))))
+        << Shown()[0].toStdString();
+    EXPECT_TRUE(Shown()[0].contains(QStringLiteral("900,000,000,000,000")));
+    EXPECT_EQ(messages.shown[0].kind, MsgKind::Warning);
+    EXPECT_FALSE(w.BidConnected());
+    EXPECT_EQ(w.CurrentMenuState(), NoBidMenuState());
+    EXPECT_EQ(ValueInBid(bid, QStringLiteral("SELECT IFNULL(BD_MCost, 0) FROM Bid_Detail WHERE BP_Cd = 1 AND "
+                                             "BD_DetailCd = 110"))
+                  .toDouble(),
+              0);
+    EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
+}
+
 TEST(OpenRoadSteps, RecalcOnOpenFollowsTheFirstTopLevelRow) {
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("mini.BID"));

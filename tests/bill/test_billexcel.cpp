@@ -297,14 +297,14 @@ TEST(BillExcel, AWorkbookThatDiffersFromTheBidOrHoldsABadPriceIsRefusedAndChange
          "I3 셀(경비단가)의 단가가 너무 큽니다: 1e+300\n숫자의 크기는 900,000,000,000,000 미만이어야 합니다."},
         {"amount beyond the range",
          [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 8, 5e14)}; },
-         "H3 셀(노무비단가)의 단가로 계산한 2 번째 줄의 노무비 금액이 너무 큽니다.\n"
+         "H3 셀(노무비단가)의 단가로 계산한 노무비 금액이 너무 큽니다.\n"
          "숫자의 크기는 900,000,000,000,000 미만이어야 합니다."},
         {"split total beyond the range",
          [](Fixture& f) {
              const int row = f.SheetRow(QStringLiteral("폐기물"));
              return QJsonArray{Set(row, 7, 3.5e14), Set(row, 8, 3.5e14), Set(row, 9, 3.5e14)};
          },
-         "G5:I5 셀(재료비단가, 노무비단가, 경비단가)의 단가로 계산한 4 번째 줄의 합계 금액이 너무 큽니다.\n"
+         "G5:I5 셀(재료비단가, 노무비단가, 경비단가)의 단가로 계산한 합계 금액이 너무 큽니다.\n"
          "숫자의 크기는 900,000,000,000,000 미만이어야 합니다."},
         {"price held as text",
          [](Fixture& f) { return QJsonArray{Set(f.SheetRow(QStringLiteral("철근")), 7, QStringLiteral("1000"))}; },
@@ -356,6 +356,37 @@ TEST(BillExcel, AWorkbookThatDiffersFromTheBidOrHoldsABadPriceIsRefusedAndChange
             for (int col = 0; col < f.grid.columnCount(); ++col) now << f.grid.cell(col, r);
         EXPECT_EQ(now, cells) << c.what;
     }
+}
+
+// Two rows each in range whose group would leave it: the import is refused naming the group, and
+// nothing is written. A zero price imported shows "0", as the part shows it.
+TEST(BillExcel, AnImportWhoseSumsLeaveTheRangeIsRefusedAndZeroPricesShow) {
+    Fixture f(BillVariant::kEstVer6, ExchangeBid(BillVariant::kEstVer6));
+    const std::vector<Stored> before = f.AllValues();
+    const QString edited = f.bid.dir.filePath(QStringLiteral("입찰내역_e.xlsx"));
+    // 2.5 x 2e14 and 2 x 2.5e14: 5e14 each, 1e15 in 공종.
+    EditWorkbook(
+        f.Export(), edited,
+        {Set(f.SheetRow(QStringLiteral("철근")), 7, 2e14), Set(f.SheetRow(QStringLiteral("기타")), 7, 2.5e14)});
+    {
+        tv::test::MessageCapture boxes;
+        EXPECT_EQ(f.Import(edited), ExcelCommandResult::Failed);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const QString text = boxes.shown[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral(
+            "Error : 불러온 단가로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다.\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("「공종」"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("900,000,000,000,000"))) << text.toStdString();
+    }
+    const std::vector<Stored> after = f.AllValues();
+    for (size_t i = 0; i < before.size(); ++i) ExpectStored(after[i], before[i], "refused");
+
+    tv::test::MessageCapture boxes;
+    const int waste = f.SheetRow(QStringLiteral("폐기물")) + f.grid.fixedRows() - 2;
+    ASSERT_EQ(f.grid.cell(QStringLiteral("qz_LPrice"), waste), QStringLiteral("0"));
+    EXPECT_EQ(f.Import(f.Export()), ExcelCommandResult::Done);
+    EXPECT_EQ(f.grid.cell(QStringLiteral("qz_LPrice"), waste), QStringLiteral("0"));
 }
 
 TEST(BillExcel, AFileThatIsNoWorkbookIsReportedAndChangesNothing) {

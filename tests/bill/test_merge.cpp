@@ -236,6 +236,40 @@ TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
     EXPECT_FALSE(QFileInfo::exists(MergeTemp()));
 }
 
+// Prices each in range whose group would leave the range of amounts: the save writes nothing and
+// says which row, and the copied prices stay on screen.
+TEST_F(MergeFixture, SaveWhoseSumsLeaveTheRangeWritesNothing) {
+    tv::test::BidSpec older;
+    older.FileVer(QStringLiteral("6.5"))
+        .Mode(tv::test::PriceMode::Priced)
+        .Part(1, QStringLiteral("A"), QStringLiteral("건축공사"));
+    older.Rows(QStringLiteral(R"(
+        G0 공종1     |           | 식 | 1
+          S0 거푸집   | 합판 3회  | m2 | 3  | 150000000000000 0 0
+          S0 철근     | D13       | 톤 | 2  | 250000000000000 0 0
+    )"));
+    QFile::remove(oldFile);
+    older.WriteBid(oldFile);
+    tv::test::MessageCapture boxes;
+    dialogs.AlwaysAnswer(oldFile);
+    Tfrm_MergeBid w(nullptr, *bid, tv::bill::MergeGeneration::Ver6);
+    w.show();
+    QTest::mouseClick(w.sbtn_UpdatePrice, Qt::LeftButton);
+    ASSERT_EQ(boxes.Texts(), QStringList{QStringLiteral("바뀐갯수 : 2")});
+    QTest::mouseClick(w.sbtn_Save, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    const QString text = boxes.shown[1].text;
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("가져온 단가로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("「공종1」"))) << text.toStdString();
+    EXPECT_EQ(Values(QStringLiteral("거푸집")), Stored{});
+    EXPECT_EQ(Values(QStringLiteral("철근")), Stored{});
+    EXPECT_EQ(w.advcg_BidDetail1->grid().cell(QStringLiteral("BD_TCost"), 3), QStringLiteral("450,000,000,000,000"));
+    QTest::mouseClick(w.sbtn_Close, Qt::LeftButton);
+    EXPECT_EQ(boxes.shown.size(), 2u) << boxes.Texts().join(u'|').toStdString();
+}
+
 TEST_F(MergeFixture, DamagedOlderFileGivesMB01AndChangesNothing) {
     for (const QByteArray& bytes : {QByteArray("PK\x03\x04 damaged", 13), QByteArray()}) {
         QFile f(oldFile);

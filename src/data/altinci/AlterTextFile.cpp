@@ -1,5 +1,7 @@
 #include "data/altinci/AlterTextFile.h"
 
+#include "data/BidOpenChecks.h"
+#include "data/BidSchema.h"
 #include "data/BillRow.h"
 #include "data/altinci/AlterDetailStore.h"
 #include "data/altinci/AlterSundry.h"
@@ -265,6 +267,12 @@ void StoreAlterBill(tv::db::Connection& db, qint64 amCd, const std::vector<Alter
     store.DeleteItemRows(amCd);
     store.Insert(bill);
     ResetSundryExpenses(db, amCd);
+    const QString fault = tv::data::TableRowsFault(
+        db, tv::data::kTblAlternativeDetail, {QStringLiteral("AM_Cd = :p_AM_Cd"), {{QStringLiteral("p_AM_Cd"), amCd}}});
+    if (!fault.isEmpty())
+        throw AlterError(
+            QStringLiteral("불러온 내역으로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다.\n") +
+            fault);
     t.Commit();
 }
 

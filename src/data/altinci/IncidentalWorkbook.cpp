@@ -1,5 +1,7 @@
 #include "data/altinci/IncidentalWorkbook.h"
 
+#include "data/BidOpenChecks.h"
+#include "data/BidSchema.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
 #include "data/altinci/IncidentalStore.h"
@@ -97,16 +99,23 @@ struct CurrentRow {
 // Levels of the legend.
 constexpr int kMaxLevel = 7;
 
-// The group sums and the contract amount the import leaves stay within the range of amounts.
+// The rows the import leaves (group sums too) pass the opening's check, and the contract amount
+// stays within the range of amounts.
 void CheckSums(Tdm_Main& dm, qint64 im) {
+    const QString fault =
+        tv::data::TableRowsFault(dm.ADOConn, tv::data::kTblIncidentalDetail,
+                                 {QStringLiteral("IM_Cd = :p_IM_Cd"), {{QStringLiteral("p_IM_Cd"), im}}});
+    if (!fault.isEmpty())
+        throw IncidentalError(
+            QStringLiteral("불러온 내역으로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다.\n") +
+            fault);
     Query q(dm.ADOConn);
-    q.SetSQL(
-        QStringLiteral("SELECT COALESCE(MAX(ABS(ID_TCost)), 0), EXACT_TOTAL(CASE WHEN ID_Class = %1 THEN ID_TCost END) "
-                       "FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd")
-            .arg(kItemClassSql));
+    q.SetSQL(QStringLiteral("SELECT EXACT_TOTAL(CASE WHEN ID_Class = %1 THEN ID_TCost END) "
+                            "FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd")
+                 .arg(kItemClassSql));
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();
-    if (!InAmountRange(q.FieldByIndex(0).AsFloat()) || !InAmountRange(q.FieldByIndex(1).AsFloat()))
+    if (!InAmountRange(q.FieldByIndex(0).AsFloat()))
         throw IncidentalError(QStringLiteral("부대입찰내역의 합계 금액이 너무 큽니다. ") + AmountRangeText());
 }
 

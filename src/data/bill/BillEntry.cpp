@@ -1,4 +1,5 @@
 #include "data/bill/BillEntry.h"
+#include "data/BidOpenChecks.h"
 #include "data/ErrorText.h"
 
 #include "data/bill/BillLoader.h"
@@ -82,6 +83,13 @@ EntryResult PriceEntry::Commit(GridModel& grid, int col, int row, const QString&
         else
             rollUp_.RecalcTreeRowAndParents(grid, row, split, &journal);
         return {true, FormatAmount(ToFloat(text)), {}, journal.Rows()};
+    } catch (const tv::data::RangeFault& e) {
+        journal.Restore();
+        const QString lead = QStringLiteral(
+                                 "%1 셀에 입력한 단가 %2(으)로 계산하면 범위를 벗어나는 금액이 생기므로 "
+                                 "저장하지 않았습니다.")
+                                 .arg(grid.column(col).header, entry.trimmed());
+        return {false, grid.cell(col, row), tv::data::ErrorText(tv::data::RangeFault(lead, e.Fault()))};
     } catch (const std::exception& e) {
         journal.Restore();
         return {false, grid.cell(col, row), tv::data::ErrorText(e)};

@@ -1,6 +1,7 @@
 #include "data/bill/BillExcel.h"
 
 #include "data/BidInfo.h"
+#include "data/BidOpenChecks.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
 #include "data/bill/BillEntry.h"
@@ -97,8 +98,8 @@ QString CheckRowAmounts(int n, long double qty, const std::array<long double, 4>
                                                    : wb::Reader::CellName(n, 6) + u':' + wb::Reader::CellName(n, 8) +
                                                          QStringLiteral(" 셀(재료비단가, 노무비단가, 경비단가)");
         static const char16_t* const kAmounts[] = {u"재료비", u"노무비", u"경비", u"합계"};
-        return cells + QStringLiteral("의 단가로 계산한 ") + QString::number(n) + QStringLiteral(" 번째 줄의 ") +
-               QString::fromUtf16(kAmounts[k]) + QStringLiteral(" 금액이 너무 큽니다.\r") + AmountRangeText();
+        return cells + QStringLiteral("의 단가로 계산한 ") + QString::fromUtf16(kAmounts[k]) +
+               QStringLiteral(" 금액이 너무 큽니다.\r") + AmountRangeText();
     }
     return {};
 }
@@ -384,7 +385,9 @@ int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, con
             if (splitEntry) costs[3] = FormatAmount(ToFloat(costs[0]) + ToFloat(costs[1]) + ToFloat(costs[2]));
             for (int k = 0; k < 4; ++k) {
                 journal.Set(grid, kStoredPrices[k], r, prices[k]);
-                journal.Set(grid, kShownPrices[k], r, FormatNumberText(prices[k]));
+                // A zero price reads as an empty text; shown as "0", as the part shows it.
+                const QString shown = FormatNumberText(prices[k]);
+                journal.Set(grid, kShownPrices[k], r, shown.isEmpty() ? QStringLiteral("0") : shown);
                 journal.Set(grid, kStoredCosts[k], r, costs[k]);
                 journal.Set(grid, kShownCosts[k], r, costs[k]);
             }
@@ -395,6 +398,11 @@ int ApplyImportedPrices(const BillVariant& v, Tdm_Main& dm, GridModel& grid, con
         Step(beforeRecalc);
         dm.RecalcAll(splitEntry, recalc);
         transaction.Commit();
+    } catch (const tv::data::RangeFault& e) {
+        journal.Restore();
+        throw tv::data::RangeFault(
+            QStringLiteral("불러온 단가로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다."),
+            e.Fault());
     } catch (...) {
         journal.Restore();
         throw;

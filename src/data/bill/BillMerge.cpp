@@ -2,6 +2,7 @@
 
 #include "data/BidArchive.h"
 #include "data/BidDetailStore.h"
+#include "data/BidOpenChecks.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
 #include "data/bill/BillFormat.h"
@@ -171,16 +172,24 @@ int ApplyMergePrices(std::vector<MergeRow>& openRows, const std::vector<MergeRow
     return count;
 }
 
-int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows) {
+int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows,
+                   const std::function<void()>& recalc) {
     tv::data::BidDetailStore store(connection);
     int written = 0;
     tv::db::Transaction transaction(connection);
-    for (const MergeRow& r : openRows) {
-        if (!r.changed) continue;
-        if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
-            throw tv::db::DbError(
-                QStringLiteral("내역(Bid_Detail)에 %1, %2 행이 없습니다.").arg(r.bpCd, r.detailCd).toStdString());
-        ++written;
+    try {
+        for (const MergeRow& r : openRows) {
+            if (!r.changed) continue;
+            if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
+                throw tv::db::DbError(
+                    QStringLiteral("내역(Bid_Detail)에 %1, %2 행이 없습니다.").arg(r.bpCd, r.detailCd).toStdString());
+            ++written;
+        }
+        if (recalc) recalc();
+    } catch (const tv::data::RangeFault& e) {
+        throw tv::data::RangeFault(
+            QStringLiteral("가져온 단가로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다."),
+            e.Fault());
     }
     transaction.Commit();
     for (MergeRow& r : openRows) r.changed = false;

@@ -99,10 +99,13 @@ QString ExistRowIndexText(const std::vector<int>& positions);
 int ApplyMergePrices(std::vector<MergeRow>& openRows, const std::vector<MergeRow>& oldRows,
                      const std::vector<std::vector<int>>& matches, const std::vector<bool>& ticked);
 
-// Writes the eight values of the changed rows into Bid_Detail, all in one transaction on the
-// query's connection. Rolls back and rethrows DbError on any failure. Answers the rows written
-// and clears their changed marks on success.
-int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows);
+// Writes the eight values of the changed rows into Bid_Detail, then runs `recalc` (the whole-bid
+// recalculation, so that the sums the rows make are checked), all in one transaction on the
+// connection. Rolls back and rethrows on any failure: a figure out of range as a
+// tv::data::RangeFault naming the row. Answers the rows written and clears their changed marks on
+// success.
+int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows,
+                   const std::function<void()>& recalc = {});
 
 // The older bid file opened for reading.
 class MergeSource {

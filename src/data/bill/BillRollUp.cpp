@@ -33,11 +33,11 @@ const QString kShownCosts[4] = {QStringLiteral("qz_MCost"), QStringLiteral("qz_L
 
 double Cell(const GridModel& grid, const QString& column, int row) { return double(ToFloat(grid.cell(column, row))); }
 
-// FormatAmount, refusing a value that it cannot show: stored as 0 it would be lost.
+// FormatAmount, or for a value beyond what it shows the whole number, which reads back as the
+// same value: the store then refuses it as out of range, naming the row and column.
 QString AmountText(long double value) {
     const QString text = FormatAmount(value);
-    if (text == kErrorText) throw BillError(QStringLiteral("Error~!! amount out of range"));
-    return text;
+    return text == kErrorText ? FormatFloatMask(value, 0, 0) : text;
 }
 
 // Walks up while the code sorts after "0" as text; "0" and an empty code end the walk.
@@ -110,8 +110,7 @@ void BillRollUp::RecomputeRow(GridModel& grid, int row, bool splitEntry, CellJou
     const long double qty = ToFloat(grid.cell(QStringLiteral("BD_Qty"), row));
     std::array<long double, 4> prices;
     for (int k = 0; k < 4; ++k) prices[size_t(k)] = ToFloat(grid.cell(kStoredPrices[k], row));
-    // A cost is whole won within FormatAmount's range (AmountText throws outside it), so its
-    // text reads back as the same value.
+    // A cost is whole won, so its text reads back as the same value.
     const std::array<long double, 4> costs = tv::data::ItemCosts(qty, prices, splitEntry);
     for (int k = 0; k < 4; ++k) j.Set(grid, kStoredCosts[k], row, AmountText(costs[size_t(k)]));
     for (int k = 0; k < 4; ++k) j.Set(grid, kShownCosts[k], row, grid.cell(kStoredCosts[k], row));
