@@ -85,7 +85,17 @@ bool syncToDisk(const QString& path) {
 #endif
 }
 
-ZipHandle openForReading(const QString& archivePath, const QString& password, QString* why) {
+// libzip's codes of a file that could not be opened or read, as opposed to one that was read and
+// found damaged.
+bool isFileError(int code) {
+    return code == ZIP_ER_OPEN || code == ZIP_ER_NOENT || code == ZIP_ER_READ || code == ZIP_ER_SEEK ||
+           code == ZIP_ER_TELL || code == ZIP_ER_MEMORY;
+}
+
+// `*fileError`, when given, tells whether the file itself could not be opened or read.
+ZipHandle openForReading(const QString& archivePath, const QString& password, QString* why,
+                         bool* fileError = nullptr) {
+    if (fileError) *fileError = false;
     const QFileInfo info(archivePath);
     if (info.exists() && !info.isFile()) {  // a folder, or a pipe that would block the read
         setText(why, QStringLiteral("압축 파일을 열 수 없습니다: 일반 파일이 아닙니다"));
@@ -97,6 +107,7 @@ ZipHandle openForReading(const QString& archivePath, const QString& password, QS
     zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (!za) {
         setText(why, QStringLiteral("압축 파일을 열 수 없습니다: ") + libzipText(code));
+        if (fileError) *fileError = isFileError(code);
         return {};
     }
     ZipHandle handle(za);
@@ -736,8 +747,9 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
         return fail(ExtractResult::WriteFailed, QStringLiteral("대상 폴더가 없습니다: ") + targetFolder);
 
     QString why;
-    ZipHandle za = openForReading(archivePath, password, &why);
-    if (!za) return fail(ExtractResult::BadArchive, why);
+    bool fileError = false;
+    ZipHandle za = openForReading(archivePath, password, &why, &fileError);
+    if (!za) return fail(fileError ? ExtractResult::Unreadable : ExtractResult::BadArchive, why);
 
     const QRegularExpression pattern = QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive);
     const auto matches = [&pattern](const QString& name) { return pattern.match(name).hasMatch(); };
