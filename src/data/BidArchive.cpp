@@ -206,7 +206,8 @@ QString CauseOf(const tv::archive::ExtractOutcome& outcome) {
             words = QStringLiteral("입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.");
             break;
         case ExtractResult::Unreadable:
-            words = QStringLiteral("입찰 파일을 열거나 읽을 수 없습니다. 파일이 있는지, 읽을 권한이 있는지 확인하십시오.");
+            words =
+                QStringLiteral("입찰 파일을 열거나 읽을 수 없습니다. 파일이 있는지, 읽을 권한이 있는지 확인하십시오.");
             break;
     }
     if (!outcome.message.isEmpty()) words += QStringLiteral("\r(") + outcome.message + QLatin1Char(')');

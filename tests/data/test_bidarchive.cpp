@@ -213,11 +213,15 @@ TEST_F(BidArchiveTest, UnpackResults) {
          QStringLiteral("입찰 파일 안의 입찰 자료가 너무 커서 풀지 않았습니다.")},
         {"a damaged archive", damaged, kUnpackError, {}, damagedWords},
         {"a truncated archive", truncated, kUnpackError, {}, damagedWords},
-        {"another password", otherPassword,
+        {"another password",
+         otherPassword,
          kUnpackError,
          {},
          QStringLiteral("입찰 파일의 암호가 맞지 않아 풀 수 없습니다.")},
-        {"no archive at all", bids_ + QStringLiteral("/none.bid"), kUnpackError, {},
+        {"no archive at all",
+         bids_ + QStringLiteral("/none.bid"),
+         kUnpackError,
+         {},
          QStringLiteral("입찰 파일을 열거나 읽을 수 없습니다.")},
     };
     for (const Case& c : cases) {

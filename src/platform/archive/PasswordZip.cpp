@@ -93,8 +93,7 @@ bool isFileError(int code) {
 }
 
 // `*fileError`, when given, tells whether the file itself could not be opened or read.
-ZipHandle openForReading(const QString& archivePath, const QString& password, QString* why,
-                         bool* fileError = nullptr) {
+ZipHandle openForReading(const QString& archivePath, const QString& password, QString* why, bool* fileError = nullptr) {
     if (fileError) *fileError = false;
     const QFileInfo info(archivePath);
     if (info.exists() && !info.isFile()) {  // a folder, or a pipe that would block the read

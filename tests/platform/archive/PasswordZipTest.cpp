@@ -28,7 +28,7 @@ using tv::test::ToolRun;
 // Readable names in failure messages.
 namespace tv::archive {
 void PrintTo(ExtractResult r, std::ostream* os) {
-    static const char* const names[] = {"Ok",           "NotFound",    "Several",    "Empty",     "TooLarge",
+    static const char* const names[] = {"Ok",           "NotFound",      "Several",     "Empty",      "TooLarge",
                                         "WrongContent", "WrongPassword", "WriteFailed", "BadArchive", "Unreadable"};
     *os << names[int(r)];
 }
