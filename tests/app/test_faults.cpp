@@ -39,6 +39,33 @@ class FaultTest : public RoadTest {};
 
 }  // namespace
 
+// The folder of the open bid, with its proof database, is removed, then another bid is opened: the
+// bid that stays open says that its proof database did not connect again.
+TEST_F(FaultTest, ProofDatabaseThatDoesNotConnectAgainIsReported) {
+    const QString folder = Bids() + QStringLiteral("/gone");
+    const QString a = MakeBid(QStringLiteral("gone/a.bid"));
+    const QString b = MakeBid(QStringLiteral("b.bid"));
+    Tfrm_XQB_Bid_Main& w = Start();
+    w.OpenBidFile(a);
+    ASSERT_TRUE(w.BidConnected());
+    const QString proof = folder + QStringLiteral("/a.pbd");
+    tv::db::CreateDatabaseFile(proof);
+    ASSERT_TRUE(w.Bid()->dm.OpenProofDatabase(proof));
+    w.Bid()->ProofFilePath = proof;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    w.OpenBidFile(b);
+    ASSERT_TRUE(w.BidConnected());
+    EXPECT_EQ(w.BidFilePath(), a);
+    EXPECT_TRUE(w.Bid()->ProofFilePath.isEmpty());
+    EXPECT_FALSE(w.Bid()->dm.ADOConn2.Connected());
+    ASSERT_FALSE(messages.shown.empty());
+    const tv::shell::MessageRequest& last = messages.shown.back();
+    EXPECT_EQ(last.kind, MsgKind::Error);
+    EXPECT_TRUE(last.text.startsWith(ProofNotReopenedText(proof, QString()).section(QLatin1Char('('), 0, 0)))
+        << last.text.toStdString();
+}
+
 // The folder of the open bid is removed, then another bid is opened: the open bid cannot be
 // packed back, so it stays open and the other is not opened. Closing fails the same way and
 // leaves the work copy, which the next start offers to pack back: declined it stays, accepted
