@@ -142,7 +142,8 @@ TEST(FileDialogs, ListingSpeaksTheProgramsLocale) {
             }
             return texts;
         };
-        (void)tv::test::WaitFor([&] { return !row(QStringLiteral("하위")).isEmpty() && !row(file.fileName()).isEmpty(); });
+        (void)tv::test::WaitFor(
+            [&] { return !row(QStringLiteral("하위")).isEmpty() && !row(file.fileName()).isEmpty(); });
         folderRow = row(QStringLiteral("하위"));
         fileRow = row(file.fileName());
     });
