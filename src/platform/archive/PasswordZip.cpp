@@ -350,7 +350,22 @@ private:
     }
 
     // Reads and decrypts the raw member into the free chunks until it ends, fails or is stopped.
+    // Whatever the loop raises (a failed allocation) ends the input as a failed read, not the
+    // program.
     void decryptAhead() {
+        try {
+            decryptLoop();
+        } catch (...) {
+            {
+                const std::lock_guard lock(mutex_);
+                rawEnded_ = true;
+                rawFailed_ = true;
+            }
+            wake_.notify_all();
+        }
+    }
+
+    void decryptLoop() {
         for (;;) {
             int slot = 0;
             {
@@ -392,8 +407,8 @@ private:
         }
         wake_.wait(lock, [this] { return !ready_.empty() || rawEnded_; });
         if (ready_.empty()) {
-            if (rawError_.isEmpty()) return 0;
-            failure_ = rawError_;
+            if (rawError_.isEmpty() && !rawFailed_) return 0;
+            failure_ = rawError_.isEmpty() ? libzipText(ZIP_ER_MEMORY) : rawError_;
             return -1;
         }
         current_ = ready_.front();
@@ -413,6 +428,7 @@ private:
     std::deque<int> ready_;
     bool rawEnded_ = false;
     QString rawError_;
+    bool rawFailed_ = false;  // the worker ended on an exception
     bool stop_ = false;
     std::mutex mutex_;
     std::condition_variable wake_;
