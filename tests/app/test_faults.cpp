@@ -20,6 +20,7 @@
 #include "data/BidPasswords.h"
 #include "data/u_SysLib.h"
 #include "platform/archive/PasswordZip.h"
+#include "platform/db/DbError.h"
 
 using namespace roadtest;
 using tv::shell::MsgAnswer;
@@ -59,11 +60,16 @@ TEST_F(FaultTest, ProofDatabaseThatDoesNotConnectAgainIsReported) {
     EXPECT_EQ(w.BidFilePath(), a);
     EXPECT_TRUE(w.Bid()->ProofFilePath.isEmpty());
     EXPECT_FALSE(w.Bid()->dm.ADOConn2.Connected());
+    QString databaseText;
+    try {
+        tv::db::Connection gone;
+        gone.Open(proof);
+    } catch (const tv::db::DbError& e) {
+        databaseText = QString::fromUtf8(e.what());
+    }
     ASSERT_FALSE(messages.shown.empty());
-    const tv::shell::MessageRequest& last = messages.shown.back();
-    EXPECT_EQ(last.kind, MsgKind::Error);
-    EXPECT_TRUE(last.text.startsWith(ProofNotReopenedText(proof, QString()).section(QLatin1Char('('), 0, 0)))
-        << last.text.toStdString();
+    EXPECT_EQ(messages.shown.back().kind, MsgKind::Error);
+    EXPECT_EQ(messages.shown.back().text, AsShown(ProofNotReopenedText(proof, databaseText)));
 }
 
 // The folder of the open bid is removed, then another bid is opened: the open bid cannot be
