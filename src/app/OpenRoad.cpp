@@ -167,6 +167,13 @@ QString ProofNotClosedText(const QString& proofFilePath, const QString& database
                   QLatin1Char('(') + databaseText + QLatin1Char(')')});
 }
 
+QString ProofNotReopenedText(const QString& proofFilePath, const QString& databaseText) {
+    return Lines({QStringLiteral("사유서 증빙 파일을 다시 열지 못했습니다."),
+                  QStringLiteral("입찰 파일은 그대로 열려 있으며, 증빙 파일은 사유서 작업을 시작할 때 다시 엽니다."),
+                  QString(), QStringLiteral("증빙 파일 : ") + Native(proofFilePath), QString(),
+                  QLatin1Char('(') + databaseText + QLatin1Char(')')});
+}
+
 bool RecoverWorkCopy(const LeftWorkCopy& copy, const ArchiveHooks& hooks, QString* error) {
     if (copy.bidFilePath.isEmpty()) {
         if (error)

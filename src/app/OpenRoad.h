@@ -66,6 +66,9 @@ QString SaveFailedText(const QString& cause);
 QString ReopenFailedText(const QString& databaseText);
 // The proof database did not close; its log stays beside it and is folded in at its next use.
 QString ProofNotClosedText(const QString& proofFilePath, const QString& databaseText);
+// The proof database did not connect again beside the bid that stayed open; its next use
+// connects it anew.
+QString ProofNotReopenedText(const QString& proofFilePath, const QString& databaseText);
 
 // Packs a left work copy back into its recorded bid file (SaveBidFile). A bid file that is gone
 // while its folder still stands is written anew. False, with the reason in `error`, when the

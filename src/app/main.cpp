@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 int main(int argc, char** argv) {
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
         if (!MainUnitInit(arguments, &exitCode)) return exitCode;
     }
     QApplication app(argc, argv);
+    // Qt's own widgets write dates and numbers in Korean whatever the system's locale. The
+    // program's own figures follow no locale (QString::number, QLocale::c()).
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     // Qt's own texts (standard dialogs and buttons) in Korean; without the translation file
     // they stay English.
     QTranslator qtTexts;

@@ -1007,9 +1007,10 @@ bool Tfrm_XQB_Bid_Main::PackPreviousBid() {
         return true;
     }
     Show(MsgKind::Plain, SaveFailedText(closed.bidFailure.isEmpty() ? closed.packFailure : closed.bidFailure), this);
-    QString failure;
-    if (previous.Reconnect(proof, &failure)) {
+    QString failure, proofFailure;
+    if (previous.Reconnect(proof, &failure, &proofFailure)) {
         tv::shell::ShowInfo(PreviousBidKeptOpenText(previous.BidFilePath()), this);
+        if (!proofFailure.isEmpty()) tv::shell::ShowError(ProofNotReopenedText(proof, proofFailure), this);
         return false;
     }
     const QString work = previous.WorkFilePath();

@@ -205,12 +205,20 @@ QString CauseOf(const tv::archive::ExtractOutcome& outcome) {
         case ExtractResult::BadArchive:
             words = QStringLiteral("입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.");
             break;
+        case ExtractResult::Unreadable:
+            words =
+                QStringLiteral("입찰 파일을 열거나 읽을 수 없습니다. 파일이 있는지, 읽을 권한이 있는지 확인하십시오.");
+            break;
     }
     if (!outcome.message.isEmpty()) words += QStringLiteral("\r(") + outcome.message + QLatin1Char(')');
     return words;
 }
 
-// The tries of both unpackings. `clear` empties the folder after a failed try.
+// The tries of both unpackings. `clear` empties the folder after a failed try. A failure that
+// another try would meet again (the archive was read and its content refused: no member or
+// several, an empty member, no database, too large, another password, damaged or truncated) is
+// answered at once; the others (a file that could not be opened or read, a work folder that
+// could not be written) are tried again after a pause.
 int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveProgress* progress,
                      const std::function<void(int)>& pause, const std::function<void()>& clear, QString* extracted,
                      QString* cause) {
@@ -221,6 +229,7 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
             tv::archive::ExtractMember(archivePath, tv::data::BidArchivePassword(), folder, kMemberMask,
                                        kMemberSizeLimit, Forward(progress), kSqliteHeader, kMemberExpansion);
         if (cause) *cause = CauseOf(outcome);
+        bool again = false;
         switch (outcome.result) {
             case ExtractResult::Ok: {
                 QFileInfoList files;
@@ -228,6 +237,7 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
                     if (!IsRealDir(fi)) files.append(fi);
                 if (files.size() != 1) {
                     result = kUnpackNotOneFile;
+                    again = true;
                     if (cause) *cause = QStringLiteral("작업 폴더에 입찰 자료 외의 파일이 있습니다.");
                 } else if (files.first().size() > 0) {
                     *extracted = files.first().absoluteFilePath();
@@ -245,19 +255,22 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
             case ExtractResult::Empty:
                 result = kUnpackEmpty;
                 break;
-            case ExtractResult::WrongContent:  // another try reads the same
-                clear();
-                return kUnpackNotDatabase;
-            case ExtractResult::TooLarge:  // so is this
-                clear();
-                return kUnpackError;
+            case ExtractResult::WrongContent:
+                result = kUnpackNotDatabase;
+                break;
+            case ExtractResult::TooLarge:
             case ExtractResult::WrongPassword:
-            case ExtractResult::WriteFailed:
             case ExtractResult::BadArchive:
                 result = kUnpackError;
                 break;
+            case ExtractResult::WriteFailed:
+            case ExtractResult::Unreadable:
+                result = kUnpackError;
+                again = true;
+                break;
         }
         clear();
+        if (!again) break;
         Pause(pause, kRetryPauseMs);
     }
     return result;

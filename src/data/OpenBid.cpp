@@ -50,13 +50,14 @@ BidCloseResult OpenBid::CloseAndPack(const ArchiveHooks& hooks) {
     return result;
 }
 
-bool OpenBid::Reconnect(const QString& proofFilePath, QString* failure) {
+bool OpenBid::Reconnect(const QString& proofFilePath, QString* failure, QString* proofFailure) {
     try {
         dm.ADOConn.Open(workFilePath_, tv::data::BidDatabasePassword());
     } catch (const tv::db::DbError& e) {
         if (failure) *failure = QString::fromUtf8(e.what());
         return false;
     }
-    if (!proofFilePath.isEmpty() && dm.OpenProofDatabase(proofFilePath)) ProofFilePath = proofFilePath;
+    proofFailure->clear();
+    if (!proofFilePath.isEmpty() && dm.OpenProofDatabase(proofFilePath, proofFailure)) ProofFilePath = proofFilePath;
     return true;
 }

@@ -51,10 +51,12 @@ public:
     // when the packing fails. A proof database that did not close keeps its log beside it, which
     // its next connection folds in; the bid is packed all the same.
     BidCloseResult CloseAndPack(const ArchiveHooks& hooks = {});
-    // Connects the work copy again after CloseAndPack left it (and the proof database at
-    // `proofFilePath`, when one is given and connects). False, with the database's text in
-    // `failure`, when the bid database does not connect.
-    bool Reconnect(const QString& proofFilePath, QString* failure);
+    // Connects the work copy again after CloseAndPack left it, and the proof database at
+    // `proofFilePath` when one is given. False, with the database's text in `failure`, when the
+    // bid database does not connect. A proof database that does not connect leaves
+    // ProofFilePath empty (its next use connects it anew) and its database's text in
+    // `proofFailure`, which is emptied otherwise.
+    bool Reconnect(const QString& proofFilePath, QString* failure, QString* proofFailure);
 
 private:
     QString bidFilePath_;

@@ -24,12 +24,13 @@ bool Tdm_Main::OpenBidDatabase(const QString& path) {
     }
 }
 
-bool Tdm_Main::OpenProofDatabase(const QString& path) {
+bool Tdm_Main::OpenProofDatabase(const QString& path, QString* error) {
     try {
         ADOConn2.Close();
         ADOConn2.Open(path, tv::data::BidDatabasePassword());
         return true;
-    } catch (const tv::db::DbError&) {
+    } catch (const tv::db::DbError& e) {
+        if (error) *error = QString::fromUtf8(e.what());
         return false;
     }
 }

@@ -48,8 +48,8 @@ public:
     // string is built from it.
     bool OpenBidDatabase(const QString& path);
     // The same on ADOConn2 for the proof database; every failure, closing included, answers
-    // false and leaves ADOConn2 closed.
-    bool OpenProofDatabase(const QString& path);
+    // false, with the database's text in `error` when given, and leaves ADOConn2 closed.
+    bool OpenProofDatabase(const QString& path, QString* error = nullptr);
 
     // Recomputes the unit prices and costs of every bill row of the open bid, each part's tree
     // from the bottom up, and writes them back in one transaction (or inside the caller's).

@@ -20,6 +20,7 @@
 #include "data/BidPasswords.h"
 #include "data/u_SysLib.h"
 #include "platform/archive/PasswordZip.h"
+#include "platform/db/DbError.h"
 
 using namespace roadtest;
 using tv::shell::MsgAnswer;
@@ -38,6 +39,38 @@ void SetMemo(Tfrm_XQB_Bid_Main& w, const QString& memo) {
 class FaultTest : public RoadTest {};
 
 }  // namespace
+
+// The folder of the open bid, with its proof database, is removed, then another bid is opened: the
+// bid that stays open says that its proof database did not connect again.
+TEST_F(FaultTest, ProofDatabaseThatDoesNotConnectAgainIsReported) {
+    const QString folder = Bids() + QStringLiteral("/gone");
+    const QString a = MakeBid(QStringLiteral("gone/a.bid"));
+    const QString b = MakeBid(QStringLiteral("b.bid"));
+    Tfrm_XQB_Bid_Main& w = Start();
+    w.OpenBidFile(a);
+    ASSERT_TRUE(w.BidConnected());
+    const QString proof = folder + QStringLiteral("/a.pbd");
+    tv::db::CreateDatabaseFile(proof);
+    ASSERT_TRUE(w.Bid()->dm.OpenProofDatabase(proof));
+    w.Bid()->ProofFilePath = proof;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    w.OpenBidFile(b);
+    ASSERT_TRUE(w.BidConnected());
+    EXPECT_EQ(w.BidFilePath(), a);
+    EXPECT_TRUE(w.Bid()->ProofFilePath.isEmpty());
+    EXPECT_FALSE(w.Bid()->dm.ADOConn2.Connected());
+    QString databaseText;
+    try {
+        tv::db::Connection gone;
+        gone.Open(proof);
+    } catch (const tv::db::DbError& e) {
+        databaseText = QString::fromUtf8(e.what());
+    }
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back().kind, MsgKind::Error);
+    EXPECT_EQ(messages.shown.back().text, AsShown(ProofNotReopenedText(proof, databaseText)));
+}
 
 // The folder of the open bid is removed, then another bid is opened: the open bid cannot be
 // packed back, so it stays open and the other is not opened. Closing fails the same way and

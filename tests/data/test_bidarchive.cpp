@@ -213,11 +213,16 @@ TEST_F(BidArchiveTest, UnpackResults) {
          QStringLiteral("입찰 파일 안의 입찰 자료가 너무 커서 풀지 않았습니다.")},
         {"a damaged archive", damaged, kUnpackError, {}, damagedWords},
         {"a truncated archive", truncated, kUnpackError, {}, damagedWords},
-        {"another password", otherPassword,
+        {"another password",
+         otherPassword,
          kUnpackError,
          {},
          QStringLiteral("입찰 파일의 암호가 맞지 않아 풀 수 없습니다.")},
-        {"no archive at all", bids_ + QStringLiteral("/none.bid"), kUnpackError, {}, damagedWords},
+        {"no archive at all",
+         bids_ + QStringLiteral("/none.bid"),
+         kUnpackError,
+         {},
+         QStringLiteral("입찰 파일을 열거나 읽을 수 없습니다.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -234,9 +239,10 @@ TEST_F(BidArchiveTest, UnpackResults) {
         } else {
             EXPECT_EQ(workFile, QStringLiteral("unchanged"));
             EXPECT_TRUE(Names(work_).isEmpty());
-            // Another try would read the same bytes again.
-            const bool once = c.result == kUnpackNotDatabase || c.archive.endsWith(QStringLiteral("zeros.bid"));
-            EXPECT_EQ(pauses_, (once ? QList<int>{} : QList<int>{500, 500, 500}));
+            // Another try would read the same bytes again; a file that could not be read may be
+            // there at the next.
+            const bool again = c.archive.endsWith(QStringLiteral("none.bid"));
+            EXPECT_EQ(pauses_, (again ? QList<int>{500, 500, 500} : QList<int>{}));
         }
         EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("z.BID"))));
     }
@@ -245,6 +251,7 @@ TEST_F(BidArchiveTest, UnpackResults) {
     {
         QString workFile, cause;
         int result = kUnpackOk;
+        pauses_.clear();
         {
             const tv::test::FileSizeLimit full(4096);
             result = UnpackBidFile(good, work_, workFile, hooks_, &cause);
@@ -253,6 +260,19 @@ TEST_F(BidArchiveTest, UnpackResults) {
         EXPECT_TRUE(cause.startsWith(QStringLiteral("작업 폴더에 입찰 자료를 풀어 쓰지 못했습니다.")))
             << cause.toStdString();
         EXPECT_TRUE(Names(work_).isEmpty());
+        EXPECT_EQ(pauses_.size(), 3);
+    }
+
+    // A bid file that comes into place while the first try waits (still being copied) is read by
+    // the next.
+    {
+        const QString late = bids_ + QStringLiteral("/late.bid");
+        hooks_.pause = [&](int) { QFile::copy(good, late); };
+        QString workFile, cause;
+        EXPECT_EQ(UnpackBidFile(late, work_, workFile, hooks_, &cause), kUnpackOk) << cause.toStdString();
+        EXPECT_EQ(workFile, work_ + QStringLiteral("/x.BID"));
+        hooks_.pause = [this](int ms) { pauses_ << ms; };
+        ClearDir(work_ + QStringLiteral("/*.*"));
     }
 
     // The merge's twin unpacks into a folder of its own, made when missing, and records nothing.
@@ -265,7 +285,7 @@ TEST_F(BidArchiveTest, UnpackResults) {
     pauses_.clear();
     EXPECT_EQ(file.UnpackBidFile2(cases[2].archive, merge), kUnpackNotOneFile);
     EXPECT_TRUE(Names(merge).isEmpty());
-    EXPECT_EQ(pauses_.size(), 3);
+    EXPECT_TRUE(pauses_.isEmpty());
 }
 
 // A member beside the database stays in the bid file, byte for byte under its own encryption,

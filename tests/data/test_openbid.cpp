@@ -126,9 +126,24 @@ TEST_P(CloseAndPackTest, ClosesBothConnectionsAndPacksOrKeepsTheWorkCopy) {
         return;
     }
 
-    // The work copy that stayed connects again, with the proof database.
-    QString failure;
-    ASSERT_TRUE(bid.Reconnect(proof, &failure)) << failure.toStdString();
+    // The work copy that stayed connects again; a proof database that does not connect is
+    // reported and not taken for connected.
+    const QString notDatabase = QFileInfo(proof).absolutePath() + QStringLiteral("/text.pbd");
+    {
+        QFile text(notDatabase);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray("no database, only text\n").repeated(100));
+    }
+    QString failure, proofFailure;
+    ASSERT_TRUE(bid.Reconnect(notDatabase, &failure, &proofFailure)) << failure.toStdString();
+    EXPECT_TRUE(bid.dm.ADOConn.Connected());
+    EXPECT_FALSE(proofFailure.isEmpty());
+    EXPECT_FALSE(bid.dm.ADOConn2.Connected());
+    EXPECT_TRUE(bid.ProofFilePath.isEmpty());
+
+    // With the proof database.
+    ASSERT_TRUE(bid.Reconnect(proof, &failure, &proofFailure)) << failure.toStdString();
+    EXPECT_TRUE(proofFailure.isEmpty()) << proofFailure.toStdString();
     EXPECT_EQ(Memo(bid.dm.ADOConn), kMemo);
     EXPECT_TRUE(bid.dm.ADOConn2.Connected());
     EXPECT_EQ(bid.ProofFilePath, proof);
@@ -146,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OpenBidReconnect, AWorkCopyThatIsGoneAnswersTheDatabaseText) {
     QTemporaryDir dir;
     OpenBid bid(dir.filePath(QStringLiteral("공사.bid")), dir.filePath(QStringLiteral("BIDTEMP/공사.BID")));
-    QString failure;
-    EXPECT_FALSE(bid.Reconnect(QString(), &failure));
+    QString failure, proofFailure;
+    EXPECT_FALSE(bid.Reconnect(QString(), &failure, &proofFailure));
     EXPECT_FALSE(failure.isEmpty());
     EXPECT_FALSE(bid.dm.ADOConn.Connected());
 }

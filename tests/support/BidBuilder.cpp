@@ -903,9 +903,7 @@ void BuiltBid::WriteDatabase(const QString& path) const {
             for (int n = 1; n <= qzLoop; ++n) ql.Int(n).Exec();
         }
         conn.CommitTrans();
-        // A plain single file, as a member of a bid archive should be.
-        conn.ExecScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
-        conn.Close();
+        conn.Close();  // leaves a plain single file, as a member of a bid archive should be
     } catch (...) {
         try {
             conn.RollbackTrans();

@@ -85,7 +85,16 @@ bool syncToDisk(const QString& path) {
 #endif
 }
 
-ZipHandle openForReading(const QString& archivePath, const QString& password, QString* why) {
+// libzip's codes of a file that could not be opened or read, as opposed to one that was read and
+// found damaged.
+bool isFileError(int code) {
+    return code == ZIP_ER_OPEN || code == ZIP_ER_NOENT || code == ZIP_ER_READ || code == ZIP_ER_SEEK ||
+           code == ZIP_ER_TELL || code == ZIP_ER_MEMORY;
+}
+
+// `*fileError`, when given, tells whether the file itself could not be opened or read.
+ZipHandle openForReading(const QString& archivePath, const QString& password, QString* why, bool* fileError = nullptr) {
+    if (fileError) *fileError = false;
     const QFileInfo info(archivePath);
     if (info.exists() && !info.isFile()) {  // a folder, or a pipe that would block the read
         setText(why, QStringLiteral("압축 파일을 열 수 없습니다: 일반 파일이 아닙니다"));
@@ -97,6 +106,7 @@ ZipHandle openForReading(const QString& archivePath, const QString& password, QS
     zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (!za) {
         setText(why, QStringLiteral("압축 파일을 열 수 없습니다: ") + libzipText(code));
+        if (fileError) *fileError = isFileError(code);
         return {};
     }
     ZipHandle handle(za);
@@ -340,7 +350,22 @@ private:
     }
 
     // Reads and decrypts the raw member into the free chunks until it ends, fails or is stopped.
+    // Whatever the loop raises (a failed allocation) ends the input as a failed read, not the
+    // program.
     void decryptAhead() {
+        try {
+            decryptLoop();
+        } catch (...) {
+            {
+                const std::lock_guard lock(mutex_);
+                rawEnded_ = true;
+                rawFailed_ = true;
+            }
+            wake_.notify_all();
+        }
+    }
+
+    void decryptLoop() {
         for (;;) {
             int slot = 0;
             {
@@ -382,8 +407,8 @@ private:
         }
         wake_.wait(lock, [this] { return !ready_.empty() || rawEnded_; });
         if (ready_.empty()) {
-            if (rawError_.isEmpty()) return 0;
-            failure_ = rawError_;
+            if (rawError_.isEmpty() && !rawFailed_) return 0;
+            failure_ = rawError_.isEmpty() ? libzipText(ZIP_ER_MEMORY) : rawError_;
             return -1;
         }
         current_ = ready_.front();
@@ -403,6 +428,7 @@ private:
     std::deque<int> ready_;
     bool rawEnded_ = false;
     QString rawError_;
+    bool rawFailed_ = false;  // the worker ended on an exception
     bool stop_ = false;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -736,8 +762,9 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
         return fail(ExtractResult::WriteFailed, QStringLiteral("대상 폴더가 없습니다: ") + targetFolder);
 
     QString why;
-    ZipHandle za = openForReading(archivePath, password, &why);
-    if (!za) return fail(ExtractResult::BadArchive, why);
+    bool fileError = false;
+    ZipHandle za = openForReading(archivePath, password, &why, &fileError);
+    if (!za) return fail(fileError ? ExtractResult::Unreadable : ExtractResult::BadArchive, why);
 
     const QRegularExpression pattern = QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive);
     const auto matches = [&pattern](const QString& name) { return pattern.match(name).hasMatch(); };

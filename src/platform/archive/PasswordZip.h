@@ -16,7 +16,9 @@ enum class ExtractResult {
     WrongContent,   // the member does not begin with the expected bytes (or is shorter)
     WrongPassword,  // the archive reads, but its member does not open with the password
     WriteFailed,    // the target folder is missing, or writing into it failed (a full disk)
-    BadArchive,     // damaged or truncated archive, unreadable file (see `message`)
+    BadArchive,     // damaged or truncated archive, not a regular file (see `message`)
+    Unreadable,     // the file could not be opened or read (missing, no permission, a read error):
+                    // unlike the others, this may be gone at another try
 };
 
 struct ExtractOutcome {

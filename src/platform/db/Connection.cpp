@@ -18,6 +18,13 @@ namespace tv::db {
 
 namespace detail {
 
+int FirstStep(sqlite3_stmt* stmt, Connection* owner) {
+    const int rc = sqlite3_step(stmt);
+    if ((rc & 0xff) != SQLITE_BUSY || !owner || !owner->WaitForCheckpoint()) return rc;
+    sqlite3_reset(stmt);
+    return sqlite3_step(stmt);
+}
+
 DbError LastError(sqlite3* db) {
     if (!db) return DbError(sqlite3_errstr(SQLITE_NOMEM), SQLITE_NOMEM);
     return DbError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
@@ -29,9 +36,22 @@ void Fail(const QString& message, int code) { throw DbError(message.toStdString(
 
 namespace {
 
-void Exec(sqlite3* db, const char* sql) {
+// Runs each statement of the text to its end, as sqlite3_exec does.
+void Exec(sqlite3* db, const char* sql, Connection* owner = nullptr) {
     detail::LockWaitScope wait;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw detail::LastError(db);
+    while (sql && *sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, &sql) != SQLITE_OK) throw detail::LastError(db);
+        if (!stmt) continue;  // blanks or a comment
+        int rc = detail::FirstStep(stmt, owner);
+        while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) {
+            DbError error = detail::LastError(db);
+            sqlite3_finalize(stmt);
+            throw error;
+        }
+        sqlite3_finalize(stmt);
+    }
 }
 
 // Runs a pragma and answers the first column of its first row.
@@ -165,8 +185,11 @@ public:
         return SQLITE_OK;
     }
 
-    void Wait() {
-        if (thread_.joinable()) thread_.join();
+    // True when a run had begun since the last wait.
+    bool Wait() {
+        if (!thread_.joinable()) return false;
+        thread_.join();
+        return true;
     }
 
 private:
@@ -293,9 +316,7 @@ void Connection::Close() {
     if (!folded) throw failure;
 }
 
-void Connection::WaitForCheckpoint() {
-    if (checkpointer_) checkpointer_->Wait();
-}
+bool Connection::WaitForCheckpoint() { return checkpointer_ && checkpointer_->Wait(); }
 
 bool Connection::Connected() const { return db_ != nullptr; }
 
@@ -308,24 +329,24 @@ void Connection::RequireOpen() const {
 void Connection::BeginTrans() {
     RequireOpen();
     if (InTransaction()) detail::Fail(QStringLiteral("A transaction is already open"), SQLITE_MISUSE);
-    Exec(db_, "BEGIN IMMEDIATE");
+    Exec(db_, "BEGIN IMMEDIATE", this);
 }
 
 void Connection::CommitTrans() {
     if (!InTransaction()) detail::Fail(QStringLiteral("No transaction is open"), SQLITE_MISUSE);
-    Exec(db_, "COMMIT");
+    Exec(db_, "COMMIT", this);
 }
 
 void Connection::RollbackTrans() {
     if (!InTransaction()) return;
-    Exec(db_, "ROLLBACK");
+    Exec(db_, "ROLLBACK", this);
 }
 
 bool Connection::InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
 void Connection::ExecScript(const QString& sql) {
     RequireOpen();
-    Exec(db_, sql.toUtf8().constData());
+    Exec(db_, sql.toUtf8().constData(), this);
 }
 
 sqlite3* Connection::Handle() const { return db_; }

@@ -20,7 +20,8 @@ inline constexpr int kCheckpointPages = 1000;
 // kCheckpointPages pages or more does not copy it into the database file itself, as SQLite's
 // automatic checkpoint would inside the commit: a worker thread does, on a connection of its
 // own, with a passive checkpoint (it never waits for, nor holds up, this connection's reads and
-// writes), one at a time; Close waits for it. Every connection is defensive (SQLITE_DBCONFIG_DEFENSIVE)
+// writes), one at a time; Close waits for it, and so does a statement that needs the file alone
+// (leaving WAL) and finds it held by that worker. Every connection is defensive (SQLITE_DBCONFIG_DEFENSIVE)
 // and does not trust the file's schema (trusted_schema off): a view, trigger or default of the
 // file may call innocuous functions only. Errors throw DbError.
 class Connection {
@@ -43,7 +44,8 @@ public:
     QString Path() const;  // empty when closed
 
     // Waits for a checkpoint that runs in the background to end; at once when none does.
-    void WaitForCheckpoint();
+    // True when one had run since the last wait.
+    bool WaitForCheckpoint();
 
     void BeginTrans();     // DbError when a transaction is already open
     void CommitTrans();    // DbError when none is open

@@ -4,6 +4,11 @@
 #include "platform/db/DbError.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tv::db {
+class Connection;
+}
 
 namespace tv::db::detail {
 
@@ -12,6 +17,12 @@ DbError LastError(sqlite3* db);
 
 // An error of this layer (misuse, missing parameter...), without an SQLite code unless given.
 [[noreturn]] void Fail(const QString& message, int code = 0);
+
+// The first sqlite3_step of a statement of `owner`. A statement that needs the file alone (leaving
+// WAL) is answered busy at once, without the busy handler, while the connection's background
+// checkpoint holds the file: when that checkpoint ran since it was last waited for, this waits
+// for it and steps once more, so that no caller meets it.
+int FirstStep(sqlite3_stmt* stmt, Connection* owner);
 
 // The busy handler of every connection: waits for another connection's lock, telling the
 // installed LockWaitHooks.

@@ -179,12 +179,12 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int c) {
     }
 }
 
-// Runs a statement to its end; on failure resets it and throws SQLite's error.
+// Runs a statement of `owner` to its end; on failure resets it and throws SQLite's error.
 template <typename OnRow>
-void StepAll(sqlite3_stmt* stmt, OnRow onRow) {
+void StepAll(sqlite3_stmt* stmt, Connection& owner, OnRow onRow) {
     detail::LockWaitScope wait;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) onRow();
+    int rc = detail::FirstStep(stmt, &owner);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) onRow();
     if (rc != SQLITE_DONE) {
         DbError error = detail::LastError(sqlite3_db_handle(stmt));
         sqlite3_reset(stmt);
@@ -463,7 +463,7 @@ void Query::Open() {
     columns.reserve(nc);
     for (int c = 0; c < nc; ++c) columns.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
     std::vector<std::vector<QVariant>> rows;
-    StepAll(stmt, [&] {
+    StepAll(stmt, conn_, [&] {
         std::vector<QVariant> row;
         row.reserve(nc);
         for (int c = 0; c < nc; ++c) row.push_back(ColumnValue(stmt, c));
@@ -496,7 +496,7 @@ void Query::OpenForward() {
 
 bool Query::StepForward() {
     detail::LockWaitScope wait;
-    const int rc = sqlite3_step(stmt_);
+    const int rc = forwardRows_ == 0 ? detail::FirstStep(stmt_, &conn_) : sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         ++forwardRows_;
         return true;
@@ -516,7 +516,7 @@ int Query::ExecSQL() {
     BindParams(stmt);
     sqlite3* db = conn_.db_;
     const sqlite3_int64 before = sqlite3_total_changes64(db);
-    StepAll(stmt, [] {});
+    StepAll(stmt, conn_, [] {});
     // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE: it answers for
     // this statement only when this statement changed rows.
     return sqlite3_total_changes64(db) != before ? sqlite3_changes(db) : 0;

@@ -11,6 +11,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -208,6 +209,9 @@ public:
         } else {
             auto* line = new QLineEdit(parent);
             line->setFrame(false);
+            // Holds a text of any length whole (QLineEdit cuts at 32,767 characters), so that
+            // an edit never stores a cut text.
+            line->setMaxLength(std::numeric_limits<int>::max());
             // The text stays where the cell shows it when editing starts.
             const Qt::Alignment cell = g.cellStyle(index.column(), index.row()).alignment;
             line->setAlignment((cell & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);

@@ -179,12 +179,12 @@ void PendingGet::Cancel() {
         reply_ = nullptr;
     }
     if (timer_) timer_->stop();
-    deleteLater();
+    if (deletesItself_) deleteLater();
 }
 
-void PendingGet::Start(const QString& address, const GetOptions& options) {
+void PendingGet::Start(const QString& address, const GetOptions& options, QNetworkAccessManager* manager) {
     maxBytes_ = options.maxBytes;
-    QNetworkAccessManager* manager = Manager();
+    if (!manager) manager = Manager();
     if (!IsHttpAddress(address) || !manager) {
         const Response r = NoAnswer(manager ? Failure::BadAddress : Failure::Network,
                                     manager ? address : QStringLiteral("no application"));
@@ -263,7 +263,7 @@ void PendingGet::Deliver(const Response& response) {
     auto done = std::move(done_);
     done_ = nullptr;
     const bool contextAlive = !hasContext_ || context_;
-    deleteLater();
+    if (deletesItself_) deleteLater();
     if (done && contextAlive) done(response);
 }
 
@@ -280,11 +280,16 @@ Response Get(const QString& address, const GetOptions& options) {
     Response result;
     bool finished = false;
     QEventLoop loop;
-    GetAsync(address, options, nullptr, [&](const Response& r) {
+    // A manager of its own, so that the reply and the connections go with it, not later from an
+    // event loop that may never run again.
+    QNetworkAccessManager manager;
+    PendingGet pending(nullptr, [&](const Response& r) {
         result = r;
         finished = true;
         loop.quit();
     });
+    pending.deletesItself_ = false;
+    pending.Start(address, options, &manager);
     if (!finished) loop.exec();
     return result;
 }

@@ -10,7 +10,8 @@
 // limit, an address that is not http/https.
 //
 // Waiting. Get() is synchronous for its caller: it runs a local event loop until the answer
-// or the time-out. Every other event of the program is handled meanwhile (timers, sockets,
+// or the time-out, and whatever it made (the request, its network manager and connections) is
+// gone when it returns. Every other event of the program is handled meanwhile (timers, sockets,
 // posted calls, and input to every window that is enabled). A caller on the GUI thread
 // therefore keeps its windows disabled for the time of the call (LongWork), as any long
 // work does, so that no command and no timer handler of those windows runs inside it; their
@@ -23,6 +24,7 @@
 #include <QString>
 #include <functional>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
@@ -69,8 +71,10 @@ public:
 
 private:
     friend PendingGet* GetAsync(const QString&, const GetOptions&, QObject*, std::function<void(const Response&)>);
+    friend Response Get(const QString&, const GetOptions&);
     PendingGet(QObject* context, std::function<void(const Response&)> done);
-    void Start(const QString& address, const GetOptions& options);
+    // Through `manager`, or the shared one when null.
+    void Start(const QString& address, const GetOptions& options, QNetworkAccessManager* manager = nullptr);
     void OnReadyRead();
     void OnTimeout();
     void OnFinished();
@@ -86,6 +90,7 @@ private:
     bool timedOut_ = false;
     bool tooLarge_ = false;
     bool delivered_ = false;
+    bool deletesItself_ = true;  // false for one its creator owns
 };
 
 // Starts the request and returns at once; `done` runs from the event loop with the outcome,

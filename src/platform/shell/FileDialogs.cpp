@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
@@ -41,6 +43,7 @@ public:
         return QIcon::fromTheme(type.iconName(), QFileIconProvider::icon(QFileIconProvider::File));
     }
     QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("파일 폴더");  // Qt's own name stays English
         if (!info.isFile()) return QFileIconProvider::type(info);
         return mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
     }
@@ -49,14 +52,36 @@ private:
     QMimeDatabase mimes_;
 };
 
-// Lives with its dialog: gives the listing its icons, and lets the listing follow its folder's
-// changes only while the dialog is shown, so that a dialog kept hidden watches no folder. Shown
-// again, the dialog reads its folder anew.
+// The listing's sizes and dates in the program's locale (QLocale()), where Qt's own listing takes
+// the system's.
+class LocalListing : public QIdentityProxyModel {
+public:
+    LocalListing(QFileSystemModel& model, QObject* parent) : QIdentityProxyModel(parent), files_(&model) {
+        setSourceModel(&model);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        enum { kSize = 1, kDate = 3 };
+        if (role == Qt::DisplayRole && index.isValid() && (index.column() == kSize || index.column() == kDate)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == kDate) return QLocale().toString(files_->lastModified(source), QLocale::ShortFormat);
+            if (!files_->isDir(source)) return QLocale().formattedDataSize(files_->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    QFileSystemModel* files_;
+};
+
+// Lives with its dialog: gives the listing its icons, its sizes and dates in the program's
+// locale, and lets the listing follow its folder's changes only while the dialog is shown, so
+// that a dialog kept hidden watches no folder. Shown again, the dialog reads its folder anew.
 class ListingKeeper : public QObject {
 public:
     ListingKeeper(QFileDialog& dialog, QFileSystemModel& model) : QObject(&dialog), model_(&model) {
         setObjectName(Name());
         dialog.setIconProvider(&icons_);
+        dialog.setProxyModel(new LocalListing(model, &dialog));
         model.setOption(QFileSystemModel::DontWatchForChanges, !dialog.isVisible());
         dialog.installEventFilter(this);
     }

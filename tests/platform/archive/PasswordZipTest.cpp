@@ -28,7 +28,8 @@ using tv::test::ToolRun;
 // Readable names in failure messages.
 namespace tv::archive {
 void PrintTo(ExtractResult r, std::ostream* os) {
-    static const char* const names[] = {"Ok", "NotFound", "Several", "Empty", "TooLarge", "WrongContent", "BadArchive"};
+    static const char* const names[] = {"Ok",           "NotFound",      "Several",     "Empty",      "TooLarge",
+                                        "WrongContent", "WrongPassword", "WriteFailed", "BadArchive", "Unreadable"};
     *os << names[int(r)];
 }
 }  // namespace tv::archive
@@ -315,7 +316,7 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
          std::int64_t(4) << 30,
          {QStringLiteral("항목을 열 수 없습니다: ") + libzipText(ZIP_ER_ENCRNOTSUPP)}},
         {"garbage", [&](const QString& p) { writeFile(p, sampleBytes(4000, 9)); }, ExtractResult::BadArchive},
-        {"missing file", [](const QString&) {}, ExtractResult::BadArchive},
+        {"missing file", [](const QString&) {}, ExtractResult::Unreadable},
         {"a folder", [](const QString& p) { QDir().mkpath(p); }, ExtractResult::BadArchive},
         {"larger than the limit", good, ExtractResult::TooLarge, nullptr, 1000},
         {"header understates, small limit",
@@ -341,7 +342,8 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
         const ExtractOutcome out = ExtractMember(archive, kPassword, f.target, QStringLiteral("*.BID"), c.limit);
         EXPECT_EQ(out.result, c.expected) << out.message.toStdString();
         EXPECT_FALSE(out.message.contains(kPassword));
-        if (c.expected == ExtractResult::BadArchive || c.expected == ExtractResult::WrongPassword) {
+        if (c.expected == ExtractResult::BadArchive || c.expected == ExtractResult::WrongPassword ||
+            c.expected == ExtractResult::Unreadable) {
             EXPECT_FALSE(out.message.isEmpty());
         }
         if (!c.messages.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace tv::db::test {
@@ -418,6 +419,58 @@ TEST_F(ConnectionTest, WriteMarkMovesWithEveryWrite) {
     EXPECT_FALSE(c.Writes() == mark);
     c.Close();
     EXPECT_THROW(c.Writes(), DbError);
+}
+
+// The worker that a large commit starts holds the file while it copies. A step that needs the file
+// alone, taken at once after such a commit, waits for it inside the layer: none is ever answered
+// "database is locked".
+TEST_F(ConnectionTest, StepsThatNeedTheFileAloneWaitForTheBackgroundCheckpoint) {
+    const QString path = NewDb("work.bid", "CREATE TABLE t(n INTEGER, b BLOB)");
+    struct Step {
+        const char* name;
+        std::function<void(Connection&, int)> run;
+    };
+    const Step steps[] = {
+        {"leaving WAL by a script",
+         [](Connection& c, int) { c.ExecScript("PRAGMA journal_mode=DELETE; PRAGMA journal_mode=WAL"); }},
+        {"leaving WAL by a query",
+         [](Connection& c, int) {
+             Query q(c);
+             q.SetSQL("PRAGMA journal_mode=DELETE");
+             q.OpenForward();
+             EXPECT_EQ(q.FieldByIndex(0).AsString(), "delete");
+             q.SetSQL("PRAGMA journal_mode=WAL");
+             q.Open();
+         }},
+        {"VACUUM", [](Connection& c, int) { c.ExecScript("VACUUM"); }},
+        {"a copy of the file",
+         [this](Connection& c, int i) {
+             Query q(c);
+             q.SetSQL("VACUUM INTO :p_Path");
+             q.SetParam("p_Path", PathOf(QStringLiteral("copy%1.bid").arg(i)));
+             q.ExecSQL();
+         }},
+        {"an exclusive transaction", [](Connection& c, int) { c.ExecScript("BEGIN EXCLUSIVE; COMMIT"); }},
+    };
+    Connection c;
+    c.Open(path);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (int i = 0; i < 6; ++i) {
+            c.BeginTrans();
+            c.ExecScript(QStringLiteral("DELETE FROM t; WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
+                                        "WHERE n < %1) INSERT INTO t SELECT n, zeroblob(3000) FROM s")
+                             .arg(kCheckpointPages + 100));
+            c.CommitTrans();
+            try {
+                step.run(c, i);
+            } catch (const DbError& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    }
+    EXPECT_EQ(Scalar(c, "SELECT count(*) FROM t"), QString::number(kCheckpointPages + 100));
+    EXPECT_EQ(Scalar(c, "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

@@ -316,6 +316,39 @@ TEST_F(GridViewTest, LongTextCostsNoMoreThanItsCut) {
     EXPECT_FALSE(view->viewport()->grab().isNull());
 }
 
+// An editor holds a text of any length whole: opened and left without a change (Enter, or a click
+// on another cell), it stores nothing; changed, it stores the whole text with the change.
+TEST_F(GridViewTest, EditorHoldsALongTextWhole) {
+    GridModel& g = view->grid();
+    for (const qsizetype length : {qsizetype(32768), qsizetype(100000)}) {
+        SCOPED_TRACE(length);
+        const QString text = QString(length - 1, u'가') + u'끝';
+        g.setCell(MPrice, 1, text);
+        validated.clear();
+        for (const bool click : {false, true}) {
+            g.setCurrentCell(MPrice, 1);
+            press(Qt::Key_F2);
+            ASSERT_TRUE(editing());
+            EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), text);
+            if (click)
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(g.index(2, LPrice)).center());
+            else
+                press(Qt::Key_Return);
+            EXPECT_FALSE(editing());
+            EXPECT_EQ(g.cell(MPrice, 1), text);
+        }
+        EXPECT_TRUE(validated.empty());
+
+        g.setCurrentCell(MPrice, 1);
+        press(Qt::Key_F2);
+        press(Qt::Key_End);
+        press(Qt::Key_Backspace);
+        type("x");
+        press(Qt::Key_Return);
+        EXPECT_EQ(g.cell(MPrice, 1), text.chopped(1) + u'x');
+    }
+}
+
 // The editor shows its text where the cell shows it: right in price cells, left or centred
 // where the cell says so.
 TEST_F(GridViewTest, EditorTakesTheAlignmentOfItsCell) {

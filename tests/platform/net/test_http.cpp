@@ -2,6 +2,7 @@
 // getting no answer.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QTest>
 
@@ -128,6 +129,28 @@ TEST(HttpGet, EveryFailureIsNoAnswer) {
         EXPECT_EQ(r.failure, c.failure) << r.error.toStdString();
         EXPECT_TRUE(r.body.isEmpty());
         EXPECT_FALSE(r.error.isEmpty());
+    }
+}
+
+// Whatever Get made is gone when it returns, whatever the outcome: a program that ends right
+// after it (runs no event loop again) leaves nothing behind.
+TEST(HttpGet, LeavesNothingBehindWhenItReturns) {
+    TestHttpServer server;
+    server.SetPage("/p", "<html>x</html>");
+    bool warm = false;  // the shared manager of GetAsync stands
+    tv::net::GetAsync(server.Url(QStringLiteral("/p")), Patient(), nullptr,
+                      [&](const tv::net::Response&) { warm = true; });
+    ASSERT_TRUE(tv::test::WaitFor([&] { return warm; }));
+    for (const TestHttpServer::Mode mode :
+         {TestHttpServer::Mode::Answer, TestHttpServer::Mode::CloseAtOnce, TestHttpServer::Mode::Silent}) {
+        SCOPED_TRACE(int(mode));
+        server.SetMode(mode);
+        const QList<QObject*> before = qApp->findChildren<QObject*>();
+        const tv::net::Response r =
+            tv::net::Get(server.Url(QStringLiteral("/p")), mode == TestHttpServer::Mode::Silent ? Quick() : Patient());
+        EXPECT_EQ(r.answered, mode == TestHttpServer::Mode::Answer);
+        for (QObject* o : qApp->findChildren<QObject*>())
+            EXPECT_TRUE(before.contains(o)) << o->metaObject()->className();
     }
 }
 

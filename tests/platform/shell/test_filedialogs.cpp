@@ -117,6 +117,46 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"PlainAscii", FileMode::Open, "Bid Data (*.bid *.BID)", Names({"large.bid", "old.BID"})}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The listing names folders and writes dates and sizes in the program's locale, not the system's.
+TEST(FileDialogs, ListingSpeaksTheProgramsLocale) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    Folder folder;
+    {
+        QFile f(folder.dir.filePath(QStringLiteral("report.pdf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'x'));
+    }
+    const QFileInfo file(folder.dir.filePath(QStringLiteral("report.pdf")));
+    QStringList folderRow, fileRow;
+    WhenShown([&](QFileDialog& d) {
+        auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel* model = view->model();
+        const auto row = [&](const QString& name) {
+            QStringList texts;
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                if (model->index(r, 0, view->rootIndex()).data().toString() != name) continue;
+                for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
+                    texts << model->index(r, c, view->rootIndex()).data().toString();
+            }
+            return texts;
+        };
+        (void)tv::test::WaitFor(
+            [&] { return !row(QStringLiteral("하위")).isEmpty() && !row(file.fileName()).isEmpty(); });
+        folderRow = row(QStringLiteral("하위"));
+        fileRow = row(file.fileName());
+    });
+    AskFiles({.mode = FileMode::Open, .folder = folder.dir.path(), .filters = {QStringLiteral("All (*)")}});
+    QLocale::setDefault(previous);
+    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    ASSERT_EQ(folderRow.size(), 4);
+    EXPECT_EQ(folderRow[2], QStringLiteral("파일 폴더"));
+    ASSERT_EQ(fileRow.size(), 4);
+    EXPECT_EQ(fileRow[1], korean.formattedDataSize(3000));
+    EXPECT_EQ(fileRow[3], korean.toString(file.lastModified(), QLocale::ShortFormat));
+}
+
 TEST(FileDialogs, AnotherFilterChosenListsItsPatterns) {
     Folder folder;
     std::set<QString> first, second;
