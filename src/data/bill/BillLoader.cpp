@@ -263,7 +263,8 @@ int BillLoader::LoadBidParts(GridModel& grid) {
     return n;
 }
 
-void BillLoader::FillRows(GridModel& grid, tv::db::Query& q, int page, Remark remark, const LoadProgress* progress) {
+void BillLoader::FillRows(GridModel& grid, tv::db::Query& q, int rows, int page, Remark remark,
+                          const LoadProgress* progress) {
     RowDisplay d;
     d.indentName = page == kPartPage;
     d.showLevel = remark != Remark::StoredMemo;
@@ -273,9 +274,11 @@ void BillLoader::FillRows(GridModel& grid, tv::db::Query& q, int page, Remark re
     const int first = page == kTreePage && remark == Remark::StoredMemo ? 1 : 0;  // skip the sort key
 
     grid.beginUpdate();
-    grid.setRowCount(q.RecordCount() + 1);
+    grid.setRowCount(rows + 1);
     const DetailColumns cols(grid);
-    for (int row = 1; !q.Eof(); q.Next(), ++row) {
+    int row = 1;
+    for (; !q.Eof(); q.Next(), ++row) {
+        if (row >= grid.rowCount()) grid.setRowCount(row + 1);
         const DetailRowValues r = ReadDetailRow(q, first);
         switch (remark) {
             case Remark::Part:
@@ -291,19 +294,25 @@ void BillLoader::FillRows(GridModel& grid, tv::db::Query& q, int page, Remark re
         WriteDetailRow(grid, cols, row, r, d);
         if (progress && progress->rowFilled) progress->rowFilled();
     }
+    if (row > 1) grid.setRowCount(row);
     grid.endUpdate();
 }
 
 int BillLoader::LoadPartDetails(GridModel& grid, const QString& partCode, const LoadProgress* progress) {
     ResetDetailGridForPage(grid, kPartPage);
     tv::db::Query& q = dm_.ADOQry_Main;
+    // Counted first, then read forward into the grid: a part's rows are never held twice.
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND %1").arg(kNotSundry));
+    q.SetParam(QStringLiteral("p_BP_Cd"), partCode);
+    q.Open();
+    const int n = int(q.FieldByIndex(0).AsInteger());
     q.SetSQL(QStringLiteral("SELECT %1 FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND %2 ORDER BY BD_DetailCd")
                  .arg(DetailSelectList(), kNotSundry));
     q.SetParam(QStringLiteral("p_BP_Cd"), partCode);
-    q.Open();
-    const int n = q.RecordCount();
+    q.OpenForward();
     if (progress && progress->rowsRead) progress->rowsRead(n);
-    if (n > 0) FillRows(grid, q, kPartPage, Remark::Part, progress);
+    if (n > 0) FillRows(grid, q, n, kPartPage, Remark::Part, progress);
+    q.Close();
     return n;
 }
 
@@ -336,7 +345,7 @@ int BillLoader::LoadNodeDetails(GridModel& grid, const QString& partCode, const 
     }
     q.Open();
     const int n = q.RecordCount();
-    if (n > 0) FillRows(grid, q, kTreePage, partNode ? Remark::StoredMemo : Remark::WorkType);
+    if (n > 0) FillRows(grid, q, n, kTreePage, partNode ? Remark::StoredMemo : Remark::WorkType);
     return std::max(n - 1, 0);
 }
 

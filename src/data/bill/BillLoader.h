@@ -141,7 +141,8 @@ public:
 
 private:
     enum class Remark { Part, WorkType, StoredMemo };
-    void FillRows(tv::grid::GridModel& grid, tv::db::Query& q, int page, Remark remark,
+    // Fills the grid with the `rows` rows of `q`, open or opened forward.
+    void FillRows(tv::grid::GridModel& grid, tv::db::Query& q, int rows, int page, Remark remark,
                   const LoadProgress* progress = nullptr);
 
     const BillVariant& v_;

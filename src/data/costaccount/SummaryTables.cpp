@@ -77,6 +77,15 @@ std::vector<SummaryRow> ReadSummaryRows(tv::db::Query& q) {
     return rows;
 }
 
+// `column` holding one of `kinds`, as one comparison per kind: SQLite tests an IN list of three or
+// more values by a lookup in a temporary index on every row, which costs the bulk scans below more.
+template <std::size_t N>
+QString KindAmongSql(const QString& column, const tv::data::KindSet<N>& kinds) {
+    QStringList terms;
+    for (const tv::data::RowKind k : kinds) terms << column + QStringLiteral(" = ") + KindSql(k);
+    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 // The weighted sums of the class-"S" rows per source, part or item, and kind: the bill (src 0,
 // cd BP_Cd, when `parts`) and the alternative items (src 1, cd AM_Cd, when `items`). Kind "0"
 // stands for the data kinds "0", "7" and "8" together; kinds "4" and "5" keep their own. The data
@@ -90,13 +99,14 @@ QString WeightedSumsSql(bool parts, bool items) {
                         .arg(QLatin1String(p), QLatin1String(c), QString(QLatin1Char(c[0])).toLower());
         return QStringLiteral(
                    "SELECT %1 AS src, %3 AS cd, '0' AS kind, %5 FROM %2 "
-                   "WHERE %4Class = %7 AND %4Kind IN %8 %6 GROUP BY %3 "
+                   "WHERE %4Class = %7 AND %8 %6 GROUP BY %3 "
                    "UNION ALL "
                    "SELECT %1, %3, %4Kind, %5 FROM %2 NOT INDEXED "
-                   "WHERE %4Class = %7 AND %4Kind IN %9 %6 GROUP BY %3, %4Kind")
+                   "WHERE %4Class = %7 AND %9 %6 GROUP BY %3, %4Kind")
             .arg(QLatin1String(src), QLatin1String(table), QLatin1String(key), QLatin1String(p),
                  sums.join(QStringLiteral(", ")), on ? QString() : QStringLiteral("AND 0"), kItemClassSql,
-                 KindSql(kRolledUpItemKinds), KindSql(kPsAndExcludedKinds));
+                 KindAmongSql(QLatin1String(p) + QStringLiteral("Kind"), kRolledUpItemKinds),
+                 KindAmongSql(QLatin1String(p) + QStringLiteral("Kind"), kPsAndExcludedKinds));
     };
     return source("0", "Bid_Detail", "BP_Cd", "BD_", parts) + QStringLiteral(" UNION ALL ") +
            source("1", "Alternative_Detail", "AM_Cd", "AD_", items);
