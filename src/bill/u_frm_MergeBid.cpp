@@ -271,7 +271,7 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
             g.setCell(QStringLiteral("BD_Qty"), r, m.QtyText());
             for (int k = 0; k < 8; ++k) g.setCell(QLatin1String(kValueColumns[k]), r, m.ValueText(k, generation_));
             g.setCell(QStringLiteral("BD_Memo"), r, m.memo);
-            g.setCell(QStringLiteral("BD_ACode"), r, m.acode);
+            if (generation_.readsACode) g.setCell(QStringLiteral("BD_ACode"), r, m.acode);
         }
     }
     AutoSizeGridColumns(view);
@@ -298,7 +298,7 @@ void Tfrm_MergeBid::LoadOldDetails(const QString& bpCd) {
     oldRows_.clear();
     if (source_.IsOpen() && !bpCd.isEmpty()) {
         try {
-            oldRows_ = tv::bill::LoadMergeDetails(source_.Query, bpCd, generation_);
+            oldRows_ = source_.LoadDetails(bpCd, generation_);
         } catch (const tv::db::DbError&) {
             oldRows_.clear();
         }
@@ -353,7 +353,8 @@ void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
     const QString file = tv::shell::AskFile({.parent = this, .filters = {QStringLiteral("Bid Data (*.bid)")}});
     if (file.isEmpty()) return;
     using R = tv::bill::MergeSource;
-    const R::OpenResult result = source_.Open(file);
+    const R::OpenResult result = source_.Open(file, generation_);
+    stb_Main->clearMessage();
     if (result != R::Opened) {
         switch (result) {
             case R::BackupFailed:
@@ -361,6 +362,9 @@ void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
                 break;
             case R::FolderFailed:
                 tv::shell::ShowError(tv::bill::kMergeMsgBackupFolder, this);
+                break;
+            case R::Unreadable:
+                tv::shell::ShowError(tv::bill::MergeUnreadableText(source_.Cause()), this);
                 break;
             default:
                 tv::shell::ShowError(tv::bill::kMergeMsgOpenError, this);
@@ -382,6 +386,14 @@ void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
     ShowParts(*advcg_BidPart2, parts);
     LoadOldDetails(parts.empty() ? QString() : parts.front().bpCd);
     MatchOldBidRows();
+    if (source_.LeftOutCount() > 0) {
+        stb_Main->showMessage(QStringLiteral("병합하지 않는 행 : %1개").arg(source_.LeftOutCount()));
+        tv::shell::MessageRequest box;
+        box.kind = tv::shell::MsgKind::Warning;
+        box.text = tv::bill::MergeLeftOutText(source_.LeftOutCount(), source_.LeftOutFirst());
+        box.parent = this;
+        tv::shell::ShowMessage(box);
+    }
 }
 
 void Tfrm_MergeBid::sbtn_UpdatePriceClick() {
