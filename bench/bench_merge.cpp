@@ -70,16 +70,28 @@ const Bids& BidsOf(int rows) {
     return *b;
 }
 
-void BM_Merge_ReadAndMatch(benchmark::State& state) {
-    const Bids& b = BidsOf(int(state.range(0)));
+// Both databases connected, each with its query.
+struct Readers {
     tv::db::Connection open, older;
-    open.Open(b.open);
-    older.Open(b.older);
-    tv::db::Query qo(open), qd(older);
+    tv::db::Query qo{open}, qd{older};
+    explicit Readers(const Bids& b) {
+        open.Open(b.open);
+        older.Open(b.older);
+    }
+    std::vector<tv::bill::MergeRow> Open() {
+        return tv::bill::LoadMergeDetails(qo, QStringLiteral("1"), MergeGeneration::Ver6);
+    }
+    std::vector<tv::bill::MergeRow> Older() {
+        return tv::bill::LoadMergeDetails(qd, QStringLiteral("1"), MergeGeneration::Ver6);
+    }
+};
+
+void BM_Merge_ReadAndMatch(benchmark::State& state) {
+    Readers r(BidsOf(int(state.range(0))));
     size_t matched = 0;
     for (auto _ : state) {
-        const auto openRows = tv::bill::LoadMergeDetails(qo, QStringLiteral("1"), MergeGeneration::Ver6);
-        const auto oldRows = tv::bill::LoadMergeDetails(qd, QStringLiteral("1"), MergeGeneration::Ver6);
+        const auto openRows = r.Open();
+        const auto oldRows = r.Older();
         const auto matches = tv::bill::MatchOldBidRows(openRows, oldRows, MergeGeneration::Ver6);
         matched = 0;
         for (const auto& m : matches) matched += m.size();
@@ -90,14 +102,10 @@ void BM_Merge_ReadAndMatch(benchmark::State& state) {
 BENCHMARK(BM_Merge_ReadAndMatch)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_ReadBothParts(benchmark::State& state) {
-    const Bids& b = BidsOf(int(state.range(0)));
-    tv::db::Connection open, older;
-    open.Open(b.open);
-    older.Open(b.older);
-    tv::db::Query qo(open), qd(older);
+    Readers r(BidsOf(int(state.range(0))));
     for (auto _ : state) {
-        const auto openRows = tv::bill::LoadMergeDetails(qo, QStringLiteral("1"), MergeGeneration::Ver6);
-        const auto oldRows = tv::bill::LoadMergeDetails(qd, QStringLiteral("1"), MergeGeneration::Ver6);
+        const auto openRows = r.Open();
+        const auto oldRows = r.Older();
         benchmark::DoNotOptimize(openRows.data());
         benchmark::DoNotOptimize(oldRows.data());
     }

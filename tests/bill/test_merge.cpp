@@ -228,6 +228,23 @@ struct MergeFixture : ::testing::Test {
         return s;
     }
     QString MergeTemp() const { return GetWindowsDir() + QStringLiteral("/MergeTemp"); }
+    // The older bid's database written anew, `script` run on it; answers its path.
+    QString OlderDatabase(const QString& script, bool keyless = false) {
+        const QString database = dir.filePath(QStringLiteral("older/old.BID"));
+        QFile::remove(database);
+        tv::test::BidSpec spec = OlderBid();
+        spec.withIndexes = !keyless;
+        spec.WriteDatabase(database);
+        tv::db::Connection db;
+        db.Open(database);
+        db.ExecScript(script);
+        return database;
+    }
+    // The older bid file packed anew from `script`'s database.
+    void WriteOlder(const QString& script) {
+        QFile::remove(oldFile);
+        ASSERT_TRUE(tv::archive::WriteSingleMember(oldFile, tv::data::BidArchivePassword(), OlderDatabase(script)));
+    }
     QString Backup() const { return GetWindowsDir() + QStringLiteral("/현장_backup.bid"); }
 };
 
@@ -448,17 +465,7 @@ TEST_F(MergeFixture, HostileOlderBidsLeaveOutWhatTheOpeningRefuses) {
     const MergeGeneration g = MergeGeneration::Ver6;
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString database = dir.filePath(QStringLiteral("older/old.BID"));
-        QFile::remove(database);
-        tv::test::BidSpec spec = OlderBid();
-        spec.withIndexes = !c.keyless;
-        spec.WriteDatabase(database);
-        if (c.script) {
-            tv::db::Connection db;
-            db.Open(database);
-            db.ExecScript(QString::fromUtf8(c.script));
-            db.Close();
-        }
+        const QString database = OlderDatabase(QString::fromUtf8(c.script ? c.script : "SELECT 1"), c.keyless);
         QFile::remove(oldFile);
         if (c.archive)
             c.archive(database, oldFile);
@@ -512,15 +519,7 @@ TEST_F(MergeFixture, HostileOlderBidsLeaveOutWhatTheOpeningRefuses) {
 // The window names what it left out and what it refused; a window below format 5 asks its grids
 // for no column they lack.
 TEST_F(MergeFixture, WindowSaysWhatItLeavesOut) {
-    const QString database = dir.filePath(QStringLiteral("older/old.BID"));
-    OlderBid().WriteDatabase(database);
-    {
-        tv::db::Connection db;
-        db.Open(database);
-        db.ExecScript(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 9e999 WHERE BD_Name = '거푸집'"));
-    }
-    QFile::remove(oldFile);
-    ASSERT_TRUE(tv::archive::WriteSingleMember(oldFile, tv::data::BidArchivePassword(), database));
+    WriteOlder(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 9e999 WHERE BD_Name = '거푸집'"));
 
     static QStringList warnings;
     warnings.clear();
@@ -544,15 +543,7 @@ TEST_F(MergeFixture, WindowSaysWhatItLeavesOut) {
         EXPECT_EQ(boxes.Texts().last(), QStringLiteral("바뀐갯수 : 1"));
 
         // Another choice that cannot be merged says why, in place of MB-01.
-        QFile::remove(database);
-        OlderBid().WriteDatabase(database);
-        {
-            tv::db::Connection db;
-            db.Open(database);
-            db.ExecScript(QStringLiteral("DELETE FROM Bid_Part"));
-        }
-        QFile::remove(oldFile);
-        ASSERT_TRUE(tv::archive::WriteSingleMember(oldFile, tv::data::BidArchivePassword(), database));
+        WriteOlder(QStringLiteral("DELETE FROM Bid_Part"));
         QTest::mouseClick(w.sbtn_OpenOldBid, Qt::LeftButton);
         EXPECT_EQ(boxes.Texts().last(),
                   QStringLiteral("Error : 선택한 Bid File은 병합할 수 없습니다.\n부분(Bid_Part)이 하나도 없습니다."));

@@ -125,30 +125,29 @@ std::vector<MergePart> LoadMergeParts(tv::db::Query& q) {
 
 std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, const MergeGeneration& g,
                                        const QSet<MergeKey>& leftOut) {
-    const bool withACode = g.readsACode;
     q.SetSQL(DetailSql(g));
     q.SetParam(QStringLiteral("p_BP_Cd"), bpCd);
-    q.Open();
+    q.OpenForward();
+    // Fields by their place in DetailSql: the keys and classes, BD_ACode when read, then the rest.
+    const int a = g.readsACode ? 7 : 6;
     std::vector<MergeRow> rows;
-    rows.reserve(size_t(q.RecordCount()));
-    for (q.First(); !q.Eof(); q.Next()) {
+    for (; !q.Eof(); q.Next()) {
         MergeRow r;
-        r.detailCd = q.FieldByName(QStringLiteral("BD_DetailCd")).AsString();
-        r.bpCd = q.FieldByName(QStringLiteral("BP_Cd")).AsString();
+        r.detailCd = q.FieldByIndex(0).AsString();
+        r.bpCd = q.FieldByIndex(1).AsString();
         if (!leftOut.isEmpty() && leftOut.contains({r.bpCd, r.detailCd})) continue;
-        r.pCd = q.FieldByName(QStringLiteral("BD_PCd")).AsString();
-        r.cls = q.FieldByName(QStringLiteral("BD_Class")).AsString();
-        r.kind = q.FieldByName(QStringLiteral("BD_Kind")).AsString();
-        r.sundryPos = q.FieldByName(QStringLiteral("BD_SundryPos")).AsString();
-        if (withACode) r.acode = q.FieldByName(QStringLiteral("BD_ACode")).AsString();
-        r.level = int(q.FieldByName(QStringLiteral("BD_Level")).AsInteger());
-        r.name = q.FieldByName(QStringLiteral("BD_Name")).AsString();
-        r.size = q.FieldByName(QStringLiteral("BD_Size")).AsString();
-        r.unit = q.FieldByName(QStringLiteral("BD_Unit")).AsString();
-        r.qty = q.FieldByName(QStringLiteral("BD_Qty")).AsFloat();
-        r.memo = q.FieldByName(QStringLiteral("BD_Memo")).AsString();
-        for (int k = 0; k < 8; ++k)
-            r.values[size_t(k)] = q.FieldByName(tv::data::AmountColumnNames()[size_t(k)]).AsCurrency();
+        r.pCd = q.FieldByIndex(2).AsString();
+        r.cls = q.FieldByIndex(3).AsString();
+        r.kind = q.FieldByIndex(4).AsString();
+        r.sundryPos = q.FieldByIndex(5).AsString();
+        if (g.readsACode) r.acode = q.FieldByIndex(6).AsString();
+        r.level = int(q.FieldByIndex(a).AsInteger());
+        r.name = q.FieldByIndex(a + 1).AsString();
+        r.size = q.FieldByIndex(a + 2).AsString();
+        r.unit = q.FieldByIndex(a + 3).AsString();
+        r.qty = q.FieldByIndex(a + 4).AsFloat();
+        r.memo = q.FieldByIndex(a + 5).AsString();
+        for (int k = 0; k < 8; ++k) r.values[size_t(k)] = q.FieldByIndex(a + 6 + k).AsCurrency();
         rows.push_back(std::move(r));
     }
     q.Close();
