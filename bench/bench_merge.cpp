@@ -77,6 +77,8 @@ struct Readers {
     explicit Readers(const Bids& b) {
         open.Open(b.open);
         older.Open(b.older);
+        Open();  // the files' pages cached before the first timed read
+        Older();
     }
     std::vector<tv::bill::MergeRow> Open() {
         return tv::bill::LoadMergeDetails(qo, QStringLiteral("1"), MergeGeneration::Ver6);
@@ -100,6 +102,15 @@ void BM_Merge_ReadAndMatch(benchmark::State& state) {
     state.counters["matches"] = double(matched);
 }
 BENCHMARK(BM_Merge_ReadAndMatch)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The matching alone, on rows read once.
+void BM_Merge_MatchOnly(benchmark::State& state) {
+    Readers r(BidsOf(int(state.range(0))));
+    const auto openRows = r.Open();
+    const auto oldRows = r.Older();
+    for (auto _ : state) benchmark::DoNotOptimize(tv::bill::MatchOldBidRows(openRows, oldRows, MergeGeneration::Ver6));
+}
+BENCHMARK(BM_Merge_MatchOnly)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_ReadBothParts(benchmark::State& state) {
     Readers r(BidsOf(int(state.range(0))));

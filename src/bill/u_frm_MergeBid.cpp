@@ -221,9 +221,12 @@ void Tfrm_MergeBid::SetupDetailGrid(GridView& view, bool older) {
     g.setRowCount(2);
     for (int c = 0; c < g.columnCount(); ++c)
         if (g.column(c).width == 0) g.hideColumn(c);
-    g.onCellStyle = [this, &g, older](int, int row, tv::grid::CellStyle& style) {
-        if (IsGroupClass(g.cell(QStringLiteral("BD_Class"), row))) style.bold = true;
-        if (older && !g.cell(QStringLiteral("qz_ExistRowIndex"), row).isEmpty()) style.background = kMatched;
+    // Asked for every cell the grid paints or measures: the columns are found once.
+    const int cls = g.columnIndex(QStringLiteral("BD_Class")),
+              exist = g.columnIndex(QStringLiteral("qz_ExistRowIndex"));
+    g.onCellStyle = [&g, older, cls, exist](int, int row, tv::grid::CellStyle& style) {
+        if (IsGroupClass(g.cellView(cls, row).toString())) style.bold = true;
+        if (older && !g.cellView(exist, row).isEmpty()) style.background = kMatched;
     };
 }
 
