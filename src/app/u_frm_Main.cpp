@@ -944,10 +944,11 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
     auto bid = std::make_unique<OpenBid>(path, WorkDir + QLatin1Char('/') + QFileInfo(workFile).fileName());
     bool connected = false;
     bool plain = false;  // no trigger, no view in place of a table: nothing of its own runs
-    QString fault;       // why its rows cannot be worked on
+    QString fault;       // why its schema or rows cannot be worked on
     try {
         connected = bid->Connect();
-        plain = connected && tv::data::IsPlainBidSchema(bid->dm.ADOConn);
+        if (connected) fault = tv::data::BidSchemaFault(bid->dm.ADOConn);
+        plain = connected && fault.isEmpty();
     } catch (const tv::db::DbError&) {
         plain = false;
     }

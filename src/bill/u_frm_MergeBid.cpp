@@ -222,9 +222,12 @@ void Tfrm_MergeBid::SetupDetailGrid(GridView& view, bool older) {
     g.setRowCount(2);
     for (int c = 0; c < g.columnCount(); ++c)
         if (g.column(c).width == 0) g.hideColumn(c);
-    g.onCellStyle = [this, &g, older](int, int row, tv::grid::CellStyle& style) {
-        if (IsGroupClass(g.cell(QStringLiteral("BD_Class"), row))) style.bold = true;
-        if (older && !g.cell(QStringLiteral("qz_ExistRowIndex"), row).isEmpty()) style.background = kMatched;
+    // Asked for every cell the grid paints or measures: the columns are found once.
+    const int cls = g.columnIndex(QStringLiteral("BD_Class")),
+              exist = g.columnIndex(QStringLiteral("qz_ExistRowIndex"));
+    g.onCellStyle = [&g, older, cls, exist](int, int row, tv::grid::CellStyle& style) {
+        if (IsGroupClass(g.cellView(cls, row).toString())) style.bold = true;
+        if (older && !g.cellView(exist, row).isEmpty()) style.background = kMatched;
     };
 }
 
@@ -272,7 +275,7 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
             g.setCell(QStringLiteral("BD_Qty"), r, m.QtyText());
             for (int k = 0; k < 8; ++k) g.setCell(QLatin1String(kValueColumns[k]), r, m.ValueText(k, generation_));
             g.setCell(QStringLiteral("BD_Memo"), r, m.memo);
-            g.setCell(QStringLiteral("BD_ACode"), r, m.acode);
+            if (generation_.readsACode) g.setCell(QStringLiteral("BD_ACode"), r, m.acode);
         }
     }
     AutoSizeGridColumns(view);
@@ -299,7 +302,7 @@ void Tfrm_MergeBid::LoadOldDetails(const QString& bpCd) {
     oldRows_.clear();
     if (source_.IsOpen() && !bpCd.isEmpty()) {
         try {
-            oldRows_ = tv::bill::LoadMergeDetails(source_.Query, bpCd, generation_);
+            oldRows_ = source_.LoadDetails(bpCd, generation_);
         } catch (const tv::db::DbError&) {
             oldRows_.clear();
         }
@@ -354,7 +357,8 @@ void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
     const QString file = tv::shell::AskFile({.parent = this, .filters = {QStringLiteral("Bid Data (*.bid)")}});
     if (file.isEmpty()) return;
     using R = tv::bill::MergeSource;
-    const R::OpenResult result = source_.Open(file);
+    const R::OpenResult result = source_.Open(file, generation_);
+    stb_Main->clearMessage();
     if (result != R::Opened) {
         switch (result) {
             case R::BackupFailed:
@@ -362,6 +366,9 @@ void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
                 break;
             case R::FolderFailed:
                 tv::shell::ShowError(tv::bill::kMergeMsgBackupFolder, this);
+                break;
+            case R::Unreadable:
+                tv::shell::ShowError(tv::bill::MergeUnreadableText(source_.Cause()), this);
                 break;
             default:
                 tv::shell::ShowError(tv::bill::kMergeMsgOpenError, this);
@@ -383,6 +390,14 @@ void Tfrm_MergeBid::sbtn_OpenOldBidClick() {
     ShowParts(*advcg_BidPart2, parts);
     LoadOldDetails(parts.empty() ? QString() : parts.front().bpCd);
     MatchOldBidRows();
+    if (source_.LeftOutCount() > 0) {
+        stb_Main->showMessage(QStringLiteral("병합하지 않는 행 : %1개").arg(source_.LeftOutCount()));
+        tv::shell::MessageRequest box;
+        box.kind = tv::shell::MsgKind::Warning;
+        box.text = tv::bill::MergeLeftOutText(source_.LeftOutCount(), source_.LeftOutFirst());
+        box.parent = this;
+        tv::shell::ShowMessage(box);
+    }
 }
 
 void Tfrm_MergeBid::sbtn_UpdatePriceClick() {

@@ -402,14 +402,14 @@ int TBid_File::PackBidFile(const QString& archivePath, const QString& filePath) 
     return 1;
 }
 
-int TBid_File::UnpackBidFile2(const QString& archivePath, const QString& folder) {
+int TBid_File::UnpackBidFile2(const QString& archivePath, const QString& folder, QString* cause) {
     ProgressScope scope(Progress, kUnpackCaption, kUnpackMessage);
     if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
     const QString clearMask = folder + QStringLiteral("/*.*");
     DeleteFilesIn(clearMask);
     QString extracted;
     return ExtractWithTries(
-        archivePath, folder, Progress, Pause, [&] { DeleteFilesIn(clearMask); }, &extracted, nullptr);
+        archivePath, folder, Progress, Pause, [&] { DeleteFilesIn(clearMask); }, &extracted, cause);
 }
 
 int TBid_File::DeleteFilesIn(const QString& mask) {

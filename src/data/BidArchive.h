@@ -121,8 +121,8 @@ public:
     // Answers 1; throws EBidArchiveError when it fails (the archive is then unchanged).
     int PackBidFile(const QString& archivePath, const QString& filePath);
     // As UnpackBidFile into `folder` (made when missing), emptying only its files (DeleteFilesIn)
-    // and recording nothing.
-    int UnpackBidFile2(const QString& archivePath, const QString& folder);
+    // and recording nothing; on failure `cause` says why in the user's words.
+    int UnpackBidFile2(const QString& archivePath, const QString& folder, QString* cause = nullptr);
     // Deletes the files matching `mask` (folders stay). Answers 1.
     int DeleteFilesIn(const QString& mask);
 };

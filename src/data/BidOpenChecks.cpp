@@ -12,6 +12,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -57,31 +58,49 @@ QSet<QString> ColumnsOf(tv::db::Query& q, const QString& table) {
     return columns;
 }
 
-// What opens a fault of the current row: "입찰내역(Bid_Detail) BP_Cd 1, BD_DetailCd 300 「거푸집」".
-QString RowText(const RowNaming& n, const tv::db::Query& q, int keyCount, bool named) {
-    QString text = QLatin1String(n.table);
+// What opens a fault of a row: "입찰내역(Bid_Detail) 부분코드 1, 상세코드 300 「거푸집」"; without a
+// name when `name` is null.
+QString RowText(const RowNaming& n, const QStringList& keys, const QString& name) {
+    const QString table = QLatin1String(n.table);
+    QString text = table;
     if (n.label) text = QString::fromUtf8(n.label) + u'(' + text + u')';
-    QStringList keys;
-    for (int k = 0; k < keyCount; ++k)
-        keys << QLatin1String(*(n.keys.begin() + k)) + u' ' + Quoted(q.FieldByIndex(k).AsString());
-    if (!keys.isEmpty()) text += u' ' + keys.join(QStringLiteral(", "));
-    if (named) text += QStringLiteral(" 「") + Quoted(q.FieldByIndex(keyCount).AsString()) + QStringLiteral("」");
+    QStringList shown;
+    for (int k = 0; k < keys.size(); ++k)
+        shown << BidColumnLabel(table, QLatin1String(*(n.keys.begin() + k))) + u' ' + Quoted(keys[k]);
+    if (!shown.isEmpty()) text += u' ' + shown.join(QStringLiteral(", "));
+    if (!name.isNull()) text += QStringLiteral(" 「") + Quoted(name) + QStringLiteral("」");
     return text;
 }
 
-// A number as a fault quotes it: whole numbers in digits, others as short as they read back.
+// The key values of the current row, as read.
+QStringList RowKeys(const tv::db::Query& q, int keyCount) {
+    QStringList keys;
+    for (int k = 0; k < keyCount; ++k) keys << q.FieldByIndex(k).AsString();
+    return keys;
+}
+
+// RowText of the current row: its keys, then its name when `named`.
+QString RowText(const RowNaming& n, const tv::db::Query& q, int keyCount, bool named) {
+    QString name;
+    if (named) name = q.FieldByIndex(keyCount).AsString() + QStringLiteral("");  // never null
+    return RowText(n, RowKeys(q, keyCount), name);
+}
+
+// A number as a fault quotes it: whole numbers in digits, infinities in words, others as short
+// as they read back.
 QString NumberText(double v) {
-    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e18) return QString::number(qint64(v));
+    if (std::isinf(v)) return v < 0 ? QStringLiteral("-무한대") : QStringLiteral("무한대");
+    if (v == std::trunc(v) && std::fabs(v) < 1e18) return QString::number(qint64(v));
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-// The fault of an amount field, empty when it reads as a number in range or as an empty text.
+// The fault of a number field, empty when it reads as a number in range or as an empty text.
 QString AmountFault(const tv::db::Field& f) {
     if (f.IsNull()) return {};
     if (f.IsNumber()) {
         const double v = f.AsFloat();
         if (InAmountRange(v)) return {};
-        return QStringLiteral("값 %1은(는) 금액의 범위를 벗어납니다. ").arg(NumberText(v)) + AmountRangeText();
+        return QStringLiteral("값 %1은(는) 범위를 벗어납니다. ").arg(NumberText(v)) + AmountRangeText();
     }
     if (f.Value().typeId() != QMetaType::QString) return QStringLiteral("값은 숫자가 아닙니다.");  // a blob
     const QString text = f.AsString().trimmed();
@@ -90,16 +109,22 @@ QString AmountFault(const tv::db::Field& f) {
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v)) return QStringLiteral("값 \"%1\"은(는) 숫자가 아닙니다.").arg(Quoted(text));
     if (InAmountRange(v)) return {};
-    return QStringLiteral("값 \"%1\"은(는) 금액의 범위를 벗어납니다. ").arg(Quoted(text)) + AmountRangeText();
+    return QStringLiteral("값 \"%1\"은(는) 범위를 벗어납니다. ").arg(Quoted(text)) + AmountRangeText();
 }
 
-// The first faulty row of one table: its level or an amount. The rows that may be at fault are
-// picked in one pass of SQL (comparisons only, the cheapest it has); here they are read as the
-// program reads them.
-QString TableFault(tv::db::Query& q, const RowNaming& n, const RowScope& scope = {}) {
+const RowNaming* NamingOf(const QString& table) {
+    for (const RowNaming& n : kNamings)
+        if (table.compare(QLatin1String(n.table), Qt::CaseInsensitive) == 0) return &n;
+    return nullptr;
+}
+
+// The faulty rows of one table: its level or a number. The rows that may be at fault are picked
+// in one pass of SQL (comparisons only, the cheapest it has); here they are read as the program
+// reads them. Each row is visited with its first fault.
+void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisitor& visit, const RowScope& scope = {}) {
     const QString table = QLatin1String(n.table);
     const QSet<QString> has = ColumnsOf(q, table);
-    if (has.isEmpty()) return {};
+    if (has.isEmpty()) return;
     const auto present = [&](const char* column) {
         return column && has.contains(QString::fromLatin1(column).toLower());
     };
@@ -123,7 +148,7 @@ QString TableFault(tv::db::Query& q, const RowNaming& n, const RowScope& scope =
     // double below the limit, so that the limit itself is picked.
     if (!amounts.isEmpty())
         picks << QStringLiteral("OUTSIDE(:p_Bound, %1)").arg(amounts.join(QStringLiteral(", ")));
-    if (picks.isEmpty()) return {};
+    if (picks.isEmpty()) return;
     QString where = picks.join(QStringLiteral(" OR "));
     if (!scope.where.isEmpty()) where = u'(' + scope.where + QStringLiteral(") AND (") + where + u')';
     q.SetSQL(
@@ -132,24 +157,24 @@ QString TableFault(tv::db::Query& q, const RowNaming& n, const RowScope& scope =
     for (auto it = scope.params.cbegin(); it != scope.params.cend(); ++it) q.SetParam(it.key(), it.value());
     q.OpenForward();
     const int first = int(select.size());
-    QString fault;
-    for (; fault.isEmpty() && !q.Eof(); q.Next()) {
+    for (; !q.Eof(); q.Next()) {
+        QString fault;
         if (leveled) {
             const tv::db::Field level = q.FieldByIndex(first - 1);
-            if (level.IsNumber() && level.AsFloat() > double(kMaxBillLevel)) {
+            if (level.IsNumber() && level.AsFloat() > double(kMaxBillLevel))
                 fault = RowText(n, q, keyCount, named) + QStringLiteral(": 레벨 %1은(는) %2을(를) 넘을 수 없습니다.")
                                                              .arg(Quoted(level.AsString()))
                                                              .arg(kMaxBillLevel);
-                break;
-            }
         }
         for (int k = 0; k < amounts.size() && fault.isEmpty(); ++k) {
             const QString why = AmountFault(q.FieldByIndex(first + k));
-            if (!why.isEmpty()) fault = RowText(n, q, keyCount, named) + QStringLiteral(": ") + amounts[k] + u' ' + why;
+            if (!why.isEmpty())
+                fault = RowText(n, q, keyCount, named) + QStringLiteral(": ") + BidColumnLabel(table, amounts[k]) +
+                        u' ' + why;
         }
+        if (!fault.isEmpty() && !visit(RowFault{RowKeys(q, keyCount), fault})) break;
     }
     q.Close();
-    return fault;
 }
 
 // Whether a unique index of Bid_Detail (its key, as the program writes it) keeps its keys apart.
@@ -165,46 +190,93 @@ bool KeysAreUnique(tv::db::Query& q) {
     return unique;
 }
 
-// A Bid_Detail key that more than one row holds.
-QString DuplicateKeyFault(tv::db::Query& q) {
+// Each Bid_Detail key that more than one row holds.
+void VisitDuplicateKeys(tv::db::Query& q, const RowFaultVisitor& visit) {
     const RowNaming& n = kNamings[0];
     const QSet<QString> has = ColumnsOf(q, QLatin1String(n.table));
-    if (!has.contains(QStringLiteral("bp_cd")) || !has.contains(QStringLiteral("bd_detailcd"))) return {};
-    if (KeysAreUnique(q)) return {};
+    if (!has.contains(QStringLiteral("bp_cd")) || !has.contains(QStringLiteral("bd_detailcd"))) return;
+    if (KeysAreUnique(q)) return;
     q.SetSQL(
         QStringLiteral("SELECT BP_Cd, BD_DetailCd, COUNT(*) FROM Bid_Detail GROUP BY BP_Cd, BD_DetailCd "
-                       "HAVING COUNT(*) > 1 LIMIT 1"));
+                       "HAVING COUNT(*) > 1"));
     q.OpenForward();
-    QString fault;
-    if (!q.Eof())
-        fault =
+    for (; !q.Eof(); q.Next()) {
+        const QString fault =
             RowText(n, q, 2, false) + QStringLiteral(": 같은 코드의 행이 %1개 있습니다. 코드마다 행은 하나여야 합니다.")
                                           .arg(q.FieldByIndex(2).AsInteger());
+        if (!visit(RowFault{RowKeys(q, 2), fault})) break;
+    }
     q.Close();
-    return fault;
 }
 
 }  // namespace
 
 QString TableRowsFault(tv::db::Connection& db, const char* table, const RowScope& scope) {
-    for (const RowNaming& n : kNamings) {
-        if (qstrcmp(n.table, table) != 0) continue;
-        tv::db::Query q(db);
-        return TableFault(q, n, scope);
-    }
-    return {};
+    const RowNaming* n = NamingOf(QLatin1String(table));
+    if (!n) return {};
+    tv::db::Query q(db);
+    QString fault;
+    VisitTableFaults(
+        q, *n,
+        [&fault](const RowFault& f) {
+            fault = f.text;
+            return false;
+        },
+        scope);
+    return fault;
 }
 
 RangeFault::RangeFault(const QString& lead, const QString& fault)
     : RuleError(lead.isEmpty() ? fault : lead + u'\r' + fault), fault_(fault) {}
 
+void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFaultVisitor& visit) {
+    tv::db::Query q(db);
+    bool more = true;
+    const RowFaultVisitor until = [&](const RowFault& f) { return more = visit(f); };
+    if (const RowNaming* n = NamingOf(table)) VisitTableFaults(q, *n, until);
+    if (more && table.compare(QLatin1String(kTblBidDetail), Qt::CaseInsensitive) == 0) VisitDuplicateKeys(q, until);
+}
+
+void VisitItemCostFaults(tv::db::Connection& db, const RowFaultVisitor& visit) {
+    tv::db::Query q(db);
+    // Picks the rows whose products, or their sum, come near the limit in doubles; the costs are
+    // then made as the recalculation makes them.
+    q.SetSQL(QStringLiteral("SELECT BP_Cd, BD_DetailCd, BD_Name, BD_Qty, BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice "
+                            "FROM Bid_Detail WHERE BD_Class = %1 AND OUTSIDE(:p_Bound, BD_Qty * BD_MPrice, "
+                            "BD_Qty * BD_LPrice, BD_Qty * BD_EPrice, BD_Qty * BD_TPrice, "
+                            "BD_Qty * (BD_MPrice + BD_LPrice + BD_EPrice))")
+                 .arg(kItemClassSql));
+    q.SetParam(QStringLiteral("p_Bound"), double(kAmountLimit) - 4);
+    q.OpenForward();
+    for (; !q.Eof(); q.Next()) {
+        const long double qty = q.FieldByIndex(3).AsFloat();
+        std::array<long double, 4> prices{};
+        for (int k = 0; k < 4; ++k) prices[size_t(k)] = q.FieldByIndex(4 + k).AsFloat();
+        bool inRange = true;
+        for (const bool split : {true, false})
+            for (const long double cost : ItemCosts(qty, prices, split)) inRange = inRange && InAmountRange(cost);
+        if (inRange) continue;
+        const QStringList keys = RowKeys(q, 2);
+        const QString fault = RowText(kNamings[0], keys, q.FieldByIndex(2).AsString() + QStringLiteral("")) +
+                              QStringLiteral(": 수량과 단가로 계산한 금액이 범위를 벗어납니다. ") + AmountRangeText();
+        if (!visit(RowFault{keys, fault})) break;
+    }
+    q.Close();
+}
+
 QString BidRowsFault(tv::db::Connection& db) {
     tv::db::Query q(db);
+    QString fault;
+    const RowFaultVisitor first = [&fault](const RowFault& f) {
+        fault = f.text;
+        return false;
+    };
     for (const RowNaming& n : kNamings) {
-        QString fault = TableFault(q, n);
+        VisitTableFaults(q, n, first);
         if (!fault.isEmpty()) return fault;
     }
-    return DuplicateKeyFault(q);
+    VisitDuplicateKeys(q, first);
+    return fault;
 }
 
 bool CheckBidTables(tv::db::Query& q) {

@@ -3,7 +3,9 @@
 #include "data/RuleError.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 namespace tv::db {
 class Connection;
@@ -16,6 +18,23 @@ namespace tv::data {
 // a BI_FileVer that is no number counts as 0), each on its first row without reading the
 // others. False at the first one that is missing or cannot be read. The query is left closed.
 bool CheckBidTables(tv::db::Query& q);
+
+// A row the opening refuses: its key values as read and the fault in the user's words, as
+// BidRowsFault words it.
+struct RowFault {
+    QStringList keys;  // Bid_Detail: BP_Cd, BD_DetailCd
+    QString text;
+};
+using RowFaultVisitor = std::function<bool(const RowFault&)>;  // false: no more rows
+
+// Visits each row of `table` that BidRowsFault would refuse, with its first fault, in the order
+// read; for Bid_Detail then each key held by more than one row. Throws tv::db::DbError.
+void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFaultVisitor& visit);
+
+// Visits each Bid_Detail item row whose costs from its quantity and unit prices (ItemCosts,
+// with split or total prices) would leave the range of amounts. The opening leaves these to the
+// recalculation; a road that copies unit prices into a bid checks them. Throws tv::db::DbError.
+void VisitItemCostFaults(tv::db::Connection& db, const RowFaultVisitor& visit);
 
 // Why the rows of the bid cannot be worked on, in the user's words and naming the row; empty when
 // they can. Read once, before anything is written: a bill row (Bid_Detail, Alternative_Detail,

@@ -39,6 +39,7 @@ enum class ColumnType {
 struct ColumnDef {
     const char* name;
     ColumnType type;
+    const char* label = nullptr;  // UTF-8, how messages name a key or number column; nullptr for none
 };
 
 // Every table of the bid database, in the order the opening's table check reads them.
@@ -54,6 +55,8 @@ QStringList RequiredBidTables(double fileVer);
 // BI_CostAccountType and BI_BidKind.
 QList<ColumnDef> BidTableColumns(const QString& table, bool withKindColumns = true);
 QStringList BidTableColumnNames(const QString& table, bool withKindColumns = true);
+// How a message names a column of `table`: its label ("수량", "재료비단가"), else `column` itself.
+QString BidColumnLabel(const QString& table, const QString& column);
 
 // The CREATE TABLE statements of a bid database of format version `fileVer`, as one script;
 // with `withIndexes` the tables' keys and the indexes of the hot paths, without them neither

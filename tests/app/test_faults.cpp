@@ -238,12 +238,24 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
          QStringLiteral("입찰 파일 안의 자료가 입찰 자료의 형식이 아닙니다.")},
         {"no *.BID member", noMember, kMsgNotBidFile, QStringLiteral("입찰 파일 안에 입찰 자료(*.BID)가 없습니다.")},
         {"an empty member", emptyMember, kMsgLoadNoMemory, QStringLiteral("입찰 파일 안의 입찰 자료가 비어 있습니다.")},
-        {"a bid with a trigger", trigger, kMsgDamagedTables, {}, MsgKind::Warning},
-        {"a view in place of a table", view, kMsgDamagedTables, {}, MsgKind::Warning},
-        {"an infinite quantity", infinite,
-         DamagedRowsText(QStringLiteral("입찰내역(Bid_Detail) BP_Cd 1, BD_DetailCd 211 「거푸집」: BD_Qty 값 inf은(는) "
-                                        "금액의 범위를 벗어납니다. ") +
-                         AmountRangeText()),
+        {"a bid with a trigger",
+         trigger,
+         DamagedRowsText(
+             QStringLiteral("자료에 트리거 「wipe」이(가) 있습니다. 입찰 자료에는 트리거가 있을 수 없습니다.")),
+         {},
+         MsgKind::Warning},
+        {"a view in place of a table",
+         view,
+         DamagedRowsText(QStringLiteral("표 Bid_Part의 자리에 뷰(view)이(가) 있습니다. 입찰 자료의 표는 보통의 표여야 "
+                                        "합니다.")),
+         {},
+         MsgKind::Warning},
+        {"an infinite quantity",
+         infinite,
+         DamagedRowsText(
+             QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 수량 값 무한대은(는) "
+                            "범위를 벗어납니다. ") +
+             AmountRangeText()),
          {},
          MsgKind::Warning},
     };

@@ -4,23 +4,32 @@
 #include "MessageCapture.h"
 #include "bill/u_frm_MergeBid.h"
 #include "data/BidInfo.h"
+#include "data/BidOpenChecks.h"
+#include "data/BidPasswords.h"
+#include "data/SchemaCheck.h"
 #include "data/bill/BillMerge.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
+#include "platform/archive/PasswordZip.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "support/BidBuilder.h"
 #include "support/OpenedBid.h"
+#include "support/WrongPassword.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <deque>
+#include <functional>
+#include <random>
 
 using tv::bill::MergeGeneration;
 using tv::bill::MergeRow;
@@ -69,6 +78,43 @@ TEST(MergeRules, MatchingByGeneration) {
                                std::pair{MergeGeneration::Ver6, c.ver6}}) {
             const auto m = tv::bill::MatchOldBidRows({c.open}, {older}, g);
             EXPECT_EQ(!m[0].empty(), want) << c.what << " generation " << g.className.toStdString();
+        }
+    }
+}
+
+// The matches are those of comparing every older item row with every open row, for random
+// parts with repeated names, blanks around texts, levels, kinds and codes.
+TEST(MergeRules, MatchingEqualsTheRowByRowComparison) {
+    std::mt19937 random(7);
+    const auto pick = [&random](std::initializer_list<const char*> texts) {
+        return QString::fromUtf8(*(texts.begin() + random() % texts.size()));
+    };
+    const auto part = [&](int n) {
+        std::vector<MergeRow> rows;
+        for (int i = 0; i < n; ++i) {
+            MergeRow r = Row(pick({"S", "S", "S", "G", "s"}), pick({"거푸집", " 거푸집", "철근 ", "비계"}),
+                             double(random() % 3) + (random() % 2 ? 0.5 : 0), pick({"0", "4", "5", "7", ""}),
+                             pick({"", "", " ", "A01"}), int(random() % 4) + 1);
+            r.size = pick({"규격", "규격 ", "D13"});
+            r.unit = pick({"m2", "m2", " 톤"});
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    for (int round = 0; round < 20; ++round) {
+        const std::vector<MergeRow> open = part(60), old = part(40);
+        for (const MergeGeneration& g : tv::bill::MergeGenerations()) {
+            std::vector<std::vector<int>> expected(old.size());
+            for (size_t r = 0; r < old.size(); ++r)
+                for (size_t c = 0; c < open.size() && old[r].cls == u"S"; ++c) {
+                    const MergeRow &o = old[r], &n = open[c];
+                    if (n.cls == u"S" && n.name.trimmed() == o.name.trimmed() && n.size.trimmed() == o.size.trimmed() &&
+                        n.unit.trimmed() == o.unit.trimmed() && n.QtyText() == o.QtyText() &&
+                        !(g.readsACode && tv::data::IsLockedKind(n.kind)) &&
+                        !(g.acodeLocks && !n.acode.trimmed().isEmpty()))
+                        expected[r].push_back(int(c));
+                }
+            EXPECT_EQ(tv::bill::MatchOldBidRows(open, old, g), expected) << round << ' ' << g.className.toStdString();
         }
     }
 }
@@ -182,6 +228,23 @@ struct MergeFixture : ::testing::Test {
         return s;
     }
     QString MergeTemp() const { return GetWindowsDir() + QStringLiteral("/MergeTemp"); }
+    // The older bid's database written anew, `script` run on it; answers its path.
+    QString OlderDatabase(const QString& script, bool keyless = false) {
+        const QString database = dir.filePath(QStringLiteral("older/old.BID"));
+        QFile::remove(database);
+        tv::test::BidSpec spec = OlderBid();
+        spec.withIndexes = !keyless;
+        spec.WriteDatabase(database);
+        tv::db::Connection db;
+        db.Open(database);
+        db.ExecScript(script);
+        return database;
+    }
+    // The older bid file packed anew from `script`'s database.
+    void WriteOlder(const QString& script) {
+        QFile::remove(oldFile);
+        ASSERT_TRUE(tv::archive::WriteSingleMember(oldFile, tv::data::BidArchivePassword(), OlderDatabase(script)));
+    }
     QString Backup() const { return GetWindowsDir() + QStringLiteral("/현장_backup.bid"); }
 };
 
@@ -270,7 +333,7 @@ TEST_F(MergeFixture, SaveWhoseSumsLeaveTheRangeWritesNothing) {
     EXPECT_EQ(boxes.shown.size(), 2u) << boxes.Texts().join(u'|').toStdString();
 }
 
-TEST_F(MergeFixture, DamagedOlderFileGivesMB01AndChangesNothing) {
+TEST_F(MergeFixture, DamagedOlderFileIsNamedAndChangesNothing) {
     for (const QByteArray& bytes : {QByteArray("PK\x03\x04 damaged", 13), QByteArray()}) {
         QFile f(oldFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -285,8 +348,11 @@ TEST_F(MergeFixture, DamagedOlderFileGivesMB01AndChangesNothing) {
         w.Source().Pause = [](int) {};
         w.show();
 
-        EXPECT_EQ(boxes.Texts(),
-                  QStringList{QStringLiteral("Error : Bid File을 여는도중 오류가 발생하였습니다.\n오류코드 : MB-01")});
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(
+            boxes.Texts()[0].startsWith(QStringLiteral("Error : 선택한 Bid File은 병합할 수 없습니다.\n입찰 "
+                                                       "파일이 손상되었거나 잘려 있어 읽을 수 없습니다.")))
+            << boxes.Texts()[0].toStdString();
         EXPECT_EQ(boxes.shown.at(0).kind, tv::shell::MsgKind::Error);
         EXPECT_FALSE(w.Source().IsOpen());
         EXPECT_FALSE(QFile::exists(Backup()));
@@ -327,6 +393,199 @@ TEST_F(MergeFixture, SaveIsAllOrNothing) {
     EXPECT_THROW(tv::bill::SaveMergedRows(dm.ADOConn, rows), tv::db::DbError);
     EXPECT_EQ(Values(QStringLiteral("거푸집")), Stored{});
     EXPECT_FALSE(dm.ADOConn.InTransaction());
+}
+
+// ---- hostile older bids ------------------------------------------------------------------------
+
+// An older bid changed by SQL, or an archive that is no sound bid file.
+struct HostileCase {
+    const char* name;
+    const char* script;    // run on the older bid's database; nullptr: `archive` makes the file
+    int leftOut;           // rows left out; -1: the file is refused
+    const char* says;      // a part of the refusal or of the first row left out
+    bool keyless = false;  // the older bid without its keys
+    std::function<void(const QString& database, const QString& bidFile)> archive = {};
+};
+
+// Writes `bytes` as the one member `member` of a password archive.
+void PackMember(const QString& bidFile, const QString& member, const QByteArray& bytes,
+                const QString& password = tv::data::BidArchivePassword()) {
+    const QString path = QFileInfo(bidFile).absolutePath() + u'/' + member;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    QFile::remove(bidFile);
+    ASSERT_TRUE(tv::archive::WriteSingleMember(bidFile, password, path));
+    QFile::remove(path);
+}
+
+// What is left of the older bid for each hostile change: the sound rows are merged, the rows the
+// opening would refuse are named and left out, a file that cannot be read is refused with its
+// cause, nothing hangs, and the open bid passes its own opening check after the recalculation.
+TEST_F(MergeFixture, HostileOlderBidsLeaveOutWhatTheOpeningRefuses) {
+    const char* form = "WHERE BD_Name = '거푸집'";
+    const auto onForm = [form](const char* set) {
+        static std::deque<std::string> keep;  // the cases point into it
+        keep.push_back(std::string("UPDATE Bid_Detail SET ") + set + ' ' + form);
+        return keep.back().c_str();
+    };
+    const HostileCase cases[] = {
+        {"infinite price", onForm("BD_MPrice = 9e999"), 1, "「거푸집」: 재료비단가 값 무한대은(는) 범위를 벗어납니다."},
+        {"1e300 cost", onForm("BD_TCost = 1e300"), 1, "「거푸집」: 합계 값 1e+300"},
+        {"1e18 price", onForm("BD_LPrice = 1e18"), 1, "노무비단가 값 1e+18"},
+        {"8e14 price times 3", onForm("BD_MPrice = 8e14"), 1, "「거푸집」: 수량과 단가로 계산한 금액이 범위를"},
+        {"price at the limit", onForm("BD_TPrice = 900000000000000"), 1, "합계단가 값 900000000000000"},
+        {"text price", onForm("BD_MPrice = 'abc'"), 1, "재료비단가 값 \"abc\"은(는) 숫자가 아닙니다."},
+        {"price with a comma", onForm("BD_MPrice = '1,000'"), 1, "\"1,000\""},
+        {"NaN as text", onForm("BD_EPrice = 'NaN'"), 1, "경비단가 값 \"NaN\""},
+        {"blob price", onForm("BD_MPrice = x'00ff'"), 1, "재료비단가 값은 숫자가 아닙니다."},
+        {"level of 10^9", onForm("BD_Level = 1000000000"), 1, "레벨 1000000000은(는) 99을(를) 넘을 수 없습니다."},
+        {"duplicate keys", "INSERT INTO Bid_Detail SELECT * FROM Bid_Detail WHERE BD_Name = '거푸집'", 1,
+         "같은 코드의 행이 2개 있습니다.", true},
+        {"a trigger", "CREATE TRIGGER t AFTER UPDATE ON Bid_Part BEGIN DELETE FROM Bid_Detail; END;", -1,
+         "트리거 「t」"},
+        {"a view giving infinity",
+         "ALTER TABLE Bid_Detail RENAME TO D; CREATE VIEW Bid_Detail AS SELECT BP_Cd, BD_DetailCd, BD_PCd, BD_Level, "
+         "BD_Class, BD_Kind, BD_Name, BD_Size, BD_Unit, BD_Qty, BD_SumPQty, 9e999 AS BD_MPrice, BD_LPrice, BD_EPrice, "
+         "BD_TPrice, BD_MCost, BD_LCost, BD_ECost, BD_TCost, BD_MsPrice, BD_LsPrice, BD_EsPrice, BD_TSPRICE, "
+         "BD_Acode, BD_OriCode, BD_EstimateGJ, BD_SundryPos, BD_DRate, BD_BuyTax, BD_Memo FROM D;",
+         -1, "표 Bid_Detail의 자리에 뷰(view)"},
+        {"an endless view",
+         "ALTER TABLE Bid_Detail RENAME TO D; CREATE VIEW Bid_Detail AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+         "SELECT i + 1 FROM n) SELECT D.* FROM n, D;",
+         -1, "뷰(view)"},
+        {"a missing column", "ALTER TABLE Bid_Detail DROP COLUMN BD_Memo", -1,
+         "내역(Bid_Detail)을 읽을 수 없습니다.\n(no such column: BD_Memo"},
+        {"no parts", "DELETE FROM Bid_Part", -1, "부분(Bid_Part)이 하나도 없습니다."},
+        {"no part table", "DROP TABLE Bid_Part", -1, "부분(Bid_Part)을 읽을 수 없습니다."},
+        {"a truncated archive", nullptr, -1, "입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.", false,
+         [](const QString& database, const QString& bidFile) {
+             ASSERT_TRUE(tv::archive::WriteSingleMember(bidFile, tv::data::BidArchivePassword(), database));
+             QFile f(bidFile);
+             ASSERT_TRUE(f.resize(f.size() / 2));
+         }},
+        {"a wrong password", nullptr, -1, "암호가 맞지 않아", false,
+         [](const QString& database, const QString& bidFile) {
+             QFile f(database);
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             const QByteArray bytes = f.readAll();
+             ASSERT_TRUE(tv::test::WriteRefusingPassword(bidFile, tv::data::BidArchivePassword(), [&] {
+                 PackMember(bidFile, QStringLiteral("old.BID"), bytes, QStringLiteral("not the password"));
+             }));
+         }},
+        {"a member that is no database", nullptr, -1, "입찰 자료의 형식이 아닙니다.", false,
+         [](const QString&, const QString& bidFile) {
+             PackMember(bidFile, QStringLiteral("old.BID"), QByteArray("no database\n").repeated(100));
+         }},
+        {"an empty member", nullptr, -1, "입찰 자료가 비어 있습니다.", false,
+         [](const QString&, const QString& bidFile) { PackMember(bidFile, QStringLiteral("old.BID"), {}); }},
+        {"no bid member", nullptr, -1, "입찰 자료(*.BID)가 없습니다.", false,
+         [](const QString&, const QString& bidFile) { PackMember(bidFile, QStringLiteral("notes.txt"), "x"); }},
+        {"a damaged database", nullptr, -1, "입찰 자료를 읽을 수 없습니다.", false,
+         [](const QString& database, const QString& bidFile) {
+             QFile f(database);
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             QByteArray bytes = f.readAll();
+             for (qsizetype i = 100; i < bytes.size(); i += 3) bytes[i] = char(0xa5);
+             PackMember(bidFile, QStringLiteral("old.BID"), bytes);
+         }},
+    };
+    const tv::test::BuiltBid older = OlderBid().Build();
+    const Stored bars{*older.Find(QStringLiteral("철근"))->mPrice, *older.Find(QStringLiteral("철근"))->lPrice,
+                      *older.Find(QStringLiteral("철근"))->ePrice, *older.Find(QStringLiteral("철근"))->tPrice,
+                      *older.Find(QStringLiteral("철근"))->mCost,  *older.Find(QStringLiteral("철근"))->lCost,
+                      *older.Find(QStringLiteral("철근"))->eCost,  *older.Find(QStringLiteral("철근"))->tCost};
+    const MergeGeneration g = MergeGeneration::Ver6;
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString database = OlderDatabase(QString::fromUtf8(c.script ? c.script : "SELECT 1"), c.keyless);
+        QFile::remove(oldFile);
+        if (c.archive)
+            c.archive(database, oldFile);
+        else
+            ASSERT_TRUE(tv::archive::WriteSingleMember(oldFile, tv::data::BidArchivePassword(), database));
+        ASSERT_TRUE(QFile::exists(oldFile));
+        QFile::remove(database);
+        const QByteArray before = FileHash(oldFile);
+
+        tv::bill::MergeSource source;
+        source.Pause = [](int) {};
+        const auto result = source.Open(oldFile, g);
+        if (c.leftOut < 0) {
+            EXPECT_EQ(result, tv::bill::MergeSource::Unreadable);
+            EXPECT_TRUE(source.Cause().contains(QString::fromUtf8(c.says))) << source.Cause().toStdString();
+            EXPECT_TRUE(tv::bill::MergeUnreadableText(source.Cause())
+                            .startsWith(QStringLiteral("Error : 선택한 Bid File은 병합할 수 없습니다.\n")));
+            EXPECT_FALSE(source.IsOpen());
+            EXPECT_FALSE(QFile::exists(Backup()));
+            EXPECT_FALSE(QFileInfo::exists(MergeTemp()));
+            EXPECT_EQ(FileHash(oldFile), before);
+            continue;
+        }
+        ASSERT_EQ(result, tv::bill::MergeSource::Opened) << source.Cause().toStdString();
+        EXPECT_EQ(source.LeftOutCount(), c.leftOut);
+        ASSERT_EQ(source.LeftOutFirst().size(), 1);
+        EXPECT_TRUE(source.LeftOutFirst()[0].contains(QString::fromUtf8(c.says)))
+            << source.LeftOutFirst()[0].toStdString();
+        if (!c.keyless) {
+            EXPECT_TRUE(source.LeftOutFirst()[0].contains(QStringLiteral("「거푸집」")));
+        }
+
+        // Everything matched is ticked, copied and saved; the recalculation rolls it up.
+        tv::db::Query q(dm.ADOConn);
+        std::vector<MergeRow> open = tv::bill::LoadMergeDetails(q, QStringLiteral("1"), g);
+        const std::vector<MergeRow> old = source.LoadDetails(QStringLiteral("1"), g);
+        EXPECT_EQ(old.size(), 3u);  // 공종1, 철근, 콘크리트
+        const auto matches = tv::bill::MatchOldBidRows(open, old, g);
+        EXPECT_EQ(tv::bill::ApplyMergePrices(open, old, matches, std::vector<bool>(old.size(), true)), 1);
+        EXPECT_EQ(tv::bill::SaveMergedRows(dm.ADOConn, open), 1);
+        EXPECT_EQ(bid->RecalcAll(), 0);
+        EXPECT_EQ(Values(QStringLiteral("철근")), bars);
+        EXPECT_EQ(Values(QStringLiteral("거푸집")), Stored{});
+        EXPECT_EQ(tv::data::BidSchemaFault(dm.ADOConn), QString());
+        EXPECT_EQ(tv::data::BidRowsFault(dm.ADOConn), QString());
+        EXPECT_TRUE(source.Finish());
+        EXPECT_EQ(FileHash(oldFile), before);
+    }
+}
+
+// The window names what it left out and what it refused; a window below format 5 asks its grids
+// for no column they lack.
+TEST_F(MergeFixture, WindowSaysWhatItLeavesOut) {
+    WriteOlder(QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 9e999 WHERE BD_Name = '거푸집'"));
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && text.startsWith(QLatin1String("GridModel"))) warnings << text;
+        });
+    tv::test::MessageCapture boxes;
+    dialogs.AlwaysAnswer(oldFile);
+    {
+        Tfrm_MergeBid w(nullptr, *bid, MergeGeneration::Old);
+        w.show();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Warning);
+        EXPECT_TRUE(boxes.Texts()[0].startsWith(
+            QStringLiteral("선택한 Bid File의 내역 중 1개 행은 값이 올바르지 않아 병합하지 않습니다.")));
+        EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("「거푸집」: 재료비단가 값 무한대")));
+        EXPECT_EQ(RowOf(w.advcg_BidDetail2->grid(), QStringLiteral("거푸집")), -1);
+        EXPECT_NE(RowOf(w.advcg_BidDetail2->grid(), QStringLiteral("철근")), -1);
+        QTest::mouseClick(w.sbtn_UpdatePrice, Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts().last(), QStringLiteral("바뀐갯수 : 1"));
+
+        // Another choice that cannot be merged says why, in place of MB-01.
+        WriteOlder(QStringLiteral("DELETE FROM Bid_Part"));
+        QTest::mouseClick(w.sbtn_OpenOldBid, Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts().last(),
+                  QStringLiteral("Error : 선택한 Bid File은 병합할 수 없습니다.\n부분(Bid_Part)이 하나도 없습니다."));
+        EXPECT_EQ(w.advcg_BidDetail2->grid().rowCount(), 2);
+        w.done(0);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, QStringList()) << warnings.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "BidBuilder.h"
 #include "SampleBid.h"
 #include "data/BidOpenChecks.h"
+#include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -43,32 +44,32 @@ TEST(BidRowsFault, LevelsAndAmountsAreReadAsTheProgramReadsThem) {
         // levels
         {onItem("BD_Level = 99"), nullptr},
         {onItem("BD_Level = 0"), nullptr},  // the recalculation reports it
-        {onItem("BD_Level = 100"), "입찰내역(Bid_Detail) BP_Cd 1, BD_DetailCd 211 「거푸집」: 레벨 100"},
+        {onItem("BD_Level = 100"), "입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 레벨 100"},
         {onItem("BD_Level = 1000000000000"), "레벨 1000000000000은(는) 99을(를) 넘을 수 없습니다."},
         {onItem("BD_Level = 'deep'"), nullptr},  // no number: read as 0
         // amounts: numbers
-        {onItem("BD_Qty = 9e999"), "거푸집」: BD_Qty 값 inf은(는) 금액의 범위를 벗어납니다."},
-        {onItem("BD_MPrice = -9e999"), "BD_MPrice 값 -inf"},
+        {onItem("BD_Qty = 9e999"), "거푸집」: 수량 값 무한대은(는) 범위를 벗어납니다. 숫자의 크기는"},
+        {onItem("BD_MPrice = -9e999"), "재료비단가 값 -무한대"},
         {onItem("BD_TCost = 899999999999999.9"), nullptr},
-        {onItem("BD_TCost = 900000000000000"), "BD_TCost 값 900000000000000은(는) 금액의 범위를"},
-        {onItem("BD_ECost = -900000000000000"), "BD_ECost 값 -900000000000000"},
-        {onItem("BD_LPrice = 1000000000000000000"), "BD_LPrice 값 1e+18"},
-        {onItem("BD_SumPQty = x'00'"), "거푸집」: BD_SumPQty 값은 숫자가 아닙니다."},
+        {onItem("BD_TCost = 900000000000000"), "합계 값 900000000000000은(는) 범위를"},
+        {onItem("BD_ECost = -900000000000000"), "경비 값 -900000000000000"},
+        {onItem("BD_LPrice = 1000000000000000000"), "노무비단가 값 1e+18"},
+        {onItem("BD_SumPQty = x'00'"), "거푸집」: 수량 배수 값은 숫자가 아닙니다."},
         // amounts: texts
-        {onItem("BD_Qty = '1,000'"), "거푸집」: BD_Qty 값 \"1,000\"은(는) 숫자가 아닙니다."},
+        {onItem("BD_Qty = '1,000'"), "거푸집」: 수량 값 \"1,000\"은(는) 숫자가 아닙니다."},
         {onItem("BD_Qty = ''"), nullptr},
         {onItem("BD_Qty = '  '"), nullptr},
-        {onItem("BD_Qty = 'inf'"), "BD_Qty 값 \"inf\"은(는) 숫자가 아닙니다."},
+        {onItem("BD_Qty = 'inf'"), "수량 값 \"inf\"은(는) 숫자가 아닙니다."},
         // the other tables
         {"UPDATE Bid_Part SET BP_GovSupp = 9e999 WHERE BP_Cd = 2",
-         "부분(Bid_Part) BP_Cd 2 「토목공사」: BP_GovSupp 값 inf"},
-        {"UPDATE Bid_Info SET BI_ExceptRate = 'abc'", "입찰정보(Bid_Info): BI_ExceptRate 값 \"abc\""},
+         "부분(Bid_Part) 부분코드 2 「토목공사」: 관급자재금액 값 무한대"},
+        {"UPDATE Bid_Info SET BI_ExceptRate = 'abc'", "입찰정보(Bid_Info): 제비율 적용 제외공종 비율 값 \"abc\""},
         {"INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Level, AD_Name) "
          "VALUES (100, 7, 'G', 5000, '대안공종')",
-         "대안입찰내역(Alternative_Detail) AM_Cd 7, AD_DetailCd 100 「대안공종」: 레벨 5000"},
+         "대안입찰내역(Alternative_Detail) 대안코드 7, 상세코드 100 「대안공종」: 레벨 5000"},
         {"INSERT INTO Incidental_Detail (BD_DetailCd, IM_Cd, ID_Class, ID_Level, ID_Name, ID_Qty) "
          "VALUES (110, 3, 'S', 2, '철근', 1e300)",
-         "부대입찰내역(Incidental_Detail) IM_Cd 3, BD_DetailCd 110 「철근」: ID_Qty 값 1e+300"},
+         "부대입찰내역(Incidental_Detail) 하도급코드 3, 상세코드 110 「철근」: 수량 값 1e+300"},
     };
     QTemporaryDir dir;
     tv::db::Connection c;
@@ -94,7 +95,7 @@ TEST(BidRowsFault, LongTextsAreQuotedShort) {
                                      "BD_Qty = printf('%.4000000c', 'y') WHERE BP_Cd = 1 AND BD_DetailCd = 211");
     EXPECT_GT(found.size(), 80);
     EXPECT_LT(found.size(), 200);
-    EXPECT_TRUE(found.contains(QStringLiteral("x…」: BD_Qty 값 \"yyy"))) << found.toStdString();
+    EXPECT_TRUE(found.contains(QStringLiteral("x…」: 수량 값 \"yyy"))) << found.toStdString();
 }
 
 // A file without keys may hold a row twice; one with its keys cannot, and a missing table or
@@ -104,12 +105,61 @@ TEST(BidRowsFault, DuplicateKeysAndMissingParts) {
     const QString copy =
         QStringLiteral("INSERT INTO Bid_Detail SELECT * FROM Bid_Detail WHERE BP_Cd = 2 AND BD_DetailCd = 120");
     EXPECT_EQ(FaultAfter(MiniDatabase(dir, QStringLiteral("keyless.BID"), false), copy.toUtf8().constData()),
-              QStringLiteral("입찰내역(Bid_Detail) BP_Cd 2, BD_DetailCd 120: 같은 코드의 행이 2개 있습니다. "
+              QStringLiteral("입찰내역(Bid_Detail) 부분코드 2, 상세코드 120: 같은 코드의 행이 2개 있습니다. "
                              "코드마다 행은 하나여야 합니다."));
     EXPECT_EQ(
         FaultAfter(MiniDatabase(dir, QStringLiteral("bare.BID")),
                    "DROP TABLE Incidental_Detail; ALTER TABLE Bid_Detail DROP COLUMN BD_Qty; "
                    "ALTER TABLE Bid_Detail DROP COLUMN BD_Name; "
                    "UPDATE Bid_Detail SET BD_Level = 120 WHERE BD_DetailCd = 110 AND BP_Cd = 2"),
-        QStringLiteral("입찰내역(Bid_Detail) BP_Cd 2, BD_DetailCd 110: 레벨 120은(는) 99을(를) 넘을 수 없습니다."));
+        QStringLiteral("입찰내역(Bid_Detail) 부분코드 2, 상세코드 110: 레벨 120은(는) 99을(를) 넘을 수 없습니다."));
+}
+
+// A road that takes rows over from another bid learns every row the opening refuses, by its
+// key, and the item rows whose quantity times a unit price leaves the range.
+TEST(BidRowsFault, EveryRefusedRowIsVisitedByItsKey) {
+    QTemporaryDir dir;
+    tv::db::Connection c;
+    c.Open(MiniDatabase(dir, QStringLiteral("visit.BID"), false));
+    c.ExecScript(QStringLiteral(
+        "UPDATE Bid_Detail SET BD_TCost = 9e999 WHERE BP_Cd = 1 AND BD_DetailCd = 110; "
+        "UPDATE Bid_Detail SET BD_Level = 1000000000 WHERE BP_Cd = 1 AND BD_DetailCd = 221; "
+        "INSERT INTO Bid_Detail SELECT * FROM Bid_Detail WHERE BP_Cd = 2 AND BD_DetailCd = 120; "
+        // quantity times price: 8e14 x 2, the sum of 5e14 and 5e14 x 1, 4e14 x 2 (in range), a group
+        "UPDATE Bid_Detail SET BD_Qty = 2, BD_MPrice = 8e14 WHERE BP_Cd = 1 AND BD_DetailCd = 120; "
+        "UPDATE Bid_Detail SET BD_MPrice = 5e14, BD_LPrice = 5e14 WHERE BP_Cd = 1 AND BD_DetailCd = 211; "
+        "UPDATE Bid_Detail SET BD_Qty = 2, BD_TPrice = 4e14 WHERE BP_Cd = 2 AND BD_DetailCd = 110; "
+        "UPDATE Bid_Detail SET BD_Qty = 9, BD_MPrice = 8e14 WHERE BP_Cd = 1 AND BD_DetailCd = 200;"));
+    QStringList visited, texts;
+    const tv::data::RowFaultVisitor all = [&](const tv::data::RowFault& f) {
+        visited << f.keys.join(u'/');
+        texts << f.text;
+        return true;
+    };
+    tv::data::VisitRowFaults(c, QStringLiteral("bid_detail"), all);
+    EXPECT_EQ(visited, (QStringList{QStringLiteral("1/110"), QStringLiteral("1/221"), QStringLiteral("2/120")}));
+    EXPECT_TRUE(texts[0].endsWith(QStringLiteral("「철근콘크리트」: 합계 값 무한대은(는) 범위를 벗어납니다. ") +
+                                  AmountRangeText()))
+        << texts[0].toStdString();
+    EXPECT_EQ(texts[0].left(texts[0].indexOf(u':')),
+              QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 110 「철근콘크리트」"));
+    visited.clear();
+    tv::data::VisitRowFaults(c, QStringLiteral("Bid_Detail"), [&](const tv::data::RowFault& f) {
+        visited << f.keys.join(u'/');
+        return false;
+    });
+    EXPECT_EQ(visited, QStringList{QStringLiteral("1/110")});
+
+    visited.clear();
+    texts.clear();
+    tv::data::VisitItemCostFaults(c, all);
+    visited.sort();
+    EXPECT_EQ(visited, (QStringList{QStringLiteral("1/120"), QStringLiteral("1/211")}));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("」: 수량과 단가로 계산한 금액이 범위를 벗어납니다.")))
+        << texts[0].toStdString();
+    // The opening itself leaves those to the recalculation.
+    c.ExecScript(
+        QStringLiteral("DELETE FROM Bid_Detail WHERE BD_DetailCd IN (110, 221) OR BD_Level > 99; "
+                       "DELETE FROM Bid_Detail WHERE rowid = (SELECT MAX(rowid) FROM Bid_Detail)"));
+    EXPECT_EQ(tv::data::BidRowsFault(c), QString());
 }

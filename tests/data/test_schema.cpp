@@ -290,25 +290,29 @@ TEST_F(SchemaTest, PlainSchemaHasNoTriggerAndOnlyTablesUnderTheProgramsNames) {
     struct Case {
         const char* name;
         const char* script;  // run on a full bid schema of format version 5
-        bool plain;
+        const char* fault;   // nullptr: plain
     };
     const Case cases[] = {
-        {"the schema as made", "", true},
+        {"the schema as made", "", nullptr},
         {"an extra table, index and view",
-         "CREATE TABLE Notes(a); CREATE INDEX Notes_a ON Notes(a); CREATE VIEW Parts AS SELECT * FROM Bid_Part;", true},
-        {"a missing table", "DROP TABLE ACODE;", true},
+         "CREATE TABLE Notes(a); CREATE INDEX Notes_a ON Notes(a); CREATE VIEW Parts AS SELECT * FROM Bid_Part;",
+         nullptr},
+        {"a missing table", "DROP TABLE ACODE;", nullptr},
         {"a trigger that empties the bill",
-         "CREATE TRIGGER wipe AFTER UPDATE ON Bid_Detail BEGIN DELETE FROM Bid_Detail; END;", false},
+         "CREATE TRIGGER wipe AFTER UPDATE ON Bid_Detail BEGIN DELETE FROM Bid_Detail; END;",
+         "자료에 트리거 「wipe」이(가) 있습니다. 입찰 자료에는 트리거가 있을 수 없습니다."},
         {"a trigger on an extra table",
-         "CREATE TABLE Notes(a); CREATE TRIGGER t AFTER INSERT ON Notes BEGIN SELECT 1; END;", false},
+         "CREATE TABLE Notes(a); CREATE TRIGGER t AFTER INSERT ON Notes BEGIN SELECT 1; END;",
+         "자료에 트리거 「t」이(가) 있습니다. 입찰 자료에는 트리거가 있을 수 없습니다."},
         {"a view in place of the bill", "DROP TABLE Bid_Detail; CREATE VIEW bid_detail AS SELECT * FROM Bid_Part;",
-         false},
+         "표 bid_detail의 자리에 뷰(view)이(가) 있습니다. 입찰 자료의 표는 보통의 표여야 합니다."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Create(5.0);
         conn.ExecScript(QString::fromUtf8(c.script));
-        EXPECT_EQ(tv::data::IsPlainBidSchema(conn), c.plain);
+        EXPECT_EQ(tv::data::BidSchemaFault(conn), c.fault ? QString::fromUtf8(c.fault) : QString());
+        EXPECT_EQ(tv::data::IsPlainBidSchema(conn), c.fault == nullptr);
     }
     // The proof database's names are its own: a view named after one of them passes for a bid.
     Create(5.0);

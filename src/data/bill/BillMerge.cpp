@@ -3,8 +3,10 @@
 #include "data/BidArchive.h"
 #include "data/BidDetailStore.h"
 #include "data/BidOpenChecks.h"
+#include "data/BidSchema.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
+#include "data/SchemaCheck.h"
 #include "data/bill/BillFormat.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace tv::bill {
 
@@ -34,6 +37,22 @@ const QString kMergeMsgFinishError =
     QStringLiteral("Bid 합치기 작업을 마무리 하는 도중 에러가 발생하였습니다.\n오류코드 : MB-03");
 
 QString MergeCountMessage(int count) { return QStringLiteral("바뀐갯수 : ") + QString::number(count); }
+
+QString MergeUnreadableText(const QString& cause) {
+    QString text = cause;
+    text.replace(u'\r', u'\n');
+    return tv::data::ErrorLead() + QStringLiteral("선택한 Bid File은 병합할 수 없습니다.\n") + text;
+}
+
+QString MergeLeftOutText(int count, const QStringList& first) {
+    QString text = QStringLiteral(
+                       "선택한 Bid File의 내역 중 %1개 행은 값이 올바르지 않아 병합하지 않습니다. "
+                       "나머지 행은 병합할 수 있습니다.\n")
+                       .arg(count);
+    for (const QString& row : first) text += u'\n' + row;
+    if (count > first.size()) text += QStringLiteral("\n… 외 %1개 행").arg(count - first.size());
+    return text;
+}
 
 const std::vector<MergeGeneration>& MergeGenerations() {
     static const std::vector<MergeGeneration> generations{MergeGeneration::Old, MergeGeneration::Ver5,
@@ -57,6 +76,18 @@ namespace {
 QString AmountColumnList() {
     const auto& names = tv::data::AmountColumnNames();
     return QStringList(names.begin(), names.end()).join(QStringLiteral(", "));
+}
+
+// The statement of a part's bill rows, with the parameter p_BP_Cd.
+QString DetailSql(const MergeGeneration& g) {
+    return QStringLiteral(
+               "SELECT BD_DetailCd, BP_Cd, BD_PCd, BD_Class, BD_Kind, BD_SundryPos, %1"
+               "BD_Level, BD_Name, BD_Size, BD_Unit, BD_Qty, BD_Memo, "
+               "%2 "
+               "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND IFNULL(BD_Kind, '') <> %3 "
+               "ORDER BY BD_DetailCd")
+        .arg(g.readsACode ? QStringLiteral("BD_ACode, ") : QString(), AmountColumnList(),
+             tv::data::KindSql(tv::data::RowKind::Sundry));
 }
 
 }  // namespace
@@ -92,36 +123,31 @@ std::vector<MergePart> LoadMergeParts(tv::db::Query& q) {
     return parts;
 }
 
-std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, const MergeGeneration& g) {
-    const bool withACode = g.readsACode;
-    q.SetSQL(QStringLiteral("SELECT BD_DetailCd, BP_Cd, BD_PCd, BD_Class, BD_Kind, BD_SundryPos, %1"
-                            "BD_Level, BD_Name, BD_Size, BD_Unit, BD_Qty, BD_Memo, "
-                            "%2 "
-                            "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd AND IFNULL(BD_Kind, '') <> %3 "
-                            "ORDER BY BD_DetailCd")
-                 .arg(withACode ? QStringLiteral("BD_ACode, ") : QString(), AmountColumnList(),
-                      tv::data::KindSql(tv::data::RowKind::Sundry)));
+std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, const MergeGeneration& g,
+                                       const QSet<MergeKey>& leftOut) {
+    q.SetSQL(DetailSql(g));
     q.SetParam(QStringLiteral("p_BP_Cd"), bpCd);
-    q.Open();
+    q.OpenForward();
+    // Fields by their place in DetailSql: the keys and classes, BD_ACode when read, then the rest.
+    const int a = g.readsACode ? 7 : 6;
     std::vector<MergeRow> rows;
-    rows.reserve(size_t(q.RecordCount()));
-    for (q.First(); !q.Eof(); q.Next()) {
+    for (; !q.Eof(); q.Next()) {
         MergeRow r;
-        r.detailCd = q.FieldByName(QStringLiteral("BD_DetailCd")).AsString();
-        r.bpCd = q.FieldByName(QStringLiteral("BP_Cd")).AsString();
-        r.pCd = q.FieldByName(QStringLiteral("BD_PCd")).AsString();
-        r.cls = q.FieldByName(QStringLiteral("BD_Class")).AsString();
-        r.kind = q.FieldByName(QStringLiteral("BD_Kind")).AsString();
-        r.sundryPos = q.FieldByName(QStringLiteral("BD_SundryPos")).AsString();
-        if (withACode) r.acode = q.FieldByName(QStringLiteral("BD_ACode")).AsString();
-        r.level = int(q.FieldByName(QStringLiteral("BD_Level")).AsInteger());
-        r.name = q.FieldByName(QStringLiteral("BD_Name")).AsString();
-        r.size = q.FieldByName(QStringLiteral("BD_Size")).AsString();
-        r.unit = q.FieldByName(QStringLiteral("BD_Unit")).AsString();
-        r.qty = q.FieldByName(QStringLiteral("BD_Qty")).AsFloat();
-        r.memo = q.FieldByName(QStringLiteral("BD_Memo")).AsString();
-        for (int k = 0; k < 8; ++k)
-            r.values[size_t(k)] = q.FieldByName(tv::data::AmountColumnNames()[size_t(k)]).AsCurrency();
+        r.detailCd = q.FieldByIndex(0).AsString();
+        r.bpCd = q.FieldByIndex(1).AsString();
+        if (!leftOut.isEmpty() && leftOut.contains({r.bpCd, r.detailCd})) continue;
+        r.pCd = q.FieldByIndex(2).AsString();
+        r.cls = q.FieldByIndex(3).AsString();
+        r.kind = q.FieldByIndex(4).AsString();
+        r.sundryPos = q.FieldByIndex(5).AsString();
+        if (g.readsACode) r.acode = q.FieldByIndex(6).AsString();
+        r.level = int(q.FieldByIndex(a).AsInteger());
+        r.name = q.FieldByIndex(a + 1).AsString();
+        r.size = q.FieldByIndex(a + 2).AsString();
+        r.unit = q.FieldByIndex(a + 3).AsString();
+        r.qty = q.FieldByIndex(a + 4).AsFloat();
+        r.memo = q.FieldByIndex(a + 5).AsString();
+        for (int k = 0; k < 8; ++k) r.values[size_t(k)] = q.FieldByIndex(a + 6 + k).AsCurrency();
         rows.push_back(std::move(r));
     }
     q.Close();
@@ -130,23 +156,37 @@ std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, co
 
 // ---- matching and copying --------------------------------------------------------------------
 
+namespace {
+
+// What a match compares: name, size and unit trimmed, the quantity as shown.
+struct MatchKey {
+    QString name, size, unit, qty;
+    bool operator==(const MatchKey&) const = default;
+};
+size_t qHash(const MatchKey& k, size_t seed = 0) { return qHashMulti(seed, k.name, k.size, k.unit, k.qty); }
+MatchKey MatchKeyOf(const MergeRow& r) { return {r.name.trimmed(), r.size.trimmed(), r.unit.trimmed(), r.QtyText()}; }
+
+}  // namespace
+
 std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openRows,
                                               const std::vector<MergeRow>& oldRows, const MergeGeneration& g) {
+    // The open rows that can receive a price, by key, each list ascending.
+    QHash<MatchKey, std::vector<int>> receivers;
+    receivers.reserve(qsizetype(openRows.size()));
+    for (size_t c = 0; c < openRows.size(); ++c) {
+        const MergeRow& n = openRows[c];
+        if (!IsItemClass(n.cls)) continue;
+        if (g.readsACode && tv::data::IsLockedKind(n.kind)) continue;
+        if (g.acodeLocks && !n.acode.trimmed().isEmpty()) continue;
+        receivers[MatchKeyOf(n)].push_back(int(c));
+    }
     std::vector<std::vector<int>> matches(oldRows.size());
+    if (receivers.isEmpty()) return matches;
     for (size_t r = 0; r < oldRows.size(); ++r) {
         const MergeRow& o = oldRows[r];
         if (!IsItemClass(o.cls)) continue;
-        const QString name = o.name.trimmed(), size = o.size.trimmed(), unit = o.unit.trimmed();
-        const QString qty = o.QtyText();
-        for (size_t c = 0; c < openRows.size(); ++c) {
-            const MergeRow& n = openRows[c];
-            if (!IsItemClass(n.cls)) continue;
-            if (n.name.trimmed() != name || n.size.trimmed() != size || n.unit.trimmed() != unit || n.QtyText() != qty)
-                continue;
-            if (g.readsACode && tv::data::IsLockedKind(n.kind)) continue;
-            if (g.acodeLocks && !n.acode.trimmed().isEmpty()) continue;
-            matches[r].push_back(int(c));
-        }
+        const auto found = receivers.constFind(MatchKeyOf(o));
+        if (found != receivers.cend()) matches[r] = *found;
     }
     return matches;
 }
@@ -219,7 +259,43 @@ QString MergeSource::BackupPathOf(const QString& windowsDir, const QString& bidF
     return windowsDir + u'/' + name + QStringLiteral("_backup") + ext;
 }
 
-MergeSource::OpenResult MergeSource::Open(const QString& bidFile) {
+// Why the connected older bid cannot be merged, or empty; then its faulty rows are known.
+QString MergeSource::Check(const MergeGeneration& g) {
+    const QString schema = tv::data::BidSchemaFault(Connection);
+    if (!schema.isEmpty()) return schema;
+    std::vector<MergePart> parts;
+    try {
+        parts = LoadMergeParts(Query);
+    } catch (const tv::db::DbError& e) {
+        return QStringLiteral("부분(Bid_Part)을 읽을 수 없습니다.\n(") + QString::fromUtf8(e.what()) + u')';
+    }
+    if (parts.empty()) return QStringLiteral("부분(Bid_Part)이 하나도 없습니다.");
+    try {
+        // Prepared and run without reading a row: the columns the loads read are there.
+        Query.SetSQL(QStringLiteral("SELECT * FROM (") + DetailSql(g) + QStringLiteral(") LIMIT 0"));
+        Query.SetParam(QStringLiteral("p_BP_Cd"), parts.front().bpCd);
+        Query.Open();
+        Query.Close();
+        const tv::data::RowFaultVisitor leave = [this](const tv::data::RowFault& f) {
+            if (f.keys.size() == 2 && !leftOut_.contains({f.keys[0], f.keys[1]})) {
+                leftOut_.insert({f.keys[0], f.keys[1]});
+                if (leftOutFirst_.size() < kLeftOutShown) leftOutFirst_ << f.text;
+            }
+            return true;
+        };
+        tv::data::VisitRowFaults(Connection, QLatin1String(tv::data::kTblBidDetail), leave);
+        tv::data::VisitItemCostFaults(Connection, leave);
+    } catch (const tv::db::DbError& e) {
+        return QStringLiteral("내역(Bid_Detail)을 읽을 수 없습니다.\n(") + QString::fromUtf8(e.what()) + u')';
+    }
+    return {};
+}
+
+std::vector<MergeRow> MergeSource::LoadDetails(const QString& bpCd, const MergeGeneration& g) {
+    return LoadMergeDetails(Query, bpCd, g, leftOut_);
+}
+
+MergeSource::OpenResult MergeSource::Open(const QString& bidFile, const MergeGeneration& g) {
     const QString win = GetWindowsDir();
     if (win.isEmpty()) return NoWindowsDir;
 
@@ -230,6 +306,9 @@ MergeSource::OpenResult MergeSource::Open(const QString& bidFile) {
     }
     file_.clear();
     backup_.clear();
+    cause_.clear();
+    leftOut_.clear();
+    leftOutFirst_.clear();
 
     const QString backup = BackupPathOf(win, bidFile);
     if (QFileInfo(backup).absoluteFilePath() == QFileInfo(bidFile).absoluteFilePath()) return BackupFailed;
@@ -241,24 +320,31 @@ MergeSource::OpenResult MergeSource::Open(const QString& bidFile) {
 
     TBid_File archive;
     archive.Pause = Pause;
-    const int unpacked = archive.UnpackBidFile2(bidFile, temp);
+    QString cause;
+    const int unpacked = archive.UnpackBidFile2(bidFile, temp, &cause);
     const QString db = unpacked == kUnpackOk ? archive.FindBidFile(temp, true) : QString();
     bool connected = false;
-    if (!db.isEmpty() && db != u"0" && db != u"2") {
+    if (unpacked == kUnpackOk && (db.isEmpty() || db == u"0" || db == u"2"))
+        cause = QStringLiteral("풀어 놓은 폴더에서 입찰 자료(*.BID)를 하나로 찾지 못했습니다.");
+    else if (unpacked == kUnpackOk) {
         try {
             Connection.Open(db);
-            Query.SetSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM Bid_Part) + (SELECT COUNT(*) FROM Bid_Detail)"));
-            Query.Open();
-            Query.Close();
-            connected = true;
-        } catch (const tv::db::DbError&) {
+            cause = Check(g);
+        } catch (const tv::db::DbError& e) {
+            cause = QStringLiteral("입찰 자료를 읽을 수 없습니다.\n(") + QString::fromUtf8(e.what()) + u')';
+        }
+        connected = cause.isEmpty();
+        if (!connected) {
             try {
                 Connection.Close();
             } catch (const tv::db::DbError&) {
             }
+            leftOut_.clear();
+            leftOutFirst_.clear();
         }
     }
     if (!connected) {
+        cause_ = cause.isEmpty() ? QStringLiteral("입찰 파일을 풀 수 없습니다.") : cause;
         QStringList errors;
         RemoveFolder(temp, errors);
         QFile::remove(backup);

@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -60,6 +61,10 @@ extern const QString kMergeMsgRecalc;        // "전체 금액 계산 Error"
 extern const QString kMergeMsgPackError;     // MB-02
 extern const QString kMergeMsgFinishError;   // MB-03
 QString MergeCountMessage(int count);        // "바뀐갯수 : <n>"
+// The older file cannot be merged: "Error : " and the first line, then `cause`.
+QString MergeUnreadableText(const QString& cause);
+// The older rows left out of the merge: their count, then the first of them (`first`).
+QString MergeLeftOutText(int count, const QStringList& first);
 
 struct MergePart {
     QString bpCd, partName, name, alterYN, chgrName, chgrTel, level, memo;
@@ -81,13 +86,17 @@ QString MergePartName(const QString& partCd);
 
 // Every part of the bid, in BP_Cd order. DbError passes through.
 std::vector<MergePart> LoadMergeParts(tv::db::Query& query);
-// The bill rows of part `bpCd` other than kind "6", in BD_DetailCd order.
-std::vector<MergeRow> LoadMergeDetails(tv::db::Query& query, const QString& bpCd, const MergeGeneration& g);
+// A bill row's key (BP_Cd, BD_DetailCd) as read.
+using MergeKey = std::pair<QString, QString>;
+// The bill rows of part `bpCd` other than kind "6" and those of `leftOut`, in BD_DetailCd order.
+std::vector<MergeRow> LoadMergeDetails(tv::db::Query& query, const QString& bpCd, const MergeGeneration& g,
+                                       const QSet<MergeKey>& leftOut = {});
 
 // For each older row: the 0-based positions of the open-bid rows it matches, ascending.
-// Only older "S" rows match; texts of name (trimmed), size, unit and quantity as shown are
+// Only older "S" rows match; texts of name, size and unit (trimmed) and quantity as shown are
 // compared exactly; the generation may exclude open rows of kinds 1-4 and 7 and open rows with a
-// BD_ACode. Only open "S" rows can receive a price, so only those are matched.
+// BD_ACode. Only open "S" rows can receive a price, so only those are matched. Each row's key is
+// made once and looked up in a hash: time linear in the rows and the matches.
 std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openRows,
                                               const std::vector<MergeRow>& oldRows, const MergeGeneration& g);
 // "3,17" from 0-based positions (shown 1-based).
@@ -111,6 +120,8 @@ int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRo
 class MergeSource {
 public:
     enum OpenResult { Opened = 0, NoWindowsDir, BackupFailed, FolderFailed, Unreadable };
+    // How many older rows a merge leaves out, and the first of them named.
+    static constexpr int kLeftOutShown = 5;
 
     MergeSource() : Query(Connection) {}
     ~MergeSource();
@@ -119,10 +130,19 @@ public:
 
     // Backs the file up as <per-user folder>/<name up to the first ".">_backup<ext>, unpacks
     // it into <per-user folder>/MergeTemp and connects. A previously opened file is let go
-    // first (its backup stays, as a later choice never deletes an earlier backup). On failure
-    // nothing is connected and the chosen file is untouched; an unreadable file leaves no
-    // backup and no MergeTemp behind.
-    OpenResult Open(const QString& bidFile);
+    // first (its backup stays, as a later choice never deletes an earlier backup). Before
+    // anything of it is read, its schema passes the opening's check (no trigger, no view in
+    // place of a table), its parts and the bill statement of `g` are read, and there is a part.
+    // Then the bill rows the opening would refuse (BidOpenChecks), and the item rows whose
+    // costs from their quantity and prices leave the range, are left out of every load. On
+    // failure nothing is connected, Cause() says why (Unreadable) and the chosen file is
+    // untouched; an unreadable file leaves no backup and no MergeTemp behind.
+    OpenResult Open(const QString& bidFile, const MergeGeneration& g);
+    QString Cause() const { return cause_; }
+    int LeftOutCount() const { return int(leftOut_.size()); }
+    const QStringList& LeftOutFirst() const { return leftOutFirst_; }  // at most kLeftOutShown
+    // The rows of part `bpCd` without those left out.
+    std::vector<MergeRow> LoadDetails(const QString& bpCd, const MergeGeneration& g);
     bool IsOpen() const { return Connection.Connected(); }
     QString FileName() const { return file_; }
     QString BackupPath() const { return backup_; }
@@ -139,7 +159,11 @@ public:
     std::function<void(int ms)> Pause;  // between tries of the unpacking; empty: the thread sleeps
 
 private:
-    QString file_, backup_;
+    QString Check(const MergeGeneration& g);
+
+    QString file_, backup_, cause_;
+    QSet<MergeKey> leftOut_;
+    QStringList leftOutFirst_;
 };
 
 }  // namespace tv::bill
