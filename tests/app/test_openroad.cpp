@@ -448,7 +448,7 @@ TEST_F(OpenRoadTest, RecalculationThatWouldLeaveTheRangeRefusesTheBid) {
     w.OpenBidFile(bid);
     ASSERT_EQ(Shown().size(), 1) << Shown().join(u'|').toStdString();
     EXPECT_TRUE(Shown()[0].startsWith(
-        AsShown(kMsgDamagedTables + QStringLiteral("\r\r입찰내역(Bid_Detail) BP_Cd 1, BD_DetailCd 100 「공종1」"))))
+        AsShown(kMsgDamagedTables + QStringLiteral("\r\r입찰내역(Bid_Detail) 부분코드 1, 상세코드 100 「공종1」"))))
         << Shown()[0].toStdString();
     EXPECT_TRUE(Shown()[0].contains(QStringLiteral("900,000,000,000,000")));
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Warning);

@@ -302,9 +302,9 @@ TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
 // Prices each in range whose group would leave the range of amounts: the save writes nothing and
 // says which row, and the copied prices stay on screen.
 TEST_F(MergeFixture, SaveWhoseSumsLeaveTheRangeWritesNothing) {
-    tv::test::BidSpec older;
+    tv::test::BidSpec older;  // prices as typed: the older bid's own group holds no sum yet
     older.FileVer(QStringLiteral("6.5"))
-        .Mode(tv::test::PriceMode::Priced)
+        .Mode(tv::test::PriceMode::Entered)
         .Part(1, QStringLiteral("A"), QStringLiteral("건축공사"));
     older.Rows(QStringLiteral(R"(
         G0 공종1     |           | 식 | 1
@@ -328,7 +328,7 @@ TEST_F(MergeFixture, SaveWhoseSumsLeaveTheRangeWritesNothing) {
     EXPECT_TRUE(text.contains(QStringLiteral("「공종1」"))) << text.toStdString();
     EXPECT_EQ(Values(QStringLiteral("거푸집")), Stored{});
     EXPECT_EQ(Values(QStringLiteral("철근")), Stored{});
-    EXPECT_EQ(w.advcg_BidDetail1->grid().cell(QStringLiteral("BD_TCost"), 3), QStringLiteral("450,000,000,000,000"));
+    EXPECT_EQ(w.advcg_BidDetail1->grid().cell(QStringLiteral("BD_MPrice"), 3), QStringLiteral("150,000,000,000,000"));
     QTest::mouseClick(w.sbtn_Close, Qt::LeftButton);
     EXPECT_EQ(boxes.shown.size(), 2u) << boxes.Texts().join(u'|').toStdString();
 }

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The groups above the two rows would hold 1e15: refused naming the first.
         RefusedCase{"SumOutOfRange", QJsonArray{QJsonArray{4, 10, 5e14}, QJsonArray{5, 10, 5e14}},
                     "불러온 내역으로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다.\n"
-                    "부대입찰내역(Incidental_Detail) IM_Cd 1, BD_DetailCd 100 「공종1」"},
+                    "부대입찰내역(Incidental_Detail) 하도급코드 1, 상세코드 100 「공종1」"},
         // Every item row but the sundry one to 0 would leave the subcontract unlisted.
         RefusedCase{"NoListedRowLeft",
                     QJsonArray{QJsonArray{4, 8, 0}, QJsonArray{5, 8, 0}, QJsonArray{7, 8, 0}, QJsonArray{8, 8, 0}},
