@@ -84,7 +84,7 @@ EntryResult PriceEntry::Commit(GridModel& grid, int col, int row, const QString&
         return {true, FormatAmount(ToFloat(text)), {}, journal.Rows()};
     } catch (const std::exception& e) {
         journal.Restore();
-        return {false, grid.cell(col, row), tv::data::ErrorText(e)};
+        return {false, grid.cell(col, row), tv::data::ErrorText(e), {}, tv::data::IsHeldFailure(e)};
     }
 }
 
