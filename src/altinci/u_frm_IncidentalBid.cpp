@@ -210,7 +210,8 @@ bool Tfrm_IncidentalBid::advcg_InciDetailCellValidate(int col, int row, QString&
     GridModel& g = advcg_InciDetail->grid();
     if (g.column(col).name != QLatin1String("qz_TPrice")) return true;
     EntryResult out;
-    if (!command_.Run([&] { out = EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text); })) return false;
+    if (!command_.WriteEntry(g, col, row, text, [&] { out = EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text); }))
+        return false;
     if (!out.stored) {
         tv::shell::ShowError(out.error, this);
         return false;

@@ -331,9 +331,13 @@ bool Tfrm_MakeIncidentalBid::advcg_BidDetailCellValidate(int col, int row, QStri
     const QString name = g.column(col).name;
     EntryResult out;
     if (name == QLatin1String("qz_Qty")) {
-        if (!command_.Run([&] { out = EnterSplitQuantity(bid_.dm, g, bpCd_, imCd_, row, text); })) return false;
+        if (!command_.WriteEntry(g, col, row, text,
+                                 [&] { out = EnterSplitQuantity(bid_.dm, g, bpCd_, imCd_, row, text); }))
+            return false;
     } else if (name == QLatin1String("qz_DspTPrice")) {
-        if (!command_.Run([&] { out = EnterSplitPrice(bid_.dm, g, bpCd_, imCd_, row, text); })) return false;
+        if (!command_.WriteEntry(g, col, row, text,
+                                 [&] { out = EnterSplitPrice(bid_.dm, g, bpCd_, imCd_, row, text); }))
+            return false;
     } else {
         return true;
     }

@@ -109,15 +109,14 @@ bool NeedsCompanyInfo(const TBid_Info& info) {
 // ---- work copies left behind -----------------------------------------------------------------
 
 QString RecoveryQuestionText(const LeftWorkCopy& copy) {
-    const QFileInfo work(copy.workFilePath);
     const QFileInfo bid(copy.bidFilePath);
     QStringList lines{QStringLiteral("저장되지 않은 작업 내용이 작업 폴더에 남아 있습니다."), QString(),
                       QStringLiteral("작업 사본 : ") + Native(copy.workFilePath) + QStringLiteral(" (") +
-                          Stamp(work.lastModified()) + QLatin1Char(')'),
+                          Stamp(copy.lastChange) + QLatin1Char(')'),
                       QStringLiteral("입찰 파일 : ") + Native(copy.bidFilePath)};
     if (!bid.exists()) {
         lines << QString() << QStringLiteral("입찰 파일이 없으므로 작업 내용으로 새로 만듭니다.");
-    } else if (bid.lastModified() > work.lastModified()) {
+    } else if (bid.lastModified() > copy.lastChange) {
         lines << QString()
               << QStringLiteral("입찰 파일이 작업 사본보다 나중에 저장되었습니다 (") + Stamp(bid.lastModified()) +
                      QStringLiteral(").")

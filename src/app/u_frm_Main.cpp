@@ -568,7 +568,8 @@ void Tfrm_XQB_Bid_Main::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // The close box while a modal window blocks this one: Qt drops it, the watch hands it over.
     if (!closeWatch_ && windowHandle())
-        closeWatch_ = std::make_unique<tv::shell::BlockedCloseWatch>(windowHandle(), [this] { CloseWhenFree(); });
+        closeWatch_ =
+            std::make_unique<tv::shell::BlockedCloseWatch>(windowHandle(), [this] { pendingClose_.Request(); });
     if (!event->spontaneous()) FormShow();
 }
 
@@ -582,21 +583,14 @@ bool Tfrm_XQB_Bid_Main::eventFilter(QObject* watched, QEvent* event) {
 void Tfrm_XQB_Bid_Main::closeEvent(QCloseEvent* event) {
     if (BusyForClose()) {
         event->ignore();
-        CloseWhenFree();
+        pendingClose_.Request();
         return;
     }
-    closePending_ = false;
     {
         FlagScope busy(busy_);
         CloseRoad();
     }
     QMainWindow::closeEvent(event);
-}
-
-void Tfrm_XQB_Bid_Main::CloseWhenFree() {
-    if (closePending_) return;
-    closePending_ = true;
-    QTimer::singleShot(0, this, &Tfrm_XQB_Bid_Main::CarryOutPendingClose);
 }
 
 // Long work, a modal window up, or a modal run that has not returned yet (its window may be
@@ -605,14 +599,12 @@ bool Tfrm_XQB_Bid_Main::BusyForClose() const {
     return busy_ || !isEnabled() || tv::shell::OpenModalRuns() > 0 || QApplication::activeModalWidget();
 }
 
-// A close that arrived during long work or under a modal window. The modal windows of this
-// window are closed one per turn, the innermost first (their own close first, then without their
-// checks: whatever a dialog refuses, the program can be closed): an outer one may not have begun
-// its run yet when it opened the inner one while showing, and closed now it would leave that run
-// with no window to end it. Other modal runs are asked to end. The close is carried out once
-// every run has returned and the work has ended.
-void Tfrm_XQB_Bid_Main::CarryOutPendingClose() {
-    if (!closePending_) return;
+// What a pending close asks each turn. The modal windows of this window are closed one per turn,
+// the innermost first (their own close first, then without their checks: whatever a dialog
+// refuses, the program can be closed): an outer one may not have begun its run yet when it
+// opened the inner one while showing, and closed now it would leave that run with no window to
+// end it. Other modal runs are asked to end.
+void Tfrm_XQB_Bid_Main::EndModalWindows() {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     QWidget* owner = dialog ? dialog->parentWidget() : nullptr;
     while (owner && owner != this) owner = owner->parentWidget();
@@ -623,11 +615,6 @@ void Tfrm_XQB_Bid_Main::CarryOutPendingClose() {
     } else {
         tv::shell::EndModalRuns();
     }
-    if (BusyForClose()) {
-        QTimer::singleShot(kRetryWhenBusyMs, this, &Tfrm_XQB_Bid_Main::CarryOutPendingClose);
-        return;
-    }
-    close();
 }
 
 // ---- document windows ------------------------------------------------------------------------
@@ -667,7 +654,8 @@ Tfrm_ChildFrame* Tfrm_XQB_Bid_Main::ShowChildForm(const QString& className) {
 
 int Tfrm_XQB_Bid_Main::ShowModalForm(const QString& className) {
     const ModalFormFactory factory = ModalFormFactoryOf(className);
-    if (!factory || !bid_) return -1;
+    // A close waits for the modal window it ended: the road that ran it opens no other.
+    if (!factory || !bid_ || pendingClose_.Requested()) return -1;
     QPointer<QDialog> dialog = factory(this, *bid_);
     if (!dialog) return -1;
     const int result = tv::shell::RunModal(*dialog);

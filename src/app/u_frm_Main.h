@@ -11,6 +11,7 @@
 
 #include "data/WindowDispatch.h"
 #include "dialogs/WindowRegistry.h"
+#include "platform/shell/PendingClose.h"
 
 class QAction;
 class QFileDialog;
@@ -247,8 +248,7 @@ private:
     bool RecalcOnOpen();
     void CloseRoad();
     BidCloseResult CloseBid();
-    void CarryOutPendingClose();
-    void CloseWhenFree();  // a close request that waits for the work or the modal windows
+    void EndModalWindows();
     bool BusyForClose() const;
     // "파일저장에 실패했습니다." (with the database's text when there is one), then where the
     // work copy stays.
@@ -265,7 +265,8 @@ private:
     bool closingAll_ = false;
     bool busy_ = false;  // inside the open or close road, or a recalculation
     std::unique_ptr<tv::shell::BlockedCloseWatch> closeWatch_;
-    bool closePending_ = false;  // a close request waits for the work or a modal window to end
+    // A close request that waits for the work or the modal windows to end.
+    tv::shell::PendingClose pendingClose_{this, [this] { return BusyForClose(); }, [this] { EndModalWindows(); }};
     QString lastPackError_;
     std::unique_ptr<ProgressGuard> progress_;
     QPointer<Tfrm_ChildFrame> lastActivated_;

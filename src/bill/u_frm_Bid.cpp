@@ -47,6 +47,7 @@ using tv::data::kStatementItemKinds;
 using tv::data::RowKind;
 
 using namespace tv::bill;
+using tv::dialogs::AskWriteAgain;
 using tv::grid::GridModel;
 using tv::grid::GridView;
 
@@ -643,16 +644,23 @@ void BillWindow::advcg_BidDetailRowChanging(int oldRow, int newRow) {
 }
 
 // A typed unit price: stored with its amounts and every ancestor's sums, all or nothing. On a
-// failure the cell keeps its text and the error is shown.
+// failure the cell keeps its text and the error is shown; when a held database refused it, the
+// user may try again, or keep the entry in the cell's editor for later.
 bool BillWindow::advcg_BidDetailCellValidate(int col, int row, QString& text) {
     const tv::db::Connection::WriteMark before =
         dm_.ADOConn.Connected() ? dm_.ADOConn.Writes() : tv::db::Connection::WriteMark{};
-    const EntryResult r = entry_.Commit(advcg_BidDetail->grid(), col, row, text, ActivePage());
+    GridModel& g = advcg_BidDetail->grid();
+    EntryResult r = entry_.Commit(g, col, row, text, ActivePage());
+    while (r.held && AskWriteAgain(this)) r = entry_.Commit(g, col, row, text, ActivePage());
     if (r.stored) {
         // On the tree page ancestors outside the grid are written too: then nothing is kept.
-        if (ActivePage() == kPartPage) assessment_.SameOriginRowsWritten(advcg_BidDetail->grid(), r.rows, before);
+        if (ActivePage() == kPartPage) assessment_.SameOriginRowsWritten(g, r.rows, before);
         text = r.shownText;
         return true;
+    }
+    if (r.held) {
+        g.keepEntry(col, row, text);
+        return false;
     }
     if (!r.error.isEmpty()) {
         tv::shell::ShowError(r.error, this);

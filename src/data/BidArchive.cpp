@@ -76,6 +76,17 @@ QFileInfoList WorkCopiesIn(const QString& folder) {
     return copies;
 }
 
+// The last write to a work copy: its changes stand in the write-ahead log until a checkpoint
+// (or a rollback journal) writes them into the file.
+QDateTime LastChange(const QFileInfo& database) {
+    QDateTime last = database.lastModified();
+    for (const char* log : {"-wal", "-journal"}) {
+        const QFileInfo side(database.absoluteFilePath() + QLatin1String(log));
+        if (side.isFile() && side.size() > 0) last = std::max(last, side.lastModified());
+    }
+    return last;
+}
+
 // A work copy and the files that belong to it.
 QStringList WithCompanions(const QString& workFile) {
     QStringList files{workFile};
@@ -322,10 +333,11 @@ std::vector<LeftWorkCopy> FindLeftWorkCopies(const QString& workDir) {
              recovery.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
             if (!sub.isSymLink()) found += WorkCopiesIn(sub.absoluteFilePath());
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
     std::vector<LeftWorkCopy> copies;
-    for (const QFileInfo& fi : found) copies.push_back({fi.absoluteFilePath(), ReadSource(fi.absoluteFilePath())});
+    for (const QFileInfo& fi : found)
+        copies.push_back({fi.absoluteFilePath(), ReadSource(fi.absoluteFilePath()), LastChange(fi)});
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const LeftWorkCopy& a, const LeftWorkCopy& b) { return a.lastChange < b.lastChange; });
     return copies;
 }
 

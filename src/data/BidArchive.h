@@ -10,6 +10,7 @@
 // deleted) by the next unpacking, so that it can be packed back into its bid file.
 #include "data/RuleError.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -88,9 +89,10 @@ bool DeletePlainFiles(const QString& mask);
 struct LeftWorkCopy {
     QString workFilePath;  // the database
     QString bidFilePath;   // the bid file it came from; empty when none was recorded
+    QDateTime lastChange;  // the last write to the database or its write-ahead log
 };
 // The left-over work copies: non-empty *.BID files of `workDir` and of the folders under
-// RecoveryDirOf(workDir), oldest first. At start the main window offers to pack each back
+// RecoveryDirOf(workDir), oldest change first. At start the main window offers to pack each back
 // into its bid file with SaveBidFile.
 std::vector<LeftWorkCopy> FindLeftWorkCopies(const QString& workDir);
 // "<workDir>.recover": where the unpacking sets left-over work copies aside, one folder each.

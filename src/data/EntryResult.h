@@ -10,6 +10,7 @@ struct EntryResult {
     QString shownText;      // what the edited cell shows now
     QString error;          // a message to show: why the entry was refused, or a note on one taken
     std::vector<int> rows;  // where the rule says so: the grid rows whose amounts were stored
+    bool held = false;      // not stored as a held database refused it: the entry may be tried again
 };
 
 }  // namespace tv::data

@@ -33,10 +33,11 @@ QString Words(const tv::db::DbError& error) {
     return QStringLiteral("입찰 자료를 처리하지 못했습니다.");
 }
 
-// `words`, then the library's own text on a line of its own.
+// `words`, then the library's own text on a line of its own (a held database is all said in
+// the words).
 QString WithDetail(const QString& words, const std::exception& error) {
     const QString detail = QString::fromUtf8(error.what());
-    if (detail.isEmpty()) return words;
+    if (detail.isEmpty() || IsHeldFailure(error)) return words;
     return words + QStringLiteral("\r(") + detail + QLatin1Char(')');
 }
 
@@ -60,5 +61,17 @@ QString FailureText(const std::exception& error, const QString& lead) {
 }
 
 QString ErrorText(const std::exception& error) { return FailureText(error, ErrorLead()); }
+
+bool IsHeldFailure(const std::exception& error) {
+    const auto* db = dynamic_cast<const tv::db::DbError*>(&error);
+    return db && db->failure() == tv::db::DbFailure::Busy;
+}
+
+QString HeldWriteQuestion() {
+    return QStringLiteral(
+        "입찰 자료를 다른 프로그램이나 작업이 사용하고 있어 저장하지 못했습니다.\r"
+        "입력한 내용은 그대로 두었습니다.\r\r"
+        "다시 시도하시겠습니까?");
+}
 
 }  // namespace tv::data

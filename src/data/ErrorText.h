@@ -21,4 +21,11 @@ QString FailureText(const std::exception& error, const QString& lead = {});
 // FailureText led by "Error : ".
 QString ErrorText(const std::exception& error);
 
+// A database failure because another program or task holds the database: nothing was written,
+// and the same write may go through on another try.
+bool IsHeldFailure(const std::exception& error);
+// The question after a write that a held database refused: nothing stored, what was typed kept,
+// try again?
+QString HeldWriteQuestion();
+
 }  // namespace tv::data

@@ -3,6 +3,7 @@
 #include "data/ErrorText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/GridModel.h"
 #include "platform/shell/Messages.h"
 
 #include <QWidget>
@@ -26,7 +27,33 @@ bool CommandScope::Run(const std::function<void()>& work, const QString& lead) c
 
 std::optional<QString> CommandScope::Try(const std::function<void()>& work) const { return Attempt(work, lead_); }
 
-std::optional<QString> CommandScope::Attempt(const std::function<void()>& work, const QString& lead) const {
+bool CommandScope::Write(const std::function<void()>& work) const { return Write(work, lead_); }
+
+bool CommandScope::Write(const std::function<void()>& work, const QString& lead) const {
+    return WriteUntilDone(work, lead) == Outcome::Done;
+}
+
+bool CommandScope::WriteEntry(tv::grid::GridModel& grid, int col, int row, const QString& text,
+                              const std::function<void()>& work) const {
+    const Outcome outcome = WriteUntilDone(work, lead_);
+    if (outcome == Outcome::Held) grid.keepEntry(col, row, text);
+    return outcome == Outcome::Done;
+}
+
+CommandScope::Outcome CommandScope::WriteUntilDone(const std::function<void()>& work, const QString& lead) const {
+    for (;;) {
+        bool held = false;
+        const std::optional<QString> failure = Attempt(work, lead, &held);
+        if (!failure) return Outcome::Done;
+        if (!held) {
+            tv::shell::ShowError(*failure, window_);
+            return Outcome::Failed;
+        }
+        if (!AskWriteAgain(window_)) return Outcome::Held;
+    }
+}
+
+std::optional<QString> CommandScope::Attempt(const std::function<void()>& work, const QString& lead, bool* held) const {
     const QString operation = QStringLiteral("a command of ") + window_->objectName();
     std::vector<bool> openBefore;
     for (tv::db::Connection* c : connections_) openBefore.push_back(c->InTransaction());
@@ -35,10 +62,18 @@ std::optional<QString> CommandScope::Attempt(const std::function<void()>& work, 
         work();
     } catch (const std::exception& e) {
         failure = tv::data::FailureText(e, lead);
+        if (held) *held = tv::data::IsHeldFailure(e);
     }
     for (std::size_t i = 0; i < connections_.size(); ++i)
         tv::db::EndOperation(*connections_[i], openBefore[i], operation);
     return failure;
+}
+
+bool AskWriteAgain(QWidget* parent) {
+    return tv::shell::ShowMessage({.kind = tv::shell::MsgKind::Warning,
+                                   .text = tv::data::HeldWriteQuestion(),
+                                   .buttons = tv::shell::MsgButtons::YesNo,
+                                   .parent = parent}) == tv::shell::MsgAnswer::Yes;
 }
 
 }  // namespace tv::dialogs

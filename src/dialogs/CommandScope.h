@@ -2,7 +2,8 @@
 // How a window runs a command. The command's work runs inside the scope: a failure it raises
 // is shown in one error box (tv::shell::ShowError), worded by tv::data::FailureText, and a
 // transaction that the command leaves open on one of the window's connections is reported and
-// rolled back (tv::db::EndOperation), so that none outlives its command.
+// rolled back (tv::db::EndOperation), so that none outlives its command. A write that a held
+// database refused (another program's lock) is offered again: AskWriteAgain.
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -12,6 +13,9 @@
 class QWidget;
 namespace tv::db {
 class Connection;
+}
+namespace tv::grid {
+class GridModel;
 }
 
 namespace tv::dialogs {
@@ -33,13 +37,28 @@ public:
     // As Run, but answers the failure's text instead of showing it (for a window that puts its
     // view right before the box); nothing when the work ran through.
     std::optional<QString> Try(const std::function<void()>& work) const;
+    // As Run, for a write that leaves nothing done when it fails: when a held database refused
+    // it, asks whether to try again and runs it again while the user says so. False when it did
+    // not run through (after the box of any other failure, or when the user stopped trying).
+    bool Write(const std::function<void()>& work) const;
+    bool Write(const std::function<void()>& work, const QString& lead) const;
+    // As Write, for the entry `text` of a grid cell that `work` stores: when the user stops
+    // trying, the entry stays in the cell's editor (GridModel::keepEntry).
+    bool WriteEntry(tv::grid::GridModel& grid, int col, int row, const QString& text,
+                    const std::function<void()>& work) const;
 
 private:
-    std::optional<QString> Attempt(const std::function<void()>& work, const QString& lead) const;
+    enum class Outcome { Done, Failed, Held };
+    Outcome WriteUntilDone(const std::function<void()>& work, const QString& lead) const;
+    std::optional<QString> Attempt(const std::function<void()>& work, const QString& lead, bool* held = nullptr) const;
 
     QWidget* window_;
     std::vector<tv::db::Connection*> connections_;
     QString lead_;
 };
+
+// The question after a write that a held database refused (what was typed stays); true to try
+// again.
+bool AskWriteAgain(QWidget* parent);
 
 }  // namespace tv::dialogs

@@ -1,5 +1,6 @@
 #include "dialogs/u_frm_BidInfo.h"
 #include "data/ErrorText.h"
+#include "dialogs/CommandScope.h"
 
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
@@ -401,12 +402,20 @@ void Tfrm_BidInfo::UpdateProofRegNo(const QString& regNo) {
 bool Tfrm_BidInfo::FormCloseQuery() {
     if (IsReadOnly()) return RestoreRegNo();
     QString list;
-    try {
-        list = SaveBidInfo();
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(QStringLiteral("공사기초정보를 저장하지 못했습니다.") + u'\r' + tv::data::FailureText(e),
-                             this);
-        return false;
+    for (;;) {
+        try {
+            list = SaveBidInfo();
+            break;
+        } catch (const std::exception& e) {
+            // A held database: what was typed stays in the dialog, to be saved again.
+            if (tv::data::IsHeldFailure(e)) {
+                if (tv::dialogs::AskWriteAgain(this)) continue;
+                return false;
+            }
+            tv::shell::ShowError(
+                QStringLiteral("공사기초정보를 저장하지 못했습니다.") + u'\r' + tv::data::FailureText(e), this);
+            return false;
+        }
     }
     if (list.isEmpty()) return true;
     tv::shell::MessageRequest r;

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/shell/ModalRun.h"
+
 namespace {
 
 constexpr int kCloseWidth = 62;
@@ -20,7 +22,8 @@ constexpr int kCloseGap = 2;
 
 }  // namespace
 
-Tfrm_ChildFrame::Tfrm_ChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
+Tfrm_ChildFrame::Tfrm_ChildFrame(QWidget* parent)
+    : QMdiSubWindow(parent), pendingClose_(this, [] { return tv::shell::OpenModalRuns() > 0; }) {
     setAttribute(Qt::WA_DeleteOnClose);
     QPixmap noIcon(16, 16);
     noIcon.fill(Qt::transparent);
@@ -118,6 +121,11 @@ void Tfrm_ChildFrame::sbtn_CloseClick() { close(); }
 void Tfrm_ChildFrame::closeEvent(QCloseEvent* event) {
     if (closed_) {  // a second close while being freed
         event->accept();
+        return;
+    }
+    if (tv::shell::OpenModalRuns() > 0) {
+        event->ignore();
+        pendingClose_.Request();
         return;
     }
     if (!FormCloseQuery()) {

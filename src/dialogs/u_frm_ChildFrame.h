@@ -1,13 +1,17 @@
 #pragma once
 // Base of every document window: an MDI sub-window with a tool strip along the top (the
 // window's own buttons from the left, the close button "닫기" kept at the right edge), a client
-// area and a status bar. A closed document window frees itself.
+// area and a status bar. A closed document window frees itself. A close asked while a modal run
+// is open (a key that reaches the window under a dialog, a command) waits: the runs are ended, and
+// the window closes once every run has returned to the code that waits for it.
 //
 // Derived windows put their content into ClientArea(), their buttons with AddToolButton() and
 // their status panels with AddStatusPanel(), and override the Form* hooks below instead of the
 // Qt event handlers.
 #include <QMdiSubWindow>
 #include <QString>
+
+#include "platform/shell/PendingClose.h"
 
 class QFrame;
 class QLabel;
@@ -63,6 +67,7 @@ protected:
 private:
     QWidget* client_ = nullptr;
     QString formClassName_;
+    tv::shell::PendingClose pendingClose_;
     bool closed_ = false;
     bool activating_ = false;
 };

@@ -181,7 +181,7 @@ std::vector<DangaRow> ReasonPaperDanga::DangaRows() const {
 bool ReasonPaperDanga::SaveDangaGrid() {
     if (paper_ <= 0) return true;
     const std::vector<DangaRow> rows = DangaRows();
-    const bool ok = ctx_.command.Run([&] {
+    const bool ok = ctx_.command.Write([&] {
         ProgressGuard progress(window(), QStringLiteral("단가산출서 저장"), false);
         progress->SetMessage(QStringLiteral("단가산출서 데이타를 저장하는 중입니다."));
         progress->SetMaximum(int(rows.size()));

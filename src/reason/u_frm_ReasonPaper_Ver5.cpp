@@ -342,7 +342,7 @@ bool Tfrm_ReasonPaper_Ver5::StoreListRow(int row) {
     const QString title = RowTitle(row);
     if (title.isEmpty()) return true;
     if (no > 0 && title == storedTitle_) return true;
-    const bool ok = command_.Run(
+    const bool ok = command_.Write(
         [&] {
             if (no == 0) {
                 const qint64 added = store_.InsertPaper(item_.partCd, item_.detailCd, item_.estimateGJ, title);
@@ -396,7 +396,7 @@ bool Tfrm_ReasonPaper_Ver5::SaveText(int section) {
         return false;
     }
     const QString text = tbs_Reason->Text(section);
-    if (!command_.Run([&] { store_.WriteText(no, section, text); }, kSaveError)) return false;
+    if (!command_.Write([&] { store_.WriteText(no, section, text); }, kSaveError)) return false;
     tbs_Reason->MarkStored(section);
     return true;
 }
@@ -427,7 +427,7 @@ void Tfrm_ReasonPaper_Ver5::agrd_ResonpaperCellValidate(const QString& title) {
     const int row = agrd_Resonpaper->grid().currentRow();
     if (RowNo(row) == 0 || title.isEmpty()) return;
     const tv::reason::ReasonTexts texts = tbs_Reason->Texts();
-    if (command_.Run([&] { store_.WriteTexts(RowNo(row), texts); }, kSaveError)) tbs_Reason->MarkAllStored();
+    if (command_.Write([&] { store_.WriteTexts(RowNo(row), texts); }, kSaveError)) tbs_Reason->MarkAllStored();
 }
 
 void Tfrm_ReasonPaper_Ver5::SpeedButton2Click() {

@@ -133,7 +133,9 @@ TEST_F(FaultTest, BidFolderGoneWhileOpen) {
     ASSERT_TRUE(QDir().mkpath(folder));
     messages.shown.clear();
     messages.answers = {MsgAnswer::Yes};
-    // The question states the work copy's time, which the read of its database above moved on.
+    // The question states the work copy's last change, which the read of its database above moved on.
+    left = FindLeftWorkCopies(home.WorkDir());
+    ASSERT_EQ(left.size(), 1u);
     question = AsShown(RecoveryQuestionText(left[0]));
     Start();
     EXPECT_EQ(Shown(), (QStringList{question, AsShown(RecoveredText(left[0]))}));
@@ -461,13 +463,15 @@ TEST_F(FaultTest, KilledPackingIsOfferedAtTheNextStart) {
     // The bid file is the previous archive, or (killed after the rename) already the new one.
     const QByteArray after = ReadAll(bid);
     EXPECT_TRUE(after == before || MemoInBid(bid) == kChildMemo);
-    const std::vector<LeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
+    std::vector<LeftWorkCopy> left = FindLeftWorkCopies(home.WorkDir());
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].bidFilePath, bid);
     EXPECT_EQ(ValueInDatabase(left[0].workFilePath, kMemoSql).toString(), kChildMemo);
 
-    // The next start.
+    // The next start (the read above changed the copy's time).
     messages.answers = {MsgAnswer::Yes};
+    left = FindLeftWorkCopies(home.WorkDir());
+    ASSERT_EQ(left.size(), 1u);
     const QString question = AsShown(RecoveryQuestionText(left[0]));
     Start();
     EXPECT_EQ(Shown(), (QStringList{question, AsShown(RecoveredText(left[0]))}));

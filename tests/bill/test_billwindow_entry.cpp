@@ -1,14 +1,19 @@
 // Pricing in a bill window with the keyboard, one case per behaviour: a typed price and Enter
 // store the row and every ancestor at once (checked in the grid and in the database against
-// values worked out by hand), the locks, the Enter moves, the row looks, and a failed store that
-// changes nothing. What each variant makes of an entry (cuts, locks, paths, colours, roll-ups) is
-// tested over every variant with the rules (data/bill: test_entry, test_rollup); here a case
-// where two windows differ shows that a window works with its own variant.
+// values worked out by hand), the locks, the Enter moves, the row looks, a failed store that
+// changes nothing, and a store held by another program that keeps the typed price. What each variant makes of an entry
+// (cuts, locks, paths, colours, roll-ups) is tested over every variant with the rules (data/bill: test_entry,
+// test_rollup); here a case where two windows differ shows that a window works with its own variant.
 #include "BillWindowFixture.h"
 #include "MessageCapture.h"
 
+#include "Waits.h"
+#include "data/ErrorText.h"
 #include "data/u_SysLib.h"
+#include "platform/shell/Messages.h"
 
+#include <sqlite3.h>
+#include <QLineEdit>
 #include <QRadioButton>
 
 using namespace billwin;
@@ -327,4 +332,46 @@ TEST(BillWindowEntry, FailedStoreChangesNothing) {
     // The window goes on: another row prices normally.
     EnterPrice(*w, "단독", "qz_MPrice", "8");
     EXPECT_DOUBLE_EQ(bid.Values("단독")[7], 24);
+}
+
+// Another program holds the database: the store waits, then asks whether to try again. Declined,
+// the typed price stays in the cell's editor and nothing is stored; Enter tries it again, and
+// once the hold is gone the retry stores it.
+TEST(BillWindowEntry, AHeldStoreKeepsThePriceForAnotherTry) {
+    const QString window = QStringLiteral("Tfrm_Bid");
+    OpenedBid bid(SplitBid(window));
+    const Stored rebar = bid.Values("철근");
+    Host host;
+    BillWindow* w = host.Open(window, *bid);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(bid.path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QStringList asked;
+    const auto answer = tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
+        asked << r.text;
+        if (asked.size() == 1) return tv::shell::MsgAnswer::No;
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);  // the other program lets go
+        return tv::shell::MsgAnswer::Yes;
+    });
+    EnterPrice(*w, "철근", "qz_MPrice", "1001.5");
+    QString question = tv::data::HeldWriteQuestion();
+    EXPECT_EQ(asked, QStringList{question.replace(u'\r', u'\n')});
+    ExpectStored(bid.Values("철근"), rebar, "철근");
+    GridModel& g = w->advcg_BidDetail->grid();
+    const int row = RowOf(*w, "철근");
+    ASSERT_TRUE(tv::test::WaitFor([&] { return w->advcg_BidDetail->isEditing(); }));
+    EXPECT_EQ(g.currentRow(), row);
+    EXPECT_EQ(g.column(g.currentColumn()).name, QStringLiteral("qz_MPrice"));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("1001.5"));
+    EXPECT_EQ(Cell(*w, "qz_MPrice", "철근"), "900");
+
+    Press(Qt::Key_Return);
+    EXPECT_EQ(asked.size(), 2);
+    ExpectStored(bid.Values("철근"), kRebar, "철근");
+    EXPECT_EQ(Cell(*w, "qz_MPrice", "철근"), "1,001.5");
+    tv::shell::SetMessageHandler(answer);
+    sqlite3_close(other);
 }

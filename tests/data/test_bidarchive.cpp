@@ -12,6 +12,7 @@
 #include "WrongPassword.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -430,6 +431,32 @@ TEST_F(BidArchiveTest, LeftWorkCopyIsKeptAndPackedBack) {
     EXPECT_TRUE(Names(RecoveryDirOf(work_)).isEmpty());
     ASSERT_EQ(UnpackBidFile(bidA, work_, workA, hooks_), kUnpackOk);
     EXPECT_EQ(Price(workA, 1, 110), 4321);
+}
+
+// A left copy is dated by its last change: what stands in its write-ahead log (not yet written
+// into the file, which keeps the time it was made) counts; copies are listed by that time.
+TEST_F(BidArchiveTest, LeftWorkCopiesAreDatedByTheirLastChange) {
+    const QDateTime made = QDateTime::currentDateTime().addDays(-2);
+    const auto setTime = [](const QString& path, const QDateTime& when) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    WriteFile(work_ + QStringLiteral("/logged.BID"), "database");
+    WriteFile(work_ + QStringLiteral("/logged.BID-wal"), "changes");
+    WriteFile(work_ + QStringLiteral("/plain.BID"), "database");
+    WriteFile(work_ + QStringLiteral("/plain.BID-wal"), "");
+    setTime(work_ + QStringLiteral("/logged.BID"), made);
+    setTime(work_ + QStringLiteral("/logged.BID-wal"), made.addSecs(7200));
+    setTime(work_ + QStringLiteral("/plain.BID"), made.addSecs(3600));
+    setTime(work_ + QStringLiteral("/plain.BID-wal"), made.addSecs(9000));  // empty: no change in it
+
+    const std::vector<LeftWorkCopy> left = FindLeftWorkCopies(work_);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left[0].workFilePath.endsWith(QStringLiteral("/plain.BID")));
+    EXPECT_EQ(left[0].lastChange.toSecsSinceEpoch(), made.addSecs(3600).toSecsSinceEpoch());
+    EXPECT_TRUE(left[1].workFilePath.endsWith(QStringLiteral("/logged.BID")));
+    EXPECT_EQ(left[1].lastChange.toSecsSinceEpoch(), made.addSecs(7200).toSecsSinceEpoch());
 }
 
 // A work copy whose WAL still holds committed work is packed with it.

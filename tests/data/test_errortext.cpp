@@ -80,4 +80,18 @@ TEST(ErrorText, OtherFailuresInTheProgramsWords) {
                        "작업 폴더를 확인하십시오.\r(database or disk is full)"));
 }
 
+// A held database is all said in the program's words (no English under them); it, and only it,
+// is a failure that another try may get past.
+TEST(ErrorText, AHeldDatabaseInKoreanOnly) {
+    const tv::db::DbError held("database is locked", 5 /* SQLITE_BUSY */);
+    EXPECT_EQ(
+        tv::data::ErrorText(held),
+        QStringLiteral("Error : 입찰 자료를 다른 작업이 사용하고 있어 처리하지 못했습니다. 잠시 후 다시 하십시오."));
+    EXPECT_TRUE(tv::data::IsHeldFailure(held));
+    EXPECT_TRUE(tv::data::IsHeldFailure(tv::db::DbError("database is locked", 517 /* SQLITE_BUSY_SNAPSHOT */)));
+    EXPECT_FALSE(tv::data::IsHeldFailure(tv::db::DbError("disk I/O error", 10)));
+    EXPECT_FALSE(tv::data::IsHeldFailure(tv::data::RuleError(QStringLiteral("중단"))));
+    EXPECT_FALSE(tv::data::HeldWriteQuestion().contains(QStringLiteral("locked")));
+}
+
 }  // namespace

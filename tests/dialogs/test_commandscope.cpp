@@ -1,9 +1,11 @@
 // The command scope of the windows: how a failure is worded and shown, and that no command
 // leaves a transaction open.
+#include "data/ErrorText.h"
 #include "data/RuleError.h"
 #include "dialogs/CommandScope.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,71 @@ TEST(CommandScope, EndsWhatTheCommandLeftOpen) {
     c.CommitTrans();
     EXPECT_EQ(heard.size(), 1);
 
+    tv::db::SetTransactionLeftOpenHandler(std::move(before));
+}
+
+// A write that a held database refused is offered again: yes runs it again (what its first try
+// left open rolled back first), no ends it without another box; other failures are shown as Run
+// shows them.
+TEST(CommandScope, WriteOffersAHeldWriteAgain) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scope.bid"));
+    tv::db::CreateDatabaseFile(path);
+    tv::db::Connection c;
+    c.Open(path);
+    c.ExecScript("CREATE TABLE t(a)");
+    auto before = tv::db::SetTransactionLeftOpenHandler([](const QString&) {});
+    QWidget window;
+    window.setObjectName(QStringLiteral("frm_Test"));
+    const CommandScope scope(&window, {&c}, QStringLiteral("저장도중 오류가 발생하였습니다."));
+    QString question = tv::data::HeldWriteQuestion();
+    question.replace(u'\r', u'\n');
+    int tries = 0;
+    int heldTries = 0;
+    const auto write = [&] {
+        ++tries;
+        c.BeginTrans();
+        c.ExecScript("INSERT INTO t VALUES (1)");
+        if (tries <= heldTries) throw tv::db::DbError("database is locked", 5 /* SQLITE_BUSY */);
+        c.CommitTrans();
+    };
+    const auto rows = [&] {
+        tv::db::Query q(c);
+        q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM t"));
+        q.Open();
+        return q.FieldByIndex(0).AsInteger();
+    };
+
+    {
+        SCOPED_TRACE("held twice, then taken");
+        MessageCapture boxes;
+        boxes.answers = {tv::shell::MsgAnswer::Yes, tv::shell::MsgAnswer::Yes};
+        tries = 0, heldTries = 2;
+        EXPECT_TRUE(scope.Write(write));
+        EXPECT_EQ(tries, 3);
+        EXPECT_EQ(boxes.Texts(), (QStringList{question, question}));
+        EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Warning);
+        EXPECT_EQ(boxes.shown[0].buttons, tv::shell::MsgButtons::YesNo);
+        EXPECT_EQ(boxes.shown[0].parent, &window);
+        EXPECT_EQ(rows(), 1);
+    }
+    {
+        SCOPED_TRACE("held, the user stops");
+        MessageCapture boxes;
+        boxes.answers = {tv::shell::MsgAnswer::No};
+        tries = 0, heldTries = 5;
+        EXPECT_FALSE(scope.Write(write));
+        EXPECT_EQ(tries, 1);
+        EXPECT_EQ(boxes.Texts(), QStringList{question});
+        EXPECT_FALSE(c.InTransaction());
+        EXPECT_EQ(rows(), 1);
+    }
+    {
+        SCOPED_TRACE("another failure");
+        MessageCapture boxes;
+        EXPECT_FALSE(scope.Write([] { throw tv::data::RuleError(QStringLiteral("중단")); }));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("저장도중 오류가 발생하였습니다.중단")});
+    }
     tv::db::SetTransactionLeftOpenHandler(std::move(before));
 }
 

@@ -92,7 +92,7 @@ EntryResult PriceEntry::Commit(GridModel& grid, int col, int row, const QString&
         return {false, grid.cell(col, row), tv::data::ErrorText(tv::data::RangeFault(lead, e.Fault()))};
     } catch (const std::exception& e) {
         journal.Restore();
-        return {false, grid.cell(col, row), tv::data::ErrorText(e)};
+        return {false, grid.cell(col, row), tv::data::ErrorText(e), {}, tv::data::IsHeldFailure(e)};
     }
 }
 

@@ -644,6 +644,10 @@ bool GridModel::commitEdit(int col, int row, const QString& text) {
     return true;
 }
 
+void GridModel::keepEntry(int col, int row, const QString& text) {
+    if (validCell(col, row)) emit entryKept(col, row, text);
+}
+
 void GridModel::chooseComboItem(int col, int row, int index) {
     if (!validCell(col, row)) return;
     const QStringList items = comboItems(col);

@@ -194,6 +194,9 @@ public:
     // Ends an edit with the given text: when it differs from the cell, onValidate may alter or
     // refuse it, and the cell takes the final text. Answers whether the cell was written.
     bool commitEdit(int col, int row, const QString& text);
+    // An entry that onValidate could not take for now (its store was held) and that stays for
+    // another try: the view opens the cell's editor again with it.
+    void keepEntry(int col, int row, const QString& text);
     // The user picked item `index` of a combo cell: commits its text, then runs onComboChange.
     void chooseComboItem(int col, int row, int index);
     // The user clicked a check box: toggles it and runs onCheckBoxClick.
@@ -229,6 +232,7 @@ public:
 
 signals:
     void currentCellChanged(int col, int row);
+    void entryKept(int col, int row, const QString& text);
     // Widths, hidden or fixed columns, fixed rows or spans changed.
     void gridLayoutChanged();
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <array>
@@ -299,6 +300,13 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int, int) { syncFixedRows(0); });
     connect(model_, &GridModel::currentCellChanged, this, &GridView::followCurrent);
+    // After the edit that refused it has closed (and Enter has moved on).
+    connect(
+        model_, &GridModel::entryKept, this,
+        [this](int col, int row, const QString& text) {
+            QTimer::singleShot(0, this, [this, col, row, text] { editAgain(col, row, text); });
+        },
+        Qt::DirectConnection);
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
                 if (topLeft.row() < model_->fixedRows()) horizontalHeader()->viewport()->update();
@@ -479,6 +487,19 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+// The cell's editor open again with a kept entry; the cell still holds its text, so committing
+// the entry counts as a change.
+void GridView::editAgain(int col, int row, const QString& text) {
+    if (col >= model_->columnCount() || row >= model_->rowCount() || !model_->canEdit(col, row)) return;
+    model_->setCurrentCell(col, row);
+    edit(model_->index(row, col));
+    for (auto* line : viewport()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!line->isHidden() && line->property("tvCol").toInt() == col && line->property("tvRow").toInt() == row) {
+            line->setText(text);
+            line->end(false);
+        }
 }
 
 void GridView::enterPressedWhileEditing(int col, int row) {

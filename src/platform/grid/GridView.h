@@ -93,6 +93,7 @@ private:
     void syncFixedRows(int extra);
     void followCurrent(int col, int row);
     void enterPressedWhileEditing(int col, int row);
+    void editAgain(int col, int row, const QString& text);
     std::optional<CellPos> nextEditable(int col, int row) const;
     void measureFiguresInFont();
     void fitFigures(int first, int last, bool filled);

@@ -96,6 +96,51 @@ TEST_F(GridViewTest, TypingAndEnterCommitsAndMovesToTheNextEditableCell) {
     EXPECT_EQ(g.currentColumn(), Title);  // the next editable cell of the row
 }
 
+// An entry the owner refuses for now but keeps (its store was held): after Enter or a click on
+// another cell the cell's editor opens again holding the entry, the cell keeping its text; Enter
+// commits it then.
+TEST_F(GridViewTest, AKeptEntryOpensTheEditorAgain) {
+    GridModel& g = view->grid();
+    view->setEnterMove(GridView::EnterMove::Down);
+    g.setCell(MPrice, 2, "100");
+    bool hold = true;
+    g.onValidate = [&](int col, int row, QString& text) {
+        if (!hold) return true;
+        g.keepEntry(col, row, text);
+        return false;
+    };
+    const auto editorText = [] {
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return line ? line->text() : QStringLiteral("<no editor>");
+    };
+    for (const bool byEnter : {true, false}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "a click on another cell");
+        g.setCurrentCell(MPrice, 2);
+        type("250");
+        ASSERT_TRUE(editing());
+        if (byEnter) {
+            press(Qt::Key_Return);
+        } else {
+            const QRect other = view->visualRect(g.index(5, Name));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
+        }
+        ASSERT_TRUE(tv::test::WaitFor([&] { return editing(); }));
+        EXPECT_EQ(view->currentIndex(), g.index(2, MPrice));
+        EXPECT_EQ(editorText(), "250");
+        EXPECT_EQ(g.cell(MPrice, 2), "100");
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(tv::test::WaitFor([&] { return !editing(); }));
+    }
+    g.setCurrentCell(MPrice, 2);
+    type("250");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(tv::test::WaitFor([&] { return editing(); }));
+    hold = false;
+    press(Qt::Key_Return);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(g.cell(MPrice, 2), "250");
+}
+
 TEST_F(GridViewTest, OwnerDecidesWhereEnterGoes) {
     GridModel& g = view->grid();
     std::vector<std::pair<int, int>> asked;
