@@ -157,7 +157,7 @@ public:
         const QString path = altertest::WriteTextFile(dir, QStringLiteral("대안입찰내역_x.txt"),
                                                       QStringLiteral("대안\n코드\n") + line.arg(Price(6), Price(2)));
         try {
-            tv::altinci::ImportAlterTextFile(bid_.dm.ADOConn, path, 100);
+            tv::altinci::ImportAlterTextFile(bid_.dm.ADOConn, path, 100, bid_.open->SplitPrices());
         } catch (const tv::altinci::AlterError& e) {
             return e.Text();
         }
