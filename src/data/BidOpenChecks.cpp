@@ -146,8 +146,7 @@ void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisito
         if (c.type == ColumnType::Real && present(c.name)) amounts << QLatin1String(c.name);
     // Picks every text and blob, infinity and each number out of range; the bound is the largest
     // double below the limit, so that the limit itself is picked.
-    if (!amounts.isEmpty())
-        picks << QStringLiteral("OUTSIDE(:p_Bound, %1)").arg(amounts.join(QStringLiteral(", ")));
+    if (!amounts.isEmpty()) picks << QStringLiteral("OUTSIDE(:p_Bound, %1)").arg(amounts.join(QStringLiteral(", ")));
     if (picks.isEmpty()) return;
     QString where = picks.join(QStringLiteral(" OR "));
     if (!scope.where.isEmpty()) where = u'(' + scope.where + QStringLiteral(") AND (") + where + u')';

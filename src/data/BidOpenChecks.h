@@ -10,7 +10,7 @@
 namespace tv::db {
 class Connection;
 class Query;
-}
+}  // namespace tv::db
 
 namespace tv::data {
 

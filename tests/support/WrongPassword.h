@@ -3,9 +3,9 @@
 // other bytes the writer draws at random: once in 256 archives a wrong password passes the
 // check and the member then reads as damaged data. A fixture that stands for a wrong password
 // is written again until libzip's opening refuses the password.
+#include <zip.h>
 #include <QFile>
 #include <QString>
-#include <zip.h>
 
 #include <functional>
 
@@ -25,8 +25,7 @@ inline bool RefusesPassword(const QString& archive, const QString& password) {
 
 // Writes the archive with `write` until its first member refuses `password` (false when twenty
 // writings in a row let it pass, which a writer of random headers does not).
-inline bool WriteRefusingPassword(const QString& archive, const QString& password,
-                                  const std::function<void()>& write) {
+inline bool WriteRefusingPassword(const QString& archive, const QString& password, const std::function<void()>& write) {
     for (int i = 0; i < 20; ++i) {
         QFile::remove(archive);
         write();

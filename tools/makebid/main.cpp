@@ -15,10 +15,11 @@
 namespace {
 
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: makebid sample --data <folder> --out <file> [--kind <kind>] [--ver <format>] [--priced | --entered] [--company] [--plain]\n"
-        "       makebid large --rows <N> --out <file> [--data <folder>] [--priced | --entered] [--company] [--plain]\n");
+    std::fprintf(stderr,
+                 "usage: makebid sample --data <folder> --out <file> [--kind <kind>] [--ver <format>] [--priced | "
+                 "--entered] [--company] [--plain]\n"
+                 "       makebid large --rows <N> --out <file> [--data <folder>] [--priced | --entered] [--company] "
+                 "[--plain]\n");
     return 2;
 }
 

@@ -83,14 +83,14 @@ inline bool IsSum(StatementRole role) {
 
 // One statement row (qz_... of the grid).
 struct StatementRow {
-    QString pos;       // qz_Pos "1".."9"
-    QString cls;       // qz_Class
-    QString detailCd;  // qz_DetailCd: "0" base, "s" subtotal, "_" last row, else a rate row
+    QString pos;                               // qz_Pos "1".."9"
+    QString cls;                               // qz_Class
+    QString detailCd;                          // qz_DetailCd: "0" base, "s" subtotal, "_" last row, else a rate row
     StatementPos place = StatementPos::Other;  // pos, named
     StatementRole role = StatementRole::Rate;  // by pos, cls and detailCd
     bool excluded = false;                     // the excluded-work row (class 6 of the statements)
     QString name;                              // qz_Name
-    int baseCode = 0;  // qz_TargetID (BD_SumPQty as a whole number); 0: none
+    int baseCode = 0;                          // qz_TargetID (BD_SumPQty as a whole number); 0: none
     bool hasBaseCode = false;
     long double ratio = 0;   // qz_Ratio (BD_Qty, percent)
     long double dRate = 0;   // qz_DRate (BD_DRate, percent)

@@ -74,8 +74,8 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     std::unique_ptr<Checkpointer> checkpointer_;  // while open
-    qint64 opened_ = 0;            // counts the opens, so that a mark of an earlier handle never matches
-    std::vector<Query*> queries_;  // queries bound to this connection, closed with it
+    qint64 opened_ = 0;                           // counts the opens, so that a mark of an earlier handle never matches
+    std::vector<Query*> queries_;                 // queries bound to this connection, closed with it
 };
 
 // Creates a new, empty SQLite database file (for builders and templates); fails when it exists

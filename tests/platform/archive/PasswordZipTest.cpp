@@ -264,8 +264,9 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
     const std::vector<Case> cases = {
         {"wrong password",
          [&](const QString& p) {
-             ASSERT_TRUE(tv::test::WriteRefusingPassword(
-                 p, kPassword, [&] { buildZip(p, {{"X.BID", data}}, QStringLiteral("other")); }));
+             ASSERT_TRUE(tv::test::WriteRefusingPassword(p, kPassword, [&] {
+                 buildZip(p, {{"X.BID", data}}, QStringLiteral("other"));
+             }));
          },
          ExtractResult::WrongPassword},
         {"no matching member", members({{"notes.txt", data}, {"dir.BID/", {}}}), ExtractResult::NotFound},

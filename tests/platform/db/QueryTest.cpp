@@ -400,14 +400,22 @@ TEST_F(QueryTest, ErrorsCarrySqliteTextAndCode) {
 
 TEST_F(QueryTest, JetFunctionsFollowJet) {
     const std::pair<const char*, const char*> cases[] = {
-        {"IIF(NULL, 'y', 'n')", "n"},                                                  // a NULL condition is false
-        {"IIF(amount > 2, 'y', 'n')", "n"},                                            // amount is NULL in row 2
-        {"IIF(COUNT(*) = 0, 'N', 'Y')", "Y"}, {"INT(2.5)", "2"}, {"INT(-2.5)", "-3"},  // floors, where CAST truncates
-        {"typeof(INT(-2.5))", "real"},        {"INT(7)", "7"},   {"INT('10') > INT('9')", "1"},
+        {"IIF(NULL, 'y', 'n')", "n"},        // a NULL condition is false
+        {"IIF(amount > 2, 'y', 'n')", "n"},  // amount is NULL in row 2
+        {"IIF(COUNT(*) = 0, 'N', 'Y')", "Y"},
+        {"INT(2.5)", "2"},
+        {"INT(-2.5)", "-3"},  // floors, where CAST truncates
+        {"typeof(INT(-2.5))", "real"},
+        {"INT(7)", "7"},
+        {"INT('10') > INT('9')", "1"},
         {"INT(NULL) IS NULL", "1"},
         // text and blobs, and numbers beyond the bound either way, are outside; NULL is not
-        {"OUTSIDE(10, NULL, 10, -10.0, 0)", "0"}, {"OUTSIDE(10, 1, 10.5)", "1"}, {"OUTSIDE(10, -11)", "1"},
-        {"OUTSIDE(10, '5')", "1"},                {"OUTSIDE(10, x'05')", "1"}, {"OUTSIDE(10, 9e999)", "1"},
+        {"OUTSIDE(10, NULL, 10, -10.0, 0)", "0"},
+        {"OUTSIDE(10, 1, 10.5)", "1"},
+        {"OUTSIDE(10, -11)", "1"},
+        {"OUTSIDE(10, '5')", "1"},
+        {"OUTSIDE(10, x'05')", "1"},
+        {"OUTSIDE(10, 9e999)", "1"},
         {"OUTSIDE(10)", "0"},
     };
     Query q(conn_);
