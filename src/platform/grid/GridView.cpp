@@ -1,6 +1,7 @@
 #include "platform/grid/GridView.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tv::grid {
@@ -529,6 +531,9 @@ int GridView::contentWidth(int col) const { return contentWidth(col, false); }
 int GridView::contentWidth(int col, bool ownCellsOnly) const {
     const GridModel& g = *model_;
     const QFontMetrics metrics(font());
+    // Columns repeat their texts (units, kinds, zero figures): each line is measured once per font.
+    QHash<QString, int> plainWidths, boldWidths;
+    std::optional<QFontMetrics> boldMetrics;  // cellFont of a bold cell
     int widest = 0;
     bool boxes = false;
     for (int r = 0; r < g.rowCount(); ++r) {
@@ -538,10 +543,17 @@ int GridView::contentWidth(int col, bool ownCellsOnly) const {
         boxes = boxes || g.hasCheckBox(col, r);
         if (text.isEmpty()) continue;
         if (const CellSpan* s = g.spanAt(col, r); ownCellsOnly && s && s->colSpan > 1) continue;
-        const QFontMetrics cell = g.cellStyle(col, r).bold ? QFontMetrics(cellFont(col, r)) : metrics;
+        const bool bold = g.cellStyle(col, r).bold;
+        QHash<QString, int>& widths = bold ? boldWidths : plainWidths;
         for (QStringView line : text.split(u'\n')) {
             if (line.endsWith(u'\r')) line.chop(1);
-            widest = std::max(widest, cell.horizontalAdvance(line.toString()));
+            const QString shown = line.toString();
+            auto it = widths.constFind(shown);
+            if (it == widths.cend()) {
+                if (bold && !boldMetrics) boldMetrics.emplace(cellFont(col, r));
+                it = widths.insert(shown, (bold ? *boldMetrics : metrics).horizontalAdvance(shown));
+            }
+            widest = std::max(widest, *it);
         }
     }
     if (boxes) widest += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
