@@ -727,7 +727,10 @@ bool Tfrm_AlterBid::advcg_SundryExpensesCellValidate(int col, int row, QString& 
         double* costs[4] = {&r.mCost, &r.lCost, &r.eCost, &r.tCost};
         *costs[k] = amount;
     }
-    if (!SaveSundryRow(row, r)) return false;
+    // A write the held database refused may be tried again; given up, the entry stays in its editor.
+    if (!command_.WriteEntry(g, col, row, text, [&] { tv::altinci::UpdateAlterSundryRow(dm_.ADOConn, r); }))
+        return false;
+    RefreshSundryRow(row);
     // The edited cell shows what is stored, as the row's other cells already do.
     text = g.cell(col, row);
     return true;

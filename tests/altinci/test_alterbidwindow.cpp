@@ -6,10 +6,12 @@
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "bill/rpt_qrpt_BidDetailLME.h"
 #include "bill/rpt_qrpt_FirstPage.h"
+#include "data/ErrorText.h"
 #include "data/altinci/AlterSundry.h"
 #include "dialogs/WindowRegistry.h"
 #include "platform/grid/GridView.h"
 #include "platform/report/Printing.h"
+#include "platform/shell/Messages.h"
 #include "platform/text/Cp949.h"
 #include "support/AlterBidSpec.h"
 #include "support/DialogCapture.h"
@@ -21,6 +23,7 @@
 #include "Waits.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -340,6 +343,37 @@ TEST_F(AlterWindow, SundryEditsAreStoredAndShownAsStored) {
     g.chooseComboItem(g.columnIndex("qz_Formula"), 2, 1);
     EXPECT_EQ(boxes.shown.size(), 3u);
     EXPECT_EQ(g.cell("qz_Formula", 2), "재료비의");
+}
+
+// Another program holds the database: the sundry row's save asks whether to try again; declined,
+// nothing is stored and the cell keeps its value; tried again once the hold is gone, it is stored.
+TEST_F(AlterWindow, AHeldSundrySaveIsOfferedAgain) {
+    Open();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(bid_->path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QStringList asked;
+    const auto answer = tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
+        asked << r.text;
+        return tv::shell::MsgAnswer::No;
+    });
+    GridModel& g = Sundry();
+    EXPECT_FALSE(g.commitEdit(g.columnIndex("AD_Name"), 2, "바뀐 이름"));
+    QString question = tv::data::HeldWriteQuestion();
+    EXPECT_EQ(asked, QStringList{question.replace(u'\r', u'\n')});
+    EXPECT_EQ(g.cell("AD_Name", 2), "산재보험료");
+
+    tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
+        asked << r.text;
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);  // the other program lets go
+        return tv::shell::MsgAnswer::Yes;
+    });
+    EXPECT_TRUE(g.commitEdit(g.columnIndex("AD_Name"), 2, "바뀐 이름"));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(g.cell("AD_Name", 2), "바뀐 이름");
+    EXPECT_EQ(Value("SELECT AD_Name FROM Alternative_Detail WHERE AM_Cd = 100 AND AD_DetailCd = 500"), "바뀐 이름");
+    tv::shell::SetMessageHandler(answer);
+    sqlite3_close(other);
 }
 
 TEST_F(AlterWindow, PrintoutsOfTheCurrentItem) {
