@@ -347,7 +347,7 @@ void CostAccountWindow::ShowStatement() {
     FitPartSplit();
 }
 
-bool CostAccountWindow::ValidateCell(int /*col*/, int row, QString& text) {
+bool CostAccountWindow::ValidateCell(int col, int row, QString& text) {
     // A box shown from here may end the edit a second time.
     if (validating_) return false;
     validating_ = true;
@@ -358,21 +358,35 @@ bool CostAccountWindow::ValidateCell(int /*col*/, int row, QString& text) {
     const EntryResult check = statement_->ValidateEnteredAmount(row, text);
     if (!check.error.isEmpty()) tv::shell::ShowError(check.error, this);
     if (!check.stored) return false;
+    const QString typed = text;
     text = check.shownText;
     const long double amount = ToFloat(check.shownText);
     // The statement is reloaded after the editor has closed.
-    QTimer::singleShot(0, this, [this, row, amount] { CommitTypedAmount(row, amount); });
+    QTimer::singleShot(0, this, [this, col, row, amount, typed] { CommitTypedAmount(col, row, amount, typed); });
     return true;
 }
 
-void CostAccountWindow::CommitTypedAmount(int row, long double amount) {
+void CostAccountWindow::CommitTypedAmount(int col, int row, long double amount, const QString& typed) {
     QString message;
-    const std::optional<QString> failure = command_.Try([&] {
-        WaitCursor wait;
-        message = statement_->CommitAmount(row, amount);
-    });
+    bool gaveUp = false;
+    const std::optional<QString> failure = command_.TryWrite(
+        [&] {
+            WaitCursor wait;
+            message = statement_->CommitAmount(row, amount);
+        },
+        &gaveUp);
     if (failure) {
         ShowFailure(*failure);
+        return;
+    }
+    if (gaveUp) {
+        // Nothing was stored: the statement shows what is, and the typed amount waits in its editor.
+        try {
+            statement_->Load(false);
+        } catch (const std::exception&) {
+        }
+        ShowStatement();
+        advcg_CostAccount_Tot->grid().keepEntry(col, row, typed);
         return;
     }
     ShowStatement();

@@ -64,7 +64,7 @@ private:
     void ShowFailure(const QString& text);
     void ShowStatement();
     void ShowPassMessages(const QString& message);
-    void CommitTypedAmount(int row, long double amount);
+    void CommitTypedAmount(int col, int row, long double amount, const QString& typed);
     void PrintStatement();
     bool ValidateCell(int col, int row, QString& text);
     void ChoosePart(int row);

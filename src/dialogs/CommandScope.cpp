@@ -40,17 +40,31 @@ bool CommandScope::WriteEntry(tv::grid::GridModel& grid, int col, int row, const
     return outcome == Outcome::Done;
 }
 
-CommandScope::Outcome CommandScope::WriteUntilDone(const std::function<void()>& work, const QString& lead) const {
+std::optional<QString> CommandScope::TryWrite(const std::function<void()>& work, bool* gaveUp) const {
+    return TryWrite(work, lead_, gaveUp);
+}
+
+std::optional<QString> CommandScope::TryWrite(const std::function<void()>& work, const QString& lead,
+                                              bool* gaveUp) const {
     for (;;) {
         bool held = false;
-        const std::optional<QString> failure = Attempt(work, lead, &held);
-        if (!failure) return Outcome::Done;
-        if (!held) {
-            tv::shell::ShowError(*failure, window_);
-            return Outcome::Failed;
+        std::optional<QString> failure = Attempt(work, lead, &held);
+        if (!failure || !held) return failure;
+        if (!AskWriteAgain(window_)) {
+            if (gaveUp) *gaveUp = true;
+            return std::nullopt;
         }
-        if (!AskWriteAgain(window_)) return Outcome::Held;
     }
+}
+
+CommandScope::Outcome CommandScope::WriteUntilDone(const std::function<void()>& work, const QString& lead) const {
+    bool gaveUp = false;
+    const std::optional<QString> failure = TryWrite(work, lead, &gaveUp);
+    if (failure) {
+        tv::shell::ShowError(*failure, window_);
+        return Outcome::Failed;
+    }
+    return gaveUp ? Outcome::Held : Outcome::Done;
 }
 
 std::optional<QString> CommandScope::Attempt(const std::function<void()>& work, const QString& lead, bool* held) const {

@@ -46,10 +46,15 @@ public:
     // trying, the entry stays in the cell's editor (GridModel::keepEntry).
     bool WriteEntry(tv::grid::GridModel& grid, int col, int row, const QString& text,
                     const std::function<void()>& work) const;
+    // As Write, for a window that shows a failure its own way: answers the text of a failure of
+    // any other cause; nothing when the work ran through, or when a held database refused it and
+    // the user stopped trying (`gaveUp` is then set).
+    std::optional<QString> TryWrite(const std::function<void()>& work, bool* gaveUp) const;
 
 private:
     enum class Outcome { Done, Failed, Held };
     Outcome WriteUntilDone(const std::function<void()>& work, const QString& lead) const;
+    std::optional<QString> TryWrite(const std::function<void()>& work, const QString& lead, bool* gaveUp) const;
     std::optional<QString> Attempt(const std::function<void()>& work, const QString& lead, bool* held = nullptr) const;
 
     QWidget* window_;

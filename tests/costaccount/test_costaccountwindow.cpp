@@ -2,13 +2,16 @@
 // the recompute button, the VAT correction and failures. The statement's arithmetic is tested
 // with the statement itself.
 #include "CostAccountWindowFixture.h"
+#include "Waits.h"
 #include "costaccount/CostAccountPartPanel.h"
+#include "data/ErrorText.h"
 #include "dialogs/WindowRegistry.h"
 #include "dialogs/u_frm_Preview.h"
 #include "dialogs/u_frm_Revision.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/GridView.h"
 #include "platform/report/Printing.h"
+#include "platform/shell/Messages.h"
 #include "support/CostAccountBid.h"
 #include "support/DialogCapture.h"
 #include "support/ExternalTools.h"
@@ -16,6 +19,7 @@
 #include "support/PartCostBid.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -134,6 +138,46 @@ TEST_F(CostAccountWindowTest, TypedAmountIsStoredAndTheStatementReloaded) {
     EXPECT_EQ(Shown(*w, "작업부산물"), QStringLiteral("1,000,000"));
     EXPECT_EQ(Stored(bid, "작업부산물"), QStringLiteral("1000000"));
     EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
+}
+
+// Another program holds the database: the typed amount's store asks whether to try again;
+// declined, nothing is stored, the statement shows what is and the cell's editor opens again with
+// the typed amount; tried again once the hold is gone, it is stored.
+TEST_F(CostAccountWindowTest, AHeldTypedAmountIsOfferedAgain) {
+    OpenedBid& bid = Build(tv::test::PlainCostBid());
+    ASSERT_TRUE(Open());
+    const QString stored = Stored(bid, "작업부산물");
+    const QString shown = Shown(*w, "작업부산물");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(bid.path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QStringList asked;
+    const auto answer = tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
+        asked << r.text;
+        if (asked.size() == 1) return tv::shell::MsgAnswer::No;
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);  // the other program lets go
+        return tv::shell::MsgAnswer::Yes;
+    });
+    tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
+    QString kept;
+    QObject::connect(&g, &tv::grid::GridModel::entryKept, w, [&](int, int row, const QString& text) {
+        if (row == RowOf(*w, "작업부산물")) kept = text;
+    });
+    EXPECT_TRUE(TypeAmount(*w, "작업부산물", QStringLiteral("2000000")));
+    ASSERT_TRUE(tv::test::WaitFor([&] { return !kept.isEmpty(); }));
+    QString question = tv::data::HeldWriteQuestion();
+    EXPECT_EQ(asked, QStringList{question.replace(u'\r', u'\n')});
+    EXPECT_EQ(kept, QStringLiteral("2000000"));
+    EXPECT_EQ(Stored(bid, "작업부산물"), stored);
+    EXPECT_EQ(Shown(*w, "작업부산물"), shown);
+
+    EXPECT_TRUE(TypeAmount(*w, "작업부산물", kept));
+    ASSERT_TRUE(tv::test::WaitFor([&] { return Stored(bid, "작업부산물") == QStringLiteral("2000000"); }));
+    ASSERT_GE(asked.size(), 2);  // then what the pass that follows the amount reports
+    EXPECT_EQ(asked[1], question);
+    EXPECT_EQ(Shown(*w, "작업부산물"), QStringLiteral("2,000,000"));
+    tv::shell::SetMessageHandler(answer);
+    sqlite3_close(other);
 }
 
 TEST_F(CostAccountWindowTest, PasteIsRefused) {
