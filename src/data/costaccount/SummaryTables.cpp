@@ -347,7 +347,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBatch = 64;  // their texts stay within the first-level data cache
+    // Of the sizes tried (16 to 256), the fewest first-level cache misses, instruction and data together.
+    static constexpr std::size_t kBatch = 32;
     const RowSink<Row>& sink_;
     std::vector<Row> batch_;
 };
