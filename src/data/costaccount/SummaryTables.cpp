@@ -330,6 +330,29 @@ private:
     QHash<QString, Sums> texts_;
 };
 
+// Hands rows on to a sink in batches: reading a part steps SQLite and converts its texts for a
+// batch of rows, then the sink (a grid) takes them, so that neither runs between rows of the other.
+template <typename Row>
+class BatchedSink {
+public:
+    explicit BatchedSink(const RowSink<Row>& sink) : sink_(sink) { batch_.reserve(kBatch); }
+    // The next row to fill in place; it is handed on with the rest of its batch.
+    Row& Next() {
+        if (batch_.size() == kBatch) Flush();
+        return batch_.emplace_back();
+    }
+    void Flush() {
+        for (Row& r : batch_) sink_.take(r);
+        batch_.clear();
+    }
+
+private:
+    // Of the sizes tried (16 to 256), the fewest first-level cache misses, instruction and data together.
+    static constexpr std::size_t kBatch = 32;
+    const RowSink<Row>& sink_;
+    std::vector<Row> batch_;
+};
+
 // The number of rows of a part or item, so that a table is sized once before its rows are read
 // (a large part's table would otherwise be copied into ever larger memory as it grows).
 std::size_t DetailRowCount(tv::db::Connection& c, const QString& code, PartClass cls) {
@@ -416,6 +439,7 @@ void ReadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, in
     AmountSums total, trail[2];
     LargestText memo[2];
     {
+        BatchedSink<SummaryRow> rows(sink);
         tv::db::Query q(c);
         q.SetSQL(ApplyDetailTable(kPartRowsSql, cls));
         q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
@@ -425,7 +449,7 @@ void ReadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, in
                 RoleOfRow(q.FieldByIndex(kPLevel), q.FieldByIndex(kPKind), q.FieldByIndex(kPClass), level);
             const auto amount = [&q](int i) { return q.FieldByIndex(kPMCost + i).AsFloat(); };
             if (role.shown) {
-                SummaryRow r;
+                SummaryRow& r = rows.Next();
                 r.level = int(q.FieldByIndex(kPLevel).AsInteger());
                 r.name = q.FieldByIndex(kPName).AsString();
                 r.size = q.FieldByIndex(kPSize).AsString();
@@ -433,7 +457,6 @@ void ReadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, in
                 r.unit = q.FieldByIndex(kPUnit).AsString();
                 for (int i = 0; i < 4; ++i) r.cost[i] = TruncWon(amount(i));
                 r.memo = q.FieldByIndex(kPMemo).AsString();
-                sink.take(r);
             }
             if (role.top) {
                 // "계" adds the level-1 rows as they show, in whole won.
@@ -448,6 +471,7 @@ void ReadPartTotal(tv::db::Connection& c, const QString& code, PartClass cls, in
                 memo[role.trail - 4].Add(q.FieldByIndex(kPMemo));
             }
         }
+        rows.Flush();
     }
     SummaryRow sum;
     sum.role = SummaryRole::Total;
@@ -488,6 +512,7 @@ void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls
     AmountSums total, trail[2];
     {
         SubcontractSums subcontracts(c, code);
+        BatchedSink<InciRow> rows(sink);
         tv::db::Query q(c);
         q.SetSQL(kInciRowsSql);
         q.SetParam(QStringLiteral("p_Code"), CodeValue(code));
@@ -506,14 +531,13 @@ void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls
                                                  price.IsNull() ? 0.0 : price.AsFloat() * qty,
                                                  sub ? sub->price.Value() : 0.0, sub ? sub->cost.Value() : 0.0};
             if (role.shown) {
-                InciRow r;
+                InciRow& r = rows.Next();
                 r.level = int(q.FieldByIndex(kILevel).AsInteger());
                 r.name = q.FieldByIndex(kIName).AsString();
                 r.size = q.FieldByIndex(kISize).AsString();
                 r.unit = q.FieldByIndex(kIUnit).AsString();
                 if (sub) r.qty = tv::db::RealText(qty);
                 for (int i = 0; i < 4; ++i) r.value[i] = RoundWon(tv::db::RoundCurrency(value[i]));
-                sink.take(r);
             }
             if (!sums) continue;
             // "계" adds the level-1 rows as they show, in whole won; the PS and excluded sums are
@@ -522,6 +546,7 @@ void ReadInciPartTotal(tv::db::Connection& c, const QString& code, PartClass cls
                 sums->sum[i].Add(role.top ? double(RoundWon(tv::db::RoundCurrency(value[i]))) : value[i]);
             ++sums->n;
         }
+        rows.Flush();
     }
     InciRow sum;
     sum.role = SummaryRole::Total;
