@@ -20,10 +20,10 @@
 #include "support/OpenedBid.h"
 
 #include "ExternalTools.h"
+#include "HeldDatabase.h"
 #include "Waits.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -349,9 +349,8 @@ TEST_F(AlterWindow, SundryEditsAreStoredAndShownAsStored) {
 // nothing is stored and the cell keeps its value; tried again once the hold is gone, it is stored.
 TEST_F(AlterWindow, AHeldSundrySaveIsOfferedAgain) {
     Open();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(bid_->path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    tv::test::HeldDatabase other(bid_->path);
+    ASSERT_TRUE(other.Held());
     QStringList asked;
     const auto answer = tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
         asked << r.text;
@@ -365,7 +364,7 @@ TEST_F(AlterWindow, AHeldSundrySaveIsOfferedAgain) {
 
     tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
         asked << r.text;
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);  // the other program lets go
+        other.LetGo();  // the other program lets go
         return tv::shell::MsgAnswer::Yes;
     });
     EXPECT_TRUE(g.commitEdit(g.columnIndex("AD_Name"), 2, "바뀐 이름"));
@@ -373,7 +372,6 @@ TEST_F(AlterWindow, AHeldSundrySaveIsOfferedAgain) {
     EXPECT_EQ(g.cell("AD_Name", 2), "바뀐 이름");
     EXPECT_EQ(Value("SELECT AD_Name FROM Alternative_Detail WHERE AM_Cd = 100 AND AD_DetailCd = 500"), "바뀐 이름");
     tv::shell::SetMessageHandler(answer);
-    sqlite3_close(other);
 }
 
 TEST_F(AlterWindow, PrintoutsOfTheCurrentItem) {

@@ -5,6 +5,7 @@
 // (cuts, locks, paths, colours, roll-ups) is tested over every variant with the rules (data/bill: test_entry,
 // test_rollup); here a case where two windows differ shows that a window works with its own variant.
 #include "BillWindowFixture.h"
+#include "HeldDatabase.h"
 #include "MessageCapture.h"
 
 #include "Waits.h"
@@ -12,7 +13,6 @@
 #include "data/u_SysLib.h"
 #include "platform/shell/Messages.h"
 
-#include <sqlite3.h>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -343,15 +343,14 @@ TEST(BillWindowEntry, AHeldStoreKeepsThePriceForAnotherTry) {
     const Stored rebar = bid.Values("철근");
     Host host;
     BillWindow* w = host.Open(window, *bid);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(bid.path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    tv::test::HeldDatabase other(bid.path);
+    ASSERT_TRUE(other.Held());
 
     QStringList asked;
     const auto answer = tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
         asked << r.text;
         if (asked.size() == 1) return tv::shell::MsgAnswer::No;
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);  // the other program lets go
+        other.LetGo();  // the other program lets go
         return tv::shell::MsgAnswer::Yes;
     });
     EnterPrice(*w, "철근", "qz_MPrice", "1001.5");
@@ -373,5 +372,4 @@ TEST(BillWindowEntry, AHeldStoreKeepsThePriceForAnotherTry) {
     ExpectStored(bid.Values("철근"), kRebar, "철근");
     EXPECT_EQ(Cell(*w, "qz_MPrice", "철근"), "1,001.5");
     tv::shell::SetMessageHandler(answer);
-    sqlite3_close(other);
 }

@@ -2,6 +2,7 @@
 // the recompute button, the VAT correction and failures. The statement's arithmetic is tested
 // with the statement itself.
 #include "CostAccountWindowFixture.h"
+#include "HeldDatabase.h"
 #include "Waits.h"
 #include "costaccount/CostAccountPartPanel.h"
 #include "data/ErrorText.h"
@@ -19,7 +20,6 @@
 #include "support/PartCostBid.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -148,14 +148,13 @@ TEST_F(CostAccountWindowTest, AHeldTypedAmountIsOfferedAgain) {
     ASSERT_TRUE(Open());
     const QString stored = Stored(bid, "작업부산물");
     const QString shown = Shown(*w, "작업부산물");
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(bid.path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    tv::test::HeldDatabase other(bid.path);
+    ASSERT_TRUE(other.Held());
     QStringList asked;
     const auto answer = tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
         asked << r.text;
         if (asked.size() == 1) return tv::shell::MsgAnswer::No;
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);  // the other program lets go
+        other.LetGo();  // the other program lets go
         return tv::shell::MsgAnswer::Yes;
     });
     tv::grid::GridModel& g = w->advcg_CostAccount_Tot->grid();
@@ -177,7 +176,6 @@ TEST_F(CostAccountWindowTest, AHeldTypedAmountIsOfferedAgain) {
     EXPECT_EQ(asked[1], question);
     EXPECT_EQ(Shown(*w, "작업부산물"), QStringLiteral("2,000,000"));
     tv::shell::SetMessageHandler(answer);
-    sqlite3_close(other);
 }
 
 TEST_F(CostAccountWindowTest, PasteIsRefused) {
