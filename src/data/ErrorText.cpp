@@ -54,13 +54,19 @@ QString FailureText(const std::exception& error, const QString& lead) {
         return DbErrorText(*db);
     }
     if (const auto* rule = dynamic_cast<const RuleError*>(&error)) return lead + rule->Text();
-    if (dynamic_cast<const std::bad_alloc*>(&error))
-        return lead + QStringLiteral("메모리가 부족하여 처리하지 못했습니다.");
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return lead + CauseWords(error);
     // A library's failure: its own text follows the program's words.
     return lead + WithDetail(QStringLiteral("작업을 처리하지 못했습니다."), error);
 }
 
 QString ErrorText(const std::exception& error) { return FailureText(error, ErrorLead()); }
+
+QString CauseWords(const std::exception& error) {
+    if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) return Words(*db);
+    if (const auto* rule = dynamic_cast<const RuleError*>(&error)) return rule->Text();
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return QStringLiteral("메모리가 부족하여 처리하지 못했습니다.");
+    return QStringLiteral("작업을 처리하지 못했습니다.");
+}
 
 bool IsHeldFailure(const std::exception& error) {
     const auto* db = dynamic_cast<const tv::db::DbError*>(&error);

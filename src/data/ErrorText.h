@@ -20,6 +20,9 @@ QString DbErrorText(const tv::db::DbError& error);
 QString FailureText(const std::exception& error, const QString& lead = {});
 // FailureText led by "Error : ".
 QString ErrorText(const std::exception& error);
+// What went wrong in the program's words, without a lead and without a library's own text: a
+// rule's text, a database failure by its kind, anything else in general words.
+QString CauseWords(const std::exception& error);
 
 // A database failure because another program or task holds the database: nothing was written,
 // and the same write may go through on another try.
