@@ -58,6 +58,41 @@ const QString kCalcCaptionSuffix = QStringLiteral("  입찰내역 전체 계산�
 
 QString DamagedRowsText(const QString& cause) { return kMsgDamagedTables + QStringLiteral("\r\r") + cause; }
 
+QString RecalcRefusedText(const QString& fault) {
+    return Lines({QStringLiteral("입찰내역 전체 계산에서 범위를 벗어나는 금액이 나와 계산한 값을 저장하지 않았으며, "
+                                 "입찰 파일을 열지 않았습니다."),
+                  QString(), fault});
+}
+
+QString MissingTablesText(const QStringList& tables) {
+    static const struct {
+        const char* table;
+        const char* words;
+    } kWords[] = {
+        {"Bid_Info", "입찰정보"},
+        {"Bid_Part", "부분"},
+        {"Bid_Detail", "입찰내역"},
+        {"Bid_EstimateInfo", "공종별조사금액"},
+        {"ACODE", "실적공사비"},
+        {"Bid_ReasonPaper", "사유서"},
+        {"Bid_DanGa", "단가산출서"},
+        {"Alternative_Master", "대안공종"},
+        {"Alternative_Detail", "대안입찰내역"},
+        {"Incidental_Master", "하도급"},
+        {"Incidental_Detail", "부대입찰내역"},
+        {"QZ_Loop", "일련번호"},
+    };
+    QStringList named;
+    for (const QString& table : tables) {
+        QString text = table;
+        for (const auto& w : kWords)
+            if (table.compare(QLatin1String(w.table), Qt::CaseInsensitive) == 0)
+                text = QString::fromUtf8(w.words) + QLatin1Char('(') + table + QLatin1Char(')');
+        named << text;
+    }
+    return QStringLiteral("입찰 자료에 ") + named.join(QStringLiteral(", ")) + QStringLiteral(" 표가 없습니다.");
+}
+
 QString UnpackFailureText(int result, const QString& cause) {
     QString text;
     switch (result) {

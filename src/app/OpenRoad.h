@@ -4,6 +4,7 @@
 // packing left behind (the checks on the database: data/BidOpenChecks.h). The main window
 // (u_frm_Main) runs the road and shows the messages.
 #include <QString>
+#include <QStringList>
 
 #include "data/BidArchive.h"
 
@@ -26,6 +27,12 @@ extern const QString kCalcCaptionSuffix;    // appended to the caption while it 
 
 // The damaged-file warning with the cause beneath it (BidRowsFault), for a bid refused on opening.
 QString DamagedRowsText(const QString& cause);
+// A refusal by the recalculation on opening: no figure was stored and the bid was not opened,
+// with the row and the figure that would leave the range (RangeFault::Fault) beneath it.
+QString RecalcRefusedText(const QString& fault);
+// The tables of the bid database that are missing, each by its name in the user's words and
+// its own name ("입찰내역(Bid_Detail)"), as the cause of a step that failed.
+QString MissingTablesText(const QStringList& tables);
 // The message of an unpacking result (2, 3, 4, 5), with its cause beneath it when one is given;
 // empty for 0 and unknown results.
 QString UnpackFailureText(int result, const QString& cause = {});

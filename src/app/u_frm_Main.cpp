@@ -906,6 +906,25 @@ QFileDialog* Tfrm_XQB_Bid_Main::OpenDialog() {
     return odlg_Main;
 }
 
+namespace {
+
+// Why a step of the opening failed, led as an error: the tables the bid lacks when the
+// database failed on its statements, otherwise the failure's cause.
+QString OpeningFailureText(const std::exception& error, tv::db::Query& q) {
+    const auto* db = dynamic_cast<const tv::db::DbError*>(&error);
+    if (db && db->failure() == tv::db::DbFailure::Other) {
+        try {
+            const QStringList missing = tv::data::MissingBidTables(q);
+            if (!missing.isEmpty()) return tv::data::ErrorLead() + MissingTablesText(missing);
+        } catch (const tv::db::DbError&) {
+            // no list of tables to read: the failure's cause stands
+        }
+    }
+    return tv::data::ErrorLead() + tv::data::CauseWords(error);
+}
+
+}  // namespace
+
 void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
     QString path = given;
     if (path.isEmpty()) {
@@ -973,8 +992,8 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
         TimerBroadcast->start();
         SetStatusText(BidStatusText(bid_->info));
     } catch (const std::exception& e) {
-        ReportError(tv::data::FailureText(e));
-        AbandonOpen();
+        ReportError(OpeningFailureText(e, bid_->dm.ADOQry_Main));
+        AbandonOpen(bid_->Written());
         return;
     }
     // The road ends before this step when the bill cannot be read: no merge into that bid.
@@ -1009,8 +1028,16 @@ bool Tfrm_XQB_Bid_Main::PackPreviousBid() {
     return false;
 }
 
-// A step after the connection failed: the bid is closed again and what it holds is packed back.
-void Tfrm_XQB_Bid_Main::AbandonOpen() {
+// A step after the connection failed: the bid is closed again. Its file stays as it was unless
+// the user `worked` on it (the dialogs of the opening stored entries): then the work copy is
+// packed back.
+void Tfrm_XQB_Bid_Main::AbandonOpen(bool worked) {
+    if (!worked) {
+        bid_.reset();
+        ClearDir(WorkDir + QStringLiteral("/*.*"));
+        ApplyNoBidState();
+        return;
+    }
     const QString work = WorkFilePath();
     const BidCloseResult closed = CloseBid();
     ApplyNoBidState();
@@ -1020,17 +1047,18 @@ void Tfrm_XQB_Bid_Main::AbandonOpen() {
 // A bid that has not been recalculated yet is recalculated with this window disabled, the
 // caption telling so and the calculation panel shown. False when the bill cannot be read (the
 // error is reported and the road ends; the bid stays open). A recalculation that would store a
-// figure out of range writes nothing, and the bid is refused as the opening's row check refuses
-// one: it is closed (what the dialogs before took is packed back) with the row's fault.
+// figure out of range writes nothing, and the bid is refused with the row and the figure: it is
+// closed as AbandonOpen closes it.
 bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
     bool needed = false;
     try {
         needed = tv::data::NeedsRecalcOnOpen(bid_->dm.ADOQry_Main);
     } catch (const std::exception& e) {
-        ReportError(tv::data::FailureText(e));
+        ReportError(OpeningFailureText(e, bid_->dm.ADOQry_Main));
         return false;
     }
     if (!needed) return true;
+    const bool worked = bid_->Written();  // a refused run counts its rows, though it keeps none
     const QString caption = windowTitle();
     int result = -1;
     QString refused;  // the fault of a row the run would store out of range
@@ -1049,8 +1077,8 @@ bool Tfrm_XQB_Bid_Main::RecalcOnOpen() {
         SetCalcPanelVisible(false);
     }
     if (!refused.isEmpty()) {
-        AbandonOpen();
-        Show(MsgKind::Warning, DamagedRowsText(refused), this);
+        AbandonOpen(worked);
+        Show(MsgKind::Warning, RecalcRefusedText(refused), this);
         return false;
     }
     // The run read and wrote every bill row; its pages leave the cache, so that the windows

@@ -244,7 +244,7 @@ private:
     // Steps of the roads.
     void OpenBidFileSteps(const QString& path);
     bool PackPreviousBid();
-    void AbandonOpen();
+    void AbandonOpen(bool worked);
     bool RecalcOnOpen();
     void CloseRoad();
     BidCloseResult CloseBid();

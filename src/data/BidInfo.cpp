@@ -1,4 +1,5 @@
 #include "data/BidInfo.h"
+#include "data/RuleError.h"
 
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
@@ -47,9 +48,6 @@ QDateTime ReadDate(const tv::db::Field& field) {
     return iso.isValid() ? iso : DayZero();
 }
 
-// SQLITE_CORRUPT: a bid whose basic information cannot be read is damaged.
-constexpr int kDamaged = 11;
-
 }  // namespace
 
 void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile) {
@@ -58,7 +56,7 @@ void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile) {
     q.Close();
     q.SetSQL(kBidInfoSql);
     q.Open();
-    if (q.Eof()) throw tv::db::DbError("입찰 정보(Bid_Info)에 자료가 없습니다.", kDamaged);
+    if (q.Eof()) throw tv::data::RuleError("입찰 정보(Bid_Info)에 자료가 없습니다.");
 
     auto text = [&q](const char* name) { return q.FieldByName(QLatin1String(name)).AsString(); };
     info.FileVer = text("BI_FileVer");
@@ -88,8 +86,8 @@ void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile) {
 
     double fileVer = 0;
     if (!FileVerValue(info.FileVer, &fileVer))
-        throw tv::db::DbError("입찰 정보의 파일 버전(BI_FileVer)이 숫자가 아닙니다: " + info.FileVer.toStdString(),
-                              kDamaged);
+        throw tv::data::RuleError(QStringLiteral("입찰 정보의 파일 버전(BI_FileVer)이 숫자가 아닙니다: ") +
+                                  info.FileVer);
     // Below format 5 ConDay keeps what it held (0 in a new object, else the last bid's).
     if (tv::db::RoundCurrency(fileVer) >= 5) info.ConDay = q.FieldByName(QStringLiteral("BI_ConDay")).AsCurrency();
 

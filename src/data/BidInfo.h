@@ -51,8 +51,9 @@ bool FileVerValue(const QString& fileVer, double* value);
 
 // Fills `info` from table Bid_Info of the bid database connected on dm.ADOConn, through
 // dm.ADOQry_Main; `workFile` becomes WorkFile. Nothing happens when ADOConn is not connected.
-// Errors pass to the caller as tv::db::DbError: a database error, a BI_FileVer that is no
-// number, or a file with BI_CostAccountType but without BI_BidKind.
+// A database error passes to the caller as tv::db::DbError (a file with BI_CostAccountType but
+// without BI_BidKind too); an empty Bid_Info or a BI_FileVer that is no number is refused with a
+// tv::data::RuleError.
 void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile);
 
 // Whether a proof database's identity row (ConstCD, EmCd of its Bid_BasicInfo) is the bid's:

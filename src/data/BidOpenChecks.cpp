@@ -302,6 +302,23 @@ bool CheckBidTables(tv::db::Query& q) {
     }
 }
 
+QStringList MissingBidTables(tv::db::Query& q) {
+    double fileVer = 0;
+    try {
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(kTblBidInfo));
+        q.OpenForward();
+        FileVerValue(q.FieldByName(QStringLiteral("BI_FileVer")).AsString(), &fileVer);
+        q.Close();
+    } catch (const tv::db::DbError&) {
+        q.Close();  // no version to read: the tables every version holds
+    }
+    QStringList missing;
+    for (const QString& table : RequiredBidTables(fileVer))
+        if (ColumnsOf(q, table).isEmpty()) missing << table;
+    return missing;
+}
+
 bool PartLacksMaker(tv::db::Query& q) {
     q.Close();
     q.SetSQL(QStringLiteral("SELECT BP_CD, BP_PARTCD, BP_MAKERGRADE, BP_MAKERNAME FROM BID_PART"));

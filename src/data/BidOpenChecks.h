@@ -18,6 +18,9 @@ namespace tv::data {
 // a BI_FileVer that is no number counts as 0), each on its first row without reading the
 // others. False at the first one that is missing or cannot be read. The query is left closed.
 bool CheckBidTables(tv::db::Query& q);
+// The tables of RequiredBidTables for the file's format version (read as CheckBidTables reads
+// it) that the database does not hold, in that order. Throws tv::db::DbError.
+QStringList MissingBidTables(tv::db::Query& q);
 
 // A row the opening refuses: its key values as read and the fault in the user's words, as
 // BidRowsFault words it.

@@ -9,7 +9,21 @@
 OpenBid::OpenBid(QString bidFilePath, QString workFilePath)
     : bidFilePath_(std::move(bidFilePath)), workFilePath_(std::move(workFilePath)) {}
 
-bool OpenBid::Connect() { return dm.OpenBidDatabase(workFilePath_); }
+bool OpenBid::Connect() {
+    connected_.reset();
+    if (!dm.OpenBidDatabase(workFilePath_)) return false;
+    connected_ = dm.ADOConn.Writes();
+    return true;
+}
+
+bool OpenBid::Written() const {
+    if (!connected_ || !dm.ADOConn.Connected()) return true;
+    try {
+        return !(dm.ADOConn.Writes() == *connected_);
+    } catch (const tv::db::DbError&) {
+        return true;
+    }
+}
 
 void OpenBid::LoadInfo() { LoadBidInfo(info, dm, workFilePath_); }
 

@@ -8,6 +8,7 @@
 #include "data/u_dm_Main.h"
 
 #include <QString>
+#include <optional>
 
 // What ending the bid came to (OpenBid::CloseAndPack).
 struct BidCloseResult {
@@ -35,6 +36,9 @@ public:
 
     // Connects dm.ADOConn to the work copy (Tdm_Main::OpenBidDatabase).
     bool Connect();
+    // True when a row of the bid database was inserted, changed or deleted since Connect (also
+    // when that cannot be told); schema changes do not count.
+    bool Written() const;
     // Fills `info` from the connected database (LoadBidInfo); errors pass to the caller.
     void LoadInfo();
     // Connect and LoadInfo; false when the database does not connect.
@@ -61,4 +65,5 @@ public:
 private:
     QString bidFilePath_;
     QString workFilePath_;
+    std::optional<tv::db::Connection::WriteMark> connected_;  // the writes when Connect succeeded
 };

@@ -8,6 +8,7 @@
 #include "ChildProcess.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include <csignal>
 
 #include "data/BidPasswords.h"
+#include "data/BidSchema.h"
 #include "data/u_SysLib.h"
 #include "platform/archive/PasswordZip.h"
 #include "platform/db/DbError.h"
@@ -177,10 +179,10 @@ TEST_F(FaultTest, BidFileDisappearsWhileOpen) {
     EXPECT_TRUE(Names(home.WorkDir()).isEmpty());
 }
 
-// Files that are no bid of ours. The bid open before is packed back first; the foreign file is
-// left as it was; afterwards no bid is open, nothing is left in the work folder, and the same
-// name is not refused as "open".
-TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
+// Files that are no bid of ours, and bids refused at the opening. The bid open before is packed
+// back first; the refused file stays byte for byte as it was; afterwards no bid is open, nothing
+// is left in the work folder, and the same name is not refused as "open".
+TEST_F(FaultTest, RefusedFilesAreLeftAsTheyWereAndSayWhy) {
     const QString password = tv::data::BidArchivePassword();
     const QString src = home.Path() + QStringLiteral("/src");
     const QString good = MakeBid(QStringLiteral("good.bid"));
@@ -202,8 +204,7 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
     const QString noMember = pack(QStringLiteral("notes.bid"), QStringLiteral("notes.txt"), "a bid file's notes");
     const QString emptyMember = pack(QStringLiteral("empty.bid"), QStringLiteral("empty.BID"), {});
     WriteFile(Bids() + QStringLiteral("/zero.bid"), {});
-    // Bids not yet recalculated whose schema would run SQL of its own: the recalculation on
-    // opening would fire the trigger and empty the bill.
+    // The mini bid (not yet recalculated) changed by a script.
     const auto withSchema = [&](const QString& name, const QString& script) {
         const QString database = src + QLatin1Char('/') + name + QStringLiteral(".BID");
         tv::test::MiniBid().WriteDatabase(database);
@@ -215,6 +216,8 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
         EXPECT_TRUE(tv::archive::WriteSingleMember(bid, password, database));
         return bid;
     };
+    // Schemas that would run SQL of their own: the recalculation on opening would fire the
+    // trigger and empty the bill.
     const QString trigger =
         withSchema(QStringLiteral("trigger"),
                    QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON Bid_Detail BEGIN DELETE FROM Bid_Detail; END;"));
@@ -225,44 +228,92 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
     const QString infinite =
         withSchema(QStringLiteral("infinite"),
                    QStringLiteral("UPDATE Bid_Detail SET BD_Qty = 9e999 WHERE BP_Cd = 1 AND BD_DetailCd = 211"));
+    // Bids refused after the table check: Bid_Info alone, with a member of another kind beside
+    // it in the archive; no Bid_Info row; a format version that is no number; a group whose
+    // recalculated cost (2 x 3 x 1.6e14) would leave the range.
+    QString onlyBidInfo;
+    for (const QString& table : tv::data::AllBidTables())
+        if (table != QLatin1String("Bid_Info")) onlyBidInfo += QStringLiteral("DROP TABLE %1;").arg(table);
+    const QString bidInfoAlone = withSchema(QStringLiteral("bidinfo"), onlyBidInfo);
+    WriteFile(src + QStringLiteral("/readme.txt"), "notes beside the database");
+    EXPECT_TRUE(tv::archive::ReplaceMember(bidInfoAlone, password, src + QStringLiteral("/readme.txt"),
+                                           QStringLiteral("*.txt")));
+    const QString noInfoRow = withSchema(QStringLiteral("noinforow"), QStringLiteral("DELETE FROM Bid_Info"));
+    const QString oddVersion =
+        withSchema(QStringLiteral("odd"), QStringLiteral("UPDATE Bid_Info SET BI_FileVer = 'abc'"));
+    const QString outOfRange =
+        withSchema(QStringLiteral("range"),
+                   QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 1.6e14 WHERE BD_Name = '철근콘크리트'"));
 
     const QString damagedArchive = QStringLiteral("입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.");
+    const QString notDatabase = QStringLiteral("입찰 파일 안의 자료가 입찰 자료의 형식이 아닙니다.");
+    struct Box {
+        MsgKind kind;
+        QString text;  // the box's text or its beginning
+    };
     const struct {
         const char* title;
         QString file;
-        QString message;
-        QString cause;  // beneath the message, the first of its lines
-        MsgKind kind = MsgKind::Plain;
+        std::vector<Box> boxes;
     } cases[] = {
-        {"a damaged archive", Bids() + QStringLiteral("/damaged.bid"), kMsgLoadUnknownError, damagedArchive},
-        {"an empty file", Bids() + QStringLiteral("/zero.bid"), kMsgLoadUnknownError, damagedArchive},
-        {"a member that is no SQLite database", notSqlite, kMsgConnectFailed,
-         QStringLiteral("입찰 파일 안의 자료가 입찰 자료의 형식이 아닙니다.")},
-        {"no *.BID member", noMember, kMsgNotBidFile, QStringLiteral("입찰 파일 안에 입찰 자료(*.BID)가 없습니다.")},
-        {"an empty member", emptyMember, kMsgLoadNoMemory, QStringLiteral("입찰 파일 안의 입찰 자료가 비어 있습니다.")},
+        {"a damaged archive",
+         Bids() + QStringLiteral("/damaged.bid"),
+         {{MsgKind::Plain, UnpackFailureText(kUnpackError, damagedArchive)}}},
+        {"an empty file",
+         Bids() + QStringLiteral("/zero.bid"),
+         {{MsgKind::Plain, UnpackFailureText(kUnpackError, damagedArchive)}}},
+        {"a member that is no SQLite database",
+         notSqlite,
+         {{MsgKind::Plain, UnpackFailureText(kUnpackNotDatabase, notDatabase)}}},
+        {"no *.BID member",
+         noMember,
+         {{MsgKind::Plain,
+           UnpackFailureText(kUnpackNotOneFile, QStringLiteral("입찰 파일 안에 입찰 자료(*.BID)가 없습니다."))}}},
+        {"an empty member",
+         emptyMember,
+         {{MsgKind::Plain,
+           UnpackFailureText(kUnpackEmpty, QStringLiteral("입찰 파일 안의 입찰 자료가 비어 있습니다."))}}},
         {"a bid with a trigger",
          trigger,
-         DamagedRowsText(
-             QStringLiteral("자료에 트리거 「wipe」이(가) 있습니다. 입찰 자료에는 트리거가 있을 수 없습니다.")),
-         {},
-         MsgKind::Warning},
+         {{MsgKind::Warning, DamagedRowsText(QStringLiteral(
+                                 "자료에 트리거 「wipe」이(가) 있습니다. 입찰 자료에는 트리거가 있을 수 없습니다."))}}},
         {"a view in place of a table",
          view,
-         DamagedRowsText(QStringLiteral("표 Bid_Part의 자리에 뷰(view)이(가) 있습니다. 입찰 자료의 표는 보통의 표여야 "
-                                        "합니다.")),
-         {},
-         MsgKind::Warning},
+         {{MsgKind::Warning, DamagedRowsText(QStringLiteral(
+                                 "표 Bid_Part의 자리에 뷰(view)이(가) 있습니다. 입찰 자료의 표는 보통의 표여야 "
+                                 "합니다."))}}},
         {"an infinite quantity",
          infinite,
-         DamagedRowsText(
-             QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 수량 값 무한대은(는) "
-                            "범위를 벗어납니다. ") +
-             AmountRangeText()),
-         {},
-         MsgKind::Warning},
+         {{MsgKind::Warning,
+           DamagedRowsText(
+               QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 수량 값 무한대은(는) "
+                              "범위를 벗어납니다. ") +
+               AmountRangeText())}}},
+        {"Bid_Info alone beside another member",
+         bidInfoAlone,
+         {{MsgKind::Warning, kMsgDamagedTables},
+          {MsgKind::Error,
+           QStringLiteral(
+               "Error : 입찰 자료에 실적공사비(ACODE), 사유서(Bid_ReasonPaper), 단가산출서(Bid_DanGa), "
+               "공종별조사금액(Bid_EstimateInfo), 대안입찰내역(Alternative_Detail), "
+               "대안공종(Alternative_Master), 입찰내역(Bid_Detail), 부분(Bid_Part), "
+               "부대입찰내역(Incidental_Detail), 하도급(Incidental_Master), 일련번호(QZ_Loop) 표가 없습니다.")}}},
+        {"no Bid_Info row",
+         noInfoRow,
+         {{MsgKind::Error, QStringLiteral("Error : 입찰 정보(Bid_Info)에 자료가 없습니다.")}}},
+        {"a format version that is no number",
+         oddVersion,
+         {{MsgKind::Error, QStringLiteral("Error : 입찰 정보의 파일 버전(BI_FileVer)이 숫자가 아닙니다: abc")}}},
+        {"a recalculation that would leave the range",
+         outOfRange,
+         {{MsgKind::Warning,
+           RecalcRefusedText(QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 100 「공종1」"))}}},
     };
-    std::vector<QByteArray> before;
-    for (const auto& c : cases) before.push_back(ReadAll(c.file));
+    const auto sha1 = [](const QString& file) {
+        return QCryptographicHash::hash(ReadAll(file), QCryptographicHash::Sha1).toHex().toStdString();
+    };
+    std::vector<std::string> before;
+    for (const auto& c : cases) before.push_back(sha1(c.file));
     Tfrm_XQB_Bid_Main& w = Start();
     int n = 0;
     for (const auto& c : cases) {
@@ -274,20 +325,18 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
         messages.shown.clear();
 
         w.OpenBidFile(c.file);
-        ASSERT_EQ(Shown().size(), 1);
-        if (c.cause.isEmpty())
-            EXPECT_EQ(Shown()[0], AsShown(c.message));
-        else
-            EXPECT_TRUE(Shown()[0].startsWith(AsShown(c.message + QStringLiteral("\r\r") + c.cause)))
-                << Shown()[0].toStdString();
-        EXPECT_EQ(messages.shown[0].kind, c.kind);
+        ASSERT_EQ(messages.shown.size(), c.boxes.size()) << Shown().join(u'|').toStdString();
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_TRUE(Shown()[i].startsWith(AsShown(c.boxes[i].text))) << Shown()[i].toStdString();
+            EXPECT_EQ(messages.shown[i].kind, c.boxes[i].kind) << i;
+        }
         EXPECT_FALSE(w.BidConnected());
         EXPECT_TRUE(w.BidFilePath().isEmpty());
         EXPECT_TRUE(w.WorkFilePath().isEmpty());
         EXPECT_EQ(w.CurrentMenuState(), NoBidMenuState());
         EXPECT_FALSE(w.mmi_MergeBid->isEnabled());
         EXPECT_EQ(w.StatusText(), QStringLiteral("선택된 입찰공고 정보가 없습니다."));
-        EXPECT_EQ(ReadAll(c.file), before[&c - cases]);
+        EXPECT_EQ(sha1(c.file), before[&c - cases]);
         EXPECT_EQ(MemoInBid(good), memo);
         EXPECT_TRUE(Names(home.WorkDir()).isEmpty());
         EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
@@ -295,43 +344,14 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
     // The names are not kept as "open": a second try answers the same.
     messages.shown.clear();
     w.OpenBidFile(notSqlite);
-    EXPECT_EQ(Shown(), QStringList{AsShown(UnpackFailureText(kUnpackNotDatabase, cases[2].cause))});
+    EXPECT_EQ(Shown(), QStringList{AsShown(UnpackFailureText(kUnpackNotDatabase, notDatabase))});
     EXPECT_EQ(
         AsShown(kMsgConnectFailed).section(u'\n', 1),
         QStringLiteral(
             "또는 나라장터 일반자료실 80번 게시물에 등록된 입찰내역작성프로그램을 다운받아 사용하시기 바랍니다. "));
     // After the program ends no file was written: what was refused was never opened.
     w.close();
-    for (const auto& c : cases) EXPECT_EQ(ReadAll(c.file), before[&c - cases]) << c.title;
-}
-
-// A bid that connects but whose values cannot be read (a format version that is no number):
-// the error is reported, the bid is closed again and packed back, and no bid is open.
-TEST_F(FaultTest, ErrorAfterConnectingClosesTheBidAgain) {
-    const QString database = home.Path() + QStringLiteral("/src/odd.BID");
-    QDir().mkpath(QFileInfo(database).absolutePath());
-    tv::test::MiniBid().WriteDatabase(database);
-    {
-        tv::db::Connection c;
-        c.Open(database);
-        c.ExecScript(QStringLiteral("UPDATE Bid_Info SET BI_FileVer = 'abc', BI_Memo = 'as issued'"));
-        c.Close();
-    }
-    const QString bid = Bids() + QStringLiteral("/odd.bid");
-    ASSERT_TRUE(tv::archive::WriteSingleMember(bid, tv::data::BidArchivePassword(), database));
-
-    Tfrm_XQB_Bid_Main& w = Start();
-    w.OpenBidFile(bid);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].kind, MsgKind::Error);
-    EXPECT_FALSE(messages.shown[0].text.isEmpty());
-    EXPECT_FALSE(w.BidConnected());
-    EXPECT_TRUE(w.BidFilePath().isEmpty());
-    EXPECT_EQ(w.CurrentMenuState(), NoBidMenuState());
-    EXPECT_EQ(w.StatusText(), QStringLiteral("선택된 입찰공고 정보가 없습니다."));
-    EXPECT_TRUE(Names(home.WorkDir()).isEmpty());
-    EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
-    EXPECT_EQ(MemoInBid(bid), QStringLiteral("as issued"));
+    for (const auto& c : cases) EXPECT_EQ(sha1(c.file), before[&c - cases]) << c.title;
 }
 
 // A bid without its bill table: the table check warns, the opening stops with the error at the
@@ -359,8 +379,7 @@ TEST_F(FaultTest, MissingBillTableWarnsAndEndsTheRoadWithTheBidOpen) {
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Warning);
     EXPECT_EQ(messages.shown[0].text, AsShown(kMsgDamagedTables));
     EXPECT_EQ(messages.shown[1].kind, MsgKind::Error);
-    EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("Bid_Detail"), Qt::CaseInsensitive))
-        << messages.shown[1].text.toStdString();
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("Error : 입찰 자료에 입찰내역(Bid_Detail) 표가 없습니다."));
     EXPECT_TRUE(w.BidConnected());
     EXPECT_EQ(w.BidFilePath(), bid);
     EXPECT_TRUE(w.isEnabled());

@@ -434,12 +434,19 @@ TEST(OpenRoadSteps, MajorFileVersion) {
     for (const auto& c : cases) EXPECT_EQ(MajorFileVersion(QLatin1String(c.text)), c.major) << c.text;
 }
 
-// Whether the bid is recalculated on opening: decided by the first top-level row of kind "0"
-// (part 1, code 100; then part 1, 200 and part 2, 100 follow), its total null or zero.
 // A bid whose rows pass the check but whose recalculation on opening would store a cost out of
-// range (its group: 2 x 3 x 1.6e14) is refused as the check refuses one, naming that row; nothing
-// of the run stays.
+// range (its group: 2 x 3 x 1.6e14) is refused with that row and figure in a message of its own;
+// nothing of the run stays. What the user entered in the opening's dialog before is packed back
+// (a refused file nobody worked on stays as it was: the fault test's table).
 TEST_F(OpenRoadTest, RecalculationThatWouldLeaveTheRangeRefusesTheBid) {
+    const QString address = QStringLiteral("세종특별자치시 한누리대로 2130");
+    RegisterModalForm(QStringLiteral("Tfrm_BidInfo"), [&](QWidget* owner, OpenBid& open) {
+        roadtest::ExecOnOpenBid(&open, QStringLiteral("UPDATE Bid_Info SET BI_CoAddress = '%1'").arg(address));
+        auto* dialog = new QDialog(owner);
+        QTimer::singleShot(0, dialog, &QDialog::accept);
+        return dialog;
+    });
+    ScopedRegistration registered(QStringLiteral("Tfrm_BidInfo"));
     tv::test::BidSpec spec = tv::test::MiniBid();  // prices entered, costs still empty
     for (tv::test::BillRow& r : spec.PartByCd(1).rows)
         if (r.name == QStringLiteral("철근콘크리트")) r.m = 1.6e14;
@@ -448,9 +455,10 @@ TEST_F(OpenRoadTest, RecalculationThatWouldLeaveTheRangeRefusesTheBid) {
     w.OpenBidFile(bid);
     ASSERT_EQ(Shown().size(), 1) << Shown().join(u'|').toStdString();
     EXPECT_TRUE(Shown()[0].startsWith(
-        AsShown(kMsgDamagedTables + QStringLiteral("\r\r입찰내역(Bid_Detail) 부분코드 1, 상세코드 100 「공종1」"))))
+        AsShown(RecalcRefusedText(QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 100 「공종1」")))))
         << Shown()[0].toStdString();
     EXPECT_TRUE(Shown()[0].contains(QStringLiteral("900,000,000,000,000")));
+    EXPECT_FALSE(Shown()[0].contains(AsShown(kMsgDamagedTables)));
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Warning);
     EXPECT_FALSE(w.BidConnected());
     EXPECT_EQ(w.CurrentMenuState(), NoBidMenuState());
@@ -458,9 +466,12 @@ TEST_F(OpenRoadTest, RecalculationThatWouldLeaveTheRangeRefusesTheBid) {
                                              "BD_DetailCd = 110"))
                   .toDouble(),
               0);
+    EXPECT_EQ(ValueInBid(bid, QStringLiteral("SELECT BI_CoAddress FROM Bid_Info")).toString(), address);
     EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
 }
 
+// Whether the bid is recalculated on opening: decided by the first top-level row of kind "0"
+// (part 1, code 100; then part 1, 200 and part 2, 100 follow), its total null or zero.
 TEST(OpenRoadSteps, RecalcOnOpenFollowsTheFirstTopLevelRow) {
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("mini.BID"));

@@ -1,6 +1,7 @@
 // The open bid's values as LoadBidInfo reads them from Bid_Info of a built bid.
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
+#include "data/RuleError.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -188,7 +189,8 @@ TEST_F(BidInfoTest, ConDayOnlyFromFormat5) {
 TEST_F(BidInfoTest, Failures) {
     BidSpec noNumber = Spec();
     noNumber.FileVer(QStringLiteral("abc"));
-    EXPECT_THROW(Load(noNumber), tv::db::DbError);
+    EXPECT_THROW(Load(noNumber), tv::data::RuleError);
+    EXPECT_THROW(Load(Spec(), QStringLiteral("DELETE FROM Bid_Info;")), tv::data::RuleError);
 
     EXPECT_THROW(Load(Spec(), QStringLiteral("ALTER TABLE Bid_Info DROP COLUMN BI_BidKind;")), tv::db::DbError);
 
