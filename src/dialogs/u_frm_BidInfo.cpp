@@ -228,8 +228,8 @@ void Tfrm_BidInfo::FormShow() {
         co.setCell(3, 0, openBid_.info.CoChiefName);
         co.setCell(1, 1, openBid_.info.CoRegNo);
         co.setCell(1, 2, openBid_.info.CoAddress);
-    } catch (const tv::db::DbError& e) {
-        tv::shell::ShowError(tv::data::DbErrorText(e), this);
+    } catch (const std::exception& e) {
+        tv::shell::ShowError(tv::data::ErrorText(e), this);
     }
     StackControls();
     adjustSize();

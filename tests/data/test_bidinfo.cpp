@@ -186,9 +186,25 @@ TEST_F(BidInfoTest, ConDayOnlyFromFormat5) {
 }
 
 TEST_F(BidInfoTest, Failures) {
-    BidSpec noNumber = Spec();
-    noNumber.FileVer(QStringLiteral("abc"));
-    EXPECT_THROW(Load(noNumber), tv::db::DbError);
+    // A Bid_Info the program cannot take is refused in the user's words.
+    const struct {
+        QString fileVer, sql, fault;
+    } refused[] = {
+        {QStringLiteral("6.5"), QStringLiteral("DELETE FROM Bid_Info;"),
+         QStringLiteral("입찰 정보(Bid_Info)에 자료가 없습니다.")},
+        {QStringLiteral("abc"), {}, QStringLiteral("입찰 정보의 파일 버전(BI_FileVer)이 숫자가 아닙니다: abc")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.fault.toStdString());
+        BidSpec spec = Spec();
+        spec.FileVer(c.fileVer);
+        try {
+            Load(spec, c.sql);
+            ADD_FAILURE() << "not refused";
+        } catch (const tv::data::BidInfoError& e) {
+            EXPECT_EQ(e.Text(), QStringLiteral("입찰 자료가 손상되어 처리하지 못했습니다.\r") + c.fault);
+        }
+    }
 
     EXPECT_THROW(Load(Spec(), QStringLiteral("ALTER TABLE Bid_Info DROP COLUMN BI_BidKind;")), tv::db::DbError);
 
