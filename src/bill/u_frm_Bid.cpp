@@ -873,11 +873,11 @@ std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) 
     if (!v_.assessed) {
         // Items priced by their whole-bid multiplier, and the sundry-expense rows.
         const QString items = QStringLiteral(
-                                  "SELECT IFNULL(SUM(BD_TCost * BD_SumPQty), 0) FROM Bid_Detail "
+                                  "SELECT EXACT_TOTAL(BD_TCost * BD_SumPQty) FROM Bid_Detail "
                                   "WHERE BD_Class = %1 AND BD_Kind IN %2")
                                   .arg(kItemClassSql, KindSql(kStatementItemKinds));
         const QString sundry = QStringLiteral(
-                                   "SELECT IFNULL(SUM(BD_TCost), 0) FROM Bid_Detail "
+                                   "SELECT EXACT_TOTAL(BD_TCost) FROM Bid_Detail "
                                    "WHERE BD_Class = %1 AND BD_Kind = %2")
                                    .arg(kItemClassSql, KindSql(RowKind::Sundry));
         if (scope == CoverScope::Bid) {
@@ -902,7 +902,7 @@ std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) 
             job.title = Tqrpt_FirstPage::CoverTitle(bid_.BidKind, PartNameOf(part));
         }
     } else {
-        q.SetSQL(QStringLiteral("SELECT SUM(BD_TCost) AS TOTALCOST FROM Bid_Detail "
+        q.SetSQL(QStringLiteral("SELECT EXACT_TOTAL(BD_TCost) AS TOTALCOST FROM Bid_Detail "
                                 "WHERE BD_Class = %1 AND BD_Kind <> %2 AND BD_Kind <> %3")
                      .arg(kItemClassSql, KindSql(RowKind::GovMaterial), KindSql(RowKind::GovWorkType)));
         job.title = Tqrpt_FirstPage::CoverTitle(bid_.BidKind);
