@@ -414,35 +414,14 @@ void BillWindow::WireDetailGrid() {
 QString BillWindow::GetPartCell(const QString& column, int row) const {
     return advcg_BidPart->grid().cell(column, row);
 }
-void BillWindow::SetPartCell(const QString& column, int row, const QString& text) {
-    advcg_BidPart->grid().setCell(column, row, text);
-}
 QString BillWindow::GetDetailCell(const QString& column, int row) const {
     return advcg_BidDetail->grid().cell(column, row);
-}
-void BillWindow::SetDetailCell(const QString& column, int row, const QString& text) {
-    advcg_BidDetail->grid().setCell(column, row, text);
 }
 QString BillWindow::GetEstimateGJCell(const QString& column, int row) const {
     return advcg_EstimateGJ ? advcg_EstimateGJ->grid().cell(column, row) : tv::grid::kMissingColumnText;
 }
-void BillWindow::SetEstimateGJCell(const QString& column, int row, const QString& text) {
-    if (advcg_EstimateGJ) advcg_EstimateGJ->grid().setCell(column, row, text);
-}
 QString BillWindow::GetEstDetailCell(const QString& column, int row) const {
     return advcg_BidDetail_Est ? advcg_BidDetail_Est->grid().cell(column, row) : tv::grid::kMissingColumnText;
-}
-void BillWindow::SetEstDetailCell(const QString& column, int row, const QString& text) {
-    if (advcg_BidDetail_Est) advcg_BidDetail_Est->grid().setCell(column, row, text);
-}
-void BillWindow::SetReasonListCell(const QString& column, int row, const QString& text) {
-    if (agrd_Resonpaper) agrd_Resonpaper->grid().setCell(column, row, text);
-}
-QString BillWindow::GetSameCodeCell(const QString& column, int row) const {
-    return agrd_SameCode ? agrd_SameCode->grid().cell(column, row) : tv::grid::kMissingColumnText;
-}
-void BillWindow::SetSameCodeCell(const QString& column, int row, const QString& text) {
-    if (agrd_SameCode) agrd_SameCode->grid().setCell(column, row, text);
 }
 
 // ---- opening and activation --------------------------------------------------------------------
