@@ -42,15 +42,15 @@ enum RowBits {
 
 // The RowBits of a row whose columns begin with `p`.
 QString RowBitsSql(const QString& p) {
-    QString kinds = QStringLiteral("CASE %1Kind").arg(p);
-    const auto bit = [&kinds](RowKind k, RowBits b) {
-        kinds += QStringLiteral(" WHEN %1 THEN %2").arg(KindSql(k), QString::number(int(b)));
+    QString kindBits;
+    const auto bit = [&kindBits](RowKind k, RowBits b) {
+        kindBits += QStringLiteral(" WHEN %1 THEN %2").arg(KindSql(k), QString::number(int(b)));
     };
     for (const RowKind k : tv::data::kDirectCostKinds) bit(k, kDirect);
     bit(RowKind::PsWorkType, kPs);
     bit(RowKind::Excluded, kExcluded);
-    return QStringLiteral("IFNULL(%1Class = %2, 0) | %3 ELSE 0 END | CASE WHEN %4 THEN %5 ELSE 0 END")
-        .arg(p, kItemClassSql, kinds,
+    return QStringLiteral("IFNULL(%1Class = %2, 0) | CASE %1Kind%3 ELSE 0 END | CASE WHEN %4 THEN %5 ELSE 0 END")
+        .arg(p, kItemClassSql, kindBits,
              StatementRowCondition(p + QStringLiteral("Class"), p + QStringLiteral("Kind"), p + QStringLiteral("Level"),
                                    p + QStringLiteral("SundryPos")),
              QString::number(int(kStatementRow)));
