@@ -8,6 +8,16 @@ function(tv_add_subdirs)
   endforeach()
 endfunction()
 
+# tv_test_environment(<var>): the environment every test runs in, as a list: offscreen, the sample
+# data, and the sanitizer options of a sanitized build.
+function(tv_test_environment var)
+  set(env "QT_QPA_PLATFORM=offscreen" "TENVORA_TEST_DATA=${PROJECT_SOURCE_DIR}/assets/sample")
+  if(TENVORA_SANITIZER_ENV)
+    list(APPEND env "${TENVORA_SANITIZER_ENV}")
+  endif()
+  set(${var} "${env}" PARENT_SCOPE)
+endfunction()
+
 # tv_add_gtest(<name> SOURCES ... LIBS ...): one test program, its cases discovered by CTest
 # and run offscreen with a private TENVORA_HOME (the shared test main makes one). Every source
 # sees the gtest printers of Qt values first, so that all of them print a type alike.
@@ -24,10 +34,7 @@ function(tv_add_gtest name)
   # The environment is set on the discovered cases by a script of our own that CTest reads after
   # the discovery's: gtest_discover_tests hands each element of a list property to
   # set_tests_properties as an argument of its own, so ENVIRONMENT would keep its first variable.
-  set(env "QT_QPA_PLATFORM=offscreen" "TENVORA_TEST_DATA=${PROJECT_SOURCE_DIR}/assets/sample")
-  if(TENVORA_SANITIZER_ENV)
-    list(APPEND env "${TENVORA_SANITIZER_ENV}")
-  endif()
+  tv_test_environment(env)
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
   file(WRITE "${script}"
        "if(${name}_cases)\n"

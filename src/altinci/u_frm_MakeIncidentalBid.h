@@ -35,7 +35,6 @@ public:
                                                  const QString& imCd, const QString& bpCd);
 
     const QString& ImCd() const { return imCd_; }
-    const QString& BpCd() const { return bpCd_; }
 
     QToolButton* sbtn_Close = nullptr;
     QTabWidget* pgc_Main = nullptr;

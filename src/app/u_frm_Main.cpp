@@ -813,8 +813,6 @@ void Tfrm_XQB_Bid_Main::mmi_MakeBidClick() { RunWindowCommand(CommandNamed("mmi_
 void Tfrm_XQB_Bid_Main::mmi_MakeIncidentalClick() { RunWindowCommand(CommandNamed("mmi_MakeIncidental")); }
 void Tfrm_XQB_Bid_Main::mmi_AlterBidClick() { RunWindowCommand(CommandNamed("mmi_AlterBid")); }
 void Tfrm_XQB_Bid_Main::mmi_BidInfoClick() { RunWindowCommand(CommandNamed("mmi_BidInfo")); }
-void Tfrm_XQB_Bid_Main::mmi_ACodeClick() { RunWindowCommand(CommandNamed("mmi_ACode")); }
-void Tfrm_XQB_Bid_Main::mmi_ExcelClick() { RunWindowCommand(CommandNamed("mmi_Excel")); }
 void Tfrm_XQB_Bid_Main::mmi_CostAccountClick() { RunWindowCommand(CommandNamed("mmi_CostAccount")); }
 void Tfrm_XQB_Bid_Main::mmi_BidTotalClick() { RunWindowCommand(CommandNamed("mmi_BidTotal")); }
 

@@ -205,8 +205,6 @@ public slots:
     void mmi_MakeIncidentalClick();
     void mmi_AlterBidClick();
     void mmi_BidInfoClick();
-    void mmi_ACodeClick();
-    void mmi_ExcelClick();
     void mmi_CostAccountClick();
     void mmi_BidTotalClick();
     void N111Click();

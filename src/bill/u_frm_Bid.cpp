@@ -414,35 +414,14 @@ void BillWindow::WireDetailGrid() {
 QString BillWindow::GetPartCell(const QString& column, int row) const {
     return advcg_BidPart->grid().cell(column, row);
 }
-void BillWindow::SetPartCell(const QString& column, int row, const QString& text) {
-    advcg_BidPart->grid().setCell(column, row, text);
-}
 QString BillWindow::GetDetailCell(const QString& column, int row) const {
     return advcg_BidDetail->grid().cell(column, row);
-}
-void BillWindow::SetDetailCell(const QString& column, int row, const QString& text) {
-    advcg_BidDetail->grid().setCell(column, row, text);
 }
 QString BillWindow::GetEstimateGJCell(const QString& column, int row) const {
     return advcg_EstimateGJ ? advcg_EstimateGJ->grid().cell(column, row) : tv::grid::kMissingColumnText;
 }
-void BillWindow::SetEstimateGJCell(const QString& column, int row, const QString& text) {
-    if (advcg_EstimateGJ) advcg_EstimateGJ->grid().setCell(column, row, text);
-}
 QString BillWindow::GetEstDetailCell(const QString& column, int row) const {
     return advcg_BidDetail_Est ? advcg_BidDetail_Est->grid().cell(column, row) : tv::grid::kMissingColumnText;
-}
-void BillWindow::SetEstDetailCell(const QString& column, int row, const QString& text) {
-    if (advcg_BidDetail_Est) advcg_BidDetail_Est->grid().setCell(column, row, text);
-}
-void BillWindow::SetReasonListCell(const QString& column, int row, const QString& text) {
-    if (agrd_Resonpaper) agrd_Resonpaper->grid().setCell(column, row, text);
-}
-QString BillWindow::GetSameCodeCell(const QString& column, int row) const {
-    return agrd_SameCode ? agrd_SameCode->grid().cell(column, row) : tv::grid::kMissingColumnText;
-}
-void BillWindow::SetSameCodeCell(const QString& column, int row, const QString& text) {
-    if (agrd_SameCode) agrd_SameCode->grid().setCell(column, row, text);
 }
 
 // ---- opening and activation --------------------------------------------------------------------
@@ -873,11 +852,11 @@ std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) 
     if (!v_.assessed) {
         // Items priced by their whole-bid multiplier, and the sundry-expense rows.
         const QString items = QStringLiteral(
-                                  "SELECT IFNULL(SUM(BD_TCost * BD_SumPQty), 0) FROM Bid_Detail "
+                                  "SELECT EXACT_TOTAL(BD_TCost * BD_SumPQty) FROM Bid_Detail "
                                   "WHERE BD_Class = %1 AND BD_Kind IN %2")
                                   .arg(kItemClassSql, KindSql(kStatementItemKinds));
         const QString sundry = QStringLiteral(
-                                   "SELECT IFNULL(SUM(BD_TCost), 0) FROM Bid_Detail "
+                                   "SELECT EXACT_TOTAL(BD_TCost) FROM Bid_Detail "
                                    "WHERE BD_Class = %1 AND BD_Kind = %2")
                                    .arg(kItemClassSql, KindSql(RowKind::Sundry));
         if (scope == CoverScope::Bid) {
@@ -902,7 +881,7 @@ std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) 
             job.title = Tqrpt_FirstPage::CoverTitle(bid_.BidKind, PartNameOf(part));
         }
     } else {
-        q.SetSQL(QStringLiteral("SELECT SUM(BD_TCost) AS TOTALCOST FROM Bid_Detail "
+        q.SetSQL(QStringLiteral("SELECT EXACT_TOTAL(BD_TCost) AS TOTALCOST FROM Bid_Detail "
                                 "WHERE BD_Class = %1 AND BD_Kind <> %2 AND BD_Kind <> %3")
                      .arg(kItemClassSql, KindSql(RowKind::GovMaterial), KindSql(RowKind::GovWorkType)));
         job.title = Tqrpt_FirstPage::CoverTitle(bid_.BidKind);

@@ -55,16 +55,9 @@ public:
 
     // ---- cells by column name; a read of a column the grid lacks answers "Error~!!" ----------
     QString GetPartCell(const QString& column, int row) const;
-    void SetPartCell(const QString& column, int row, const QString& text);
     QString GetDetailCell(const QString& column, int row) const;
-    void SetDetailCell(const QString& column, int row, const QString& text);
     QString GetEstimateGJCell(const QString& column, int row) const;
-    void SetEstimateGJCell(const QString& column, int row, const QString& text);
     QString GetEstDetailCell(const QString& column, int row) const;
-    void SetEstDetailCell(const QString& column, int row, const QString& text);
-    void SetReasonListCell(const QString& column, int row, const QString& text);
-    QString GetSameCodeCell(const QString& column, int row) const;
-    void SetSameCodeCell(const QString& column, int row, const QString& text);
 
     // ---- loading and navigation ----------------------------------------------------------------
     int ActivePage() const;  // 0 parts, 1 work-type tree, 2 assessment work types

@@ -1,8 +1,6 @@
 #include "data/BidInfo.h"
-#include "data/RuleError.h"
 
 #include "data/u_dm_Main.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
 #include <cmath>
@@ -48,6 +46,11 @@ QDateTime ReadDate(const tv::db::Field& field) {
     return iso.isValid() ? iso : DayZero();
 }
 
+// A bid whose basic information cannot be read is damaged.
+tv::data::BidInfoError Damaged(const QString& fault) {
+    return tv::data::BidInfoError(QStringLiteral("입찰 자료가 손상되어 처리하지 못했습니다.\r") + fault);
+}
+
 }  // namespace
 
 void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile) {
@@ -56,7 +59,7 @@ void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile) {
     q.Close();
     q.SetSQL(kBidInfoSql);
     q.Open();
-    if (q.Eof()) throw tv::data::RuleError("입찰 정보(Bid_Info)에 자료가 없습니다.");
+    if (q.Eof()) throw Damaged(QStringLiteral("입찰 정보(Bid_Info)에 자료가 없습니다."));
 
     auto text = [&q](const char* name) { return q.FieldByName(QLatin1String(name)).AsString(); };
     info.FileVer = text("BI_FileVer");
@@ -86,8 +89,7 @@ void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile) {
 
     double fileVer = 0;
     if (!FileVerValue(info.FileVer, &fileVer))
-        throw tv::data::RuleError(QStringLiteral("입찰 정보의 파일 버전(BI_FileVer)이 숫자가 아닙니다: ") +
-                                  info.FileVer);
+        throw Damaged(QStringLiteral("입찰 정보의 파일 버전(BI_FileVer)이 숫자가 아닙니다: ") + info.FileVer);
     // Below format 5 ConDay keeps what it held (0 in a new object, else the last bid's).
     if (tv::db::RoundCurrency(fileVer) >= 5) info.ConDay = q.FieldByName(QStringLiteral("BI_ConDay")).AsCurrency();
 

@@ -1,9 +1,21 @@
 #pragma once
 // The open bid's notice and bidder values (held by OpenBid), filled from table Bid_Info.
+#include "data/RuleError.h"
+
 #include <QDateTime>
 #include <QString>
 
 class Tdm_Main;
+
+namespace tv::data {
+
+// Bid_Info holds no values the program can take: no row, or a format version that is no number.
+class BidInfoError : public RuleError {
+public:
+    using RuleError::RuleError;
+};
+
+}  // namespace tv::data
 
 class TBid_Info {
 public:
@@ -51,9 +63,9 @@ bool FileVerValue(const QString& fileVer, double* value);
 
 // Fills `info` from table Bid_Info of the bid database connected on dm.ADOConn, through
 // dm.ADOQry_Main; `workFile` becomes WorkFile. Nothing happens when ADOConn is not connected.
-// A database error passes to the caller as tv::db::DbError (a file with BI_CostAccountType but
-// without BI_BidKind too); an empty Bid_Info or a BI_FileVer that is no number is refused with a
-// tv::data::RuleError.
+// Errors pass to the caller: tv::data::BidInfoError for an empty Bid_Info or a BI_FileVer that
+// is no number, tv::db::DbError for a database error or a file with BI_CostAccountType but
+// without BI_BidKind.
 void LoadBidInfo(TBid_Info& info, Tdm_Main& dm, const QString& workFile);
 
 // Whether a proof database's identity row (ConstCD, EmCd of its Bid_BasicInfo) is the bid's:

@@ -3,6 +3,7 @@
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
 #include "data/OpenBid.h"
+#include "data/RuleError.h"
 #include "dialogs/u_frm_SijJuk.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/Messages.h"
@@ -114,7 +115,7 @@ ListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid) {
     if (!exporter.AskPath(MainMaterialsFileName(bid ? bid->info.BidName : QString())))
         return ListExportResult::Cancelled;
     try {
-        if (!bid) throw tv::db::DbError("입찰 파일이 열려 있지 않습니다.");
+        if (!bid) throw tv::data::RuleError("입찰 파일이 열려 있지 않습니다.");
         tv::db::Query& q = bid->dm.ADOQry_Estimate;
         q.Close();
         q.SetSQL(MainMaterialsSql(true));
@@ -132,7 +133,7 @@ ListExportResult ExportMainMaterials(QWidget* owner, OpenBid* bid) {
         exporter.ResetProgress(QStringLiteral("기타 일반자재를 엑셀파일(Excel file)로 저장하는 중 입니다."),
                                q.RecordCount());
         WriteMainMaterialsSheet(second, q, false, [&exporter] { exporter.Step(); });
-    } catch (const tv::db::DbError& e) {
+    } catch (const std::exception& e) {
         tv::shell::ShowError(tv::data::FailureText(e, kExcelSaveFailed), owner);
         return ListExportResult::Failed;
     }

@@ -302,6 +302,8 @@ QAction* WindowMenuClose(QWidget& window) {
 }
 
 enum class Road { CloseButton, WindowMenu, MainWindow };
+const char* const kRoadNames[] = {"CloseButton", "WindowMenu", "MainWindow"};
+void PrintTo(Road road, std::ostream* os) { *os << kRoadNames[int(road)]; }
 
 struct DocumentDialog {
     const char* name;
@@ -455,8 +457,7 @@ TEST_P(CloseDocumentUnderModalTest, TheDialogAnswersThenTheWindowCloses) {
 }
 
 std::string DocumentCaseName(const ::testing::TestParamInfo<DocumentCase>& info) {
-    static const char* const kRoads[] = {"CloseButton", "WindowMenu", "MainWindow"};
-    return std::string(std::get<0>(info.param).name) + "_" + kRoads[int(std::get<1>(info.param))];
+    return std::string(std::get<0>(info.param).name) + "_" + kRoadNames[int(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialogAndRoad, CloseDocumentUnderModalTest,

@@ -300,10 +300,15 @@ TEST_F(FaultTest, RefusedFilesAreLeftAsTheyWereAndSayWhy) {
                "부대입찰내역(Incidental_Detail), 하도급(Incidental_Master), 일련번호(QZ_Loop) 표가 없습니다.")}}},
         {"no Bid_Info row",
          noInfoRow,
-         {{MsgKind::Error, QStringLiteral("Error : 입찰 정보(Bid_Info)에 자료가 없습니다.")}}},
+         {{MsgKind::Error,
+           QStringLiteral(
+               "Error : 입찰 자료가 손상되어 처리하지 못했습니다.\r입찰 정보(Bid_Info)에 자료가 없습니다.")}}},
         {"a format version that is no number",
          oddVersion,
-         {{MsgKind::Error, QStringLiteral("Error : 입찰 정보의 파일 버전(BI_FileVer)이 숫자가 아닙니다: abc")}}},
+         {{MsgKind::Error,
+           QStringLiteral(
+               "Error : 입찰 자료가 손상되어 처리하지 못했습니다.\r입찰 정보의 파일 버전(BI_FileVer)이 숫자가 "
+               "아닙니다: abc")}}},
         {"a recalculation that would leave the range",
          outOfRange,
          {{MsgKind::Warning,

@@ -4,6 +4,7 @@
 #include "data/BidPasswords.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/shell/Settings.h"
 #include "support/SampleBid.h"
 
 #include "ExternalTools.h"
@@ -558,6 +559,22 @@ TEST_F(BidArchiveTest, PackBidFile) {
     const QByteArray before = ReadAll(archive);
     EXPECT_THROW(file.PackBidFile(archive, dir_.filePath(QStringLiteral("MergeTemp/missing.BID"))), EBidArchiveError);
     EXPECT_EQ(ReadAll(archive), before);
+}
+
+// The passwords are settings of the per-user settings file; an empty or missing one is the
+// format's own value.
+TEST(BidPasswords, ComeFromTheSettings) {
+    using tv::data::BidArchivePassword;
+    using tv::data::BidDatabasePassword;
+    const QString archive = BidArchivePassword(), database = BidDatabasePassword();
+    tv::shell::Settings settings;
+    ASSERT_TRUE(settings.SetValue(QStringLiteral("Bid/ArchivePassword"), QStringLiteral("other")));
+    ASSERT_TRUE(settings.SetValue(QStringLiteral("Bid/DatabasePassword"), QString()));
+    EXPECT_EQ(BidArchivePassword(), QStringLiteral("other"));
+    EXPECT_EQ(BidDatabasePassword(), database);
+    ASSERT_TRUE(settings.Remove(QStringLiteral("Bid")));
+    EXPECT_EQ(BidArchivePassword(), archive);
+    EXPECT_NE(archive, QStringLiteral("other"));
 }
 
 }  // namespace

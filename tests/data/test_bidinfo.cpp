@@ -1,7 +1,6 @@
 // The open bid's values as LoadBidInfo reads them from Bid_Info of a built bid.
 #include "data/BidInfo.h"
 #include "data/OpenBid.h"
-#include "data/RuleError.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -187,10 +186,25 @@ TEST_F(BidInfoTest, ConDayOnlyFromFormat5) {
 }
 
 TEST_F(BidInfoTest, Failures) {
-    BidSpec noNumber = Spec();
-    noNumber.FileVer(QStringLiteral("abc"));
-    EXPECT_THROW(Load(noNumber), tv::data::RuleError);
-    EXPECT_THROW(Load(Spec(), QStringLiteral("DELETE FROM Bid_Info;")), tv::data::RuleError);
+    // A Bid_Info the program cannot take is refused in the user's words.
+    const struct {
+        QString fileVer, sql, fault;
+    } refused[] = {
+        {QStringLiteral("6.5"), QStringLiteral("DELETE FROM Bid_Info;"),
+         QStringLiteral("입찰 정보(Bid_Info)에 자료가 없습니다.")},
+        {QStringLiteral("abc"), {}, QStringLiteral("입찰 정보의 파일 버전(BI_FileVer)이 숫자가 아닙니다: abc")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.fault.toStdString());
+        BidSpec spec = Spec();
+        spec.FileVer(c.fileVer);
+        try {
+            Load(spec, c.sql);
+            ADD_FAILURE() << "not refused";
+        } catch (const tv::data::BidInfoError& e) {
+            EXPECT_EQ(e.Text(), QStringLiteral("입찰 자료가 손상되어 처리하지 못했습니다.\r") + c.fault);
+        }
+    }
 
     EXPECT_THROW(Load(Spec(), QStringLiteral("ALTER TABLE Bid_Info DROP COLUMN BI_BidKind;")), tv::db::DbError);
 

@@ -123,9 +123,9 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
     // What the part's other subcontracts hold of each row, added to the row's own amount.
     QHash<qint64, double> others;
     Query q(dm.ADOConn);
-    q.SetSQL(
-        QStringLiteral("SELECT x.BD_DetailCd, SUM(x.ID_TCost) FROM Incidental_Master m JOIN Incidental_Detail x "
-                       "ON x.IM_Cd = m.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND m.IM_Cd <> :p_IM_Cd GROUP BY x.BD_DetailCd"));
+    q.SetSQL(QStringLiteral(
+        "SELECT x.BD_DetailCd, EXACT_TOTAL(x.ID_TCost) FROM Incidental_Master m JOIN Incidental_Detail x "
+        "ON x.IM_Cd = m.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND m.IM_Cd <> :p_IM_Cd GROUP BY x.BD_DetailCd"));
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();
@@ -315,9 +315,9 @@ std::vector<SplitValues> QuerySplit(Tdm_Main& dm, const QString& bpCd, const QSt
                  "SELECT bd.BD_DetailCd, bd.BP_Cd, bd.BD_PCd, bd.BD_Class, bd.BD_Kind, bd.BD_SundryPos, bd.BD_Level, "
                  "bd.BD_Name, bd.BD_Size, bd.BD_Unit, bd.BD_Qty, IFNULL(bd.BD_SumPQty, 1), bd.BD_TPrice, bd.BD_TCost, "
                  "bd.BD_Memo, "
-                 "(SELECT COALESCE(SUM(x.ID_Qty), 0) FROM Incidental_Detail x JOIN Incidental_Master m "
+                 "(SELECT EXACT_TOTAL(x.ID_Qty) FROM Incidental_Detail x JOIN Incidental_Master m "
                  " ON m.IM_Cd = x.IM_Cd WHERE m.BP_Cd = bd.BP_Cd AND x.BD_DetailCd = bd.BD_DetailCd AND %1), "
-                 "(SELECT COALESCE(SUM(x.ID_TCost), 0) FROM Incidental_Detail x JOIN Incidental_Master m "
+                 "(SELECT EXACT_TOTAL(x.ID_TCost) FROM Incidental_Detail x JOIN Incidental_Master m "
                  " ON m.IM_Cd = x.IM_Cd WHERE m.BP_Cd = bd.BP_Cd AND x.BD_DetailCd = bd.BD_DetailCd AND %1), "
                  "o.BD_DetailCd IS NOT NULL, o.ID_Qty, o.ID_TPrice, o.ID_TCost, o.ID_Kind, o.ID_Remark, o.ID_Memo "
                  "FROM Bid_Detail bd LEFT JOIN Incidental_Detail o ON o.IM_Cd = :p_IM_Cd "

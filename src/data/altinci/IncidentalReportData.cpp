@@ -20,7 +20,7 @@ std::vector<InciListRow> LoadInciList(Tdm_Main& dm, const QString& bpCd) {
     Query q(dm.ADOConn);
     q.SetSQL(
         QStringLiteral(
-            "SELECT COALESCE(SUM(d.ID_Qty * bd.BD_TPrice), 0) FROM Incidental_Detail d JOIN Bid_Detail bd "
+            "SELECT EXACT_TOTAL(d.ID_Qty * bd.BD_TPrice) FROM Incidental_Detail d JOIN Bid_Detail bd "
             "ON bd.BP_Cd = :p_BP_Cd AND bd.BD_DetailCd = d.BD_DetailCd WHERE d.IM_Cd = :p_IM_Cd AND d.ID_Class = %1 "
             "AND COALESCE(d.ID_Kind, '') <> %2")
             .arg(kItemClassSql, KindSql(RowKind::Sundry)));
@@ -40,7 +40,7 @@ std::vector<InciListRow> LoadInciList(Tdm_Main& dm, const QString& bpCd) {
 
 long double BidPrice(Tdm_Main& dm) {
     Query q(dm.ADOConn);
-    q.SetSQL(QStringLiteral("SELECT COALESCE(SUM(BD_TCOST), 0) AS BIDCOST FROM BID_DETAIL "
+    q.SetSQL(QStringLiteral("SELECT EXACT_TOTAL(BD_TCOST) AS BIDCOST FROM BID_DETAIL "
                             "WHERE ( COALESCE(BD_KIND, '') NOT IN %1 ) AND ( BD_LEVEL = 1 )")
                  .arg(KindSql(tv::data::kGovKinds)));
     q.Open();

@@ -152,11 +152,10 @@ bool HasChildren(Tdm_Main& dm, qint64 im, qint64 pCd) {
 
 long double HeldQuantity(Tdm_Main& dm, qint64 bp, qint64 detail) {
     Query q(dm.ADOConn);
-    q.SetSQL(
-        QStringLiteral(
-            "SELECT COALESCE(SUM(d.ID_Qty), 0) FROM Incidental_Detail d JOIN Incidental_Master m ON m.IM_Cd = d.IM_Cd "
-            "WHERE m.BP_Cd = :p_BP_Cd AND d.BD_DetailCd = :p_BD_DetailCd AND d.ID_Class = %1")
-            .arg(kItemClassSql));
+    q.SetSQL(QStringLiteral(
+                 "SELECT EXACT_TOTAL(d.ID_Qty) FROM Incidental_Detail d JOIN Incidental_Master m ON m.IM_Cd = d.IM_Cd "
+                 "WHERE m.BP_Cd = :p_BP_Cd AND d.BD_DetailCd = :p_BD_DetailCd AND d.ID_Class = %1")
+                 .arg(kItemClassSql));
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
     q.Open();
@@ -215,7 +214,7 @@ std::vector<BidPartRow> LoadBidParts(Tdm_Main& dm) {
     q.SetSQL(
         QStringLiteral(
             "SELECT p.BP_Cd, p.BP_PartCd, p.BP_Name, p.BP_AlterYN, p.BP_ChgrName, p.BP_ChgrTel, p.BP_Level, p.BP_Memo, "
-            "(SELECT COALESCE(SUM(d.BD_TCost * IFNULL(d.BD_SumPQty, 1)), 0) FROM Bid_Detail d WHERE d.BP_Cd = p.BP_Cd "
+            "(SELECT EXACT_TOTAL(d.BD_TCost * IFNULL(d.BD_SumPQty, 1)) FROM Bid_Detail d WHERE d.BP_Cd = p.BP_Cd "
             "AND d.BD_Class = %1 AND COALESCE(d.BD_Kind, '') <> %2) AS qz_TCost "
             "FROM Bid_Part p WHERE EXISTS (SELECT 1 FROM Bid_Detail d WHERE d.BP_Cd = p.BP_Cd) ORDER BY p.BP_Cd")
             .arg(kItemClassSql, KindSql(RowKind::Sundry)));
@@ -240,7 +239,7 @@ std::vector<BidPartRow> LoadBidParts(Tdm_Main& dm) {
 long double PartAmount(Tdm_Main& dm, const QString& bpCd) {
     return SumOf(
         dm,
-        QStringLiteral("SELECT COALESCE(SUM(BD_TCost * IFNULL(BD_SumPQty, 1)), 0) FROM Bid_Detail WHERE BP_Cd = :p_Cd "
+        QStringLiteral("SELECT EXACT_TOTAL(BD_TCost * IFNULL(BD_SumPQty, 1)) FROM Bid_Detail WHERE BP_Cd = :p_Cd "
                        "AND BD_Class = %1 AND COALESCE(BD_Kind, '') <> %2")
             .arg(kItemClassSql, KindSql(RowKind::Sundry)),
         Code(bpCd));
@@ -251,13 +250,13 @@ long double PartAmount(Tdm_Main& dm, const QString& bpCd) {
 namespace {
 QString ContractSql() {
     return QStringLiteral(
-               "SELECT COALESCE(SUM(ID_TCost), 0) FROM Incidental_Detail WHERE IM_Cd = :p_Cd AND ID_Class = %1 "
+               "SELECT EXACT_TOTAL(ID_TCost) FROM Incidental_Detail WHERE IM_Cd = :p_Cd AND ID_Class = %1 "
                "AND COALESCE(ID_Kind, '') <> %2")
         .arg(kItemClassSql, KindSql(RowKind::Sundry));
 }
 QString ProvidedSql() {
     return QStringLiteral(
-               "SELECT COALESCE(SUM(ID_TCost), 0) FROM Incidental_Detail WHERE IM_Cd = :p_Cd AND ID_Class = %1 "
+               "SELECT EXACT_TOTAL(ID_TCost) FROM Incidental_Detail WHERE IM_Cd = :p_Cd AND ID_Class = %1 "
                "AND ID_Kind IN %2")
         .arg(kItemClassSql, KindSql(kProvidedKinds));
 }
@@ -266,9 +265,9 @@ QString ProvidedSql() {
 std::vector<SubcontractRow> LoadSubcontracts(Tdm_Main& dm, const QString& bpCd) {
     Query q(dm.ADOConn);
     q.SetSQL(QStringLiteral("SELECT m.*, "
-                            "(SELECT COALESCE(SUM(d.ID_TCost), 0) FROM Incidental_Detail d WHERE d.IM_Cd = m.IM_Cd "
+                            "(SELECT EXACT_TOTAL(d.ID_TCost) FROM Incidental_Detail d WHERE d.IM_Cd = m.IM_Cd "
                             " AND d.ID_Class = %1 AND COALESCE(d.ID_Kind, '') <> %2) AS qz_Contract, "
-                            "(SELECT COALESCE(SUM(d.ID_TCost), 0) FROM Incidental_Detail d WHERE d.IM_Cd = m.IM_Cd "
+                            "(SELECT EXACT_TOTAL(d.ID_TCost) FROM Incidental_Detail d WHERE d.IM_Cd = m.IM_Cd "
                             " AND d.ID_Class = %1 AND d.ID_Kind IN %3) AS qz_Provided "
                             "FROM Incidental_Master m WHERE m.BP_Cd = :p_BP_Cd AND ")
                  .arg(kItemClassSql, KindSql(RowKind::Sundry), KindSql(kProvidedKinds)) +
@@ -551,7 +550,7 @@ long double MainSundryRatio(Tdm_Main& dm, const QString& bpCd, const QString& de
 
 long double SubcontractKind0Total(Tdm_Main& dm, const QString& imCd) {
     return SumOf(dm,
-                 QStringLiteral("SELECT COALESCE(SUM(ID_TCost), 0) FROM Incidental_Detail WHERE IM_Cd = :p_Cd "
+                 QStringLiteral("SELECT EXACT_TOTAL(ID_TCost) FROM Incidental_Detail WHERE IM_Cd = :p_Cd "
                                 "AND ID_Class = %1 AND ID_Kind = %2")
                      .arg(kItemClassSql, KindSql(RowKind::Work)),
                  Code(imCd));

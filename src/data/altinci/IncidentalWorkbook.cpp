@@ -202,10 +202,11 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
     for (int i = 0; i < q.RecordCount(); ++i, q.Next())
         room.insert(q.FieldByIndex(0).AsInteger(),
                     IsSundryKind(q.FieldByIndex(2).AsString()) ? 1.0 : q.FieldByIndex(1).AsFloat());
-    q.SetSQL(QStringLiteral("SELECT d.BD_DetailCd, SUM(d.ID_Qty) FROM Incidental_Detail d JOIN Incidental_Master m "
-                            "ON m.IM_Cd = d.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND d.IM_Cd <> :p_IM_Cd "
-                            "AND d.ID_Class = %1 AND COALESCE(d.ID_Kind, '') <> %2 GROUP BY d.BD_DetailCd")
-                 .arg(kItemClassSql, KindSql(RowKind::Sundry)));
+    q.SetSQL(
+        QStringLiteral("SELECT d.BD_DetailCd, EXACT_TOTAL(d.ID_Qty) FROM Incidental_Detail d JOIN Incidental_Master m "
+                       "ON m.IM_Cd = d.IM_Cd WHERE m.BP_Cd = :p_BP_Cd AND d.IM_Cd <> :p_IM_Cd "
+                       "AND d.ID_Class = %1 AND COALESCE(d.ID_Kind, '') <> %2 GROUP BY d.BD_DetailCd")
+            .arg(kItemClassSql, KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.Open();

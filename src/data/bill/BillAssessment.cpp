@@ -58,7 +58,7 @@ bool BillAssessment::HasEstimateTables() {
 
 long double BillAssessment::LoadDirectConstructionCost() {
     tv::db::Query& q = dm_.ADOQry_Main;
-    q.SetSQL(QStringLiteral("SELECT SUM(BD_TCost) AS qz_SumConstTCost FROM Bid_Detail "
+    q.SetSQL(QStringLiteral("SELECT EXACT_TOTAL(BD_TCost) AS qz_SumConstTCost FROM Bid_Detail "
                             "WHERE BD_Kind = %1 AND BD_Class = %2")
                  .arg(KindSql(RowKind::Work), kItemClassSql));
     q.Open();
@@ -70,7 +70,7 @@ std::vector<SummaryRow> BillAssessment::SummaryRows(long double directConstCost)
     const bool survey = v_.assessment.surveyTest && HasEstimateTables();
 
     tv::db::Query& q = dm_.ADOQry_Main;
-    q.SetSQL(QStringLiteral("SELECT d.BD_EstimateGJ, SUM(d.BD_TCost) AS qz_SumTCost, %1 AS qz_SumTSCost "
+    q.SetSQL(QStringLiteral("SELECT d.BD_EstimateGJ, EXACT_TOTAL(d.BD_TCost) AS qz_SumTCost, %1 AS qz_SumTSCost "
                             "FROM Bid_Detail AS d GROUP BY d.BD_EstimateGJ HAVING %2")
                  .arg(survey ? QStringLiteral("(SELECT e.BE_TsCost FROM Bid_EstimateInfo AS e "
                                               "WHERE e.BE_EstimateGJ = d.BD_EstimateGJ LIMIT 1)")

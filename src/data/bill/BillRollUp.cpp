@@ -122,8 +122,8 @@ BillRollUp::Sums BillRollUp::QuerySums(const QString& partCode, const QString& d
     static const QString sql =
         QStringLiteral(
             "SELECT a.BD_Qty, s.qz_MCost, s.qz_LCost, s.qz_ECost, s.qz_TCost FROM Bid_Detail AS a "
-            "INNER JOIN (SELECT BD_PCd, SUM(BD_MCost) AS qz_MCost, SUM(BD_LCost) AS qz_LCost, "
-            "SUM(BD_ECost) AS qz_ECost, SUM(BD_TCost) AS qz_TCost FROM Bid_Detail "
+            "INNER JOIN (SELECT BD_PCd, EXACT_TOTAL(BD_MCost) AS qz_MCost, EXACT_TOTAL(BD_LCost) AS qz_LCost, "
+            "EXACT_TOTAL(BD_ECost) AS qz_ECost, EXACT_TOTAL(BD_TCost) AS qz_TCost FROM Bid_Detail "
             "WHERE BP_Cd = :p_BP_Cd AND BD_PCd = :p_BD_PCd AND BD_Kind IN %1 "
             "GROUP BY BD_PCd) AS s ON a.BD_DetailCd = s.BD_PCd WHERE a.BP_Cd = :p_BP_Cd")
             .arg(KindSql(kRolledUpItemKinds));

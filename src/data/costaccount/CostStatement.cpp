@@ -107,7 +107,7 @@ SELECT * FROM (
   FROM t
   UNION ALL
   SELECT '9', '9', '_', 9223372036854775807, '[도급자설치 관급자재대(부가가치세별도)]',
-         (SELECT TOTAL(BP_GovSupp) FROM Bid_Part), 0, NULL, 0, '', '', 0
+         (SELECT EXACT_TOTAL(BP_GovSupp) FROM Bid_Part), 0, NULL, 0, '', '', 0
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
 )");
@@ -118,19 +118,19 @@ ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd
 const QString kItemSumsSql =
     QStringLiteral(R"(
   SELECT
-    TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS sm,
-    TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS sl,
-    TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_ECost * IFNULL(BD_SumPQty, 1) END) AS se,
-    TOTAL(CASE WHEN BD_Kind IN %1 AND BD_BuyTax = 1 THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS tm,
-    TOTAL(CASE WHEN BD_Kind IN %1 AND BD_BuyTax = 1 THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS tl,
-    TOTAL(CASE WHEN BD_Kind IN %1 AND BD_BuyTax = 1 THEN BD_ECost * IFNULL(BD_SumPQty, 1) END) AS te,
-    TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS st,
+    EXACT_TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS sm,
+    EXACT_TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS sl,
+    EXACT_TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_ECost * IFNULL(BD_SumPQty, 1) END) AS se,
+    EXACT_TOTAL(CASE WHEN BD_Kind IN %1 AND BD_BuyTax = 1 THEN BD_MCost * IFNULL(BD_SumPQty, 1) END) AS tm,
+    EXACT_TOTAL(CASE WHEN BD_Kind IN %1 AND BD_BuyTax = 1 THEN BD_LCost * IFNULL(BD_SumPQty, 1) END) AS tl,
+    EXACT_TOTAL(CASE WHEN BD_Kind IN %1 AND BD_BuyTax = 1 THEN BD_ECost * IFNULL(BD_SumPQty, 1) END) AS te,
+    EXACT_TOTAL(CASE WHEN BD_Kind IN %1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS st,
     TOTAL(BD_Kind = %2) AS nps,
     TOTAL(BD_Kind = %3) AS nex,
-    TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %2 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ps,
-    TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %2 AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS pst,
-    TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %3 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ex,
-    TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %3 AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ext,
+    EXACT_TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %2 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ps,
+    EXACT_TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %2 AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS pst,
+    EXACT_TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %3 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ex,
+    EXACT_TOTAL(CASE WHEN BD_Class = %5 AND BD_Kind = %3 AND BD_BuyTax = 1 THEN BD_TCost * IFNULL(BD_SumPQty, 1) END) AS ext,
     '[' || IFNULL(GROUP_CONCAT(CASE WHEN BD_Kind = %4 AND BD_Class = %5 THEN rowid END), '') || ']' AS rate_rows
   FROM Bid_Detail WHERE BD_Class = %5 OR BD_Kind IN %6)")
         .arg(KindSql(kDirectCostKinds), KindSql(RowKind::PsWorkType), KindSql(RowKind::Excluded),

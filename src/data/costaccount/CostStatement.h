@@ -289,7 +289,6 @@ public:
     long double ExceptedWorkMinimum() const;
     long double GuaranteeFixedFee() const;
     bool ReadOnly() const;
-    const CostAccountPolicy& Policy() const { return policy_; }
     QString FormulaTextOf(const StatementRow& row) const;
     // The VAT row: of the main part's code-5 rows of position 7 the one marked "H" (unless the
     // policy holds every VAT row), else the last; -1 when there is none.

@@ -1,5 +1,6 @@
 #include "data/costaccount/CostStatementLoaders.h"
 
+#include "data/BillRow.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ExactSum.h"
@@ -18,10 +19,16 @@ const char* const kScanSumNames[] = {"sm", "sl", "se", "st", "nps", "nex", "cps"
 constexpr int kScanSumCount = int(std::size(kScanSumNames));
 constexpr int kFirstCode = 6, kLastCode = 7;  // cps and cex: codes, bound as whole numbers
 
-// The statement rows a scan finds by row id, re-checked by the statement query (the same
-// condition stands in ScanRowsSql).
-const QString kStatementRowCondition =
-    QStringLiteral("((cls = 'S' AND kind = '6') OR (lvl = 1 AND place IN ('4', '6')))");
+using tv::data::KindSql;
+using tv::data::kItemClassSql;
+using tv::data::RowKind;
+
+// The statement rows a scan finds by row id and the statement query checks again: the sundry
+// items, and the rows of the first level in the places "4" and "6"; over the given columns.
+QString StatementRowCondition(const QString& cls, const QString& kind, const QString& lvl, const QString& place) {
+    return QStringLiteral("((%1 = %5 AND %2 = %6) OR (%3 = 1 AND %4 IN ('4', '6')))")
+        .arg(cls, kind, lvl, place, kItemClassSql, KindSql(RowKind::Sundry));
+}
 
 // What the scan needs to know of a row, as bits worked out by SQLite: an item row of class "S"
 // and its kind, and the statement rows (read later by row id).
@@ -33,19 +40,32 @@ enum RowBits {
     kStatementRow = 64,
 };
 
+// The RowBits of a row whose columns begin with `p`.
+QString RowBitsSql(const QString& p) {
+    QString kindBits;
+    const auto bit = [&kindBits](RowKind k, RowBits b) {
+        kindBits += QStringLiteral(" WHEN %1 THEN %2").arg(KindSql(k), QString::number(int(b)));
+    };
+    for (const RowKind k : tv::data::kDirectCostKinds) bit(k, kDirect);
+    bit(RowKind::PsWorkType, kPs);
+    bit(RowKind::Excluded, kExcluded);
+    return QStringLiteral("IFNULL(%1Class = %2, 0) | CASE %1Kind%3 ELSE 0 END | CASE WHEN %4 THEN %5 ELSE 0 END")
+        .arg(p, kItemClassSql, kindBits,
+             StatementRowCondition(p + QStringLiteral("Class"), p + QStringLiteral("Kind"), p + QStringLiteral("Level"),
+                                   p + QStringLiteral("SundryPos")),
+             QString::number(int(kStatementRow)));
+}
+
 // The bill rows of one table as the scan reads them; %1 source, %2 table, %3 prefix, %4 scope
-// column, %5 the condition.
+// column, %5 the condition, %6 the row bits.
 QString ScanRowsSql(bool item, const QString& where) {
+    const QString prefix = item ? QStringLiteral("AD_") : QStringLiteral("BD_");
     return QStringLiteral(
-               "SELECT %1, %4, IFNULL(%3Class = 'S', 0) | CASE %3Kind WHEN '0' THEN 2 WHEN '7' THEN 2 WHEN '4' THEN 4 "
-               "WHEN '5' THEN 8 ELSE 0 END | "
-               "CASE WHEN (%3Class = 'S' AND %3Kind = '6') OR (%3Level = 1 AND %3SundryPos IN ('4', '6')) "
-               "THEN 64 ELSE 0 END, "
+               "SELECT %1, %4, %6, "
                "IFNULL(%3SumPQty, 1), %3MCost, %3LCost, %3ECost, %3TCost, %3DetailCd, rowid FROM %2 WHERE %5")
         .arg(item ? QStringLiteral("1") : QStringLiteral("0"),
-             item ? QStringLiteral("Alternative_Detail") : QStringLiteral("Bid_Detail"),
-             item ? QStringLiteral("AD_") : QStringLiteral("BD_"),
-             item ? QStringLiteral("AM_Cd") : QStringLiteral("BP_Cd"), where);
+             item ? QStringLiteral("Alternative_Detail") : QStringLiteral("Bid_Detail"), prefix,
+             item ? QStringLiteral("AM_Cd") : QStringLiteral("BP_Cd"), where, RowBitsSql(prefix));
 }
 enum ScanColumn { kSrc, kScope, kBits, kQty, kMCost, kLCost, kECost, kTCost, kCode, kRowId };
 
@@ -148,7 +168,7 @@ s AS MATERIALIZED (
   SELECT AD_DetailCd, AD_Level, AD_Class, AD_Kind, AD_SundryPos, AD_Name, AD_Qty, AD_SumPQty, AD_TCost
   FROM Alternative_Detail WHERE rowid IN (SELECT value FROM json_each(:p_ItemRows))),
 k AS MATERIALIZED (SELECT * FROM s WHERE %2),
-r AS (SELECT * FROM k WHERE cls = 'S' AND kind = '6'),
+r AS (SELECT * FROM k WHERE cls = %3 AND kind = %4),
 t AS MATERIALIZED (SELECT i.*, i.sm + i.sl + i.se + i.sd + w.b4 AS nt, w.* FROM i, (SELECT
     EXACT_TOTAL(CASE WHEN place = '1' THEN ROUND(tc) END) AS r1,
     EXACT_TOTAL(CASE WHEN place = '2' THEN ROUND(tc) END) AS r2,
@@ -158,7 +178,10 @@ t AS MATERIALIZED (SELECT i.*, i.sm + i.sl + i.se + i.sd + w.b4 AS nt, w.* FROM 
     EXACT_TOTAL(CASE WHEN NOT place < '6' THEN ROUND(tc) END) AS ra6
   FROM r) AS w),
 )")
-        .arg(values.join(QStringLiteral(", ")), kStatementRowCondition);
+        .arg(values.join(QStringLiteral(", ")),
+             StatementRowCondition(QStringLiteral("cls"), QStringLiteral("kind"), QStringLiteral("lvl"),
+                                   QStringLiteral("place")),
+             kItemClassSql, KindSql(RowKind::Sundry));
 }
 
 void BindScan(tv::db::Query& q, const BillScan& scan) {

@@ -27,7 +27,7 @@ k AS (
   UNION ALL
   SELECT BD_DetailCd, ID_SundryPos, ID_Name, 0, ID_TCost FROM sd
   WHERE ID_Level = 1 AND ID_SundryPos IN ('1', '2', '3', '4', '5', '6') AND IFNULL(ID_Kind, '') <> %5),
-g AS (SELECT cd, MIN(place) AS place, MAX(name) AS name, TOTAL(ori) AS ori, TOTAL(sub) AS sub FROM k GROUP BY cd)
+g AS (SELECT cd, MIN(place) AS place, MAX(name) AS name, EXACT_TOTAL(ori) AS ori, EXACT_TOTAL(sub) AS sub FROM k GROUP BY cd)
 SELECT * FROM (
   SELECT CAST(n.QL_Num AS TEXT) AS qz_Pos, CAST(n.QL_Num AS TEXT) AS qz_Class, '1' AS qz_DetailCd, -1 AS qz_Ord,
          CASE n.QL_Num WHEN 1 THEN '직접재료비' WHEN 2 THEN '직접노무비' ELSE '산출경비' END AS qz_Name,
@@ -39,14 +39,14 @@ SELECT * FROM (
   UNION ALL
   SELECT CAST(n.QL_Num AS TEXT), CAST(n.QL_Num AS TEXT), 's', 9223372036854775807, '[소 계]',
          IFNULL((SELECT CASE n.QL_Num WHEN 1 THEN BD_MCost WHEN 2 THEN BD_LCost ELSE BD_ECost END FROM f), 0) +
-           (SELECT TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND BD_Kind = %1 AND BD_SundryPos = CAST(n.QL_Num AS TEXT)),
-         (SELECT TOTAL(ID_TCost) FROM sd WHERE ID_Level = 1 AND ID_Kind = %1 AND ID_SundryPos = CAST(n.QL_Num AS TEXT))
+           (SELECT EXACT_TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND BD_Kind = %1 AND BD_SundryPos = CAST(n.QL_Num AS TEXT)),
+         (SELECT EXACT_TOTAL(ID_TCost) FROM sd WHERE ID_Level = 1 AND ID_Kind = %1 AND ID_SundryPos = CAST(n.QL_Num AS TEXT))
   FROM n
   UNION ALL
   SELECT '3', '4', 's', 9223372036854775807, '[계]',
-         (SELECT TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND (BD_DetailCd = (SELECT BD_DetailCd FROM f)
+         (SELECT EXACT_TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND (BD_DetailCd = (SELECT BD_DetailCd FROM f)
                                             OR (BD_Kind = %1 AND BD_SundryPos < '4'))),
-         (SELECT TOTAL(ID_TCost) FROM sd WHERE (ID_Class = %3 AND ID_Kind = %4)
+         (SELECT EXACT_TOTAL(ID_TCost) FROM sd WHERE (ID_Class = %3 AND ID_Kind = %4)
                                             OR (ID_Level = 1 AND ID_Kind = %1 AND ID_SundryPos < '4'))
   UNION ALL
   SELECT '4', '5', CAST(cd AS TEXT), cd, name, ori, sub FROM g WHERE place = '4'
@@ -54,17 +54,17 @@ SELECT * FROM (
   SELECT '5', '6', CAST(cd AS TEXT), cd, name, ori, sub FROM g WHERE place = '5'
   UNION ALL
   SELECT '6', '6', 's', 9223372036854775807, '[총합계]',
-         (SELECT TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND (BD_DetailCd = (SELECT BD_DetailCd FROM f)
+         (SELECT EXACT_TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND (BD_DetailCd = (SELECT BD_DetailCd FROM f)
                                             OR (BD_Kind IN %2 AND BD_SundryPos < '6'))),
-         (SELECT TOTAL(ID_TCost) FROM sd WHERE (ID_Class = %3 AND ID_Kind = %4)
+         (SELECT EXACT_TOTAL(ID_TCost) FROM sd WHERE (ID_Class = %3 AND ID_Kind = %4)
                                             OR (ID_Level = 1 AND ID_Kind IN %2 AND ID_SundryPos < '6'))
   UNION ALL
   SELECT '7', '7', CAST(cd AS TEXT), cd, name, ori, sub FROM g WHERE place = '6'
   UNION ALL
   SELECT '7', '8', 's', 9223372036854775807, '[도급비계]',
-         (SELECT TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND (BD_DetailCd = (SELECT BD_DetailCd FROM f)
+         (SELECT EXACT_TOTAL(BD_TCost) FROM p WHERE BD_Level = 1 AND (BD_DetailCd = (SELECT BD_DetailCd FROM f)
                                             OR BD_Kind IN %2)),
-         (SELECT TOTAL(ID_TCost) FROM sd WHERE (ID_Class = %3 AND ID_Kind = %4)
+         (SELECT EXACT_TOTAL(ID_TCost) FROM sd WHERE (ID_Class = %3 AND ID_Kind = %4)
                                             OR (ID_Level = 1 AND ID_Kind IN %2))
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd

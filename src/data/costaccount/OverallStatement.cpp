@@ -51,7 +51,7 @@ SELECT * FROM (
   SELECT '8', '8', 's', 9223372036854775807, '[도급비계]', t.nt + t.ra4 + t.ps + t.ex + t.ra6, '' FROM t
   UNION ALL
   SELECT '9', '9', '_', 9223372036854775807, '[도급자설치 관급자재대(부가가치세별도)]',
-         (SELECT TOTAL(BP_GovSupp) FROM Bid_Part WHERE v.view = 0 OR BP_AlterYN = 'N'), ''
+         (SELECT EXACT_TOTAL(BP_GovSupp) FROM Bid_Part WHERE v.view = 0 OR BP_AlterYN = 'N'), ''
   FROM v WHERE v.view <> 2
 )
 ORDER BY qz_Pos, qz_Class, qz_Ord, qz_DetailCd

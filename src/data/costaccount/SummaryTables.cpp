@@ -11,12 +11,14 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 using tv::data::KindSql;
 using tv::data::kItemClassSql;
 using tv::data::kPsAndExcludedKinds;
 using tv::data::kRolledUpItemKinds;
+using tv::data::RowKind;
 
 namespace tv::costaccount {
 
@@ -98,7 +100,7 @@ QString WeightedSumsSql(bool parts, bool items) {
             sums << QStringLiteral("EXACT_TOTAL(%1%2Cost * IFNULL(%1SumPQty, 1)) AS %3")
                         .arg(QLatin1String(p), QLatin1String(c), QString(QLatin1Char(c[0])).toLower());
         return QStringLiteral(
-                   "SELECT %1 AS src, %3 AS cd, '0' AS kind, %5 FROM %2 "
+                   "SELECT %1 AS src, %3 AS cd, %10 AS kind, %5 FROM %2 "
                    "WHERE %4Class = %7 AND %8 %6 GROUP BY %3 "
                    "UNION ALL "
                    "SELECT %1, %3, %4Kind, %5 FROM %2 NOT INDEXED "
@@ -106,7 +108,8 @@ QString WeightedSumsSql(bool parts, bool items) {
             .arg(QLatin1String(src), QLatin1String(table), QLatin1String(key), QLatin1String(p),
                  sums.join(QStringLiteral(", ")), on ? QString() : QStringLiteral("AND 0"), kItemClassSql,
                  KindAmongSql(QLatin1String(p) + QStringLiteral("Kind"), kRolledUpItemKinds),
-                 KindAmongSql(QLatin1String(p) + QStringLiteral("Kind"), kPsAndExcludedKinds));
+                 KindAmongSql(QLatin1String(p) + QStringLiteral("Kind"), kPsAndExcludedKinds))
+            .arg(KindSql(RowKind::Work));
     };
     return source("0", "Bid_Detail", "BP_Cd", "BD_", parts) + QStringLiteral(" UNION ALL ") +
            source("1", "Alternative_Detail", "AM_Cd", "AD_", items);
@@ -125,28 +128,28 @@ QString OverallSql(const QString& sums, const QString& partFilter, bool withPart
                      "SELECT '1' AS qz_Order, %1 AS qz_Sort, %2 AS qz_Class, %3 AS qz_PartName, 0 AS qz_Level, "
                      "%4 AS qz_Name, '' AS qz_Size, '1' AS qz_Qty, '식' AS qz_Unit, "
                      "v.m AS qz_MCost, v.l AS qz_LCost, v.e AS qz_ECost, v.t AS qz_TCost, '' AS qz_Memo "
-                     "FROM v JOIN Bid_Part P ON P.BP_Cd = v.cd WHERE v.src = 0 AND v.kind = '0'")
+                     "FROM v JOIN Bid_Part P ON P.BP_Cd = v.cd WHERE v.src = 0 AND v.kind = %5")
                      .arg(sortByCode ? QStringLiteral("P.BP_Cd") : QStringLiteral("0"),
                           classColumns
                               ? QStringLiteral("CASE WHEN P.BP_AlterYN = 'N' THEN '원안부분' ELSE '대안부분' END")
                               : QStringLiteral("''"),
                           classColumns ? FieldNameSql(QStringLiteral("P.BP_PartCd")) : QStringLiteral("''"),
-                          classColumns ? QStringLiteral("P.BP_Name") : FieldNameSql(QStringLiteral("P.BP_PartCd")));
+                          classColumns ? QStringLiteral("P.BP_Name") : FieldNameSql(QStringLiteral("P.BP_PartCd")),
+                          KindSql(RowKind::Work));
     if (withItems)
-        parts
-            << QStringLiteral(
-                   "SELECT '1' AS qz_Order, 0 AS qz_Sort, '대안공종' AS qz_Class, %1 AS qz_PartName, 0 AS qz_Level, "
-                   "M.AM_Name AS qz_Name, '' AS qz_Size, '1' AS qz_Qty, '식' AS qz_Unit, v.m, v.l, v.e, v.t, "
-                   "'' AS qz_Memo FROM v JOIN Alternative_Master M ON M.AM_Cd = v.cd WHERE v.src = 1 AND v.kind = '0'")
-                   .arg(FieldNameSql(QStringLiteral("M.AM_PartCd")));
+        parts << QStringLiteral(
+                     "SELECT '1' AS qz_Order, 0 AS qz_Sort, '대안공종' AS qz_Class, %1 AS qz_PartName, 0 AS qz_Level, "
+                     "M.AM_Name AS qz_Name, '' AS qz_Size, '1' AS qz_Qty, '식' AS qz_Unit, v.m, v.l, v.e, v.t, "
+                     "'' AS qz_Memo FROM v JOIN Alternative_Master M ON M.AM_Cd = v.cd WHERE v.src = 1 AND v.kind = %2")
+                     .arg(FieldNameSql(QStringLiteral("M.AM_PartCd")), KindSql(RowKind::Work));
     parts << QStringLiteral("SELECT '2', 0, '', '', 0, '계', '', '', '', 0, 0, 0, 0, ''");  // summed as read
     parts << kSeparatorsSql;
-    for (const auto& [order, name] :
-         {std::pair{QStringLiteral("4"), kPsRowName}, std::pair{QStringLiteral("5"), kExcludedRowName}})
+    for (const auto& [order, name, kind] : {std::tuple{QStringLiteral("4"), kPsRowName, RowKind::PsWorkType},
+                                            std::tuple{QStringLiteral("5"), kExcludedRowName, RowKind::Excluded}})
         parts << QStringLiteral(
                      "SELECT '%1', 0, '', '', 0, '%2', '', '1', '식', m, l, e, t, '' FROM "
-                     "(SELECT COUNT(*) AS n, %3 FROM v WHERE v.kind = '%1') WHERE n > 0")
-                     .arg(order, name, total);
+                     "(SELECT COUNT(*) AS n, %3 FROM v WHERE v.kind = %4) WHERE n > 0")
+                     .arg(order, name, total, KindSql(kind));
     // w holds the sums of the bill; v those of the parts and items that exist and pass the filter.
     return QStringLiteral(
                "WITH w AS MATERIALIZED (%1), "

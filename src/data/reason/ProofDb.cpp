@@ -3,6 +3,7 @@
 #include "data/BidPasswords.h"
 #include "data/OpenBid.h"
 #include "data/SchemaCheck.h"
+#include "data/reason/ReasonStore.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
@@ -225,7 +226,7 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
     try {
         bool ok = false;
         const int emCd = bid.EmCd.trimmed().toInt(&ok);
-        if (!ok) throw tv::db::DbError("입찰 정보의 공사 구분(EmCd)이 숫자가 아닙니다.");
+        if (!ok) throw ReasonError(QStringLiteral("입찰 정보의 공사 구분(EmCd)이 숫자가 아닙니다."));
         tv::db::Transaction transaction(dm.ADOConn2);
         Query& proof = dm.AdQry_Proof;
         proof.SetSQL(

@@ -13,11 +13,10 @@ namespace tv::grid {
 struct GridModel::CellAttrs {
     int col = 0;
     QColor background;
-    QColor fontColor;
     Qt::Alignment alignment;
     bool bold = false;
     qint8 check = -1;  // -1 no box, 0 clear, 1 ticked
-    bool empty() const { return !background.isValid() && !fontColor.isValid() && !alignment && !bold && check < 0; }
+    bool empty() const { return !background.isValid() && !alignment && !bold && check < 0; }
 };
 
 // One row: `buf` holds `n` cell end offsets (32 bits in two QChars each) followed by the cell
@@ -161,13 +160,6 @@ void GridModel::setColumnFixed(int col, bool fixed) {
 
 bool GridModel::isFixedColumn(int col) const {
     return col >= 0 && col < int(columns_.size()) && (col < fixedCols_ || columns_[col].fixed);
-}
-
-void GridModel::setColumnColor(int col, const QColor& color) {
-    if (col < 0 || col >= int(columns_.size())) return;
-    columns_[col].color = color;
-    if (updateDepth_ == 0 && !rows_.empty())
-        emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::BackgroundRole});
 }
 
 int GridModel::widestFigure(int col) const {
@@ -467,14 +459,6 @@ void GridModel::setCellColor(int col, int row, const QColor& color) {
     cellChanged(col, row);
 }
 
-void GridModel::setCellFontColor(int col, int row, const QColor& color) {
-    CellAttrs* a = attrs(col, row, color.isValid());
-    if (!a || a->fontColor == color) return;
-    a->fontColor = color;
-    dropEmptyAttrs(col, row);
-    cellChanged(col, row);
-}
-
 void GridModel::setCellBold(int col, int row, bool bold) {
     CellAttrs* a = attrs(col, row, bold);
     if (!a || a->bold == bold) return;
@@ -505,7 +489,6 @@ CellStyle GridModel::cellStyle(int col, int row) const {
     s.alignment = row == 0 ? headerAlignment_ : spec.alignment;
     if (const CellAttrs* a = attrs(col, row)) {
         if (a->background.isValid()) s.background = a->background;
-        if (a->fontColor.isValid()) s.fontColor = a->fontColor;
         if (a->alignment) s.alignment = a->alignment;
         s.bold = a->bold;
     }

@@ -114,7 +114,6 @@ public:
     void hideColumn(int col);            // marks the column fixed and gives it width 0
     void setColumnFixed(int col, bool fixed);
     bool isFixedColumn(int col) const;  // one of the first fixedColumns() or marked
-    void setColumnColor(int col, const QColor& color);
     bool isNumberColumn(int col) const { return column(col).kind == ColumnKind::Number; }
     // The widest figure below the heading row of a number column (0 for other columns), as
     // the figure measure answers. Kept as cells are written; after rows are removed or emptied it is
@@ -159,7 +158,6 @@ public:
 
     // ---- looks ---------------------------------------------------------------------------
     void setCellColor(int col, int row, const QColor& color);  // invalid: the column's colour
-    void setCellFontColor(int col, int row, const QColor& color);
     void setCellBold(int col, int row, bool bold);
     void setCellAlignment(int col, int row, Qt::Alignment alignment);  // 0: the column's
     void setHeaderAlignment(Qt::Alignment alignment);                  // row 0; centred by default
