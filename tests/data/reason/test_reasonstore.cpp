@@ -343,7 +343,7 @@ TEST(ReasonStore, FailedSecondCommitKeepsTheChangeAndRebuildsTheCopies) {
             EXPECT_TRUE(c.behind);
             EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
                 QStringLiteral("변경 내용은 사유서 파일에 저장되었습니다. 입찰 파일의 사본은 저장하지 못하여 "
-                               "다음에 공사를 열 때 사유서 파일에 맞춰집니다.\r(")))
+                               "다음에 공사를 열 때 사유서 파일에 맞춰집니다.\r입찰 자료")))
                 << e.what();
         }
         sqlite3_commit_hook(bid.dm.ADOConn.Handle(), nullptr, nullptr);
