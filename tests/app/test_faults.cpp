@@ -17,6 +17,7 @@
 #include <sys/types.h>
 #include <csignal>
 
+#include "LibraryText.h"
 #include "data/BidPasswords.h"
 #include "data/ErrorText.h"
 #include "data/u_SysLib.h"
@@ -360,8 +361,9 @@ TEST_F(FaultTest, MissingBillTableWarnsAndEndsTheRoadWithTheBidOpen) {
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Warning);
     EXPECT_EQ(messages.shown[0].text, AsShown(kMsgDamagedTables));
     EXPECT_EQ(messages.shown[1].kind, MsgKind::Error);
-    EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("Bid_Detail"), Qt::CaseInsensitive))
+    EXPECT_TRUE(messages.shown[1].text.startsWith(QStringLiteral("Error : 입찰 자료")))
         << messages.shown[1].text.toStdString();
+    EXPECT_EQ(tv::test::EnglishWordIn(messages.shown[1].text), QString()) << messages.shown[1].text.toStdString();
     EXPECT_TRUE(w.BidConnected());
     EXPECT_EQ(w.BidFilePath(), bid);
     EXPECT_TRUE(w.isEnabled());

@@ -3,7 +3,7 @@
 // (SQLite's, libzip's, zlib's, libxlsxwriter's, the system's and Qt's file errors) holds English
 // words in lower case ("database is locked", "Not a zip archive", "No such file or directory");
 // the program's words hold none, its Latin names being capitalised ("File>>Bid_Data", "*.BID",
-// "Error : "). The paths a message names are left out of the look.
+// "Error : "). The paths a message names and file extensions (".xlsx") are left out of the look.
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -11,10 +11,10 @@
 
 namespace tv::test {
 
-// The first English word of `message` outside its paths, empty when there is none.
+// The first English word of `message` outside its paths and extensions, empty when there is none.
 inline QString EnglishWordIn(QString message) {
     static const QRegularExpression path(QStringLiteral("[/\\\\][^\\s()]*"));
-    static const QRegularExpression word(QStringLiteral("(?<![A-Za-z_])[a-z]{3,}(?![A-Za-z_])"));
+    static const QRegularExpression word(QStringLiteral("(?<![A-Za-z_.])[a-z]{3,}(?![A-Za-z_])"));
     message.remove(path);
     return word.match(message).captured();
 }
