@@ -17,7 +17,9 @@ QString SystemErrorWords(int code) {
         case EPERM:
             return QStringLiteral("권한이 없습니다");
         case ENOSPC:
+#ifdef EDQUOT
         case EDQUOT:
+#endif
         case EFBIG:
             return QStringLiteral("디스크 공간이 부족합니다");
         case EROFS:
@@ -31,7 +33,9 @@ QString SystemErrorWords(int code) {
         case EEXIST:
             return QStringLiteral("같은 이름이 이미 있습니다");
         case EBUSY:
+#ifdef ETXTBSY
         case ETXTBSY:
+#endif
             return QStringLiteral("다른 프로그램이 사용하고 있습니다");
         case EXDEV:
             return QStringLiteral("다른 디스크로는 옮길 수 없습니다");
