@@ -1,6 +1,7 @@
 #include "data/BidArchive.h"
 
 #include "data/BidPasswords.h"
+#include "data/ErrorText.h"
 #include "platform/archive/PasswordZip.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -153,13 +154,14 @@ bool FoldWal(const QString& dbFile, QString* why) {
         c.Close();
         return true;
     } catch (const tv::db::DbError& e) {
-        *why = QStringLiteral("작업 중인 입찰 자료를 다른 작업이 아직 사용하고 있어 정리하지 못했습니다.\r(") +
-               QString::fromUtf8(e.what()) + QLatin1Char(')');
+        *why = tv::data::IsHeldFailure(e)
+                   ? QStringLiteral("작업 중인 입찰 자료를 다른 작업이 아직 사용하고 있어 정리하지 못했습니다.")
+                   : QStringLiteral("작업 중인 입찰 자료를 정리하지 못했습니다.\r") + tv::data::CauseWords(e);
         return false;
     }
 }
 
-// A bid file that could not be written, the archive layer's text after the words.
+// A bid file that could not be written, the archive layer's cause after the words.
 QString WriteFailureText(const QString& why) {
     return QStringLiteral(
                "입찰 파일을 쓰지 못했습니다. 디스크 공간과 입찰 파일이 있는 폴더의 쓰기 권한을 확인하십시오.\r(") +
@@ -188,7 +190,7 @@ private:
     ArchiveProgress* p_;
 };
 
-// Why an unpacking failed, in the user's words, the archive layer's text after them.
+// Why an unpacking failed, in the user's words, the archive layer's cause after them.
 QString CauseOf(const tv::archive::ExtractOutcome& outcome) {
     using tv::archive::ExtractResult;
     QString words;

@@ -2,6 +2,7 @@
 
 #include "data/RuleError.h"
 #include "platform/db/DbError.h"
+#include "platform/text/FailureWords.h"
 
 #include <new>
 
@@ -33,12 +34,10 @@ QString Words(const tv::db::DbError& error) {
     return QStringLiteral("입찰 자료를 처리하지 못했습니다.");
 }
 
-// `words`, then the library's own text on a line of its own (a held database is all said in
-// the words).
+// `words`; the library's own text goes to the log.
 QString WithDetail(const QString& words, const std::exception& error) {
-    const QString detail = QString::fromUtf8(error.what());
-    if (detail.isEmpty() || IsHeldFailure(error)) return words;
-    return words + QStringLiteral("\r(") + detail + QLatin1Char(')');
+    tv::text::LogLibraryText(words, QString::fromUtf8(error.what()));
+    return words;
 }
 
 }  // namespace
@@ -55,17 +54,17 @@ QString FailureText(const std::exception& error, const QString& lead) {
     }
     if (const auto* rule = dynamic_cast<const RuleError*>(&error)) return lead + rule->Text();
     if (dynamic_cast<const std::bad_alloc*>(&error)) return lead + CauseWords(error);
-    // A library's failure: its own text follows the program's words.
+    // A library's failure: its own text goes to the log.
     return lead + WithDetail(QStringLiteral("작업을 처리하지 못했습니다."), error);
 }
 
 QString ErrorText(const std::exception& error) { return FailureText(error, ErrorLead()); }
 
 QString CauseWords(const std::exception& error) {
-    if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) return Words(*db);
+    if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) return WithDetail(Words(*db), *db);
     if (const auto* rule = dynamic_cast<const RuleError*>(&error)) return rule->Text();
     if (dynamic_cast<const std::bad_alloc*>(&error)) return QStringLiteral("메모리가 부족하여 처리하지 못했습니다.");
-    return QStringLiteral("작업을 처리하지 못했습니다.");
+    return WithDetail(QStringLiteral("작업을 처리하지 못했습니다."), error);
 }
 
 bool IsHeldFailure(const std::exception& error) {

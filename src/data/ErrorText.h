@@ -1,7 +1,7 @@
 #pragma once
-// How the program words a failure for its boxes: database errors in the program's words, with
-// the database's own text after them for support; any other failure by its text after a lead.
-// The one place that writes the lead "Error : ".
+// How the program words a failure for its boxes: database and library errors in the program's
+// words, their own texts in the log (category "tenvora.library"); a rule's failure by its text
+// after a lead. The one place that writes the lead "Error : ".
 #include <QString>
 #include <exception>
 
@@ -13,15 +13,15 @@ namespace tv::data {
 
 // "Error : ", the lead of a failure's text.
 QString ErrorLead();
-// "Error : " + what went wrong in the program's words, then the database's text on a line of its own.
+// "Error : " + what went wrong in the program's words (the database's text is logged).
 QString DbErrorText(const tv::db::DbError& error);
 // Any failure (a rule's tv::data::RuleError, whose text is in the user's words) by its text
 // after `lead`; a database error by DbErrorText when the lead is empty or "Error : ".
 QString FailureText(const std::exception& error, const QString& lead = {});
 // FailureText led by "Error : ".
 QString ErrorText(const std::exception& error);
-// What went wrong in the program's words, without a lead and without a library's own text: a
-// rule's text, a database failure by its kind, anything else in general words.
+// What went wrong in the program's words, without a lead and without a library's own text (that
+// is logged): a rule's text, a database failure by its kind, anything else in general words.
 QString CauseWords(const std::exception& error);
 
 // A database failure because another program or task holds the database: nothing was written,

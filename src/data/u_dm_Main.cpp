@@ -2,6 +2,7 @@
 
 #include "data/BidDetailStore.h"
 #include "data/BidPasswords.h"
+#include "data/ErrorText.h"
 #include "platform/db/DbError.h"
 
 Tdm_Main::Tdm_Main()
@@ -30,7 +31,7 @@ bool Tdm_Main::OpenProofDatabase(const QString& path, QString* error) {
         ADOConn2.Open(path, tv::data::BidDatabasePassword());
         return true;
     } catch (const tv::db::DbError& e) {
-        if (error) *error = QString::fromUtf8(e.what());
+        if (error) *error = tv::data::CauseWords(e);
         return false;
     }
 }

@@ -18,8 +18,10 @@
 #include <sys/types.h>
 #include <csignal>
 
+#include "LibraryText.h"
 #include "data/BidPasswords.h"
 #include "data/BidSchema.h"
+#include "data/ErrorText.h"
 #include "data/u_SysLib.h"
 #include "platform/archive/PasswordZip.h"
 #include "platform/db/DbError.h"
@@ -67,7 +69,7 @@ TEST_F(FaultTest, ProofDatabaseThatDoesNotConnectAgainIsReported) {
         tv::db::Connection gone;
         gone.Open(proof);
     } catch (const tv::db::DbError& e) {
-        databaseText = QString::fromUtf8(e.what());
+        databaseText = tv::data::CauseWords(e);
     }
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back().kind, MsgKind::Error);

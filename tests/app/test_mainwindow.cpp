@@ -355,7 +355,7 @@ TEST_F(MainWindowTest, ModalCommandsRunTheirWindowOwnedByTheMainWindow) {
     for (const auto& dialog : dialogs) EXPECT_FALSE(dialog);  // freed after it ran
 }
 
-// A database error in the program's words, with the database's text after them.
+// A database error in the program's words, without the database's own text.
 TEST_F(MainWindowTest, ErrorInACommandIsReportedAndTheProgramGoesOn) {
     const struct {
         std::function<void()> fail;
@@ -363,8 +363,7 @@ TEST_F(MainWindowTest, ErrorInACommandIsReportedAndTheProgramGoesOn) {
     } cases[] = {
         {[] { throw tv::data::RuleError("no database"); }, "no database"},
         {[] { throw tv::db::DbError("disk I/O error", 10 /* SQLITE_IOERR */); },
-         "Error : 입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오.\n(disk I/O "
-         "error)"},
+         "Error : 입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported.toStdString());

@@ -2,6 +2,7 @@
 // shows when it opens, moving through parts, tree nodes and pages, the status line, the tool
 // buttons per page, the find dialog and the prints.
 #include "BillWindowFixture.h"
+#include "LibraryText.h"
 #include "MessageCapture.h"
 #include "app/u_frm_Main.h"
 #include "bill/rpt_qrpt_FirstPage.h"
@@ -342,7 +343,8 @@ TEST(BillWindow, FailedPartLoadShowsTheErrorAndLeavesTheWindowUsable) {
     ClickCell(*w->advcg_BidPart, "BP_Name", 2);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Error);
-    EXPECT_TRUE(boxes.shown[0].text.contains("Bid_Detail")) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains("입찰 자료를 처리하지 못했습니다.")) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(tv::test::EnglishWordIn(boxes.shown[0].text), QString()) << boxes.shown[0].text.toStdString();
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_FALSE(top->isVisible() && top->inherits("Tfrm_Progress"));
     EXPECT_TRUE(w->isEnabled());

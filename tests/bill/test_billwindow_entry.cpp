@@ -8,6 +8,7 @@
 #include "HeldDatabase.h"
 #include "MessageCapture.h"
 
+#include "LibraryText.h"
 #include "Waits.h"
 #include "data/ErrorText.h"
 #include "data/u_SysLib.h"
@@ -322,7 +323,8 @@ TEST(BillWindowEntry, FailedStoreChangesNothing) {
     EnterPrice(*w, "철근", "qz_MPrice", "1001.5");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.startsWith("Error : ")) << boxes.shown[0].text.toStdString();
-    EXPECT_TRUE(boxes.shown[0].text.contains("refused"));
+    EXPECT_TRUE(boxes.shown[0].text.contains("저장하지 못했습니다.")) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(tv::test::EnglishWordIn(boxes.shown[0].text), QString()) << boxes.shown[0].text.toStdString();
     ExpectStored(bid.Values("철근"), rebar, "철근");
     ExpectStored(bid.Values("세부"), sub, "세부");
     EXPECT_EQ(Cell(*w, "qz_MPrice", "철근"), "900");

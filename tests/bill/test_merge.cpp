@@ -456,7 +456,7 @@ TEST_F(MergeFixture, HostileOlderBidsLeaveOutWhatTheOpeningRefuses) {
          "SELECT i + 1 FROM n) SELECT D.* FROM n, D;",
          -1, "뷰(view)"},
         {"a missing column", "ALTER TABLE Bid_Detail DROP COLUMN BD_Memo", -1,
-         "내역(Bid_Detail)을 읽을 수 없습니다.\n(no such column: BD_Memo"},
+         "내역(Bid_Detail)을 읽을 수 없습니다.\n입찰 자료를 처리하지 못했습니다."},
         {"no parts", "DELETE FROM Bid_Part", -1, "부분(Bid_Part)이 하나도 없습니다."},
         {"no part table", "DROP TABLE Bid_Part", -1, "부분(Bid_Part)을 읽을 수 없습니다."},
         {"a truncated archive", nullptr, -1, "입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.", false,

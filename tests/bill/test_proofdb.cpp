@@ -370,10 +370,9 @@ TEST_F(ProofFixture, LockedOrUnreadableFileIsLeftAlone) {
         EXPECT_EQ(PrepareProofDatabase(**bid, kProofTemplateVer5, user), ProofReady::Ready);
         sqlite3_close(other);
         ASSERT_EQ(asked.size(), 1);
-        EXPECT_TRUE(asked[0].startsWith("(" + pbd +
-                                        ") 사유서 파일을 다른 프로그램이 사용하고 있어 열 수 없습니다.\r"
-                                        "다시 시도하시겠습니까?\r("))
-            << asked[0].toStdString();
+        EXPECT_EQ(asked[0], "(" + pbd +
+                                ") 사유서 파일을 다른 프로그램이 사용하고 있어 열 수 없습니다.\r"
+                                "다시 시도하시겠습니까?");
         EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers), QStringList{"9|1|200|1|파일 사유||"});
         EXPECT_EQ(Rows(bid->dm.ADOConn2, "SELECT CoRegNo FROM Bid_BasicInfo"), QStringList{"1234567890"});
         EXPECT_TRUE(KeptFiles(pbd).isEmpty());

@@ -1,6 +1,7 @@
 // The summary windows' wiring: what activation builds and resets, the view choices, the part
 // list, the level list, the incidental view and the choice of the printout. The tables' sums are
 // tested on the statements (tests/data/costaccount).
+#include "LibraryText.h"
 #include "SummaryWindowFixture.h"
 #include "app/u_frm_Main.h"
 #include "costaccount/rpt_qrpt_BidTotal.h"
@@ -129,7 +130,9 @@ TEST(BidTotalWindow, AFailingStatementIsReportedAndTheWindowStays) {
     BidTotalWindow* w = host.Open(QStringLiteral("Tfrm_BidTotal"), *bid);
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Error : "))) << boxes.shown[0].text.toStdString();
-    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("QZ_Loop")));
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("입찰 자료를 처리하지 못했습니다.")))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(tv::test::EnglishWordIn(boxes.shown[0].text), QString()) << boxes.shown[0].text.toStdString();
     EXPECT_TRUE(w->isVisible());
 }
 

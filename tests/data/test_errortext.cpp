@@ -1,8 +1,9 @@
-// Database failures reach the user in the program's words, with the database's text kept.
+// Database failures reach the user in the program's words; the database's own text stays out.
 #include "data/ErrorText.h"
 #include "data/RuleError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "support/LibraryText.h"
 #include "support/SampleBid.h"
 
 #include <gtest/gtest.h>
@@ -54,30 +55,37 @@ TEST(ErrorText, RealDatabaseFailuresInTheProgramsWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const tv::test::LogCapture log;
         const QString text = FailureOf(c.work, path);
         EXPECT_TRUE(text.startsWith(QStringLiteral("Error : ") + c.words)) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.detail)) << text.toStdString();
+        EXPECT_FALSE(text.contains(c.detail)) << text.toStdString();
+        EXPECT_TRUE(log.Text().contains(c.detail)) << log.Text().toStdString();
+        EXPECT_EQ(tv::test::EnglishWordIn(text), QString()) << text.toStdString();
     }
 }
 
-// A rule's failure keeps its words; every other failure is worded in Korean, a library's own
-// text only after the program's words.
+// A rule's failure keeps its words; every other failure is worded in Korean, without a library's
+// own text.
 TEST(ErrorText, OtherFailuresInTheProgramsWords) {
     const tv::data::RuleError rule("엑셀 파일을 읽지 못했습니다.");
     EXPECT_EQ(tv::data::FailureText(rule), QStringLiteral("엑셀 파일을 읽지 못했습니다."));
     EXPECT_EQ(tv::data::ErrorText(rule), QStringLiteral("Error : 엑셀 파일을 읽지 못했습니다."));
     EXPECT_EQ(tv::data::ErrorText(std::bad_alloc()), QStringLiteral("Error : 메모리가 부족하여 처리하지 못했습니다."));
     EXPECT_EQ(tv::data::FailureText(std::out_of_range("no report element x")),
-              QStringLiteral("작업을 처리하지 못했습니다.\r(no report element x)"));
+              QStringLiteral("작업을 처리하지 못했습니다."));
+    EXPECT_EQ(tv::data::CauseWords(std::out_of_range("no report element x")),
+              QStringLiteral("작업을 처리하지 못했습니다."));
     // Extended codes are read by their kind: a failed write is a disk problem.
     const tv::db::DbError write("disk I/O error", 778 /* SQLITE_IOERR_WRITE */);
     EXPECT_TRUE(tv::data::ErrorText(write).startsWith(QStringLiteral("Error : 입찰 자료를 디스크에")));
-    // A command's own lead is followed by the program's words, then the database's text.
+    // A command's own lead is followed by the program's words.
     const tv::db::DbError full("database or disk is full", 13 /* SQLITE_FULL */);
     EXPECT_EQ(
         tv::data::FailureText(full, QStringLiteral("저장도중 오류가 발생하였습니다.")),
         QStringLiteral("저장도중 오류가 발생하였습니다.입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 "
-                       "작업 폴더를 확인하십시오.\r(database or disk is full)"));
+                       "작업 폴더를 확인하십시오."));
+    EXPECT_EQ(tv::data::CauseWords(full),
+              QStringLiteral("입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오."));
 }
 
 // A held database is all said in the program's words (no English under them); it, and only it,

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <functional>
 
+#include "LibraryText.h"
 #include "MessageCapture.h"
 
 using tv::grid::GridView;
@@ -269,7 +270,9 @@ TEST(BidInfoDialog, DatabaseFailureRollsBackAndKeepsTheDialogOpen) {
     dlg.sbtn_Close->click();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Error);
-    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("저장하지 못했습니다.")))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(tv::test::EnglishWordIn(boxes.shown[0].text), QString()) << boxes.shown[0].text.toStdString();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BI_CoName FROM Bid_Info")), QString());
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT BP_MakerName FROM Bid_Part WHERE BP_Cd = 1")), QStringLiteral("작성1"));

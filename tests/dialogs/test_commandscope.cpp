@@ -32,7 +32,7 @@ struct FailureCase {
 TEST(CommandScope, WordsEachFailureInOneErrorBox) {
     const QString db = QStringLiteral(
         "Error : 입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 "
-        "폴더를 확인하십시오.\n(disk I/O error)");
+        "폴더를 확인하십시오.");
     const FailureCase cases[] = {
         {"ran through", [] {}, QStringLiteral("Error : "), {}},
         {"rule led", [] { throw tv::data::RuleError(QStringLiteral("선택된 하도급이 없습니다.")); },

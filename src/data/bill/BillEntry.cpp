@@ -60,7 +60,8 @@ EntryResult PriceEntry::Commit(GridModel& grid, int col, int row, const QString&
     const QString text = NormalizeEntry(v_, column, entry);
     CellJournal journal;
     try {
-        if (page != kPartPage && page != kTreePage) throw BillError(QStringLiteral("no bill page"));
+        if (page != kPartPage && page != kTreePage)
+            throw BillError(QStringLiteral("내역 화면이 아닌 곳에서는 단가를 입력할 수 없습니다."));
         const bool split = IsSplitPriceColumn(column);
         if (split) {
             if (v_.entry.storesAllThreeSplit) {

@@ -346,7 +346,7 @@ QString ReadDetailsFromExcel(const wb::Reader& reader, std::vector<ImportRow>& r
         }
         rows = std::move(read);
     } catch (const std::exception& e) {
-        return kReadProblem + QStringLiteral("\r오류내용 : ") + QString::fromUtf8(e.what());
+        return kReadProblem + QStringLiteral("\r오류내용 : ") + tv::data::CauseWords(e);
     }
     return {};
 }

@@ -267,7 +267,7 @@ QString MergeSource::Check(const MergeGeneration& g) {
     try {
         parts = LoadMergeParts(Query);
     } catch (const tv::db::DbError& e) {
-        return QStringLiteral("부분(Bid_Part)을 읽을 수 없습니다.\n(") + QString::fromUtf8(e.what()) + u')';
+        return QStringLiteral("부분(Bid_Part)을 읽을 수 없습니다.\n") + tv::data::CauseWords(e);
     }
     if (parts.empty()) return QStringLiteral("부분(Bid_Part)이 하나도 없습니다.");
     try {
@@ -286,7 +286,7 @@ QString MergeSource::Check(const MergeGeneration& g) {
         tv::data::VisitRowFaults(Connection, QLatin1String(tv::data::kTblBidDetail), leave);
         tv::data::VisitItemCostFaults(Connection, leave);
     } catch (const tv::db::DbError& e) {
-        return QStringLiteral("내역(Bid_Detail)을 읽을 수 없습니다.\n(") + QString::fromUtf8(e.what()) + u')';
+        return QStringLiteral("내역(Bid_Detail)을 읽을 수 없습니다.\n") + tv::data::CauseWords(e);
     }
     return {};
 }
@@ -331,7 +331,7 @@ MergeSource::OpenResult MergeSource::Open(const QString& bidFile, const MergeGen
             Connection.Open(db);
             cause = Check(g);
         } catch (const tv::db::DbError& e) {
-            cause = QStringLiteral("입찰 자료를 읽을 수 없습니다.\n(") + QString::fromUtf8(e.what()) + u')';
+            cause = QStringLiteral("입찰 자료를 읽을 수 없습니다.\n") + tv::data::CauseWords(e);
         }
         connected = cause.isEmpty();
         if (!connected) {

@@ -463,7 +463,10 @@ void CostStatement::SetScope(qint64 code, bool item) {
 void CostStatement::Load(bool write) {
     bool ok = scope_ != 0;
     const qint64 part = ok ? scope_ : info_.MainBP_Cd.trimmed().toLongLong(&ok);
-    if (!ok) throw CostAccountError("BI_MainBP_Cd is no whole number: " + info_.MainBP_Cd.toStdString());
+    if (!ok)
+        throw CostAccountError(
+            QStringLiteral("입찰 정보의 주공종 부분 코드(BI_MainBP_Cd) \"%1\"이(가) 정수가 아닙니다.")
+                .arg(info_.MainBP_Cd));
     mainPart_ = part;
     sums_ = {};
     if (!inOperation_ || context_.mainPart != part || context_.item != itemScope_) {
@@ -799,7 +802,7 @@ tv::data::EntryResult CostStatement::ValidateEnteredAmount(int row, const QStrin
 }
 
 QString CostStatement::CommitAmount(int row, long double amount) {
-    if (!CanEdit(row)) throw CostAccountError("this row takes no typed amount");
+    if (!CanEdit(row)) throw CostAccountError(QStringLiteral("이 행에는 금액을 입력할 수 없습니다."));
     tv::db::Transaction tx(db_, tv::db::Transaction::Nesting::Savepoint);
     OperationScope operation(*this);
     StatementRow& r = rows_[size_t(row - 1)];
@@ -838,7 +841,7 @@ QString CostStatement::CommitAmount(int row, long double amount) {
 void CostStatement::ApplyVatCorrection(long double newTax, long double newTotal) {
     const int vat = VatRow();
     const int total = ContractTotalRow();
-    if (vat < 0 || total < 0) throw CostAccountError("the statement has no VAT row");
+    if (vat < 0 || total < 0) throw CostAccountError(QStringLiteral("원가계산서에 부가가치세 행이 없습니다."));
     tv::db::Transaction tx(db_, tv::db::Transaction::Nesting::Savepoint);
     StatementRow& v = rows_[size_t(vat - 1)];
     const long double ori = v.amount + vatCorrection_;

@@ -6,6 +6,7 @@
 #include "data/reason/ReasonStore.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/FailureWords.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -148,9 +149,9 @@ QString UnavailableText(const QString& path, const tv::db::DbError& e) {
             what = QStringLiteral("디스크에서 읽지 못해 열 수 없습니다. 디스크와 파일을 확인하십시오.");
             break;
     }
+    tv::text::LogLibraryText(what, QString::fromUtf8(e.what()));
     return QStringLiteral("(") + path + QStringLiteral(") 사유서 파일을 ") + what + u'\r' +
-           QStringLiteral("다시 시도하시겠습니까?") + u'\r' + QStringLiteral("(") + QString::fromUtf8(e.what()) +
-           QLatin1Char(')');
+           QStringLiteral("다시 시도하시겠습니까?");
 }
 
 // A free name beside `path` for keeping the file it replaces: "공사.pbd" as

@@ -1,5 +1,7 @@
 #include "data/reason/ProofImageFile.h"
 
+#include "platform/text/FailureWords.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +57,7 @@ ProofImage ReadProofFile(const QString& path, QString* error) {
         return fail(QStringLiteral("%1MB보다 큰 파일은 등록할 수 없습니다.").arg(kProofFileLimit / (1024 * 1024)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("파일을 읽지 못했습니다.\r(") + file.errorString() + QLatin1Char(')'));
+        return fail(QStringLiteral("파일을 읽지 못했습니다.\r(") + tv::text::FileErrorWords(file) + QLatin1Char(')'));
     const QByteArray bytes = file.read(kProofFileLimit + 1);
     if (bytes.isEmpty()) return fail(QStringLiteral("빈 파일입니다."));
     if (bytes.size() > kProofFileLimit)

@@ -1,5 +1,6 @@
 #include "data/reason/ReasonStore.h"
 
+#include "data/ErrorText.h"
 #include "data/reason/ProofDb.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
@@ -62,7 +63,7 @@ void MirrorWrite(Tdm_Main& dm, const std::function<void()>& work) {
         } catch (const tv::db::DbError& again) {
             throw CopyBehindError(QStringLiteral("변경 내용은 사유서 파일에 저장되었습니다. 입찰 파일의 사본은 "
                                                  "저장하지 못하여 다음에 공사를 열 때 사유서 파일에 맞춰집니다.") +
-                                  u'\r' + QLatin1Char('(') + QString::fromUtf8(again.what()) + QLatin1Char(')'));
+                                  u'\r' + tv::data::CauseWords(again));
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "platform/archive/PasswordZip.h"
 
+#include "platform/archive/ZipWords.h"
+#include "platform/text/FailureWords.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,16 +50,6 @@ void setText(QString* target, const QString& text) {
     if (target) *target = text;
 }
 
-// libzip's text for its error `code`, with the system's or zlib's error `detail` where it has one.
-QString libzipText(int code, int detail = 0) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_error_set(&error, code, detail);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
 // The part of a stored name after its last folder separator, either '/' or '\'.
 QString storedBaseName(const QString& stored) {
     const qsizetype cut = std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
@@ -71,7 +64,11 @@ bool isUsableFileName(const QString& name) {
 bool replaceFile(const QString& from, const QString& to, QString* why) {
     std::error_code ec;
     std::filesystem::rename(QFileInfo(from).filesystemFilePath(), QFileInfo(to).filesystemFilePath(), ec);
-    if (ec) setText(why, QString::fromLocal8Bit(ec.message().c_str()));
+    if (ec) {
+        const QString words = tv::text::SystemErrorWords(ec.value());
+        tv::text::LogLibraryText(words, QString::fromLocal8Bit(ec.message().c_str()));
+        setText(why, words);
+    }
     return !ec;
 }
 
@@ -105,13 +102,13 @@ ZipHandle openForReading(const QString& archivePath, const QString& password, QS
     // harmless details from the central directory. Every read is CRC-checked anyway.
     zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (!za) {
-        setText(why, QStringLiteral("압축 파일을 열 수 없습니다: ") + libzipText(code));
+        if (why) *why = QStringLiteral("압축 파일을 열 수 없습니다: ") + ZipErrorWords(code);
         if (fileError) *fileError = isFileError(code);
         return {};
     }
     ZipHandle handle(za);
     if (!password.isEmpty() && zip_set_default_password(za, password.toUtf8().constData()) != 0) {
-        setText(why, QStringLiteral("암호를 설정할 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
+        setText(why, QStringLiteral("암호를 설정할 수 없습니다: ") + ZipErrorWords(zip_get_error(za)));
         return {};
     }
     return handle;
@@ -136,7 +133,7 @@ template <typename Matches>
 Lookup findMember(zip_t* za, const Matches& matches, Member* found, QString* why) {
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0) {
-        setText(why, QString::fromUtf8(zip_strerror(za)));
+        setText(why, ZipErrorWords(zip_get_error(za)));
         return Lookup::Error;
     }
     int hits = 0;
@@ -144,7 +141,7 @@ Lookup findMember(zip_t* za, const Matches& matches, Member* found, QString* why
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0) {
-            setText(why, QStringLiteral("항목을 읽을 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
+            setText(why, QStringLiteral("항목을 읽을 수 없습니다: ") + ZipErrorWords(zip_get_error(za)));
             return Lookup::Error;
         }
         if (!(st.valid & ZIP_STAT_NAME) || !st.name) continue;
@@ -246,7 +243,7 @@ public:
     bool open(zip_t* za, QString* why) {
         raw_.reset(zip_fopen_index(za, member_.index, ZIP_FL_ENCRYPTED));
         if (!raw_) {
-            setText(why, QStringLiteral("항목을 열 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
+            setText(why, QStringLiteral("항목을 열 수 없습니다: ") + ZipErrorWords(zip_get_error(za)));
             return false;
         }
         rawLeft_ = member_.packedSize;
@@ -254,12 +251,12 @@ public:
         QString text;
         const qint64 n = readRaw(header, kPkwareHeaderSize, &text);
         if (n != kPkwareHeaderSize) {
-            setText(why, QStringLiteral("항목을 열 수 없습니다: ") + (n < 0 ? text : libzipText(ZIP_ER_EOF)));
+            setText(why, QStringLiteral("항목을 열 수 없습니다: ") + (n < 0 ? text : ZipErrorWords(ZIP_ER_EOF)));
             return false;
         }
         if (member_.method == ZIP_CM_DEFLATE) {
             if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) {
-                setText(why, QStringLiteral("항목을 열 수 없습니다: ") + libzipText(ZIP_ER_MEMORY));
+                setText(why, QStringLiteral("항목을 열 수 없습니다: ") + ZipErrorWords(ZIP_ER_MEMORY));
                 return false;
             }
             inflating_ = true;
@@ -311,16 +308,16 @@ public:
             } else if (z == Z_BUF_ERROR && inputLeft_ == 0 && inputDone_) {
                 ended_ = true;  // a stream cut short: the CRC tells
             } else if (z != Z_OK && z != Z_BUF_ERROR) {
-                failure_ = libzipText(ZIP_ER_ZLIB, z);
+                failure_ = ZipErrorWords(ZIP_ER_ZLIB, z);
                 ended_ = true;
             }
         }
         crc_ = quint32(crc32_z(crc_, reinterpret_cast<const Bytef*>(out), size_t(produced)));
         total_ += quint64(produced);
         if (produced > 0) return produced;
-        if (failure_.isEmpty() && member_.hasCrc && crc_ != member_.crc) failure_ = libzipText(ZIP_ER_CRC);
+        if (failure_.isEmpty() && member_.hasCrc && crc_ != member_.crc) failure_ = ZipErrorWords(ZIP_ER_CRC);
         // libzip checks the size of stored data too, after the CRC.
-        if (failure_.isEmpty() && !inflating_ && total_ != member_.size) failure_ = libzipText(ZIP_ER_INCONS);
+        if (failure_.isEmpty() && !inflating_ && total_ != member_.size) failure_ = ZipErrorWords(ZIP_ER_INCONS);
         if (failure_.isEmpty()) return 0;
         setText(why, failure_);
         return -1;
@@ -341,7 +338,7 @@ private:
         if (size == 0) return 0;
         const zip_int64_t n = zip_fread(raw_.get(), data, zip_uint64_t(size));
         if (n < 0) {
-            setText(why, QString::fromUtf8(zip_file_strerror(raw_.get())));
+            setText(why, ZipErrorWords(zip_file_get_error(raw_.get())));
             return -1;
         }
         rawLeft_ = n == 0 ? 0 : rawLeft_ - zip_uint64_t(n);  // a file cut short ends the input
@@ -408,7 +405,7 @@ private:
         wake_.wait(lock, [this] { return !ready_.empty() || rawEnded_; });
         if (ready_.empty()) {
             if (rawError_.isEmpty() && !rawFailed_) return 0;
-            failure_ = rawError_.isEmpty() ? libzipText(ZIP_ER_MEMORY) : rawError_;
+            failure_ = rawError_.isEmpty() ? ZipErrorWords(ZIP_ER_MEMORY) : rawError_;
             return -1;
         }
         current_ = ready_.front();
@@ -454,13 +451,13 @@ ReadEnd readMember(zip_t* za, const Member& member, const QByteArray& password, 
     // libzip loses the sources it set up for a member whose encryption it cannot read (a
     // damaged flag reads as "strong encryption"): such a member is refused before it is opened.
     if (member.encryption != ZIP_EM_NONE && !zip_encryption_method_supported(member.encryption, 0)) {
-        setText(why, QStringLiteral("항목을 열 수 없습니다: ") + libzipText(ZIP_ER_ENCRNOTSUPP));
+        setText(why, QStringLiteral("항목을 열 수 없습니다: ") + ZipErrorWords(ZIP_ER_ENCRNOTSUPP));
         return ReadEnd::Bad;
     }
     // libzip's open checks the password against the header's check byte.
     ZipFileHandle zf(zip_fopen_index(za, member.index, 0));
     if (!zf) {
-        setText(why, QStringLiteral("항목을 열 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
+        setText(why, QStringLiteral("항목을 열 수 없습니다: ") + ZipErrorWords(zip_get_error(za)));
         const int code = zip_error_code_zip(zip_get_error(za));
         return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? ReadEnd::WrongPassword : ReadEnd::Bad;
     }
@@ -474,7 +471,7 @@ ReadEnd readMember(zip_t* za, const Member& member, const QByteArray& password, 
     const auto next = [&](char* data, qint64 size) -> qint64 {
         if (pkware) return pkware->read(data, size, &readError);
         const zip_int64_t n = zip_fread(zf.get(), data, zip_uint64_t(size));
-        if (n < 0) readError = QString::fromUtf8(zip_file_strerror(zf.get()));
+        if (n < 0) readError = ZipErrorWords(zip_file_get_error(zf.get()));
         return n;
     };
     QByteArray block(kBlockSize, Qt::Uninitialized);
@@ -599,7 +596,7 @@ bool carriedEntries(zip_t* za, const QRegularExpression& replaced, const QByteAr
                     std::vector<EntryFacts>* out, QString* why) {
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0) {
-        setText(why, QString::fromUtf8(zip_strerror(za)));
+        setText(why, ZipErrorWords(zip_get_error(za)));
         return false;
     }
     out->clear();
@@ -607,7 +604,7 @@ bool carriedEntries(zip_t* za, const QRegularExpression& replaced, const QByteAr
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !st.name) {
-            setText(why, QStringLiteral("항목을 읽을 수 없습니다: ") + QString::fromUtf8(zip_strerror(za)));
+            setText(why, QStringLiteral("항목을 읽을 수 없습니다: ") + ZipErrorWords(zip_get_error(za)));
             return false;
         }
         const QByteArray raw(st.name);
@@ -623,23 +620,23 @@ bool copyFile(const QString& from, const QString& to, QString* why) {
     QFile in(from);
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly)) {
-        setText(why, QStringLiteral("압축 파일을 읽을 수 없습니다: ") + in.errorString());
+        setText(why, QStringLiteral("압축 파일을 읽을 수 없습니다: ") + tv::text::FileErrorWords(in));
         return false;
     }
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        setText(why, QStringLiteral("새 압축 파일을 만들 수 없습니다: ") + out.errorString());
+        setText(why, QStringLiteral("새 압축 파일을 만들 수 없습니다: ") + tv::text::FileErrorWords(out));
         return false;
     }
     QByteArray block(kBlockSize * 16, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(block.data(), block.size());
         if (n < 0) {
-            setText(why, QStringLiteral("압축 파일을 읽을 수 없습니다: ") + in.errorString());
+            setText(why, QStringLiteral("압축 파일을 읽을 수 없습니다: ") + tv::text::FileErrorWords(in));
             return false;
         }
         if (n == 0) break;
         if (out.write(block.constData(), n) != n) {
-            setText(why, QStringLiteral("새 압축 파일을 쓸 수 없습니다: ") + out.errorString());
+            setText(why, QStringLiteral("새 압축 파일을 쓸 수 없습니다: ") + tv::text::FileErrorWords(out));
             return false;
         }
     }
@@ -694,7 +691,7 @@ bool writeArchive(const QString& archivePath, const QString& password, const QSt
         if (!copyFile(archivePath, partPath, &why)) return fail(why);
         raw = zip_open(QFile::encodeName(partPath).constData(), 0, &code);
     }
-    if (!raw) return fail(QStringLiteral("압축 파일을 만들 수 없습니다: ") + libzipText(code));
+    if (!raw) return fail(QStringLiteral("압축 파일을 만들 수 없습니다: ") + ZipErrorWords(code));
     ZipHandle za(raw);
     if (!carried.empty()) {
         const zip_int64_t count = zip_get_num_entries(za.get(), 0);
@@ -703,12 +700,11 @@ bool writeArchive(const QString& archivePath, const QString& password, const QSt
             const QString name = stored ? storedBaseName(QString::fromUtf8(stored)) : QString();
             const bool replacedOne = isUsableFileName(name) && replaced->match(name).hasMatch();
             if (replacedOne && zip_delete(za.get(), zip_uint64_t(i)) != 0)
-                return fail(QStringLiteral("이전 항목을 지울 수 없습니다: ") +
-                            QString::fromUtf8(zip_strerror(za.get())));
+                return fail(QStringLiteral("이전 항목을 지울 수 없습니다: ") + ZipErrorWords(zip_get_error(za.get())));
         }
     }
     const auto zipFail = [&](const QString& what) {
-        return fail(what + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(za.get())));
+        return fail(what + QStringLiteral(": ") + ZipErrorWords(zip_get_error(za.get())));
     };
 
     zip_source_t* src = zip_source_file(za.get(), QFile::encodeName(filePath).constData(), 0, 0);
@@ -795,7 +791,8 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
     const QDir target(targetFolder);
     QTemporaryFile part(target.filePath(QStringLiteral("extract-XXXXXX.part")));
     if (!part.open())
-        return fail(ExtractResult::WriteFailed, QStringLiteral("대상 폴더에 쓸 수 없습니다: ") + part.errorString());
+        return fail(ExtractResult::WriteFailed,
+                    QStringLiteral("대상 폴더에 쓸 수 없습니다: ") + tv::text::FileErrorWords(part));
     qint64 seen = 0;  // bytes of the member read so far
     bool wrongStart = false;
     bool writeFailed = false;
@@ -811,7 +808,7 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
         seen += size;
         if (part.write(data, size) == size) return true;
         writeFailed = true;
-        setText(error, QStringLiteral("항목을 쓸 수 없습니다: ") + part.errorString());
+        setText(error, QStringLiteral("항목을 쓸 수 없습니다: ") + tv::text::FileErrorWords(part));
         return false;
     };
     switch (readMember(za.get(), member, password.toUtf8(), sizeLimit, write, progress, &why)) {
@@ -831,7 +828,8 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
     if (seen < expectedStart.size())
         return fail(ExtractResult::WrongContent, QStringLiteral("항목이 예상한 시작 부분보다 짧습니다"));
     if (!part.flush())
-        return fail(ExtractResult::WriteFailed, QStringLiteral("항목을 쓸 수 없습니다: ") + part.errorString());
+        return fail(ExtractResult::WriteFailed,
+                    QStringLiteral("항목을 쓸 수 없습니다: ") + tv::text::FileErrorWords(part));
     part.close();
 
     const QString finalPath = target.absoluteFilePath(member.name);

@@ -24,7 +24,7 @@ enum class ExtractResult {
 struct ExtractOutcome {
     ExtractResult result = ExtractResult::BadArchive;
     QString filePath;  // on Ok: the written file (target folder + the member's base name)
-    QString message;   // on a failure: what went wrong, libzip's or the file system's text after it
+    QString message;   // on a failure: what went wrong, in Korean words (libzip's own text is logged)
 };
 
 // How far a member may unpack beyond its packed size: to `ratio` times that size, or to

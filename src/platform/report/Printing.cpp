@@ -2,6 +2,7 @@
 
 #include "platform/report/Painter.h"
 #include "platform/shell/FileDialogs.h"
+#include "platform/text/FailureWords.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -135,7 +136,7 @@ bool WritePdf(const Document& doc, const QString& path, QString* error, int firs
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("파일을 쓰지 못했습니다: %1\r(%2)")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+                         .arg(QDir::toNativeSeparators(path), tv::text::FileErrorWords(file));
         return false;
     }
     bool ok = false;
@@ -164,7 +165,7 @@ bool WritePdf(const Document& doc, const QString& path, QString* error, int firs
     if (!file.commit()) {
         if (error)
             *error = QStringLiteral("파일을 쓰지 못했습니다: %1\r(%2)")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+                         .arg(QDir::toNativeSeparators(path), tv::text::FileErrorWords(file));
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include "platform/workbook/SheetData.h"
 
+#include "platform/text/FailureWords.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -134,7 +136,7 @@ bool Reader::Open(const QString& path, QString* error) {
     QFile file(path);
     if (!QFileInfo(path).isFile()) return fail(QStringLiteral("파일이 없습니다: %1").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("파일을 읽을 수 없습니다: %1\r(%2)").arg(path, file.errorString()));
+        return fail(QStringLiteral("파일을 읽을 수 없습니다: %1\r(%2)").arg(path, tv::text::FileErrorWords(file)));
     const QByteArray head = file.read(8);
     file.close();
 

@@ -1,6 +1,7 @@
 #include "platform/workbook/Writer.h"
 
 #include "platform/text/Cp949.h"
+#include "platform/text/FailureWords.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +115,47 @@ QString ProtectEscapes(const QString& text) {
     return out;
 }
 
-QString LxwText(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+// libxlsxwriter's error in Korean words; its own text goes to the log.
+QString LxwText(lxw_error e) {
+    QString words;
+    switch (e) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            words = QStringLiteral("메모리가 부족합니다");
+            break;
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_CREATING_TMPFILE:
+            words = QStringLiteral("파일을 만들지 못했습니다");
+            break;
+        case LXW_ERROR_READING_TMPFILE:
+            words = QStringLiteral("임시 파일을 읽지 못했습니다");
+            break;
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            words = QStringLiteral("파일을 쓰지 못했습니다");
+            break;
+        case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+        case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+        case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+        case LXW_ERROR_SHEETNAME_ALREADY_USED:
+            words = QStringLiteral("시트 이름을 쓸 수 없습니다");
+            break;
+        case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+        case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+        case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+            words = QStringLiteral("글자가 엑셀이 받는 길이보다 깁니다");
+            break;
+        case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+            words = QStringLiteral("셀이 엑셀 시트의 범위를 벗어납니다");
+            break;
+        default:
+            words = QStringLiteral("통합 문서를 만들지 못했습니다");
+            break;
+    }
+    tv::text::LogLibraryText(words, QString::fromUtf8(lxw_strerror(e)));
+    return words;
+}
 
 QString UniqueTempName(const QString& folder, const QString& fileName) {
     for (;;) {
@@ -333,7 +374,7 @@ bool Writer::Save(const QString& path, QString* error) const {
     const auto build = [&]() -> QString {
         for (const Sheet& sheet : sheets_) {
             lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.name_.toUtf8().constData());
-            if (!ws) return QStringLiteral("Sheet \"%1\" could not be added.").arg(sheet.name_);
+            if (!ws) return QStringLiteral("\"%1\" 시트를 더하지 못했습니다.").arg(sheet.name_);
             const auto check = [&](lxw_error e, int row, int col) -> QString {
                 if (e == LXW_NO_ERROR) return {};
                 return QStringLiteral("\"%1\" 시트의 %2 셀: %3").arg(sheet.name_, CellName(row, col), LxwText(e));
@@ -403,9 +444,12 @@ bool Writer::Save(const QString& path, QString* error) const {
 
     std::error_code ec;
     std::filesystem::rename(FsPath(temp), FsPath(target), ec);
-    if (ec)
-        return discard(QStringLiteral("파일을 바꾸지 못했습니다: %1\r(%2)")
-                           .arg(QDir::toNativeSeparators(target), QString::fromStdString(ec.message())));
+    if (ec) {
+        const QString words = tv::text::SystemErrorWords(ec.value());
+        tv::text::LogLibraryText(words, QString::fromStdString(ec.message()));
+        return discard(
+            QStringLiteral("파일을 바꾸지 못했습니다: %1\r(%2)").arg(QDir::toNativeSeparators(target), words));
+    }
     return true;
 }
 

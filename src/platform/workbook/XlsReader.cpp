@@ -7,6 +7,7 @@
 #include "platform/workbook/SheetData.h"
 
 #include "platform/text/Cp949.h"
+#include "platform/text/FailureWords.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -500,7 +501,7 @@ bool ReadXls(const QString& path, SheetData* data, QString* error, std::size_t t
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw Failure{QStringLiteral("통합 문서를 읽을 수 없습니다.\r(%1)").arg(file.errorString())};
+            throw Failure{QStringLiteral("통합 문서를 읽을 수 없습니다.\r(%1)").arg(tv::text::FileErrorWords(file))};
         if (file.size() > kMaxFileSize) throw Failure{Damaged(QStringLiteral("파일이 너무 큽니다"))};
         CompoundFile container(file.readAll());
         file.close();

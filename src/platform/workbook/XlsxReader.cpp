@@ -2,6 +2,9 @@
 // the sheet's cells, read with libzip and QXmlStreamReader.
 #include "platform/workbook/SheetData.h"
 
+#include "platform/archive/ZipWords.h"
+#include "platform/text/FailureWords.h"
+
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -56,10 +59,9 @@ public:
         size_ = st.size;
         file_ = zip_fopen_index(zip, zip_uint64_t(index), 0);
         if (!file_) {
-            const QString why = QString::fromUtf8(zip_strerror(zip));
             if (zip_get_error(zip)->zip_err == ZIP_ER_NOPASSWD || zip_get_error(zip)->zip_err == ZIP_ER_WRONGPASSWD)
                 throw Failure{QStringLiteral("암호로 보호된 통합 문서는 읽을 수 없습니다.")};
-            throw Failure{Damaged(QStringLiteral("%1: %2").arg(name, why))};
+            throw Failure{Damaged(QStringLiteral("%1: %2").arg(name, tv::archive::ZipErrorWords(zip_get_error(zip))))};
         }
     }
     ~PartXml() {
@@ -122,10 +124,12 @@ public:
 
     void Check() const {
         if (!xml_.hasError()) return;
-        // The parser's own text follows the reader's words.
-        const QString what = xml_.error() == QXmlStreamReader::CustomError
-                                 ? xml_.errorString()
-                                 : QStringLiteral("XML 형식이 올바르지 않습니다 (%1)").arg(xml_.errorString());
+        // The reader's own words; the parser's text goes to the log.
+        QString what = xml_.errorString();
+        if (xml_.error() != QXmlStreamReader::CustomError) {
+            what = QStringLiteral("XML 형식이 올바르지 않습니다");
+            tv::text::LogLibraryText(what, xml_.errorString());
+        }
         Bad(what);
     }
     void CheckFits(const QString& text) const {
@@ -148,7 +152,8 @@ private:
             if (progress_) progress_->Add(zip_uint64_t(n));
         }
         if (n < 0 || read_ > size_ || (n == 0 && read_ != size_))
-            throw Failure{Damaged(QStringLiteral("%1: %2").arg(name_, QString::fromUtf8(zip_file_strerror(file_))))};
+            throw Failure{
+                Damaged(QStringLiteral("%1: %2").arg(name_, tv::archive::ZipErrorWords(zip_file_get_error(file_))))};
         if (n == 0) {
             done_ = true;
             return;
@@ -409,7 +414,8 @@ void ReadSheet(zip_t* zip, const QString& name, const std::vector<QString>& shar
             bool ok = false;
             const double number = value.trimmed().toDouble(&ok);
             if (!value.trimmed().isEmpty()) {
-                if (!ok || !std::isfinite(number)) bad(QStringLiteral("number \"%1\"").arg(value));
+                if (!ok || !std::isfinite(number))
+                    bad(QStringLiteral("숫자 \"%1\"이(가) 올바르지 않습니다").arg(value));
                 v.type = CellType::Number;
                 v.number = number;
             }
@@ -430,13 +436,10 @@ bool ReadXlsx(const QString& path, SheetData* data, QString* error, std::size_t 
     int zerr = 0;
     Zip zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr));
     if (!zip) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, zerr);
-        *error =
-            zerr == ZIP_ER_NOZIP || zerr == ZIP_ER_INCONS
-                ? Damaged(QString::fromUtf8(zip_error_strerror(&ze)))
-                : QStringLiteral("통합 문서를 읽을 수 없습니다.\r(%1)").arg(QString::fromUtf8(zip_error_strerror(&ze)));
-        zip_error_fini(&ze);
+        const QString why = tv::archive::ZipErrorWords(zerr);
+        *error = zerr == ZIP_ER_NOZIP || zerr == ZIP_ER_INCONS
+                     ? Damaged(why)
+                     : QStringLiteral("통합 문서를 읽을 수 없습니다.\r(%1)").arg(why);
         return false;
     }
     try {

@@ -212,13 +212,14 @@ TEST(RollUp, FailureRollsBackTheWholeEntryAndPutsEveryCellBack) {
         const char* what;
         const char* sql;      // makes the entry fail part-way
         const char* message;  // part of the reported error
+        bool refused;         // by the database, whose own text stays out of the error
     };
     const Case cases[] = {
         {"ancestor update refused",
          "CREATE TRIGGER t_block BEFORE UPDATE ON Bid_Detail WHEN NEW.BD_Name = '공종' "
          "BEGIN SELECT RAISE(ABORT, 'blocked'); END;",
-         "blocked"},
-        {"edited row gone", "DELETE FROM Bid_Detail WHERE BD_Name = '철근';", "Update Error~!!"},
+         "같은 코드의 자료가 이미 있거나", true},
+        {"edited row gone", "DELETE FROM Bid_Detail WHERE BD_Name = '철근';", "Update Error~!!", false},
     };
     const BillVariant& v = billtest::Variant(BillVariant::kEstVer6);
     for (const Case& c : cases) {
@@ -237,12 +238,13 @@ TEST(RollUp, FailureRollsBackTheWholeEntryAndPutsEveryCellBack) {
                                        QStringLiteral("1001.5"), page);
             EXPECT_FALSE(r.stored);
             EXPECT_TRUE(r.error.startsWith(QStringLiteral("Error : "))) << r.error.toStdString();
-            EXPECT_TRUE(r.error.contains(QLatin1String(c.message))) << r.error.toStdString();
+            EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.message))) << r.error.toStdString();
+            EXPECT_FALSE(r.error.contains(QStringLiteral("blocked"))) << r.error.toStdString();
             EXPECT_EQ(billtest::AllCells(*grid), before);
             EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
             ExpectStored(bid.Values(QStringLiteral("세세부")), sub2, "세세부");
             ExpectStored(bid.Values(QStringLiteral("세부")), sub, "세부");
-            if (QLatin1String(c.message) == QLatin1String("blocked"))
+            if (c.refused)
                 ExpectStored(bid.Values(QStringLiteral("철근")), {900, 333, 0, 1233, 2250, 832, 0, 3082}, "철근");
         }
     }

@@ -1,6 +1,7 @@
 // The reason papers, texts, breakdowns, proofs and links in the two databases.
 #include "data/reason/ReasonStore.h"
 #include "platform/db/DbError.h"
+#include "support/LibraryText.h"
 #include "support/ReasonBid.h"
 
 #include <gtest/gtest.h>
@@ -343,8 +344,9 @@ TEST(ReasonStore, FailedSecondCommitKeepsTheChangeAndRebuildsTheCopies) {
             EXPECT_TRUE(c.behind);
             EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
                 QStringLiteral("변경 내용은 사유서 파일에 저장되었습니다. 입찰 파일의 사본은 저장하지 못하여 "
-                               "다음에 공사를 열 때 사유서 파일에 맞춰집니다.\r(")))
+                               "다음에 공사를 열 때 사유서 파일에 맞춰집니다.\r")))
                 << e.what();
+            EXPECT_EQ(tv::test::EnglishWordIn(QString::fromUtf8(e.what())), QString()) << e.what();
         }
         sqlite3_commit_hook(bid.dm.ADOConn.Handle(), nullptr, nullptr);
         EXPECT_FALSE(bid.dm.ADOConn.InTransaction());

@@ -1,4 +1,5 @@
 #include "platform/archive/PasswordZip.h"
+#include "platform/archive/ZipWords.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include "ExternalTools.h"
 #include "FileSizeLimit.h"
+#include "LibraryText.h"
 #include "WrongPassword.h"
 
 #include <functional>
@@ -222,16 +224,6 @@ TEST(PasswordZip, ReadsArchivesOfOtherWriters) {
     }
 }
 
-// libzip's text for an error, as a failed read reports it.
-QString libzipText(int code, int detail = 0) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_error_set(&error, code, detail);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
 // Flips a byte in the middle of the archive (of a one-member archive: of its packed data).
 void damageMiddle(const QString& path) {
     QByteArray b = readAll(path);
@@ -298,13 +290,13 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
          ExtractResult::BadArchive,
          nullptr,
          std::int64_t(4) << 30,
-         {unreadable + libzipText(ZIP_ER_ZLIB, Z_DATA_ERROR), unreadable + libzipText(ZIP_ER_CRC)}},
+         {unreadable + ZipErrorWords(ZIP_ER_ZLIB, Z_DATA_ERROR), unreadable + ZipErrorWords(ZIP_ER_CRC)}},
         {"damaged in the middle of a large stored member",
          damagedLarge(ZIP_CM_STORE),
          ExtractResult::BadArchive,
          nullptr,
          std::int64_t(4) << 30,
-         {unreadable + libzipText(ZIP_ER_CRC)}},
+         {unreadable + ZipErrorWords(ZIP_ER_CRC)}},
         {"damaged flags read as strong encryption",  // refused without a leak
          [&](const QString& p) {
              good(p);
@@ -315,7 +307,7 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
          ExtractResult::BadArchive,
          nullptr,
          std::int64_t(4) << 30,
-         {QStringLiteral("항목을 열 수 없습니다: ") + libzipText(ZIP_ER_ENCRNOTSUPP)}},
+         {QStringLiteral("항목을 열 수 없습니다: ") + ZipErrorWords(ZIP_ER_ENCRNOTSUPP)}},
         {"garbage", [&](const QString& p) { writeFile(p, sampleBytes(4000, 9)); }, ExtractResult::BadArchive},
         {"missing file", [](const QString&) {}, ExtractResult::Unreadable},
         {"a folder", [](const QString& p) { QDir().mkpath(p); }, ExtractResult::BadArchive},
@@ -343,6 +335,7 @@ TEST(PasswordZip, BadArchivesGiveTheirResultAndWriteNothingElse) {
         const ExtractOutcome out = ExtractMember(archive, kPassword, f.target, QStringLiteral("*.BID"), c.limit);
         EXPECT_EQ(out.result, c.expected) << out.message.toStdString();
         EXPECT_FALSE(out.message.contains(kPassword));
+        EXPECT_EQ(tv::test::EnglishWordIn(out.message), QString()) << out.message.toStdString();
         if (c.expected == ExtractResult::BadArchive || c.expected == ExtractResult::WrongPassword ||
             c.expected == ExtractResult::Unreadable) {
             EXPECT_FALSE(out.message.isEmpty());
@@ -376,6 +369,7 @@ TEST(PasswordZip, AFullTargetFolderIsAWriteFailure) {
 
     EXPECT_EQ(out.result, ExtractResult::WriteFailed) << out.message.toStdString();
     EXPECT_FALSE(out.message.isEmpty());
+    EXPECT_EQ(tv::test::EnglishWordIn(out.message), QString()) << out.message.toStdString();
     EXPECT_TRUE(entries(f.target).isEmpty()) << entries(f.target).join(' ').toStdString();
 }
 

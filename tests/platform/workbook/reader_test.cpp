@@ -1,3 +1,4 @@
+#include "LibraryText.h"
 #include "WorkbookTestUtil.h"
 
 #include "platform/workbook/Reader.h"
@@ -180,9 +181,10 @@ void ExpectRefused(const QString& path, const std::vector<Refused>& cases) {
         QString error;
         EXPECT_FALSE(r.Open(path, &error)) << c.name;
         EXPECT_TRUE(error.contains(c.expect)) << c.name << ": " << error.toStdString();
-        // The reader's own words lead, in Korean; a library's text may only follow them.
+        // The reader's own words, in Korean; a library's text goes to the log.
         EXPECT_TRUE(!error.isEmpty() && error.front().script() == QChar::Script_Hangul)
             << c.name << ": " << error.toStdString();
+        EXPECT_EQ(tv::test::EnglishWordIn(error), QString()) << c.name << ": " << error.toStdString();
         EXPECT_FALSE(r.IsOpen()) << c.name;
         EXPECT_EQ(r.Text(0, 0), QString()) << c.name;
         EXPECT_EQ(r.RowCount(), 0) << c.name;

@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "LibraryText.h"
 #include "WorkbookTestUtil.h"
 
 #include "platform/workbook/Reader.h"
@@ -338,6 +339,7 @@ TEST(WorkbookWriterSave, FailureKeepsTheOlderFile) {
         QString error;
         EXPECT_FALSE(w.Save(path, &error)) << c.name;
         EXPECT_TRUE(error.contains(c.expect)) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(tv::test::EnglishWordIn(error), QString()) << c.name << ": " << error.toStdString();
         EXPECT_EQ(ReadFile(path), older) << c.name;
         EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("old.xlsx")}) << c.name;
     }
@@ -373,6 +375,7 @@ TEST(WorkbookWriterSave, WriteBrokenOffKeepsTheOlderFile) {
 
     EXPECT_FALSE(saved_ok);
     EXPECT_TRUE(error.startsWith(QStringLiteral("통합 문서를 쓰지 못했습니다. 디스크 공간과"))) << error.toStdString();
+    EXPECT_EQ(tv::test::EnglishWordIn(error), QString()) << error.toStdString();
     EXPECT_EQ(ReadFile(path), older);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("big.xlsx")});
 
