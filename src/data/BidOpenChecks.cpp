@@ -1,7 +1,5 @@
 #include "data/BidOpenChecks.h"
 
-#include "data/BillRow.h"
-
 #include "data/BidInfo.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
@@ -140,7 +138,7 @@ void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisito
     const bool leveled = present(n.level);
     if (leveled) {
         select << QLatin1String(n.level);
-        picks << QStringLiteral("%1 > %2").arg(QLatin1String(n.level)).arg(kMaxBillLevel);
+        picks << QStringLiteral("%1 > %2 OR %1 < 1").arg(QLatin1String(n.level)).arg(kMaxBillLevel);
     }
     for (const ColumnDef& c : BidTableColumns(table))
         if (c.type == ColumnType::Real && present(c.name)) amounts << QLatin1String(c.name);
@@ -164,6 +162,9 @@ void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisito
                 fault = RowText(n, q, keyCount, named) + QStringLiteral(": 레벨 %1은(는) %2을(를) 넘을 수 없습니다.")
                                                              .arg(Quoted(level.AsString()))
                                                              .arg(kMaxBillLevel);
+            else if (level.IsNumber() && level.AsFloat() < 1)
+                fault = RowText(n, q, keyCount, named) +
+                        QStringLiteral(": 레벨 %1은(는) 1보다 작을 수 없습니다.").arg(Quoted(level.AsString()));
         }
         for (int k = 0; k < amounts.size() && fault.isEmpty(); ++k) {
             const QString why = AmountFault(q.FieldByIndex(first + k));
@@ -238,6 +239,10 @@ void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFault
 
 void VisitItemCostFaults(tv::db::Connection& db, const RowFaultVisitor& visit) {
     tv::db::Query q(db);
+    const QSet<QString> has = ColumnsOf(q, QLatin1String(kTblBidDetail));
+    for (const char* column :
+         {"bp_cd", "bd_detailcd", "bd_name", "bd_class", "bd_qty", "bd_mprice", "bd_lprice", "bd_eprice", "bd_tprice"})
+        if (!has.contains(QLatin1String(column))) return;
     // Picks the rows whose products, or their sum, come near the limit in doubles; the costs are
     // then made as the recalculation makes them.
     q.SetSQL(QStringLiteral("SELECT BP_Cd, BD_DetailCd, BD_Name, BD_Qty, BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice "
@@ -275,6 +280,7 @@ QString BidRowsFault(tv::db::Connection& db) {
         if (!fault.isEmpty()) return fault;
     }
     VisitDuplicateKeys(q, first);
+    if (fault.isEmpty()) VisitItemCostFaults(db, first);
     return fault;
 }
 

@@ -32,15 +32,17 @@ using RowFaultVisitor = std::function<bool(const RowFault&)>;  // false: no more
 void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFaultVisitor& visit);
 
 // Visits each Bid_Detail item row whose costs from its quantity and unit prices (ItemCosts,
-// with split or total prices) would leave the range of amounts. The opening leaves these to the
-// recalculation; a road that copies unit prices into a bid checks them. Throws tv::db::DbError.
+// with split or total prices) would leave the range of amounts; passes over a table without the
+// columns. Throws tv::db::DbError.
 void VisitItemCostFaults(tv::db::Connection& db, const RowFaultVisitor& visit);
 
 // Why the rows of the bid cannot be worked on, in the user's words and naming the row; empty when
 // they can. Read once, before anything is written: a bill row (Bid_Detail, Alternative_Detail,
-// Incidental_Detail) deeper than kMaxBillLevel; a number column of any table holding a value out
-// of the range of amounts (InAmountRange: infinities too) or a text that reads as no number (an
-// empty or blank text reads as 0 and passes); a Bid_Detail key held by more than one row.
+// Incidental_Detail) of a level below 1 or above kMaxBillLevel; a number column of any table
+// holding a value out of the range of amounts (InAmountRange: infinities too) or a text that reads
+// as no number (an empty or blank text reads as 0 and passes); a Bid_Detail key held by more than
+// one row; a Bid_Detail item whose costs from its quantity and prices would leave the range
+// (VisitItemCostFaults).
 // Tables and columns the file lacks are passed over. Throws tv::db::DbError.
 QString BidRowsFault(tv::db::Connection& db);
 

@@ -225,6 +225,16 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
     const QString infinite =
         withSchema(QStringLiteral("infinite"),
                    QStringLiteral("UPDATE Bid_Detail SET BD_Qty = 9e999 WHERE BP_Cd = 1 AND BD_DetailCd = 211"));
+    // A priced bid (no recalculation on opening) whose item's price times its quantity leaves
+    // the range beside a stored cost of 0; an item above the top level.
+    const QString costOut =
+        withSchema(QStringLiteral("costout"),
+                   QStringLiteral("UPDATE Bid_Detail SET BD_TCost = 1 WHERE BP_Cd = 1 AND BD_DetailCd = 100; "
+                                  "UPDATE Bid_Detail SET BD_Qty = 60, BD_MPrice = 8e14, BD_MCost = 0, BD_TCost = 0 "
+                                  "WHERE BP_Cd = 1 AND BD_DetailCd = 211"));
+    const QString levelBelow =
+        withSchema(QStringLiteral("levelbelow"),
+                   QStringLiteral("UPDATE Bid_Detail SET BD_Level = -3 WHERE BP_Cd = 1 AND BD_DetailCd = 211"));
 
     const QString damagedArchive = QStringLiteral("입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.");
     const struct {
@@ -258,6 +268,20 @@ TEST_F(FaultTest, DamagedAndForeignFilesAreRefusedWithTheirMessage) {
              QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 수량 값 무한대은(는) "
                             "범위를 벗어납니다. ") +
              AmountRangeText()),
+         {},
+         MsgKind::Warning},
+        {"an item whose price times its quantity leaves the range",
+         costOut,
+         DamagedRowsText(
+             QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 수량과 단가로 계산한 "
+                            "금액이 범위를 벗어납니다. ") +
+             AmountRangeText()),
+         {},
+         MsgKind::Warning},
+        {"an item of level -3",
+         levelBelow,
+         DamagedRowsText(QStringLiteral(
+             "입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 레벨 -3은(는) 1보다 작을 수 없습니다.")),
          {},
          MsgKind::Warning},
     };

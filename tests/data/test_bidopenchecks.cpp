@@ -43,7 +43,10 @@ TEST(BidRowsFault, LevelsAndAmountsAreReadAsTheProgramReadsThem) {
         {QStringLiteral("SELECT 1"), nullptr},
         // levels
         {onItem("BD_Level = 99"), nullptr},
-        {onItem("BD_Level = 0"), nullptr},  // the recalculation reports it
+        {onItem("BD_Level = 1"), nullptr},
+        {onItem("BD_Level = 0"),
+         "입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 레벨 0은(는) 1보다 작을 수 없습니다."},
+        {onItem("BD_Level = -3"), "「거푸집」: 레벨 -3은(는) 1보다 작을 수 없습니다."},
         {onItem("BD_Level = 100"), "입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 레벨 100"},
         {onItem("BD_Level = 1000000000000"), "레벨 1000000000000은(는) 99을(를) 넘을 수 없습니다."},
         {onItem("BD_Level = 'deep'"), nullptr},  // no number: read as 0
@@ -60,6 +63,10 @@ TEST(BidRowsFault, LevelsAndAmountsAreReadAsTheProgramReadsThem) {
         {onItem("BD_Qty = ''"), nullptr},
         {onItem("BD_Qty = '  '"), nullptr},
         {onItem("BD_Qty = 'inf'"), "수량 값 \"inf\"은(는) 숫자가 아닙니다."},
+        // costs from the quantity and prices, whatever the row holds
+        {onItem("BD_Qty = 60, BD_MPrice = 8e14, BD_MCost = 0, BD_TCost = 0"),
+         "「거푸집」: 수량과 단가로 계산한 금액이 범위를 벗어납니다."},
+        {onItem("BD_Qty = 1, BD_MPrice = 8e14, BD_LPrice = 99999999999999, BD_EPrice = 0"), nullptr},
         // the other tables
         {"UPDATE Bid_Part SET BP_GovSupp = 9e999 WHERE BP_Cd = 2",
          "부분(Bid_Part) 부분코드 2 「토목공사」: 관급자재금액 값 무한대"},
@@ -157,9 +164,11 @@ TEST(BidRowsFault, EveryRefusedRowIsVisitedByItsKey) {
     EXPECT_EQ(visited, (QStringList{QStringLiteral("1/120"), QStringLiteral("1/211")}));
     EXPECT_TRUE(texts[0].contains(QStringLiteral("」: 수량과 단가로 계산한 금액이 범위를 벗어납니다.")))
         << texts[0].toStdString();
-    // The opening itself leaves those to the recalculation.
+    // The opening refuses them too, once the other faults are gone.
     c.ExecScript(
         QStringLiteral("DELETE FROM Bid_Detail WHERE BD_DetailCd IN (110, 221) OR BD_Level > 99; "
                        "DELETE FROM Bid_Detail WHERE rowid = (SELECT MAX(rowid) FROM Bid_Detail)"));
+    EXPECT_TRUE(texts.contains(tv::data::BidRowsFault(c)));
+    c.ExecScript(QStringLiteral("DELETE FROM Bid_Detail WHERE BP_Cd = 1 AND BD_DetailCd IN (120, 211)"));
     EXPECT_EQ(tv::data::BidRowsFault(c), QString());
 }
