@@ -23,14 +23,15 @@ struct RowNaming {
     const char* table;
     const char* label;  // the table in the user's words, nullptr for none
     std::initializer_list<const char*> keys;
-    const char* name;   // nullptr for none
-    const char* level;  // the level of a bill row, nullptr for none
+    const char* name;           // nullptr for none
+    const char* level;          // the level of a bill row, nullptr for none
+    const char* cls = nullptr;  // the class of a bill row, nullptr for none
 };
 
 const RowNaming kNamings[] = {
-    {kTblBidDetail, "입찰내역", {"BP_Cd", "BD_DetailCd"}, "BD_Name", "BD_Level"},
-    {kTblAlternativeDetail, "대안입찰내역", {"AM_Cd", "AD_DetailCd"}, "AD_Name", "AD_Level"},
-    {kTblIncidentalDetail, "부대입찰내역", {"IM_Cd", "BD_DetailCd"}, "ID_Name", "ID_Level"},
+    {kTblBidDetail, "입찰내역", {"BP_Cd", "BD_DetailCd"}, "BD_Name", "BD_Level", "BD_Class"},
+    {kTblAlternativeDetail, "대안입찰내역", {"AM_Cd", "AD_DetailCd"}, "AD_Name", "AD_Level", "AD_Class"},
+    {kTblIncidentalDetail, "부대입찰내역", {"IM_Cd", "BD_DetailCd"}, "ID_Name", "ID_Level", "ID_Class"},
     {kTblBidPart, "부분", {"BP_Cd"}, "BP_Name", nullptr},
     {kTblIncidentalMaster, "하도급", {"IM_Cd"}, "IM_CoName", nullptr},
     {kTblBidInfo, "입찰정보", {}, nullptr, nullptr},
@@ -110,6 +111,16 @@ QString AmountFault(const tv::db::Field& f) {
     return QStringLiteral("값 \"%1\"은(는) 범위를 벗어납니다. ").arg(Quoted(text)) + AmountRangeText();
 }
 
+// How a fault names a number column of a row. A group row's prices and costs are the sums of
+// the rows below it, named as the amount they sum.
+QString ColumnText(const QString& table, const QString& column, bool group) {
+    if (!group) return BidColumnLabel(table, column);
+    QString cost = column;
+    cost.replace(QStringLiteral("Price"), QStringLiteral("Cost"), Qt::CaseInsensitive);
+    if (!cost.contains(QStringLiteral("Cost"), Qt::CaseInsensitive)) return BidColumnLabel(table, column);
+    return QStringLiteral("하위 내역을 합한 ") + BidColumnLabel(table, cost);
+}
+
 const RowNaming* NamingOf(const QString& table) {
     for (const RowNaming& n : kNamings)
         if (table.compare(QLatin1String(n.table), Qt::CaseInsensitive) == 0) return &n;
@@ -135,6 +146,8 @@ void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisito
     }
     const bool named = present(n.name);
     if (named) select << QLatin1String(n.name);
+    const bool classed = present(n.cls);
+    if (classed) select << QLatin1String(n.cls);
     const bool leveled = present(n.level);
     if (leveled) {
         select << QLatin1String(n.level);
@@ -166,10 +179,12 @@ void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisito
                 fault = RowText(n, q, keyCount, named) +
                         QStringLiteral(": 레벨 %1은(는) 1보다 작을 수 없습니다.").arg(Quoted(level.AsString()));
         }
+        const bool group =
+            classed && IsGroupClass(q.FieldByIndex(keyCount + (named ? 1 : 0)).AsString(), Qt::CaseInsensitive);
         for (int k = 0; k < amounts.size() && fault.isEmpty(); ++k) {
             const QString why = AmountFault(q.FieldByIndex(first + k));
             if (!why.isEmpty())
-                fault = RowText(n, q, keyCount, named) + QStringLiteral(": ") + BidColumnLabel(table, amounts[k]) +
+                fault = RowText(n, q, keyCount, named) + QStringLiteral(": ") + ColumnText(table, amounts[k], group) +
                         u' ' + why;
         }
         if (!fault.isEmpty() && !visit(RowFault{RowKeys(q, keyCount), fault})) break;

@@ -57,6 +57,10 @@ TEST(BidRowsFault, LevelsAndAmountsAreReadAsTheProgramReadsThem) {
         {onItem("BD_TCost = 900000000000000"), "합계 값 900000000000000은(는) 범위를"},
         {onItem("BD_ECost = -900000000000000"), "경비 값 -900000000000000"},
         {onItem("BD_LPrice = 1000000000000000000"), "노무비단가 값 1e+18"},
+        {"UPDATE Bid_Detail SET BD_MPrice = 1e15 WHERE BP_Cd = 1 AND BD_DetailCd = 100",
+         "상세코드 100 「공종1」: 하위 내역을 합한 재료비 값 1000000000000000은(는)"},  // a group's sum
+        {"UPDATE Bid_Detail SET BD_TCost = -1e15 WHERE BP_Cd = 1 AND BD_DetailCd = 100",
+         "「공종1」: 하위 내역을 합한 합계 값"},
         {onItem("BD_SumPQty = x'00'"), "거푸집」: 수량 배수 값은 숫자가 아닙니다."},
         // amounts: texts
         {onItem("BD_Qty = '1,000'"), "거푸집」: 수량 값 \"1,000\"은(는) 숫자가 아닙니다."},
