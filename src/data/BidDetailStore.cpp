@@ -68,13 +68,14 @@ RowScope RowidScope(const QVariant& rowid) { return {QStringLiteral("rowid = :p_
 template <typename Write>
 int Checked(tv::db::Connection& db, bool inRange, const RowScope& row, Write write) {
     if (inRange) return write();
-    QString fault;
+    RowFault fault;
     {
         tv::db::Transaction probe(db, tv::db::Transaction::Nesting::Savepoint);
         write();
-        fault = TableRowsFault(db, kTblBidDetail, row);
+        fault = TableRowFault(db, kTblBidDetail, row);
     }
-    throw RangeFault({}, fault.isEmpty() ? AmountRangeText() : fault);
+    if (fault.text.isEmpty()) throw RangeFault({}, AmountRangeText());
+    throw RangeFault({}, fault);
 }
 
 }  // namespace

@@ -226,23 +226,41 @@ void VisitDuplicateKeys(tv::db::Query& q, const RowFaultVisitor& visit) {
 
 }  // namespace
 
-QString TableRowsFault(tv::db::Connection& db, const char* table, const RowScope& scope) {
+QString RowNameText(const QString& table, const QStringList& keys, const QString& name) {
+    const RowNaming* n = NamingOf(table);
+    if (!n) return table;
+    return RowText(*n, keys.mid(0, qsizetype(n->keys.size())), name);
+}
+
+RowFault TableRowFault(tv::db::Connection& db, const char* table, const RowScope& scope) {
     const RowNaming* n = NamingOf(QLatin1String(table));
     if (!n) return {};
     tv::db::Query q(db);
-    QString fault;
+    RowFault fault;
     VisitTableFaults(
         q, *n,
         [&fault](const RowFault& f) {
-            fault = f.text;
+            fault = f;
             return false;
         },
         scope);
     return fault;
 }
 
+QString TableRowsFault(tv::db::Connection& db, const char* table, const RowScope& scope) {
+    return TableRowFault(db, table, scope).text;
+}
+
 RangeFault::RangeFault(const QString& lead, const QString& fault)
     : RuleError(lead.isEmpty() ? fault : lead + u'\r' + fault), fault_(fault) {}
+
+RangeFault::RangeFault(const QString& lead, const RowFault& fault) : RangeFault(lead, fault.text) {
+    keys_ = fault.keys;
+}
+
+RangeFault::RangeFault(const QString& lead, const RangeFault& fault) : RangeFault(lead, fault.Fault()) {
+    keys_ = fault.Keys();
+}
 
 void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFaultVisitor& visit) {
     tv::db::Query q(db);

@@ -53,20 +53,31 @@ struct RowScope {
     QVariantMap params;
 };
 
-// The fault of the first row of `table` (one of the tables BidRowsFault reads) that `scope`
-// selects, in BidRowsFault's words; empty when there is none. Roads that write figures run it on
+// The first faulty row of `table` (one of the tables BidRowsFault reads) that `scope` selects,
+// in BidRowsFault's words; an empty text when there is none. Roads that write figures run it on
 // the rows they wrote, so that nothing they store is refused on opening. Throws tv::db::DbError.
+RowFault TableRowFault(tv::db::Connection& db, const char* table, const RowScope& scope = {});
+// TableRowFault's text.
 QString TableRowsFault(tv::db::Connection& db, const char* table, const RowScope& scope = {});
 
+// A row of `table` named as a fault names it: "입찰내역(Bid_Detail) 부분코드 1, 상세코드 300
+// 「거푸집」" (without a name when `name` is null).
+QString RowNameText(const QString& table, const QStringList& keys, const QString& name);
+
 // A write refused because it would store a figure out of the range of amounts: the text is the
-// road's lead and the row's fault (TableRowsFault's words) beneath it; nothing was written.
+// road's lead and the row's fault (TableRowsFault's words) beneath it, Keys() the row's keys
+// when they are known; nothing was written.
 class RangeFault : public RuleError {
 public:
     RangeFault(const QString& lead, const QString& fault);
+    RangeFault(const QString& lead, const RowFault& fault);
+    RangeFault(const QString& lead, const RangeFault& fault);  // the same row under another lead
     const QString& Fault() const { return fault_; }
+    const QStringList& Keys() const { return keys_; }
 
 private:
     QString fault_;
+    QStringList keys_;
 };
 
 // True when a part of the bid lacks its maker grade or maker name.

@@ -194,8 +194,7 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                 write();
             } catch (const tv::data::RangeFault& e) {
                 throw tv::data::RangeFault(
-                    QStringLiteral("다시 계산한 금액이 범위를 벗어나므로 계산한 값을 하나도 저장하지 않았습니다."),
-                    e.Fault());
+                    QStringLiteral("다시 계산한 금액이 범위를 벗어나므로 계산한 값을 하나도 저장하지 않았습니다."), e);
             } catch (const tv::db::DbError&) {
                 if (transactionLost()) throw;
                 report.Error(QStringLiteral("Update Error~!!") + partText + u',' + DetailText(row));
