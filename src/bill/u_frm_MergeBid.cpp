@@ -1,8 +1,8 @@
 #include "bill/u_frm_MergeBid.h"
 
-#include "data/BidOpenChecks.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
+#include "data/RowChecks.h"
 
 #include "data/OpenBid.h"
 #include "data/u_SysLib.h"

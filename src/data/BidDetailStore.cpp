@@ -1,8 +1,8 @@
 #include "data/BidDetailStore.h"
 
-#include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
+#include "data/RowChecks.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Transaction.h"
 

@@ -8,8 +8,8 @@
 // A row is written only when one of the amounts it would get differs from what it holds, so a
 // consistent bid is read and nothing is written.
 #include "data/BidDetailStore.h"
-#include "data/BidOpenChecks.h"
 #include "data/BillRow.h"
+#include "data/RowChecks.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"

@@ -1,8 +1,8 @@
 #include "data/altinci/AlterTextFile.h"
 
-#include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
+#include "data/RowChecks.h"
 #include "data/altinci/AlterDetailStore.h"
 #include "data/altinci/AlterSundry.h"
 #include "data/u_SysLib.h"

@@ -1,9 +1,9 @@
 #include "data/altinci/IncidentalWorkbook.h"
 
-#include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
+#include "data/RowChecks.h"
 #include "data/altinci/IncidentalStore.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"

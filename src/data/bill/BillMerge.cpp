@@ -2,10 +2,10 @@
 
 #include "data/BidArchive.h"
 #include "data/BidDetailStore.h"
-#include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
+#include "data/RowChecks.h"
 #include "data/SchemaCheck.h"
 #include "data/bill/BillFormat.h"
 #include "data/u_SysLib.h"

@@ -6,7 +6,7 @@
 
 #include "BidBuilder.h"
 #include "SampleBid.h"
-#include "data/BidOpenChecks.h"
+#include "data/RowChecks.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 
