@@ -47,10 +47,10 @@ void AlterDetailStore::Insert(const std::vector<AlterDetailRow>& rows) {
 
 void AlterDetailStore::InsertSundryRows(qint64 amCd, const std::vector<AlterDetailRow>& rows) {
     Query q(db_);
-    q.SetSQL(
-        QStringLiteral("INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_SundryPos, "
-                       "AD_Level, AD_Name, AD_Unit, AD_SumPQty, AD_Qty) VALUES (:p_DetailCd, :p_AM_Cd, 'S', "
-                       "'6', :p_SundryPos, 1, :p_Name, :p_Unit, :p_SumPQty, :p_Qty)"));
+    q.SetSQL(QStringLiteral("INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_SundryPos, "
+                            "AD_Level, AD_Name, AD_Unit, AD_SumPQty, AD_Qty) VALUES (:p_DetailCd, :p_AM_Cd, %1, "
+                            "%2, :p_SundryPos, 1, :p_Name, :p_Unit, :p_SumPQty, :p_Qty)")
+                 .arg(tv::data::kItemClassSql, KindSql(RowKind::Sundry)));
     for (const AlterDetailRow& r : rows) {
         q.SetParam(QStringLiteral("p_DetailCd"), r.detailCd);
         q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
