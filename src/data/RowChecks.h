@@ -3,6 +3,8 @@
 // amounts word their refusals through them, and roads that take rows over from another bid leave
 // out the rows they find.
 #include "data/RuleError.h"
+#include "data/u_SysLib.h"
+#include "platform/db/Transaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -75,5 +77,23 @@ private:
     QString fault_;
     QStringList keys_;
 };
+
+// The range rule of every store of amounts (Bid_Detail, Alternative_Detail, Incidental_Detail):
+// runs `write` when `inRange` (each value it stores passes InAmountRange); otherwise refuses it
+// with a RangeFault naming the row `row` of `table` as the opening's check would (the write is
+// made in a savepoint only to word that fault, then taken back), and nothing is written.
+template <typename Write>
+auto RangeChecked(tv::db::Connection& db, bool inRange, const char* table, const RowScope& row, Write write)
+    -> decltype(write()) {
+    if (inRange) return write();
+    RowFault fault;
+    {
+        tv::db::Transaction probe(db, tv::db::Transaction::Nesting::Savepoint);
+        write();
+        fault = TableRowFault(db, table, row);
+    }
+    if (fault.text.isEmpty()) throw RangeFault({}, AmountRangeText());
+    throw RangeFault({}, fault);
+}
 
 }  // namespace tv::data
