@@ -8,6 +8,7 @@
 #include "data/RowChecks.h"
 #include "data/SchemaCheck.h"
 #include "data/bill/BillMerge.h"
+#include "data/bill/BillRollUp.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/archive/PasswordZip.h"
@@ -395,7 +396,7 @@ TEST_F(MergeFixture, SaveIsAllOrNothing) {
     rows[2].changed = true;
     rows[3].detailCd = QStringLiteral("99999");  // gone meanwhile
     rows[3].changed = true;
-    EXPECT_THROW(tv::bill::SaveMergedRows(dm.ADOConn, rows), tv::db::DbError);
+    EXPECT_THROW(tv::bill::SaveMergedRows(dm.ADOConn, rows), tv::bill::BillError);
     EXPECT_EQ(Values(QStringLiteral("거푸집")), Stored{});
     EXPECT_FALSE(dm.ADOConn.InTransaction());
 }

@@ -8,6 +8,7 @@
 #include "data/RowChecks.h"
 #include "data/SchemaCheck.h"
 #include "data/bill/BillFormat.h"
+#include "data/bill/BillRollUp.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -285,9 +286,7 @@ int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRo
                 const MergeRow& r = openRows[i];
                 if (!r.changed || out[i]) continue;
                 if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
-                    throw tv::db::DbError(QStringLiteral("내역(Bid_Detail)에 %1, %2 행이 없습니다.")
-                                              .arg(r.bpCd, r.detailCd)
-                                              .toStdString());
+                    throw BillError(QStringLiteral("내역(Bid_Detail)에 %1, %2 행이 없습니다.").arg(r.bpCd, r.detailCd));
                 ++written;
             }
             if (recalc) recalc();

@@ -123,8 +123,9 @@ QString MergeRefusedText(const std::vector<MergeRefusal>& refused);
 // connection. When a figure would leave the range of amounts, the changed rows that carry it
 // are left out, the largest first, and the rest is written again; `refused` gets them (they
 // keep their changed marks). When no changed row carries it, nothing is written and a
-// tv::data::RangeFault names the row. Rolls back and rethrows on any other failure. Answers the
-// rows written and clears their changed marks on success.
+// tv::data::RangeFault names the row. A changed row the bid no longer holds is a BillError.
+// Rolls back and rethrows on any failure. Answers the rows written and clears their changed
+// marks on success.
 int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows,
                    const std::function<void()>& recalc = {}, std::vector<MergeRefusal>* refused = nullptr);
 
