@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -124,9 +125,10 @@ const RowNaming* NamingOf(const QString& table) {
     return nullptr;
 }
 
-// The faulty rows of one table: its level or a number. The rows that may be at fault are picked
-// in one pass of SQL (comparisons only, the cheapest it has); here they are read as the program
-// reads them. Each row is visited with its first fault.
+// The faulty rows of one table: its level or a number, and on a Bid_Detail item row the costs
+// from its quantity and prices (ItemCosts, with split or total prices). The rows that may be at
+// fault are picked in one pass of SQL (comparisons only, the cheapest it has); here they are read
+// as the program reads them. Each row is visited with its first fault.
 void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisitor& visit, const RowScope& scope = {}) {
     const QString table = QLatin1String(n.table);
     const QSet<QString> has = ColumnsOf(q, table);
@@ -155,12 +157,26 @@ void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisito
     // Picks every text and blob, infinity and each number out of range; the bound is the largest
     // double below the limit, so that the limit itself is picked.
     if (!amounts.isEmpty()) picks << QStringLiteral("OUTSIDE(:p_Bound, %1)").arg(amounts.join(QStringLiteral(", ")));
+    // An item row's quantity and prices by their place among the amounts; picked when their
+    // products, or their sum, come near the limit in doubles.
+    std::array<int, 5> cost{-1, -1, -1, -1, -1};  // BD_Qty, BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice
+    const bool costed = classed && table == QLatin1String(kTblBidDetail) && [&] {
+        const char* names[] = {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice"};
+        for (size_t k = 0; k < cost.size(); ++k) cost[k] = int(amounts.indexOf(QLatin1String(names[k])));
+        return std::find(cost.begin(), cost.end(), -1) == cost.end();
+    }();
+    if (costed)
+        picks << QStringLiteral(
+                     "(BD_Class = %1 AND OUTSIDE(:p_CostBound, BD_Qty * BD_MPrice, BD_Qty * BD_LPrice, "
+                     "BD_Qty * BD_EPrice, BD_Qty * BD_TPrice, BD_Qty * (BD_MPrice + BD_LPrice + BD_EPrice)))")
+                     .arg(kItemClassSql);
     if (picks.isEmpty()) return;
     QString where = picks.join(QStringLiteral(" OR "));
     if (!scope.where.isEmpty()) where = u'(' + scope.where + QStringLiteral(") AND (") + where + u')';
     q.SetSQL(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg((select + amounts).join(QStringLiteral(", ")), table, where));
     if (!amounts.isEmpty()) q.SetParam(QStringLiteral("p_Bound"), std::nextafter(double(kAmountLimit), 0.0));
+    if (costed) q.SetParam(QStringLiteral("p_CostBound"), double(kAmountLimit) - 4);
     for (auto it = scope.params.cbegin(); it != scope.params.cend(); ++it) q.SetParam(it.key(), it.value());
     q.OpenForward();
     const int first = int(select.size());
@@ -176,13 +192,24 @@ void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisito
                 fault = RowText(n, q, keyCount, named) +
                         QStringLiteral(": 레벨 %1은(는) 1보다 작을 수 없습니다.").arg(Quoted(level.AsString()));
         }
-        const bool group =
-            classed && IsGroupClass(q.FieldByIndex(keyCount + (named ? 1 : 0)).AsString(), Qt::CaseInsensitive);
+        const QString cls = classed ? q.FieldByIndex(keyCount + (named ? 1 : 0)).AsString() : QString();
+        const bool group = IsGroupClass(cls, Qt::CaseInsensitive);
         for (int k = 0; k < amounts.size() && fault.isEmpty(); ++k) {
             const QString why = AmountFault(q.FieldByIndex(first + k));
             if (!why.isEmpty())
                 fault = RowText(n, q, keyCount, named) + QStringLiteral(": ") + ColumnText(table, amounts[k], group) +
                         u' ' + why;
+        }
+        if (fault.isEmpty() && costed && IsItemClass(cls)) {
+            const long double qty = q.FieldByIndex(first + cost[0]).AsFloat();
+            std::array<long double, 4> prices{};
+            for (size_t k = 0; k < 4; ++k) prices[k] = q.FieldByIndex(first + cost[k + 1]).AsFloat();
+            bool inRange = true;
+            for (const bool split : {true, false})
+                for (const long double c : ItemCosts(qty, prices, split)) inRange = inRange && InAmountRange(c);
+            if (!inRange)
+                fault = RowText(n, q, keyCount, named) +
+                        QStringLiteral(": 수량과 단가로 계산한 금액이 범위를 벗어납니다. ") + AmountRangeText();
         }
         if (!fault.isEmpty() && !visit(RowFault{RowKeys(q, keyCount), fault})) break;
     }
@@ -267,37 +294,6 @@ void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFault
     if (more && table.compare(QLatin1String(kTblBidDetail), Qt::CaseInsensitive) == 0) VisitDuplicateKeys(q, until);
 }
 
-void VisitItemCostFaults(tv::db::Connection& db, const RowFaultVisitor& visit) {
-    tv::db::Query q(db);
-    const QSet<QString> has = ColumnsOf(q, QLatin1String(kTblBidDetail));
-    for (const char* column :
-         {"bp_cd", "bd_detailcd", "bd_name", "bd_class", "bd_qty", "bd_mprice", "bd_lprice", "bd_eprice", "bd_tprice"})
-        if (!has.contains(QLatin1String(column))) return;
-    // Picks the rows whose products, or their sum, come near the limit in doubles; the costs are
-    // then made as the recalculation makes them.
-    q.SetSQL(QStringLiteral("SELECT BP_Cd, BD_DetailCd, BD_Name, BD_Qty, BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice "
-                            "FROM Bid_Detail WHERE BD_Class = %1 AND OUTSIDE(:p_Bound, BD_Qty * BD_MPrice, "
-                            "BD_Qty * BD_LPrice, BD_Qty * BD_EPrice, BD_Qty * BD_TPrice, "
-                            "BD_Qty * (BD_MPrice + BD_LPrice + BD_EPrice))")
-                 .arg(kItemClassSql));
-    q.SetParam(QStringLiteral("p_Bound"), double(kAmountLimit) - 4);
-    q.OpenForward();
-    for (; !q.Eof(); q.Next()) {
-        const long double qty = q.FieldByIndex(3).AsFloat();
-        std::array<long double, 4> prices{};
-        for (int k = 0; k < 4; ++k) prices[size_t(k)] = q.FieldByIndex(4 + k).AsFloat();
-        bool inRange = true;
-        for (const bool split : {true, false})
-            for (const long double cost : ItemCosts(qty, prices, split)) inRange = inRange && InAmountRange(cost);
-        if (inRange) continue;
-        const QStringList keys = RowKeys(q, 2);
-        const QString fault = RowText(kNamings[0], keys, q.FieldByIndex(2).AsString() + QStringLiteral("")) +
-                              QStringLiteral(": 수량과 단가로 계산한 금액이 범위를 벗어납니다. ") + AmountRangeText();
-        if (!visit(RowFault{keys, fault})) break;
-    }
-    q.Close();
-}
-
 QString BidRowsFault(tv::db::Connection& db) {
     tv::db::Query q(db);
     QString fault;
@@ -310,7 +306,6 @@ QString BidRowsFault(tv::db::Connection& db) {
         if (!fault.isEmpty()) return fault;
     }
     VisitDuplicateKeys(q, first);
-    if (fault.isEmpty()) VisitItemCostFaults(db, first);
     return fault;
 }
 

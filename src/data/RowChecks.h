@@ -29,19 +29,14 @@ using RowFaultVisitor = std::function<bool(const RowFault&)>;  // false: no more
 // read; for Bid_Detail then each key held by more than one row. Throws tv::db::DbError.
 void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFaultVisitor& visit);
 
-// Visits each Bid_Detail item row whose costs from its quantity and unit prices (ItemCosts,
-// with split or total prices) would leave the range of amounts; passes over a table without the
-// columns. Throws tv::db::DbError.
-void VisitItemCostFaults(tv::db::Connection& db, const RowFaultVisitor& visit);
-
 // Why the rows of the bid cannot be worked on, in the user's words and naming the row; empty when
 // they can. Read once, before anything is written: a bill row (Bid_Detail, Alternative_Detail,
 // Incidental_Detail) of a level below 1 or above kMaxBillLevel; a number column of any table
 // holding a value out of the range of amounts (InAmountRange: infinities too) or a text that reads
-// as no number (an empty or blank text reads as 0 and passes); a Bid_Detail key held by more than
-// one row; a Bid_Detail item whose costs from its quantity and prices would leave the range
-// (VisitItemCostFaults).
-// Tables and columns the file lacks are passed over. Throws tv::db::DbError.
+// as no number (an empty or blank text reads as 0 and passes); a Bid_Detail item whose costs
+// from its quantity and prices (ItemCosts, with split or total prices) would leave the range; a
+// Bid_Detail key held by more than one row. Tables and columns the file lacks are passed over.
+// Throws tv::db::DbError.
 QString BidRowsFault(tv::db::Connection& db);
 
 // The rows of one table that a check reads: an SQL condition on its columns with its parameters,

@@ -127,7 +127,7 @@ TEST(BidRowsFault, DuplicateKeysAndMissingParts) {
 }
 
 // A road that takes rows over from another bid learns every row the opening refuses, by its
-// key, and the item rows whose quantity times a unit price leaves the range.
+// key, the item rows whose quantity times a unit price leaves the range among them.
 TEST(BidRowsFault, EveryRefusedRowIsVisitedByItsKey) {
     QTemporaryDir dir;
     tv::db::Connection c;
@@ -148,7 +148,12 @@ TEST(BidRowsFault, EveryRefusedRowIsVisitedByItsKey) {
         return true;
     };
     tv::data::VisitRowFaults(c, QStringLiteral("bid_detail"), all);
-    EXPECT_EQ(visited, (QStringList{QStringLiteral("1/110"), QStringLiteral("1/221"), QStringLiteral("2/120")}));
+    EXPECT_EQ(visited, (QStringList{QStringLiteral("1/110"), QStringLiteral("1/120"), QStringLiteral("1/211"),
+                                    QStringLiteral("1/221"), QStringLiteral("2/120")}));
+    for (const int item : {1, 2})
+        EXPECT_TRUE(texts[item].endsWith(QStringLiteral("」: 수량과 단가로 계산한 금액이 범위를 벗어납니다. ") +
+                                         AmountRangeText()))
+            << texts[item].toStdString();
     EXPECT_TRUE(texts[0].endsWith(QStringLiteral("「철근콘크리트」: 합계 값 무한대은(는) 범위를 벗어납니다. ") +
                                   AmountRangeText()))
         << texts[0].toStdString();
@@ -161,14 +166,7 @@ TEST(BidRowsFault, EveryRefusedRowIsVisitedByItsKey) {
     });
     EXPECT_EQ(visited, QStringList{QStringLiteral("1/110")});
 
-    visited.clear();
-    texts.clear();
-    tv::data::VisitItemCostFaults(c, all);
-    visited.sort();
-    EXPECT_EQ(visited, (QStringList{QStringLiteral("1/120"), QStringLiteral("1/211")}));
-    EXPECT_TRUE(texts[0].contains(QStringLiteral("」: 수량과 단가로 계산한 금액이 범위를 벗어납니다.")))
-        << texts[0].toStdString();
-    // The opening refuses them too, once the other faults are gone.
+    // The opening names the first of them; without them it finds none.
     c.ExecScript(
         QStringLiteral("DELETE FROM Bid_Detail WHERE BD_DetailCd IN (110, 221) OR BD_Level > 99; "
                        "DELETE FROM Bid_Detail WHERE rowid = (SELECT MAX(rowid) FROM Bid_Detail)"));

@@ -366,7 +366,6 @@ QString MergeSource::Check(const MergeGeneration& g) {
             return true;
         };
         tv::data::VisitRowFaults(Connection, QLatin1String(tv::data::kTblBidDetail), leave);
-        tv::data::VisitItemCostFaults(Connection, leave);
     } catch (const tv::db::DbError& e) {
         return QStringLiteral("내역(Bid_Detail)을 읽을 수 없습니다.\n(") + QString::fromUtf8(e.what()) + u')';
     }

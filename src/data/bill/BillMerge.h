@@ -146,8 +146,8 @@ public:
     // first (its backup stays, as a later choice never deletes an earlier backup). Before
     // anything of it is read, its schema passes the opening's check (no trigger, no view in
     // place of a table), its parts and the bill statement of `g` are read, and there is a part.
-    // Then the bill rows the opening would refuse (RowChecks), and the item rows whose
-    // costs from their quantity and prices leave the range, are left out of every load. On
+    // Then the bill rows the opening would refuse (RowChecks: among them the item rows whose
+    // costs from their quantity and prices leave the range) are left out of every load. On
     // failure nothing is connected, Cause() says why (Unreadable) and the chosen file is
     // untouched; an unreadable file leaves no backup and no MergeTemp behind.
     OpenResult Open(const QString& bidFile, const MergeGeneration& g);
