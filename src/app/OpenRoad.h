@@ -1,8 +1,8 @@
 #pragma once
 // The steps of opening and closing a bid that need no window: the road's messages, the
 // format-version check, the status line, and packing back a work copy that a crash or a failed
-// packing left behind (the checks on the database: data/BidOpenChecks.h). The main window
-// (u_frm_Main) runs the road and shows the messages.
+// packing left behind (the checks on the database: data/BidOpenChecks.h and data/RowChecks.h).
+// The main window (u_frm_Main) runs the road and shows the messages.
 #include <QString>
 #include <QStringList>
 

@@ -35,6 +35,7 @@
 #include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/OpenBid.h"
+#include "data/RowChecks.h"
 #include "data/SchemaCheck.h"
 #include "data/u_SysLib.h"
 #include "dialogs/PerfPriceCheck.h"

@@ -1,8 +1,8 @@
 #include "bill/u_frm_MergeBid.h"
 
-#include "data/BidOpenChecks.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
+#include "data/RowChecks.h"
 
 #include "data/OpenBid.h"
 #include "data/u_SysLib.h"
@@ -416,12 +416,19 @@ void Tfrm_MergeBid::sbtn_UpdatePriceClick() {
     sbtn_Save->setEnabled(true);
 }
 
-// The rows and the whole-bid recalculation of what they make, in one transaction: nothing is
-// written when a figure would leave the range of amounts.
+// The rows and the whole-bid recalculation of what they make, in one transaction; the rows whose
+// sums would leave the range of amounts are left out and named.
 void Tfrm_MergeBid::sbtn_SaveClick() {
     try {
-        const WaitCursor wait;
-        tv::bill::SaveMergedRows(bid_.dm.ADOConn, openRows_, [this] { bid_.RecalcAll(WindowRecalcReport(this, {})); });
+        std::vector<tv::bill::MergeRefusal> refused;
+        {
+            const WaitCursor wait;
+            tv::bill::SaveMergedRows(
+                bid_.dm.ADOConn, openRows_, [this] { bid_.RecalcAll(WindowRecalcReport(this, {})); }, &refused);
+        }
+        if (!refused.empty())
+            tv::shell::ShowMessage(
+                {.kind = tv::shell::MsgKind::Warning, .text = tv::bill::MergeRefusedText(refused), .parent = this});
     } catch (const tv::db::DbError& e) {
         // Nothing of the part was written; the copied prices stay on screen for another try.
         tv::shell::ShowError(tv::data::DbErrorText(e), this);

@@ -1,8 +1,8 @@
 #include "data/BidDetailStore.h"
 
-#include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
+#include "data/RowChecks.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Transaction.h"
 
@@ -63,18 +63,9 @@ RowScope KeyScope(const QVariant& part, const QVariant& detail) {
 }
 RowScope RowidScope(const QVariant& rowid) { return {QStringLiteral("rowid = :p_RowId"), {{kRowid, rowid}}}; }
 
-// Runs `write` when `inRange`; otherwise refuses it with the fault the opening would find in the
-// row (the write is made in a savepoint only to word that fault, then taken back).
 template <typename Write>
 int Checked(tv::db::Connection& db, bool inRange, const RowScope& row, Write write) {
-    if (inRange) return write();
-    QString fault;
-    {
-        tv::db::Transaction probe(db, tv::db::Transaction::Nesting::Savepoint);
-        write();
-        fault = TableRowsFault(db, kTblBidDetail, row);
-    }
-    throw RangeFault({}, fault.isEmpty() ? AmountRangeText() : fault);
+    return RangeChecked(db, inRange, kTblBidDetail, row, write);
 }
 
 }  // namespace

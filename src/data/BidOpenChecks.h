@@ -1,14 +1,8 @@
 #pragma once
-// The checks the opening of a bid runs on its database, each through the query it is given.
-#include "data/RuleError.h"
-
-#include <QString>
-#include <QStringList>
-#include <QVariantMap>
-#include <functional>
+// The checks the opening of a bid runs on its tables, each through the query it is given; the
+// checks of its rows are RowChecks.h's.
 
 namespace tv::db {
-class Connection;
 class Query;
 }  // namespace tv::db
 
@@ -21,54 +15,6 @@ bool CheckBidTables(tv::db::Query& q);
 // The tables of RequiredBidTables for the file's format version (read as CheckBidTables reads
 // it) that the database does not hold, in that order. Throws tv::db::DbError.
 QStringList MissingBidTables(tv::db::Query& q);
-
-// A row the opening refuses: its key values as read and the fault in the user's words, as
-// BidRowsFault words it.
-struct RowFault {
-    QStringList keys;  // Bid_Detail: BP_Cd, BD_DetailCd
-    QString text;
-};
-using RowFaultVisitor = std::function<bool(const RowFault&)>;  // false: no more rows
-
-// Visits each row of `table` that BidRowsFault would refuse, with its first fault, in the order
-// read; for Bid_Detail then each key held by more than one row. Throws tv::db::DbError.
-void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFaultVisitor& visit);
-
-// Visits each Bid_Detail item row whose costs from its quantity and unit prices (ItemCosts,
-// with split or total prices) would leave the range of amounts. The opening leaves these to the
-// recalculation; a road that copies unit prices into a bid checks them. Throws tv::db::DbError.
-void VisitItemCostFaults(tv::db::Connection& db, const RowFaultVisitor& visit);
-
-// Why the rows of the bid cannot be worked on, in the user's words and naming the row; empty when
-// they can. Read once, before anything is written: a bill row (Bid_Detail, Alternative_Detail,
-// Incidental_Detail) deeper than kMaxBillLevel; a number column of any table holding a value out
-// of the range of amounts (InAmountRange: infinities too) or a text that reads as no number (an
-// empty or blank text reads as 0 and passes); a Bid_Detail key held by more than one row.
-// Tables and columns the file lacks are passed over. Throws tv::db::DbError.
-QString BidRowsFault(tv::db::Connection& db);
-
-// The rows of one table that a check reads: an SQL condition on its columns with its parameters,
-// bound by name (every row when the condition is empty).
-struct RowScope {
-    QString where;
-    QVariantMap params;
-};
-
-// The fault of the first row of `table` (one of the tables BidRowsFault reads) that `scope`
-// selects, in BidRowsFault's words; empty when there is none. Roads that write figures run it on
-// the rows they wrote, so that nothing they store is refused on opening. Throws tv::db::DbError.
-QString TableRowsFault(tv::db::Connection& db, const char* table, const RowScope& scope = {});
-
-// A write refused because it would store a figure out of the range of amounts: the text is the
-// road's lead and the row's fault (TableRowsFault's words) beneath it; nothing was written.
-class RangeFault : public RuleError {
-public:
-    RangeFault(const QString& lead, const QString& fault);
-    const QString& Fault() const { return fault_; }
-
-private:
-    QString fault_;
-};
 
 // True when a part of the bid lacks its maker grade or maker name.
 bool PartLacksMaker(tv::db::Query& q);

@@ -8,8 +8,8 @@
 // A row is written only when one of the amounts it would get differs from what it holds, so a
 // consistent bid is read and nothing is written.
 #include "data/BidDetailStore.h"
-#include "data/BidOpenChecks.h"
 #include "data/BillRow.h"
+#include "data/RowChecks.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
@@ -194,8 +194,7 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                 write();
             } catch (const tv::data::RangeFault& e) {
                 throw tv::data::RangeFault(
-                    QStringLiteral("다시 계산한 금액이 범위를 벗어나므로 계산한 값을 하나도 저장하지 않았습니다."),
-                    e.Fault());
+                    QStringLiteral("다시 계산한 금액이 범위를 벗어나므로 계산한 값을 하나도 저장하지 않았습니다."), e);
             } catch (const tv::db::DbError&) {
                 if (transactionLost()) throw;
                 report.Error(QStringLiteral("Update Error~!!") + partText + u',' + DetailText(row));

@@ -246,6 +246,16 @@ TEST_F(FaultTest, RefusedFilesAreLeftAsTheyWereAndSayWhy) {
     const QString outOfRange =
         withSchema(QStringLiteral("range"),
                    QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 1.6e14 WHERE BD_Name = '철근콘크리트'"));
+    // A priced bid (no recalculation on opening) whose item's price times its quantity leaves
+    // the range beside a stored cost of 0; an item above the top level.
+    const QString costOut =
+        withSchema(QStringLiteral("costout"),
+                   QStringLiteral("UPDATE Bid_Detail SET BD_TCost = 1 WHERE BP_Cd = 1 AND BD_DetailCd = 100; "
+                                  "UPDATE Bid_Detail SET BD_Qty = 60, BD_MPrice = 8e14, BD_MCost = 0, BD_TCost = 0 "
+                                  "WHERE BP_Cd = 1 AND BD_DetailCd = 211"));
+    const QString levelBelow =
+        withSchema(QStringLiteral("levelbelow"),
+                   QStringLiteral("UPDATE Bid_Detail SET BD_Level = -3 WHERE BP_Cd = 1 AND BD_DetailCd = 211"));
 
     const QString damagedArchive = QStringLiteral("입찰 파일이 손상되었거나 잘려 있어 읽을 수 없습니다.");
     const QString notDatabase = QStringLiteral("입찰 파일 안의 자료가 입찰 자료의 형식이 아닙니다.");
@@ -315,6 +325,19 @@ TEST_F(FaultTest, RefusedFilesAreLeftAsTheyWereAndSayWhy) {
          outOfRange,
          {{MsgKind::Warning,
            RecalcRefusedText(QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 100 「공종1」"))}}},
+        {"an item whose price times its quantity leaves the range",
+         costOut,
+         {{MsgKind::Warning,
+           DamagedRowsText(
+               QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 수량과 단가로 계산한 "
+                              "금액이 범위를 벗어납니다. ") +
+               AmountRangeText())}}},
+        {"an item of level -3",
+         levelBelow,
+         {{MsgKind::Warning,
+           DamagedRowsText(
+               QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 레벨 -3은(는) 1보다 작을 수 "
+                              "없습니다."))}}},
     };
     const auto sha1 = [](const QString& file) {
         return QCryptographicHash::hash(ReadAll(file), QCryptographicHash::Sha1).toHex().toStdString();

@@ -4,10 +4,11 @@
 #include "MessageCapture.h"
 #include "bill/u_frm_MergeBid.h"
 #include "data/BidInfo.h"
-#include "data/BidOpenChecks.h"
 #include "data/BidPasswords.h"
+#include "data/RowChecks.h"
 #include "data/SchemaCheck.h"
 #include "data/bill/BillMerge.h"
+#include "data/bill/BillRollUp.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/archive/PasswordZip.h"
@@ -299,9 +300,9 @@ TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
     EXPECT_FALSE(QFileInfo::exists(MergeTemp()));
 }
 
-// Prices each in range whose group would leave the range of amounts: the save writes nothing and
-// says which row, and the copied prices stay on screen.
-TEST_F(MergeFixture, SaveWhoseSumsLeaveTheRangeWritesNothing) {
+// Prices each in range whose group would leave the range of amounts: the save leaves out the
+// row that carries the sum, names it with the sum, and writes the other.
+TEST_F(MergeFixture, SaveLeavesOutTheRowWhoseSumLeavesTheRange) {
     tv::test::BidSpec older;  // prices as typed: the older bid's own group holds no sum yet
     older.FileVer(QStringLiteral("6.5"))
         .Mode(tv::test::PriceMode::Entered)
@@ -322,13 +323,18 @@ TEST_F(MergeFixture, SaveWhoseSumsLeaveTheRangeWritesNothing) {
     QTest::mouseClick(w.sbtn_Save, Qt::LeftButton);
     ASSERT_EQ(boxes.shown.size(), 2u);
     const QString text = boxes.shown[1].text;
-    EXPECT_TRUE(text.startsWith(
-        QStringLiteral("가져온 단가로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다.")))
+    EXPECT_EQ(boxes.shown[1].kind, tv::shell::MsgKind::Warning);
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("가져온 단가 중 1개 행은 합한 금액이 범위를 벗어나게 하므로 저장하지 "
+                                       "않았습니다. 나머지 행은 저장했습니다.")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("「공종1」"))) << text.toStdString();
-    EXPECT_EQ(Values(QStringLiteral("거푸집")), Stored{});
+    EXPECT_TRUE(text.contains(QStringLiteral("「공종1」: 하위 내역을 합한 재료비 값 950000000000000은(는)")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n이 금액을 만드는 행:\n입찰내역(Bid_Detail) 부분코드 1, 상세코드 ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("「철근」"))) << text.toStdString();
+    EXPECT_EQ(Values(QStringLiteral("거푸집"))[0], 150000000000000.0);
     EXPECT_EQ(Values(QStringLiteral("철근")), Stored{});
-    EXPECT_EQ(w.advcg_BidDetail1->grid().cell(QStringLiteral("BD_MPrice"), 3), QStringLiteral("150,000,000,000,000"));
     QTest::mouseClick(w.sbtn_Close, Qt::LeftButton);
     EXPECT_EQ(boxes.shown.size(), 2u) << boxes.Texts().join(u'|').toStdString();
 }
@@ -390,7 +396,7 @@ TEST_F(MergeFixture, SaveIsAllOrNothing) {
     rows[2].changed = true;
     rows[3].detailCd = QStringLiteral("99999");  // gone meanwhile
     rows[3].changed = true;
-    EXPECT_THROW(tv::bill::SaveMergedRows(dm.ADOConn, rows), tv::db::DbError);
+    EXPECT_THROW(tv::bill::SaveMergedRows(dm.ADOConn, rows), tv::bill::BillError);
     EXPECT_EQ(Values(QStringLiteral("거푸집")), Stored{});
     EXPECT_FALSE(dm.ADOConn.InTransaction());
 }
@@ -547,6 +553,96 @@ TEST_F(MergeFixture, HostileOlderBidsLeaveOutWhatTheOpeningRefuses) {
         EXPECT_EQ(tv::data::BidRowsFault(dm.ADOConn), QString());
         EXPECT_TRUE(source.Finish());
         EXPECT_EQ(FileHash(oldFile), before);
+    }
+}
+
+// Older bids whose rows are each sound but whose sums leave the range of amounts in the open
+// bid: the rows that carry a sum are left out, the largest first, and named with the sum; every
+// other row is saved. A sum that no copied row carries refuses the save.
+TEST_F(MergeFixture, SumsOutOfRangeLeaveOutTheRowsThatCarryThem) {
+    const struct {
+        const char* name;
+        const char* older;    // run on the older bid's database
+        const char* open;     // run on the open bid first
+        const char* leftOut;  // the row left out; nullptr: the save is refused
+        const char* saved;    // a row saved
+        const char* says;     // a part of the sum's fault
+    } cases[] = {
+        {"two costs whose sum passes the bound",
+         "UPDATE Bid_Detail SET BD_MPrice = 1.4e14 WHERE BD_Name = '거푸집';"
+         "UPDATE Bid_Detail SET BD_MPrice = 2.4e14 WHERE BD_Name = '철근';",
+         "", "철근", "거푸집", "「공종1」: 하위 내역을 합한 재료비 값 900000000000000은(는) 범위를 벗어납니다."},
+        {"the open bid's own row carries most of the sum",
+         "UPDATE Bid_Detail SET BD_LPrice = 1e14 WHERE BD_Name = '거푸집';",
+         "UPDATE Bid_Detail SET BD_LPrice = 1.5e14 WHERE BD_Name = '비계';", "거푸집", "철근",
+         "「공종1」: 하위 내역을 합한 노무비 값 1050000000200000은(는)"},
+        {"the group's quantity multiplies the sum", "UPDATE Bid_Detail SET BD_EPrice = 1e14 WHERE BD_Name = '거푸집';",
+         "UPDATE Bid_Detail SET BD_Qty = 4 WHERE BD_Name = '공종1';", "거푸집", "철근",
+         "「공종1」: 하위 내역을 합한 경비 값 1200000000000000은(는)"},
+        {"a sum no copied row carries", "",
+         "UPDATE Bid_Detail SET BD_MPrice = 4e13 WHERE BD_Name = '콘크리트';"
+         "UPDATE Bid_Detail SET BD_MPrice = 9e13 WHERE BD_Name = '비계';",
+         nullptr, nullptr, "「공종1」: 하위 내역을 합한 재료비 값 930000000000000은(는)"},
+    };
+    const MergeGeneration g = MergeGeneration::Ver6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tv::test::OpenedBid open{NewBid()};
+        open.dm.ADOConn.ExecScript(QString::fromUtf8(c.open));
+        WriteOlder(QString::fromUtf8(c.older));
+        tv::bill::MergeSource source;
+        ASSERT_EQ(source.Open(oldFile, g), tv::bill::MergeSource::Opened) << source.Cause().toStdString();
+        EXPECT_EQ(source.LeftOutCount(), 0);
+        tv::db::Query q(open.dm.ADOConn);
+        std::vector<MergeRow> rows = tv::bill::LoadMergeDetails(q, QStringLiteral("1"), g);
+        const std::vector<MergeRow> old = source.LoadDetails(QStringLiteral("1"), g);
+        ASSERT_EQ(tv::bill::ApplyMergePrices(rows, old, tv::bill::MatchOldBidRows(rows, old, g),
+                                             std::vector<bool>(old.size(), true)),
+                  2);
+        const auto valuesOf = [&](const char* name) {
+            tv::db::Query v(open.dm.ADOConn);
+            v.SetSQL(QStringLiteral("SELECT BD_MPrice, BD_LPrice, BD_EPrice FROM Bid_Detail WHERE BD_Name = :p_Name"));
+            v.SetParam(QStringLiteral("p_Name"), QString::fromUtf8(name));
+            v.Open();
+            return std::array<double, 3>{v.FieldByIndex(0).AsFloat(), v.FieldByIndex(1).AsFloat(),
+                                         v.FieldByIndex(2).AsFloat()};
+        };
+        const auto oldValues = [&](const char* name) {
+            for (const MergeRow& r : old)
+                if (r.name == QString::fromUtf8(name))
+                    return std::array<double, 3>{r.values[0], r.values[1], r.values[2]};
+            return std::array<double, 3>{};
+        };
+        const auto recalc = [&] { open->RecalcAll(); };
+        std::vector<tv::bill::MergeRefusal> refused;
+        if (!c.leftOut) {
+            try {
+                tv::bill::SaveMergedRows(open.dm.ADOConn, rows, recalc, &refused);
+                ADD_FAILURE() << "saved";
+            } catch (const tv::data::RangeFault& e) {
+                EXPECT_TRUE(e.Fault().contains(QString::fromUtf8(c.says))) << e.Fault().toStdString();
+            }
+            EXPECT_EQ(valuesOf("거푸집"), (std::array<double, 3>{}));
+            EXPECT_EQ(valuesOf("철근"), (std::array<double, 3>{}));
+            EXPECT_FALSE(open.dm.ADOConn.InTransaction());
+            EXPECT_TRUE(source.Finish());
+            continue;
+        }
+        EXPECT_EQ(tv::bill::SaveMergedRows(open.dm.ADOConn, rows, recalc, &refused), 1);
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_TRUE(refused[0].fault.startsWith(QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 ")))
+            << refused[0].fault.toStdString();
+        EXPECT_TRUE(refused[0].fault.contains(QString::fromUtf8(c.says))) << refused[0].fault.toStdString();
+        ASSERT_EQ(refused[0].rows.size(), 1);
+        EXPECT_TRUE(refused[0].rows[0].startsWith(QStringLiteral("입찰내역(Bid_Detail) 부분코드 1, 상세코드 ")));
+        EXPECT_TRUE(refused[0].rows[0].endsWith(QStringLiteral(" 「%1」").arg(QString::fromUtf8(c.leftOut))))
+            << refused[0].rows[0].toStdString();
+        EXPECT_TRUE(tv::bill::MergeRefusedText(refused).contains(
+            refused[0].fault + QStringLiteral("\n이 금액을 만드는 행:\n") + refused[0].rows[0]));
+        EXPECT_EQ(valuesOf(c.saved), oldValues(c.saved));
+        EXPECT_EQ(valuesOf(c.leftOut), (std::array<double, 3>{}));
+        EXPECT_EQ(tv::data::BidRowsFault(open.dm.ADOConn), QString());
+        EXPECT_TRUE(source.Finish());
     }
 }
 

@@ -2,8 +2,8 @@
 // Excel import, the merge's save, the whole-bid recalculation, the alternative text import) with
 // values near the bound of amounts: a road either stores figures that the opening accepts, or is
 // refused in Korean naming the row and writes nothing.
-#include "data/BidOpenChecks.h"
 #include "data/OpenBid.h"
+#include "data/RowChecks.h"
 #include "data/altinci/AlterBid.h"
 #include "data/altinci/AlterTextFile.h"
 #include "data/bill/BillEntry.h"

@@ -1,9 +1,13 @@
 #include "data/altinci/AlterDetailStore.h"
 
+#include "data/BidSchema.h"
 #include "data/BillRow.h"
+#include "data/RowChecks.h"
+#include "data/u_SysLib.h"
 #include "platform/db/Query.h"
 
 #include <QVariant>
+#include <initializer_list>
 
 using tv::data::KindSql;
 using tv::data::RowKind;
@@ -11,6 +15,25 @@ using tv::data::RowKind;
 namespace tv::altinci {
 
 using tv::db::Query;
+
+namespace {
+
+bool InRange(std::initializer_list<double> values) {
+    for (const double v : values)
+        if (!InAmountRange(v)) return false;
+    return true;
+}
+
+// The range rule on the row (AM_Cd, AD_DetailCd) that `write` stores.
+template <typename Write>
+int Checked(tv::db::Connection& db, bool inRange, qint64 amCd, qint64 detailCd, Write write) {
+    return tv::data::RangeChecked(db, inRange, tv::data::kTblAlternativeDetail,
+                                  {QStringLiteral("AM_Cd = :p_AM_Cd AND AD_DetailCd = :p_AD_DetailCd"),
+                                   {{QStringLiteral("p_AM_Cd"), amCd}, {QStringLiteral("p_AD_DetailCd"), detailCd}}},
+                                  write);
+}
+
+}  // namespace
 
 void AlterDetailStore::Insert(const std::vector<AlterDetailRow>& rows) {
     Query q(db_);
@@ -41,16 +64,18 @@ void AlterDetailStore::Insert(const std::vector<AlterDetailRow>& rows) {
         q.SetParam(QStringLiteral("p_ECost"), r.eCost);
         q.SetParam(QStringLiteral("p_TCost"), r.tCost);
         q.SetParam(QStringLiteral("p_Memo"), r.memo);
-        q.ExecSQL();
+        Checked(db_,
+                InRange({r.sumPQty, r.qty, r.mPrice, r.lPrice, r.ePrice, r.tPrice, r.mCost, r.lCost, r.eCost, r.tCost}),
+                r.amCd, r.detailCd, [&] { return q.ExecSQL(); });
     }
 }
 
 void AlterDetailStore::InsertSundryRows(qint64 amCd, const std::vector<AlterDetailRow>& rows) {
     Query q(db_);
-    q.SetSQL(
-        QStringLiteral("INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_SundryPos, "
-                       "AD_Level, AD_Name, AD_Unit, AD_SumPQty, AD_Qty) VALUES (:p_DetailCd, :p_AM_Cd, 'S', "
-                       "'6', :p_SundryPos, 1, :p_Name, :p_Unit, :p_SumPQty, :p_Qty)"));
+    q.SetSQL(QStringLiteral("INSERT INTO Alternative_Detail (AD_DetailCd, AM_Cd, AD_Class, AD_Kind, AD_SundryPos, "
+                            "AD_Level, AD_Name, AD_Unit, AD_SumPQty, AD_Qty) VALUES (:p_DetailCd, :p_AM_Cd, %1, "
+                            "%2, :p_SundryPos, 1, :p_Name, :p_Unit, :p_SumPQty, :p_Qty)")
+                 .arg(tv::data::kItemClassSql, KindSql(RowKind::Sundry)));
     for (const AlterDetailRow& r : rows) {
         q.SetParam(QStringLiteral("p_DetailCd"), r.detailCd);
         q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
@@ -59,7 +84,7 @@ void AlterDetailStore::InsertSundryRows(qint64 amCd, const std::vector<AlterDeta
         q.SetParam(QStringLiteral("p_Unit"), r.unit);
         q.SetParam(QStringLiteral("p_SumPQty"), r.sumPQty);
         q.SetParam(QStringLiteral("p_Qty"), r.qty > 0 ? QVariant(r.qty) : QVariant());
-        q.ExecSQL();
+        Checked(db_, InRange({r.sumPQty, r.qty}), amCd, r.detailCd, [&] { return q.ExecSQL(); });
     }
 }
 
@@ -84,7 +109,8 @@ int AlterDetailStore::UpdateSundryRow(const AlterDetailRow& r) {
     q.SetParam(QStringLiteral("p_Memo"), r.memo);
     q.SetParam(QStringLiteral("p_AM_Cd"), r.amCd);
     q.SetParam(QStringLiteral("p_DetailCd"), r.detailCd);
-    return q.ExecSQL();
+    return Checked(db_, InRange({r.sumPQty, r.qty, r.mCost, r.lCost, r.eCost, r.tCost}), r.amCd, r.detailCd,
+                   [&] { return q.ExecSQL(); });
 }
 
 int AlterDetailStore::SetCode(qint64 amCd, qint64 from, qint64 to) {
@@ -106,7 +132,7 @@ int AlterDetailStore::SetSundryCost(qint64 amCd, qint64 detailCd, double tCost) 
     q.SetParam(QStringLiteral("p_TCost"), tCost);
     q.SetParam(QStringLiteral("p_BP_Cd"), amCd);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detailCd);
-    return q.ExecSQL();
+    return Checked(db_, InRange({tCost}), amCd, detailCd, [&] { return q.ExecSQL(); });
 }
 
 int AlterDetailStore::SetSundryMemo(qint64 amCd, qint64 detailCd, const QString& memo) {

@@ -2,7 +2,9 @@
 // Every write to Alternative_Detail: the rows of an alternative item's bill, its sundry-expense
 // rows (kind "6") and the amounts and remarks the cost statements write back to them.
 // Each call runs its statements as they come (callers hold the transaction); database errors
-// throw tv::db::DbError. Counts answered are the rows changed.
+// throw tv::db::DbError. A value out of the range of amounts is refused (RangeChecked): a
+// tv::data::RangeFault names the row, and the row is not written. Counts answered are the rows
+// changed.
 #include "data/altinci/AlterBid.h"
 
 namespace tv::db {

@@ -1,8 +1,8 @@
 #include "data/altinci/AlterTextFile.h"
 
-#include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
+#include "data/RowChecks.h"
 #include "data/altinci/AlterDetailStore.h"
 #include "data/altinci/AlterSundry.h"
 #include "data/u_SysLib.h"
@@ -265,14 +265,14 @@ void StoreAlterBill(tv::db::Connection& db, qint64 amCd, const std::vector<Alter
         throw AlterError(QStringLiteral("대안입찰 목록 %1 이(가) DB에 없습니다.").arg(amCd));
     AlterDetailStore store(db);
     store.DeleteItemRows(amCd);
-    store.Insert(bill);
-    ResetSundryExpenses(db, amCd);
-    const QString fault = tv::data::TableRowsFault(
-        db, tv::data::kTblAlternativeDetail, {QStringLiteral("AM_Cd = :p_AM_Cd"), {{QStringLiteral("p_AM_Cd"), amCd}}});
-    if (!fault.isEmpty())
+    try {
+        store.Insert(bill);
+        ResetSundryExpenses(db, amCd);
+    } catch (const tv::data::RangeFault& e) {
         throw AlterError(
             QStringLiteral("불러온 내역으로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다.\n") +
-            fault);
+            e.Fault());
+    }
     t.Commit();
 }
 

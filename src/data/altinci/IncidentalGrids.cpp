@@ -221,7 +221,7 @@ EntryResult EnterDetailPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd,
             }
         }
         return {true, FormatPrice(price), {}};
-    } catch (const IncidentalError& e) {
+    } catch (const tv::data::RuleError& e) {
         return {false, {}, e.Text()};
     }
 }
@@ -494,7 +494,7 @@ EntryResult EnterSplitQuantity(Tdm_Main& dm, GridModel& grid, const QString& bpC
         SetQuantity(dm, bpCd, imCd, grid.cell(QStringLiteral("BD_DetailCd"), row), text);
         RefreshSplitRow(dm, grid, bpCd, imCd, row);
         return {true, grid.cell(QStringLiteral("qz_Qty"), row), {}};
-    } catch (const IncidentalError& e) {
+    } catch (const tv::data::RuleError& e) {
         return {false, {}, e.Text()};
     }
 }
@@ -511,7 +511,7 @@ EntryResult EnterSplitPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, 
         SetPrice(dm, imCd, detailCd, price);
         RefreshSplitRow(dm, grid, bpCd, imCd, row);
         return {true, grid.cell(QStringLiteral("qz_DspTPrice"), row), {}};
-    } catch (const IncidentalError& e) {
+    } catch (const tv::data::RuleError& e) {
         return {false, {}, e.Text()};
     }
 }

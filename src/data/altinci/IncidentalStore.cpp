@@ -1,6 +1,8 @@
 #include "data/altinci/IncidentalStore.h"
 
+#include "data/BidSchema.h"
 #include "data/BillRow.h"
+#include "data/RowChecks.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/Query.h"
@@ -91,6 +93,17 @@ std::optional<InciFacts> InciRow(Tdm_Main& dm, qint64 im, qint64 detail) {
     return f;
 }
 
+// The range rule on the row (IM_Cd, BD_DetailCd) that `write` stores.
+template <typename Write>
+int Checked(Tdm_Main& dm, std::initializer_list<double> values, qint64 im, qint64 detail, Write write) {
+    bool inRange = true;
+    for (const double v : values) inRange = inRange && InAmountRange(v);
+    return tv::data::RangeChecked(dm.ADOConn, inRange, tv::data::kTblIncidentalDetail,
+                                  {QStringLiteral("IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"),
+                                   {{QStringLiteral("p_IM_Cd"), im}, {QStringLiteral("p_BD_DetailCd"), detail}}},
+                                  write);
+}
+
 void StoreRow(Tdm_Main& dm, qint64 im, qint64 detail, long double qty, long double price, long double cost) {
     Query q(dm.ADOConn);
     q.SetSQL(
@@ -101,7 +114,7 @@ void StoreRow(Tdm_Main& dm, qint64 im, qint64 detail, long double qty, long doub
     q.SetParam(QStringLiteral("p_ID_TCost"), double(cost));
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
-    q.ExecSQL();
+    Checked(dm, {double(qty), double(price), double(cost)}, im, detail, [&] { return q.ExecSQL(); });
 }
 
 // Adds `delta` to every stored ancestor of a row whose parent is `pCd`; a group's unit price
@@ -111,7 +124,6 @@ void RollUp(Tdm_Main& dm, qint64 im, qint64 pCd, long double delta, ChangeResult
         const auto parent = InciRow(dm, im, pCd);
         if (!parent) break;
         const long double cost = parent->tCost + delta;
-        if (!InAmountRange(cost)) throw IncidentalError(AmountRangeText());
         StoreRow(dm, im, pCd, parent->qty, cost, cost);
         result.rows.push_back({QString::number(pCd), parent->qty, cost, cost, false});
         pCd = parent->pCd;
@@ -420,7 +432,6 @@ ChangeResult SetQuantity(Tdm_Main& dm, const QString& bpCd, const QString& imCd,
         }
     } else if (row) {
         const long double cost = sundry ? row->tCost : TruncWon(qty * row->tPrice);
-        if (!InAmountRange(cost)) throw IncidentalError(AmountRangeText());
         StoreRow(dm, im, detail, qty, row->tPrice, cost);
         result.delta = cost - row->tCost;
         result.rows.push_back({detailCd, qty, row->tPrice, cost, false});
@@ -449,7 +460,6 @@ ChangeResult SetPrice(Tdm_Main& dm, const QString& imCd, const QString& detailCd
     if (IsGroupClass(row->cls)) throw IncidentalError(QStringLiteral("공종에는 단가를 넣을 수 없습니다."));
     const bool sundry = IsSundryKind(row->kind);
     const long double cost = TruncWon(sundry ? price : row->qty * price);
-    if (!InAmountRange(price) || !InAmountRange(cost)) throw IncidentalError(AmountRangeText());
     StoreRow(dm, im, detail, row->qty, price, cost);
     ChangeResult result;
     result.delta = cost - row->tCost;
@@ -527,7 +537,7 @@ void RecomputeGroupSums(Tdm_Main& dm, const QString& imCd) {
         q.SetParam(QStringLiteral("p_Cost"), double(n.cost));
         q.SetParam(QStringLiteral("p_IM_Cd"), im);
         q.SetParam(QStringLiteral("p_BD_DetailCd"), n.code);
-        q.ExecSQL();
+        Checked(dm, {double(n.cost)}, im, n.code, [&] { return q.ExecSQL(); });
     }
 }
 
@@ -598,7 +608,7 @@ void ImportedRowWriter::Write(qint64 im, qint64 detailCd, const Values& v) {
     up.SetParam(QStringLiteral("p_ID_Memo"), v.memo);
     up.SetParam(QStringLiteral("p_IM_Cd"), im);
     up.SetParam(QStringLiteral("p_BD_DetailCd"), detailCd);
-    up.ExecSQL();
+    Checked(dm_, {v.qty, v.tPrice, v.tCost}, im, detailCd, [&] { return up.ExecSQL(); });
 }
 
 void ImportedRowWriter::RemoveEmptied(qint64 im, const std::vector<Emptied>& emptied) {

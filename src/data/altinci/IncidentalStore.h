@@ -5,7 +5,9 @@
 // Every change runs in one transaction and keeps the stored group rows of a subcontract equal
 // to the sum of the item rows below them: a changed item amount is added to every stored
 // ancestor up to the top (ID_TCost, and ID_TPrice, which equals the amount on a group row).
-// Every value is bound. Failures throw (tv::db::DbError, IncidentalError) after rolling back.
+// Every value is bound. Failures throw (tv::db::DbError, IncidentalError) after rolling back; a
+// value out of the range of amounts is refused by the range rule (tv::data::RangeChecked), whose
+// tv::data::RangeFault names the row.
 #include "data/RuleError.h"
 
 #include "platform/db/Query.h"

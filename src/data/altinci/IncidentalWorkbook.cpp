@@ -1,9 +1,9 @@
 #include "data/altinci/IncidentalWorkbook.h"
 
-#include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
+#include "data/RowChecks.h"
 #include "data/altinci/IncidentalStore.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
@@ -99,16 +99,8 @@ struct CurrentRow {
 // Levels of the legend.
 constexpr int kMaxLevel = 7;
 
-// The rows the import leaves (group sums too) pass the opening's check, and the contract amount
-// stays within the range of amounts.
+// The contract amount of the rows the import leaves stays within the range of amounts.
 void CheckSums(Tdm_Main& dm, qint64 im) {
-    const QString fault =
-        tv::data::TableRowsFault(dm.ADOConn, tv::data::kTblIncidentalDetail,
-                                 {QStringLiteral("IM_Cd = :p_IM_Cd"), {{QStringLiteral("p_IM_Cd"), im}}});
-    if (!fault.isEmpty())
-        throw IncidentalError(
-            QStringLiteral("불러온 내역으로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다.\n") +
-            fault);
     Query q(dm.ADOConn);
     q.SetSQL(QStringLiteral("SELECT EXACT_TOTAL(CASE WHEN ID_Class = %1 THEN ID_TCost END) "
                             "FROM Incidental_Detail WHERE IM_Cd = :p_IM_Cd")
@@ -222,6 +214,17 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
 
     tv::db::Transaction t(dm.ADOConn);
     ImportedRowWriter up(dm);
+    // A write the range rule refuses refuses the import, with the row it names.
+    const auto inRange = [](const auto& write) {
+        try {
+            write();
+        } catch (const tv::data::RangeFault& e) {
+            throw IncidentalError(
+                QStringLiteral(
+                    "불러온 내역으로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다.\n") +
+                e.Fault());
+        }
+    };
     std::vector<ImportedRowWriter::Emptied> emptied;  // item rows imported with quantity 0
     for (int k = 0; k < rows; ++k) {
         const int r = first + 1 + k;
@@ -251,22 +254,24 @@ void ImportIncidental(Tdm_Main& dm, const QString& bpCd, const QString& imCd, co
         if (IsItemClass(cls) && qty - room.value(cur.detailCd) > 1e-9)
             throw IncidentalError(QStringLiteral("%1 \"%2\": ").arg(where, name) + QuantityRefusedText());
         if (IsItemClass(cls) && qty == 0) emptied.push_back({cur.detailCd, cur.pCd});
-        up.Write(im, cur.detailCd,
-                 {.cls = cls,
-                  .kind = reader.Text(r, kKind).trimmed(),
-                  .sundryPos = reader.Text(r, kSundryPos).trimmed(),
-                  .level = qint64(level),
-                  .name = reader.Text(r, kName),
-                  .size = reader.Text(r, kSize),
-                  .unit = reader.Text(r, kUnit),
-                  .qty = qty,
-                  .tPrice = price,
-                  .tCost = double(IsItemClass(cls) ? TruncWon(cost) : cost),
-                  .remark = reader.Text(r, kRemark),
-                  .memo = reader.Text(r, kMemo)});
+        inRange([&] {
+            up.Write(im, cur.detailCd,
+                     {.cls = cls,
+                      .kind = reader.Text(r, kKind).trimmed(),
+                      .sundryPos = reader.Text(r, kSundryPos).trimmed(),
+                      .level = qint64(level),
+                      .name = reader.Text(r, kName),
+                      .size = reader.Text(r, kSize),
+                      .unit = reader.Text(r, kUnit),
+                      .qty = qty,
+                      .tPrice = price,
+                      .tCost = double(IsItemClass(cls) ? TruncWon(cost) : cost),
+                      .remark = reader.Text(r, kRemark),
+                      .memo = reader.Text(r, kMemo)});
+        });
     }
     up.RemoveEmptied(im, emptied);
-    RecomputeGroupSums(dm, imCd);
+    inRange([&] { RecomputeGroupSums(dm, imCd); });
     CheckSums(dm, im);
     if (!IsListed(dm, imCd)) throw SubcontractEmptiedError();
     t.Commit();

@@ -1,6 +1,6 @@
 #include "data/bill/BillEntry.h"
-#include "data/BidOpenChecks.h"
 #include "data/ErrorText.h"
+#include "data/RowChecks.h"
 
 #include "data/bill/BillLoader.h"
 #include "data/u_SysLib.h"

@@ -1,9 +1,9 @@
 #include "data/bill/BillExcel.h"
 
 #include "data/BidInfo.h"
-#include "data/BidOpenChecks.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
+#include "data/RowChecks.h"
 #include "data/bill/BillEntry.h"
 #include "data/bill/BillRollUp.h"
 #include "data/u_SysLib.h"

@@ -2,12 +2,13 @@
 
 #include "data/BidArchive.h"
 #include "data/BidDetailStore.h"
-#include "data/BidOpenChecks.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
+#include "data/RowChecks.h"
 #include "data/SchemaCheck.h"
 #include "data/bill/BillFormat.h"
+#include "data/bill/BillRollUp.h"
 #include "data/u_SysLib.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 
 namespace tv::bill {
 
@@ -212,28 +215,107 @@ int ApplyMergePrices(std::vector<MergeRow>& openRows, const std::vector<MergeRow
     return count;
 }
 
-int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows,
-                   const std::function<void()>& recalc) {
-    tv::data::BidDetailStore store(connection);
-    int written = 0;
-    tv::db::Transaction transaction(connection);
-    try {
-        for (const MergeRow& r : openRows) {
-            if (!r.changed) continue;
-            if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
-                throw tv::db::DbError(
-                    QStringLiteral("내역(Bid_Detail)에 %1, %2 행이 없습니다.").arg(r.bpCd, r.detailCd).toStdString());
-            ++written;
+namespace {
+
+// The changed row not yet left out that carries most of the sum in the row `keys` names: the row
+// itself when it is changed, else one below it, weighed by its largest amount (costs times the
+// quantities of the groups between). -1 when no changed row lies below it.
+int LargestCarrier(const std::vector<MergeRow>& rows, const std::vector<bool>& out, const QStringList& keys) {
+    if (keys.size() != 2) return -1;
+    QHash<QString, int> at;  // the part's rows by their detail code
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].bpCd == keys[0]) at.insert(rows[i].detailCd, int(i));
+    const auto sum = at.constFind(keys[1]);
+    if (sum == at.cend()) return -1;
+    if (rows[size_t(*sum)].changed && !out[size_t(*sum)]) return *sum;
+    int best = -1;
+    long double bestWeight = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MergeRow& r = rows[i];
+        if (!r.changed || out[i] || r.bpCd != keys[0]) continue;
+        long double times = 1;
+        bool below = false;
+        QString parent = r.pCd;
+        for (size_t step = 0; step < rows.size() && !below; ++step) {  // a loop of parents ends
+            if (parent == keys[1]) {
+                below = true;
+                break;
+            }
+            const auto p = at.constFind(parent);
+            if (p == at.cend()) break;
+            times *= std::fabs(rows[size_t(*p)].qty);
+            parent = rows[size_t(*p)].pCd;
         }
-        if (recalc) recalc();
-    } catch (const tv::data::RangeFault& e) {
-        throw tv::data::RangeFault(
-            QStringLiteral("가져온 단가로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다."),
-            e.Fault());
+        if (!below) continue;
+        long double weight = 0;
+        for (int k = 0; k < tv::data::kAmountColumnCount; ++k)
+            weight = std::max(weight, std::fabs(r.values[size_t(k)]) * (k >= tv::data::kMCost ? times : 1));
+        if (weight > bestWeight) {
+            best = int(i);
+            bestWeight = weight;
+        }
     }
-    transaction.Commit();
-    for (MergeRow& r : openRows) r.changed = false;
-    return written;
+    return best;
+}
+
+}  // namespace
+
+QString MergeRefusedText(const std::vector<MergeRefusal>& refused) {
+    int count = 0;
+    for (const MergeRefusal& r : refused) count += int(r.rows.size());
+    QString text = QStringLiteral(
+                       "가져온 단가 중 %1개 행은 합한 금액이 범위를 벗어나게 하므로 저장하지 않았습니다. "
+                       "나머지 행은 저장했습니다.")
+                       .arg(count);
+    for (const MergeRefusal& r : refused)
+        text += QStringLiteral("\n\n") + r.fault + QStringLiteral("\n이 금액을 만드는 행:\n") + r.rows.join(u'\n');
+    return text;
+}
+
+int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows, const std::function<void()>& recalc,
+                   std::vector<MergeRefusal>* refused) {
+    tv::data::BidDetailStore store(connection);
+    std::vector<bool> out(openRows.size(), false);
+    std::vector<MergeRefusal> refusals;
+    std::vector<QStringList> sums;  // the keys of the row whose sum each refusal names
+    for (;;) {
+        int written = 0;
+        tv::db::Transaction transaction(connection);
+        try {
+            for (size_t i = 0; i < openRows.size(); ++i) {
+                const MergeRow& r = openRows[i];
+                if (!r.changed || out[i]) continue;
+                if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
+                    throw BillError(QStringLiteral("내역(Bid_Detail)에 %1, %2 행이 없습니다.").arg(r.bpCd, r.detailCd));
+                ++written;
+            }
+            if (recalc) recalc();
+        } catch (const tv::data::RangeFault& e) {
+            // The rows that carry the sum are left out one by one, the largest first; the rest is
+            // written again.
+            const int carrier = LargestCarrier(openRows, out, e.Keys());
+            if (carrier < 0)
+                throw tv::data::RangeFault(
+                    QStringLiteral(
+                        "가져온 단가로 계산하면 범위를 벗어나는 금액이 생기므로 아무것도 저장하지 않았습니다."),
+                    e);
+            out[size_t(carrier)] = true;
+            const size_t sum = size_t(std::find(sums.begin(), sums.end(), e.Keys()) - sums.begin());
+            if (sum == sums.size()) {
+                sums.push_back(e.Keys());
+                refusals.push_back({e.Fault(), {}});
+            }
+            const MergeRow& r = openRows[size_t(carrier)];
+            refusals[sum].rows << tv::data::RowNameText(QLatin1String(tv::data::kTblBidDetail), {r.bpCd, r.detailCd},
+                                                        r.name + QStringLiteral(""));
+            continue;
+        }
+        transaction.Commit();
+        for (size_t i = 0; i < openRows.size(); ++i)
+            if (!out[i]) openRows[i].changed = false;
+        if (refused) *refused = std::move(refusals);
+        return written;
+    }
 }
 
 // ---- the older bid file ----------------------------------------------------------------------
@@ -284,7 +366,6 @@ QString MergeSource::Check(const MergeGeneration& g) {
             return true;
         };
         tv::data::VisitRowFaults(Connection, QLatin1String(tv::data::kTblBidDetail), leave);
-        tv::data::VisitItemCostFaults(Connection, leave);
     } catch (const tv::db::DbError& e) {
         return QStringLiteral("내역(Bid_Detail)을 읽을 수 없습니다.\n") + tv::data::CauseWords(e);
     }

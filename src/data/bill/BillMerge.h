@@ -108,13 +108,26 @@ QString ExistRowIndexText(const std::vector<int>& positions);
 int ApplyMergePrices(std::vector<MergeRow>& openRows, const std::vector<MergeRow>& oldRows,
                      const std::vector<std::vector<int>>& matches, const std::vector<bool>& ticked);
 
+// Changed rows a save left out because a sum they carry would leave the range of amounts: the
+// sum's fault (its group named as the opening's check names a row, the amount as a sum) and the
+// rows left out for it, named the same way.
+struct MergeRefusal {
+    QString fault;
+    QStringList rows;
+};
+// Says how many rows were left out and that the rest was saved, then each sum with its rows.
+QString MergeRefusedText(const std::vector<MergeRefusal>& refused);
+
 // Writes the eight values of the changed rows into Bid_Detail, then runs `recalc` (the whole-bid
 // recalculation, so that the sums the rows make are checked), all in one transaction on the
-// connection. Rolls back and rethrows on any failure: a figure out of range as a
-// tv::data::RangeFault naming the row. Answers the rows written and clears their changed marks on
-// success.
+// connection. When a figure would leave the range of amounts, the changed rows that carry it
+// are left out, the largest first, and the rest is written again; `refused` gets them (they
+// keep their changed marks). When no changed row carries it, nothing is written and a
+// tv::data::RangeFault names the row. A changed row the bid no longer holds is a BillError.
+// Rolls back and rethrows on any failure. Answers the rows written and clears their changed
+// marks on success.
 int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows,
-                   const std::function<void()>& recalc = {});
+                   const std::function<void()>& recalc = {}, std::vector<MergeRefusal>* refused = nullptr);
 
 // The older bid file opened for reading.
 class MergeSource {
@@ -133,8 +146,8 @@ public:
     // first (its backup stays, as a later choice never deletes an earlier backup). Before
     // anything of it is read, its schema passes the opening's check (no trigger, no view in
     // place of a table), its parts and the bill statement of `g` are read, and there is a part.
-    // Then the bill rows the opening would refuse (BidOpenChecks), and the item rows whose
-    // costs from their quantity and prices leave the range, are left out of every load. On
+    // Then the bill rows the opening would refuse (RowChecks: among them the item rows whose
+    // costs from their quantity and prices leave the range) are left out of every load. On
     // failure nothing is connected, Cause() says why (Unreadable) and the chosen file is
     // untouched; an unreadable file leaves no backup and no MergeTemp behind.
     OpenResult Open(const QString& bidFile, const MergeGeneration& g);

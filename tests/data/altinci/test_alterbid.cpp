@@ -1,9 +1,12 @@
 // Alternative items: their codes, the deletion, the roll-up of a bill and the cover total.
 #include "AlterFixture.h"
+#include "data/RowChecks.h"
 #include "data/altinci/AlterBid.h"
+#include "data/altinci/AlterDetailStore.h"
 #include "data/u_SysLib.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -59,6 +62,43 @@ TEST(AlterItems, DeleteTakesTheItemWithAllItsRows) {
     DeleteAlterItem(bid.dm.ADOConn, 100);
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT COUNT(*) FROM Alternative_Detail WHERE AM_Cd = 100")), "0");
     EXPECT_EQ(bid.Value(QStringLiteral("SELECT COUNT(*) FROM Alternative_Master")), "1");
+}
+
+// Every write of amounts to Alternative_Detail keeps the range of amounts: a refusal names the
+// row and the figure as the opening would, and the row is not written.
+TEST(AlterDetailStore, AmountsOutOfRangeAreRefusedNamingTheRow) {
+    AlterBid bid;
+    AlterDetailStore store(bid.dm.ADOConn);
+    const QStringList before = bid.Dump();
+    const auto refusal = [](const auto& write) {
+        try {
+            write();
+        } catch (const tv::data::RangeFault& e) {
+            return e.Text();
+        }
+        ADD_FAILURE() << "not refused";
+        return QString();
+    };
+    AlterDetailRow row{.detailCd = 99900,
+                       .amCd = 100,
+                       .cls = QStringLiteral("S"),
+                       .kind = QStringLiteral("0"),
+                       .name = QStringLiteral("넘치는 행"),
+                       .qty = 1,
+                       .mCost = 1e15};
+    EXPECT_EQ(refusal([&] { store.Insert({row}); }),
+              QStringLiteral("대안입찰내역(Alternative_Detail) 대안코드 100, 상세코드 99900 「넘치는 행」: 재료비 값 "
+                             "1000000000000000은(는) 범위를 벗어납니다. ") +
+                  AmountRangeText());
+    row.mCost = 1;
+    row.qty = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(refusal([&] { store.Insert({row}); }).endsWith(AmountRangeText()));
+    const std::vector<qint64> sundry = bid.Codes(100, QStringLiteral("6"));
+    ASSERT_FALSE(sundry.empty());
+    EXPECT_TRUE(refusal([&] {
+                    store.SetSundryCost(100, sundry.front(), -9e14);
+                }).contains(QStringLiteral(": 합계 값 -900000000000000은(는)")));
+    EXPECT_EQ(bid.Dump(), before);
 }
 
 TEST(AlterItems, FailedDeleteKeepsTheBill) {

@@ -21,7 +21,7 @@ template <class F>
 QString Refusal(F&& change) {
     try {
         change();
-    } catch (const IncidentalError& e) {
+    } catch (const tv::data::RuleError& e) {  // IncidentalError, or the range rule's RangeFault
         return e.Text();
     }
     ADD_FAILURE() << "not refused";
@@ -238,9 +238,17 @@ TEST(IncidentalStore, NumbersOutOfRangeAreRefused) {
     SetPrice(bid.dm, im, QStringLiteral("300"), 50000000000000);  // 500,000,000,000,000
     const QString before = bid.Dump();
     const QString range = AmountRangeText();
-    EXPECT_EQ(Refusal([&] { SetPrice(bid.dm, im, QStringLiteral("400"), 1e308); }), range);
-    EXPECT_EQ(Refusal([&] { SetPrice(bid.dm, im, QStringLiteral("400"), 9e13); }), range);  // 9e14 alone
-    EXPECT_EQ(Refusal([&] { SetPrice(bid.dm, im, QStringLiteral("400"), 5e13); }), range);  // the group: 1e15
+    // The store's range rule names the row and the figure.
+    const QString row = QStringLiteral("부대입찰내역(Incidental_Detail) 하도급코드 %1, 상세코드 ").arg(im);
+    for (const auto& [price, says] : std::vector<std::pair<double, QString>>{
+             {1e308, QStringLiteral("400 「철근가공조립」: 하도급 단가 값 1e+308은(는) 범위를 벗어납니다. ")},
+             {9e13, QStringLiteral("400 「철근가공조립」: 하도급 합계 값 900000000000000은(는)")},  // 9e14 alone
+             {5e13, QStringLiteral(": 하위 내역을 합한 하도급 합계 값 1000000000000000은(는)")},    // the group
+         }) {
+        const QString refusal = Refusal([&] { SetPrice(bid.dm, im, QStringLiteral("400"), price); });
+        EXPECT_TRUE(refusal.startsWith(row) && refusal.contains(says) && refusal.endsWith(range))
+            << refusal.toStdString();
+    }
     EXPECT_TRUE(
         Refusal([&] { SetQuantity(bid.dm, P1, im, QStringLiteral("300"), QStringLiteral("1e300")); }).endsWith(range));
     EXPECT_EQ(bid.Dump(), before);

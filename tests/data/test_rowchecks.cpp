@@ -6,7 +6,7 @@
 
 #include "BidBuilder.h"
 #include "SampleBid.h"
-#include "data/BidOpenChecks.h"
+#include "data/RowChecks.h"
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 
@@ -43,7 +43,10 @@ TEST(BidRowsFault, LevelsAndAmountsAreReadAsTheProgramReadsThem) {
         {QStringLiteral("SELECT 1"), nullptr},
         // levels
         {onItem("BD_Level = 99"), nullptr},
-        {onItem("BD_Level = 0"), nullptr},  // the recalculation reports it
+        {onItem("BD_Level = 1"), nullptr},
+        {onItem("BD_Level = 0"),
+         "입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 레벨 0은(는) 1보다 작을 수 없습니다."},
+        {onItem("BD_Level = -3"), "「거푸집」: 레벨 -3은(는) 1보다 작을 수 없습니다."},
         {onItem("BD_Level = 100"), "입찰내역(Bid_Detail) 부분코드 1, 상세코드 211 「거푸집」: 레벨 100"},
         {onItem("BD_Level = 1000000000000"), "레벨 1000000000000은(는) 99을(를) 넘을 수 없습니다."},
         {onItem("BD_Level = 'deep'"), nullptr},  // no number: read as 0
@@ -54,12 +57,20 @@ TEST(BidRowsFault, LevelsAndAmountsAreReadAsTheProgramReadsThem) {
         {onItem("BD_TCost = 900000000000000"), "합계 값 900000000000000은(는) 범위를"},
         {onItem("BD_ECost = -900000000000000"), "경비 값 -900000000000000"},
         {onItem("BD_LPrice = 1000000000000000000"), "노무비단가 값 1e+18"},
+        {"UPDATE Bid_Detail SET BD_MPrice = 1e15 WHERE BP_Cd = 1 AND BD_DetailCd = 100",
+         "상세코드 100 「공종1」: 하위 내역을 합한 재료비 값 1000000000000000은(는)"},  // a group's sum
+        {"UPDATE Bid_Detail SET BD_TCost = -1e15 WHERE BP_Cd = 1 AND BD_DetailCd = 100",
+         "「공종1」: 하위 내역을 합한 합계 값"},
         {onItem("BD_SumPQty = x'00'"), "거푸집」: 수량 배수 값은 숫자가 아닙니다."},
         // amounts: texts
         {onItem("BD_Qty = '1,000'"), "거푸집」: 수량 값 \"1,000\"은(는) 숫자가 아닙니다."},
         {onItem("BD_Qty = ''"), nullptr},
         {onItem("BD_Qty = '  '"), nullptr},
         {onItem("BD_Qty = 'inf'"), "수량 값 \"inf\"은(는) 숫자가 아닙니다."},
+        // costs from the quantity and prices, whatever the row holds
+        {onItem("BD_Qty = 60, BD_MPrice = 8e14, BD_MCost = 0, BD_TCost = 0"),
+         "「거푸집」: 수량과 단가로 계산한 금액이 범위를 벗어납니다."},
+        {onItem("BD_Qty = 1, BD_MPrice = 8e14, BD_LPrice = 99999999999999, BD_EPrice = 0"), nullptr},
         // the other tables
         {"UPDATE Bid_Part SET BP_GovSupp = 9e999 WHERE BP_Cd = 2",
          "부분(Bid_Part) 부분코드 2 「토목공사」: 관급자재금액 값 무한대"},
@@ -116,7 +127,7 @@ TEST(BidRowsFault, DuplicateKeysAndMissingParts) {
 }
 
 // A road that takes rows over from another bid learns every row the opening refuses, by its
-// key, and the item rows whose quantity times a unit price leaves the range.
+// key, the item rows whose quantity times a unit price leaves the range among them.
 TEST(BidRowsFault, EveryRefusedRowIsVisitedByItsKey) {
     QTemporaryDir dir;
     tv::db::Connection c;
@@ -137,7 +148,12 @@ TEST(BidRowsFault, EveryRefusedRowIsVisitedByItsKey) {
         return true;
     };
     tv::data::VisitRowFaults(c, QStringLiteral("bid_detail"), all);
-    EXPECT_EQ(visited, (QStringList{QStringLiteral("1/110"), QStringLiteral("1/221"), QStringLiteral("2/120")}));
+    EXPECT_EQ(visited, (QStringList{QStringLiteral("1/110"), QStringLiteral("1/120"), QStringLiteral("1/211"),
+                                    QStringLiteral("1/221"), QStringLiteral("2/120")}));
+    for (const int item : {1, 2})
+        EXPECT_TRUE(texts[item].endsWith(QStringLiteral("」: 수량과 단가로 계산한 금액이 범위를 벗어납니다. ") +
+                                         AmountRangeText()))
+            << texts[item].toStdString();
     EXPECT_TRUE(texts[0].endsWith(QStringLiteral("「철근콘크리트」: 합계 값 무한대은(는) 범위를 벗어납니다. ") +
                                   AmountRangeText()))
         << texts[0].toStdString();
@@ -150,16 +166,11 @@ TEST(BidRowsFault, EveryRefusedRowIsVisitedByItsKey) {
     });
     EXPECT_EQ(visited, QStringList{QStringLiteral("1/110")});
 
-    visited.clear();
-    texts.clear();
-    tv::data::VisitItemCostFaults(c, all);
-    visited.sort();
-    EXPECT_EQ(visited, (QStringList{QStringLiteral("1/120"), QStringLiteral("1/211")}));
-    EXPECT_TRUE(texts[0].contains(QStringLiteral("」: 수량과 단가로 계산한 금액이 범위를 벗어납니다.")))
-        << texts[0].toStdString();
-    // The opening itself leaves those to the recalculation.
+    // The opening names the first of them; without them it finds none.
     c.ExecScript(
         QStringLiteral("DELETE FROM Bid_Detail WHERE BD_DetailCd IN (110, 221) OR BD_Level > 99; "
                        "DELETE FROM Bid_Detail WHERE rowid = (SELECT MAX(rowid) FROM Bid_Detail)"));
+    EXPECT_TRUE(texts.contains(tv::data::BidRowsFault(c)));
+    c.ExecScript(QStringLiteral("DELETE FROM Bid_Detail WHERE BP_Cd = 1 AND BD_DetailCd IN (120, 211)"));
     EXPECT_EQ(tv::data::BidRowsFault(c), QString());
 }

@@ -1,0 +1,312 @@
+#include "data/RowChecks.h"
+
+#include "data/BidSchema.h"
+#include "data/BillRow.h"
+#include "data/u_SysLib.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QLocale>
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tv::data {
+
+namespace {
+
+// How a fault names a row of a table: its label, key columns and name column.
+struct RowNaming {
+    const char* table;
+    const char* label;  // the table in the user's words, nullptr for none
+    std::initializer_list<const char*> keys;
+    const char* name;           // nullptr for none
+    const char* level;          // the level of a bill row, nullptr for none
+    const char* cls = nullptr;  // the class of a bill row, nullptr for none
+};
+
+const RowNaming kNamings[] = {
+    {kTblBidDetail, "입찰내역", {"BP_Cd", "BD_DetailCd"}, "BD_Name", "BD_Level", "BD_Class"},
+    {kTblAlternativeDetail, "대안입찰내역", {"AM_Cd", "AD_DetailCd"}, "AD_Name", "AD_Level", "AD_Class"},
+    {kTblIncidentalDetail, "부대입찰내역", {"IM_Cd", "BD_DetailCd"}, "ID_Name", "ID_Level", "ID_Class"},
+    {kTblBidPart, "부분", {"BP_Cd"}, "BP_Name", nullptr},
+    {kTblIncidentalMaster, "하도급", {"IM_Cd"}, "IM_CoName", nullptr},
+    {kTblBidInfo, "입찰정보", {}, nullptr, nullptr},
+    {kTblBidEstimateInfo, nullptr, {"BE_EstimateGJ"}, nullptr, nullptr},
+    {kTblAcode, nullptr, {"A_NO"}, "A_DES", nullptr},
+    {kTblBidDanGa, nullptr, {"BR_No", "BDG_Cd"}, "BDG_Detail", nullptr},
+};
+
+// A text of the file as a message quotes it: at most 40 characters.
+QString Quoted(const QString& text) {
+    constexpr int kQuoted = 40;
+    return text.size() <= kQuoted ? text : text.left(kQuoted) + u'…';
+}
+
+// The lower-cased names of the columns `table` has; empty when it does not exist.
+QSet<QString> ColumnsOf(tv::db::Query& q, const QString& table) {
+    QSet<QString> columns;
+    q.SetSQL(QStringLiteral("SELECT name FROM pragma_table_info(:p_Table)"));
+    q.SetParam(QStringLiteral("p_Table"), table);
+    q.Open();
+    for (; !q.Eof(); q.Next()) columns.insert(q.FieldByIndex(0).AsString().toLower());
+    q.Close();
+    return columns;
+}
+
+// What opens a fault of a row: "입찰내역(Bid_Detail) 부분코드 1, 상세코드 300 「거푸집」"; without a
+// name when `name` is null.
+QString RowText(const RowNaming& n, const QStringList& keys, const QString& name) {
+    const QString table = QLatin1String(n.table);
+    QString text = table;
+    if (n.label) text = QString::fromUtf8(n.label) + u'(' + text + u')';
+    QStringList shown;
+    for (int k = 0; k < keys.size(); ++k)
+        shown << BidColumnLabel(table, QLatin1String(*(n.keys.begin() + k))) + u' ' + Quoted(keys[k]);
+    if (!shown.isEmpty()) text += u' ' + shown.join(QStringLiteral(", "));
+    if (!name.isNull()) text += QStringLiteral(" 「") + Quoted(name) + QStringLiteral("」");
+    return text;
+}
+
+// The key values of the current row, as read.
+QStringList RowKeys(const tv::db::Query& q, int keyCount) {
+    QStringList keys;
+    for (int k = 0; k < keyCount; ++k) keys << q.FieldByIndex(k).AsString();
+    return keys;
+}
+
+// RowText of the current row: its keys, then its name when `named`.
+QString RowText(const RowNaming& n, const tv::db::Query& q, int keyCount, bool named) {
+    QString name;
+    if (named) name = q.FieldByIndex(keyCount).AsString() + QStringLiteral("");  // never null
+    return RowText(n, RowKeys(q, keyCount), name);
+}
+
+// A number as a fault quotes it: whole numbers in digits, infinities in words, others as short
+// as they read back.
+QString NumberText(double v) {
+    if (std::isinf(v)) return v < 0 ? QStringLiteral("-무한대") : QStringLiteral("무한대");
+    if (v == std::trunc(v) && std::fabs(v) < 1e18) return QString::number(qint64(v));
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+// The fault of a number field, empty when it reads as a number in range or as an empty text.
+QString AmountFault(const tv::db::Field& f) {
+    if (f.IsNull()) return {};
+    if (f.IsNumber()) {
+        const double v = f.AsFloat();
+        if (InAmountRange(v)) return {};
+        return QStringLiteral("값 %1은(는) 범위를 벗어납니다. ").arg(NumberText(v)) + AmountRangeText();
+    }
+    if (f.Value().typeId() != QMetaType::QString) return QStringLiteral("값은 숫자가 아닙니다.");  // a blob
+    const QString text = f.AsString().trimmed();
+    if (text.isEmpty()) return {};
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return QStringLiteral("값 \"%1\"은(는) 숫자가 아닙니다.").arg(Quoted(text));
+    if (InAmountRange(v)) return {};
+    return QStringLiteral("값 \"%1\"은(는) 범위를 벗어납니다. ").arg(Quoted(text)) + AmountRangeText();
+}
+
+// How a fault names a number column of a row. A group row's prices and costs are the sums of
+// the rows below it, named as the amount they sum.
+QString ColumnText(const QString& table, const QString& column, bool group) {
+    if (!group) return BidColumnLabel(table, column);
+    QString cost = column;
+    cost.replace(QStringLiteral("Price"), QStringLiteral("Cost"), Qt::CaseInsensitive);
+    if (!cost.contains(QStringLiteral("Cost"), Qt::CaseInsensitive)) return BidColumnLabel(table, column);
+    return QStringLiteral("하위 내역을 합한 ") + BidColumnLabel(table, cost);
+}
+
+const RowNaming* NamingOf(const QString& table) {
+    for (const RowNaming& n : kNamings)
+        if (table.compare(QLatin1String(n.table), Qt::CaseInsensitive) == 0) return &n;
+    return nullptr;
+}
+
+// The faulty rows of one table: its level or a number, and on a Bid_Detail item row the costs
+// from its quantity and prices (ItemCosts, with split or total prices). The rows that may be at
+// fault are picked in one pass of SQL (comparisons only, the cheapest it has); here they are read
+// as the program reads them. Each row is visited with its first fault.
+void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisitor& visit, const RowScope& scope = {}) {
+    const QString table = QLatin1String(n.table);
+    const QSet<QString> has = ColumnsOf(q, table);
+    if (has.isEmpty()) return;
+    const auto present = [&](const char* column) {
+        return column && has.contains(QString::fromLatin1(column).toLower());
+    };
+    QStringList select, amounts, picks;
+    int keyCount = 0;
+    for (const char* key : n.keys) {
+        if (!present(key)) break;
+        select << QLatin1String(key);
+        ++keyCount;
+    }
+    const bool named = present(n.name);
+    if (named) select << QLatin1String(n.name);
+    const bool classed = present(n.cls);
+    if (classed) select << QLatin1String(n.cls);
+    const bool leveled = present(n.level);
+    if (leveled) {
+        select << QLatin1String(n.level);
+        picks << QStringLiteral("%1 > %2 OR %1 < 1").arg(QLatin1String(n.level)).arg(kMaxBillLevel);
+    }
+    for (const ColumnDef& c : BidTableColumns(table))
+        if (c.type == ColumnType::Real && present(c.name)) amounts << QLatin1String(c.name);
+    // Picks every text and blob, infinity and each number out of range; the bound is the largest
+    // double below the limit, so that the limit itself is picked.
+    if (!amounts.isEmpty()) picks << QStringLiteral("OUTSIDE(:p_Bound, %1)").arg(amounts.join(QStringLiteral(", ")));
+    // An item row's quantity and prices by their place among the amounts; picked when their
+    // products, or their sum, come near the limit in doubles.
+    std::array<int, 5> cost{-1, -1, -1, -1, -1};  // BD_Qty, BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice
+    const bool costed = classed && table == QLatin1String(kTblBidDetail) && [&] {
+        const char* names[] = {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice"};
+        for (size_t k = 0; k < cost.size(); ++k) cost[k] = int(amounts.indexOf(QLatin1String(names[k])));
+        return std::find(cost.begin(), cost.end(), -1) == cost.end();
+    }();
+    if (costed)
+        picks << QStringLiteral(
+                     "(BD_Class = %1 AND OUTSIDE(:p_CostBound, BD_Qty * BD_MPrice, BD_Qty * BD_LPrice, "
+                     "BD_Qty * BD_EPrice, BD_Qty * BD_TPrice, BD_Qty * (BD_MPrice + BD_LPrice + BD_EPrice)))")
+                     .arg(kItemClassSql);
+    if (picks.isEmpty()) return;
+    QString where = picks.join(QStringLiteral(" OR "));
+    if (!scope.where.isEmpty()) where = u'(' + scope.where + QStringLiteral(") AND (") + where + u')';
+    q.SetSQL(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg((select + amounts).join(QStringLiteral(", ")), table, where));
+    if (!amounts.isEmpty()) q.SetParam(QStringLiteral("p_Bound"), std::nextafter(double(kAmountLimit), 0.0));
+    if (costed) q.SetParam(QStringLiteral("p_CostBound"), double(kAmountLimit) - 4);
+    for (auto it = scope.params.cbegin(); it != scope.params.cend(); ++it) q.SetParam(it.key(), it.value());
+    q.OpenForward();
+    const int first = int(select.size());
+    for (; !q.Eof(); q.Next()) {
+        QString fault;
+        if (leveled) {
+            const tv::db::Field level = q.FieldByIndex(first - 1);
+            if (level.IsNumber() && level.AsFloat() > double(kMaxBillLevel))
+                fault = RowText(n, q, keyCount, named) + QStringLiteral(": 레벨 %1은(는) %2을(를) 넘을 수 없습니다.")
+                                                             .arg(Quoted(level.AsString()))
+                                                             .arg(kMaxBillLevel);
+            else if (level.IsNumber() && level.AsFloat() < 1)
+                fault = RowText(n, q, keyCount, named) +
+                        QStringLiteral(": 레벨 %1은(는) 1보다 작을 수 없습니다.").arg(Quoted(level.AsString()));
+        }
+        const QString cls = classed ? q.FieldByIndex(keyCount + (named ? 1 : 0)).AsString() : QString();
+        const bool group = IsGroupClass(cls, Qt::CaseInsensitive);
+        for (int k = 0; k < amounts.size() && fault.isEmpty(); ++k) {
+            const QString why = AmountFault(q.FieldByIndex(first + k));
+            if (!why.isEmpty())
+                fault = RowText(n, q, keyCount, named) + QStringLiteral(": ") + ColumnText(table, amounts[k], group) +
+                        u' ' + why;
+        }
+        if (fault.isEmpty() && costed && IsItemClass(cls)) {
+            const long double qty = q.FieldByIndex(first + cost[0]).AsFloat();
+            std::array<long double, 4> prices{};
+            for (size_t k = 0; k < 4; ++k) prices[k] = q.FieldByIndex(first + cost[k + 1]).AsFloat();
+            bool inRange = true;
+            for (const bool split : {true, false})
+                for (const long double c : ItemCosts(qty, prices, split)) inRange = inRange && InAmountRange(c);
+            if (!inRange)
+                fault = RowText(n, q, keyCount, named) +
+                        QStringLiteral(": 수량과 단가로 계산한 금액이 범위를 벗어납니다. ") + AmountRangeText();
+        }
+        if (!fault.isEmpty() && !visit(RowFault{RowKeys(q, keyCount), fault})) break;
+    }
+    q.Close();
+}
+
+// Whether a unique index of Bid_Detail (its key, as the program writes it) keeps its keys apart.
+bool KeysAreUnique(tv::db::Query& q) {
+    q.SetSQL(
+        QStringLiteral("SELECT il.name, COUNT(*), SUM(lower(ii.name) IN ('bp_cd', 'bd_detailcd')) "
+                       "FROM pragma_index_list('Bid_Detail') AS il, pragma_index_info(il.name) AS ii "
+                       "WHERE il.\"unique\" = 1 AND il.partial = 0 GROUP BY il.name"));
+    q.Open();
+    bool unique = false;
+    for (; !q.Eof() && !unique; q.Next()) unique = q.FieldByIndex(1).AsInteger() == q.FieldByIndex(2).AsInteger();
+    q.Close();
+    return unique;
+}
+
+// Each Bid_Detail key that more than one row holds.
+void VisitDuplicateKeys(tv::db::Query& q, const RowFaultVisitor& visit) {
+    const RowNaming& n = kNamings[0];
+    const QSet<QString> has = ColumnsOf(q, QLatin1String(n.table));
+    if (!has.contains(QStringLiteral("bp_cd")) || !has.contains(QStringLiteral("bd_detailcd"))) return;
+    if (KeysAreUnique(q)) return;
+    q.SetSQL(
+        QStringLiteral("SELECT BP_Cd, BD_DetailCd, COUNT(*) FROM Bid_Detail GROUP BY BP_Cd, BD_DetailCd "
+                       "HAVING COUNT(*) > 1"));
+    q.OpenForward();
+    for (; !q.Eof(); q.Next()) {
+        const QString fault =
+            RowText(n, q, 2, false) + QStringLiteral(": 같은 코드의 행이 %1개 있습니다. 코드마다 행은 하나여야 합니다.")
+                                          .arg(q.FieldByIndex(2).AsInteger());
+        if (!visit(RowFault{RowKeys(q, 2), fault})) break;
+    }
+    q.Close();
+}
+
+}  // namespace
+
+QString RowNameText(const QString& table, const QStringList& keys, const QString& name) {
+    const RowNaming* n = NamingOf(table);
+    if (!n) return table;
+    return RowText(*n, keys.mid(0, qsizetype(n->keys.size())), name);
+}
+
+RowFault TableRowFault(tv::db::Connection& db, const char* table, const RowScope& scope) {
+    const RowNaming* n = NamingOf(QLatin1String(table));
+    if (!n) return {};
+    tv::db::Query q(db);
+    RowFault fault;
+    VisitTableFaults(
+        q, *n,
+        [&fault](const RowFault& f) {
+            fault = f;
+            return false;
+        },
+        scope);
+    return fault;
+}
+
+QString TableRowsFault(tv::db::Connection& db, const char* table, const RowScope& scope) {
+    return TableRowFault(db, table, scope).text;
+}
+
+RangeFault::RangeFault(const QString& lead, const QString& fault)
+    : RuleError(lead.isEmpty() ? fault : lead + u'\r' + fault), fault_(fault) {}
+
+RangeFault::RangeFault(const QString& lead, const RowFault& fault) : RangeFault(lead, fault.text) {
+    keys_ = fault.keys;
+}
+
+RangeFault::RangeFault(const QString& lead, const RangeFault& fault) : RangeFault(lead, fault.Fault()) {
+    keys_ = fault.Keys();
+}
+
+void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFaultVisitor& visit) {
+    tv::db::Query q(db);
+    bool more = true;
+    const RowFaultVisitor until = [&](const RowFault& f) { return more = visit(f); };
+    if (const RowNaming* n = NamingOf(table)) VisitTableFaults(q, *n, until);
+    if (more && table.compare(QLatin1String(kTblBidDetail), Qt::CaseInsensitive) == 0) VisitDuplicateKeys(q, until);
+}
+
+QString BidRowsFault(tv::db::Connection& db) {
+    tv::db::Query q(db);
+    QString fault;
+    const RowFaultVisitor first = [&fault](const RowFault& f) {
+        fault = f.text;
+        return false;
+    };
+    for (const RowNaming& n : kNamings) {
+        VisitTableFaults(q, n, first);
+        if (!fault.isEmpty()) return fault;
+    }
+    VisitDuplicateKeys(q, first);
+    return fault;
+}
+
+}  // namespace tv::data
