@@ -3,6 +3,7 @@
 #include "data/BidInfo.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
+#include "data/RowChecks.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // The checks the opening of a bid runs on its tables, each through the query it is given; the
 // checks of its rows are RowChecks.h's.
+#include <QStringList>
 
 namespace tv::db {
 class Query;

@@ -44,17 +44,6 @@ QString Quoted(const QString& text) {
     return text.size() <= kQuoted ? text : text.left(kQuoted) + u'…';
 }
 
-// The lower-cased names of the columns `table` has; empty when it does not exist.
-QSet<QString> ColumnsOf(tv::db::Query& q, const QString& table) {
-    QSet<QString> columns;
-    q.SetSQL(QStringLiteral("SELECT name FROM pragma_table_info(:p_Table)"));
-    q.SetParam(QStringLiteral("p_Table"), table);
-    q.Open();
-    for (; !q.Eof(); q.Next()) columns.insert(q.FieldByIndex(0).AsString().toLower());
-    q.Close();
-    return columns;
-}
-
 // What opens a fault of a row: "입찰내역(Bid_Detail) 부분코드 1, 상세코드 300 「거푸집」"; without a
 // name when `name` is null.
 QString RowText(const RowNaming& n, const QStringList& keys, const QString& name) {
@@ -249,6 +238,16 @@ void VisitDuplicateKeys(tv::db::Query& q, const RowFaultVisitor& visit) {
 }
 
 }  // namespace
+
+QSet<QString> ColumnsOf(tv::db::Query& q, const QString& table) {
+    QSet<QString> columns;
+    q.SetSQL(QStringLiteral("SELECT name FROM pragma_table_info(:p_Table)"));
+    q.SetParam(QStringLiteral("p_Table"), table);
+    q.Open();
+    for (; !q.Eof(); q.Next()) columns.insert(q.FieldByIndex(0).AsString().toLower());
+    q.Close();
+    return columns;
+}
 
 QString RowNameText(const QString& table, const QStringList& keys, const QString& name) {
     const RowNaming* n = NamingOf(table);

@@ -6,6 +6,7 @@
 #include "data/u_SysLib.h"
 #include "platform/db/Transaction.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -13,6 +14,7 @@
 
 namespace tv::db {
 class Connection;
+class Query;
 }  // namespace tv::db
 
 namespace tv::data {
@@ -23,6 +25,10 @@ struct RowFault {
     QStringList keys;  // Bid_Detail: BP_Cd, BD_DetailCd
     QString text;
 };
+
+// The lower-cased names of the columns `table` has; empty when it does not exist.
+QSet<QString> ColumnsOf(tv::db::Query& q, const QString& table);
+
 using RowFaultVisitor = std::function<bool(const RowFault&)>;  // false: no more rows
 
 // Visits each row of `table` that BidRowsFault would refuse, with its first fault, in the order
