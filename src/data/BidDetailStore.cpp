@@ -63,11 +63,11 @@ RowScope KeyScope(const QVariant& part, const QVariant& detail) {
 }
 RowScope RowidScope(const QVariant& rowid) { return {QStringLiteral("rowid = :p_RowId"), {{kRowid, rowid}}}; }
 
-// Runs `write` when `inRange`; otherwise refuses it with the fault the opening would find in the
-// row (the write is made in a savepoint only to word that fault, then taken back).
+// Refuses a write out of range with the fault the opening would find in the row (the write is
+// made in a savepoint only to word that fault, then taken back). Only a refusal makes the row's
+// scope: made for every write, its map would cost a whole-bid recalculation several percent.
 template <typename Write>
-int Checked(tv::db::Connection& db, bool inRange, const RowScope& row, Write write) {
-    if (inRange) return write();
+[[noreturn]] void Refuse(tv::db::Connection& db, const RowScope& row, Write write) {
     QString fault;
     {
         tv::db::Transaction probe(db, tv::db::Transaction::Nesting::Savepoint);
@@ -91,26 +91,32 @@ BidDetailStore::BidDetailStore(tv::db::Connection& connection)
     : db_(connection), amounts_(connection, kMPrice, false), item_(connection, kTPrice, false) {}
 
 int BidDetailStore::SetAmounts(const QVariant& part, const QVariant& detail, const std::array<double, 8>& values) {
-    return Checked(db_, InRange(values.data(), 8), KeyScope(part, detail),
-                   [&] { return Run(amounts_, part, detail, values.data()); });
+    const auto write = [&] { return Run(amounts_, part, detail, values.data()); };
+    if (!InRange(values.data(), 8)) Refuse(db_, KeyScope(part, detail), write);
+    return write();
 }
 
 int BidDetailStore::SetItemAmounts(const QVariant& part, const QVariant& detail, double totalPrice,
                                    const std::array<double, 4>& costs) {
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
-    return Checked(db_, InRange(values, 5), KeyScope(part, detail), [&] { return Run(item_, part, detail, values); });
+    const auto write = [&] { return Run(item_, part, detail, values); };
+    if (!InRange(values, 5)) Refuse(db_, KeyScope(part, detail), write);
+    return write();
 }
 
 int BidDetailStore::SetAmountsAt(qint64 rowid, const std::array<double, 8>& values) {
     if (!amountsByRowid_) amountsByRowid_ = std::make_unique<Update>(db_, kMPrice, true);
-    return Checked(db_, InRange(values.data(), 8), RowidScope(rowid),
-                   [&] { return Run(*amountsByRowid_, rowid, {}, values.data()); });
+    const auto write = [&] { return Run(*amountsByRowid_, rowid, {}, values.data()); };
+    if (!InRange(values.data(), 8)) Refuse(db_, RowidScope(rowid), write);
+    return write();
 }
 
 int BidDetailStore::SetItemAmountsAt(qint64 rowid, double totalPrice, const std::array<double, 4>& costs) {
     if (!itemByRowid_) itemByRowid_ = std::make_unique<Update>(db_, kTPrice, true);
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
-    return Checked(db_, InRange(values, 5), RowidScope(rowid), [&] { return Run(*itemByRowid_, rowid, {}, values); });
+    const auto write = [&] { return Run(*itemByRowid_, rowid, {}, values); };
+    if (!InRange(values, 5)) Refuse(db_, RowidScope(rowid), write);
+    return write();
 }
 
 int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
@@ -121,7 +127,9 @@ int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
     q.SetParam(QStringLiteral("p_TCost"), tCost);
     q.SetParam(kPart, part);
     q.SetParam(kDetail, detail);
-    return Checked(db_, InAmountRange(tCost), KeyScope(part, detail), [&] { return q.ExecSQL(); });
+    const auto write = [&] { return q.ExecSQL(); };
+    if (!InAmountRange(tCost)) Refuse(db_, KeyScope(part, detail), write);
+    return write();
 }
 
 int BidDetailStore::SetSundryMemo(qint64 part, qint64 detail, const QString& memo) {
