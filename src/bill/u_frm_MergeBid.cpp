@@ -289,7 +289,7 @@ void Tfrm_MergeBid::LoadOpenDetails(const QString& bpCd) {
     openRows_.clear();
     if (!bpCd.isEmpty()) {
         try {
-            openRows_ = tv::bill::LoadMergeDetails(bid_.dm.ADOQry_Main, bpCd, generation_);
+            tv::bill::LoadMergeDetails(bid_.dm.ADOQry_Main, bpCd, generation_, openRows_);
         } catch (const tv::db::DbError&) {
             openRows_.clear();
         }
@@ -302,7 +302,7 @@ void Tfrm_MergeBid::LoadOldDetails(const QString& bpCd) {
     oldRows_.clear();
     if (source_.IsOpen() && !bpCd.isEmpty()) {
         try {
-            oldRows_ = source_.LoadDetails(bpCd, generation_);
+            source_.LoadDetails(bpCd, generation_, oldRows_);
         } catch (const tv::db::DbError&) {
             oldRows_.clear();
         }
