@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <QApplication>
 #include <map>
 #include <memory>
@@ -70,21 +71,32 @@ const Bids& BidsOf(int rows) {
     return *b;
 }
 
-// Both databases connected, each with its query.
+// The page faults of the process so far that found their page in memory.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Both databases connected, each with its query, and the rows of each side kept from read to
+// read as the window keeps them.
 struct Readers {
     tv::db::Connection open, older;
     tv::db::Query qo{open}, qd{older};
+    std::vector<tv::bill::MergeRow> openRows, oldRows;
     explicit Readers(const Bids& b) {
         open.Open(b.open);
         older.Open(b.older);
         Open();  // the files' pages cached before the first timed read
         Older();
     }
-    std::vector<tv::bill::MergeRow> Open() {
-        return tv::bill::LoadMergeDetails(qo, QStringLiteral("1"), MergeGeneration::Ver6);
+    const std::vector<tv::bill::MergeRow>& Open() {
+        tv::bill::LoadMergeDetails(qo, QStringLiteral("1"), MergeGeneration::Ver6, openRows);
+        return openRows;
     }
-    std::vector<tv::bill::MergeRow> Older() {
-        return tv::bill::LoadMergeDetails(qd, QStringLiteral("1"), MergeGeneration::Ver6);
+    const std::vector<tv::bill::MergeRow>& Older() {
+        tv::bill::LoadMergeDetails(qd, QStringLiteral("1"), MergeGeneration::Ver6, oldRows);
+        return oldRows;
     }
 };
 
@@ -92,8 +104,8 @@ void BM_Merge_ReadAndMatch(benchmark::State& state) {
     Readers r(BidsOf(int(state.range(0))));
     size_t matched = 0;
     for (auto _ : state) {
-        const auto openRows = r.Open();
-        const auto oldRows = r.Older();
+        const auto& openRows = r.Open();
+        const auto& oldRows = r.Older();
         const auto matches = tv::bill::MatchOldBidRows(openRows, oldRows, MergeGeneration::Ver6);
         matched = 0;
         for (const auto& m : matches) matched += m.size();
@@ -106,20 +118,23 @@ BENCHMARK(BM_Merge_ReadAndMatch)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(bench
 // The matching alone, on rows read once.
 void BM_Merge_MatchOnly(benchmark::State& state) {
     Readers r(BidsOf(int(state.range(0))));
-    const auto openRows = r.Open();
-    const auto oldRows = r.Older();
+    const auto& openRows = r.Open();
+    const auto& oldRows = r.Older();
     for (auto _ : state) benchmark::DoNotOptimize(tv::bill::MatchOldBidRows(openRows, oldRows, MergeGeneration::Ver6));
 }
 BENCHMARK(BM_Merge_MatchOnly)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_ReadBothParts(benchmark::State& state) {
     Readers r(BidsOf(int(state.range(0))));
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
-        const auto openRows = r.Open();
-        const auto oldRows = r.Older();
+        const auto& openRows = r.Open();
+        const auto& oldRows = r.Older();
         benchmark::DoNotOptimize(openRows.data());
         benchmark::DoNotOptimize(oldRows.data());
     }
+    // Pages the reads took from the system anew: none once the rows' room is kept.
+    state.counters["faults"] = double(MinorFaults() - faultsBefore) / double(state.iterations());
 }
 BENCHMARK(BM_Baseline_ReadBothParts)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

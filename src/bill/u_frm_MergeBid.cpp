@@ -259,6 +259,8 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
     g.setRowCount(2);
     if (!rows.empty()) {
         g.setRowCount(int(rows.size()) + 1);
+        // One update for the whole fill: the views repaint once, not for each of its cells.
+        g.beginUpdate();
         for (size_t i = 0; i < rows.size(); ++i) {
             const int r = int(i) + 1;
             const MergeRow& m = rows[i];
@@ -277,6 +279,7 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
             g.setCell(QStringLiteral("BD_Memo"), r, m.memo);
             if (generation_.readsACode) g.setCell(QStringLiteral("BD_ACode"), r, m.acode);
         }
+        g.endUpdate();
     }
     AutoSizeGridColumns(view);
     g.setCurrentColumn(g.columnIndex(QStringLiteral("BD_Name")));
@@ -289,7 +292,7 @@ void Tfrm_MergeBid::LoadOpenDetails(const QString& bpCd) {
     openRows_.clear();
     if (!bpCd.isEmpty()) {
         try {
-            openRows_ = tv::bill::LoadMergeDetails(bid_.dm.ADOQry_Main, bpCd, generation_);
+            tv::bill::LoadMergeDetails(bid_.dm.ADOQry_Main, bpCd, generation_, openRows_);
         } catch (const tv::db::DbError&) {
             openRows_.clear();
         }
@@ -302,7 +305,7 @@ void Tfrm_MergeBid::LoadOldDetails(const QString& bpCd) {
     oldRows_.clear();
     if (source_.IsOpen() && !bpCd.isEmpty()) {
         try {
-            oldRows_ = source_.LoadDetails(bpCd, generation_);
+            source_.LoadDetails(bpCd, generation_, oldRows_);
         } catch (const tv::db::DbError&) {
             oldRows_.clear();
         }
@@ -314,6 +317,7 @@ void Tfrm_MergeBid::MatchOldBidRows() {
     matches_ = tv::bill::MatchOldBidRows(openRows_, oldRows_, generation_);
     auto& g = advcg_BidDetail2->grid();
     const int check = g.columnIndex(QStringLiteral("qz_Check"));
+    g.beginUpdate();
     for (int r = 1; r < g.rowCount(); ++r) {
         g.removeCheckBox(check, r);
         const size_t i = size_t(r - 1);
@@ -322,6 +326,7 @@ void Tfrm_MergeBid::MatchOldBidRows() {
         g.setCell(QStringLiteral("qz_ExistRowIndex"), r,
                   matched ? tv::bill::ExistRowIndexText(matches_[i]) : QString());
     }
+    g.endUpdate();
     advcg_BidDetail2->viewport()->update();
 }
 
@@ -408,10 +413,12 @@ void Tfrm_MergeBid::sbtn_UpdatePriceClick() {
         ticked[i] = old.hasCheckBox(check, int(i) + 1) && old.isChecked(check, int(i) + 1);
     const int count = tv::bill::ApplyMergePrices(openRows_, oldRows_, matches_, ticked);
     auto& g = advcg_BidDetail1->grid();
+    g.beginUpdate();
     for (size_t i = 0; i < openRows_.size(); ++i)
         if (openRows_[i].changed)
             for (int k = 0; k < 8; ++k)
                 g.setCell(QLatin1String(kValueColumns[k]), int(i) + 1, openRows_[i].ValueText(k, generation_));
+    g.endUpdate();
     tv::shell::ShowInfo(tv::bill::MergeCountMessage(count), this);
     sbtn_Save->setEnabled(true);
 }

@@ -63,8 +63,8 @@ RowScope KeyScope(const QVariant& part, const QVariant& detail) {
 }
 RowScope RowidScope(const QVariant& rowid) { return {QStringLiteral("rowid = :p_RowId"), {{kRowid, rowid}}}; }
 
-template <typename Write>
-int Checked(tv::db::Connection& db, bool inRange, const RowScope& row, Write write) {
+template <typename Row, typename Write>
+int Checked(tv::db::Connection& db, bool inRange, Row row, Write write) {
     return RangeChecked(db, inRange, kTblBidDetail, row, write);
 }
 
@@ -82,26 +82,32 @@ BidDetailStore::BidDetailStore(tv::db::Connection& connection)
     : db_(connection), amounts_(connection, kMPrice, false), item_(connection, kTPrice, false) {}
 
 int BidDetailStore::SetAmounts(const QVariant& part, const QVariant& detail, const std::array<double, 8>& values) {
-    return Checked(db_, InRange(values.data(), 8), KeyScope(part, detail),
-                   [&] { return Run(amounts_, part, detail, values.data()); });
+    return Checked(
+        db_, InRange(values.data(), 8), [&] { return KeyScope(part, detail); },
+        [&] { return Run(amounts_, part, detail, values.data()); });
 }
 
 int BidDetailStore::SetItemAmounts(const QVariant& part, const QVariant& detail, double totalPrice,
                                    const std::array<double, 4>& costs) {
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
-    return Checked(db_, InRange(values, 5), KeyScope(part, detail), [&] { return Run(item_, part, detail, values); });
+    return Checked(
+        db_, InRange(values, 5), [&] { return KeyScope(part, detail); },
+        [&] { return Run(item_, part, detail, values); });
 }
 
 int BidDetailStore::SetAmountsAt(qint64 rowid, const std::array<double, 8>& values) {
     if (!amountsByRowid_) amountsByRowid_ = std::make_unique<Update>(db_, kMPrice, true);
-    return Checked(db_, InRange(values.data(), 8), RowidScope(rowid),
-                   [&] { return Run(*amountsByRowid_, rowid, {}, values.data()); });
+    return Checked(
+        db_, InRange(values.data(), 8), [&] { return RowidScope(rowid); },
+        [&] { return Run(*amountsByRowid_, rowid, {}, values.data()); });
 }
 
 int BidDetailStore::SetItemAmountsAt(qint64 rowid, double totalPrice, const std::array<double, 4>& costs) {
     if (!itemByRowid_) itemByRowid_ = std::make_unique<Update>(db_, kTPrice, true);
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
-    return Checked(db_, InRange(values, 5), RowidScope(rowid), [&] { return Run(*itemByRowid_, rowid, {}, values); });
+    return Checked(
+        db_, InRange(values, 5), [&] { return RowidScope(rowid); },
+        [&] { return Run(*itemByRowid_, rowid, {}, values); });
 }
 
 int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
@@ -112,7 +118,8 @@ int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
     q.SetParam(QStringLiteral("p_TCost"), tCost);
     q.SetParam(kPart, part);
     q.SetParam(kDetail, detail);
-    return Checked(db_, InAmountRange(tCost), KeyScope(part, detail), [&] { return q.ExecSQL(); });
+    return Checked(
+        db_, InAmountRange(tCost), [&] { return KeyScope(part, detail); }, [&] { return q.ExecSQL(); });
 }
 
 int BidDetailStore::SetSundryMemo(qint64 part, qint64 detail, const QString& memo) {

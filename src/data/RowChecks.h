@@ -81,17 +81,18 @@ private:
 
 // The range rule of every store of amounts (Bid_Detail, Alternative_Detail, Incidental_Detail):
 // runs `write` when `inRange` (each value it stores passes InAmountRange); otherwise refuses it
-// with a RangeFault naming the row `row` of `table` as the opening's check would (the write is
-// made in a savepoint only to word that fault, then taken back), and nothing is written.
-template <typename Write>
-auto RangeChecked(tv::db::Connection& db, bool inRange, const char* table, const RowScope& row, Write write)
-    -> decltype(write()) {
+// with a RangeFault naming the row `row()` of `table` as the opening's check would (the write is
+// made in a savepoint only to word that fault, then taken back), and nothing is written. Only a
+// refusal makes the row's scope: made for every write, its map would cost a whole-bid
+// recalculation several percent.
+template <typename Row, typename Write>
+auto RangeChecked(tv::db::Connection& db, bool inRange, const char* table, Row row, Write write) -> decltype(write()) {
     if (inRange) return write();
     RowFault fault;
     {
         tv::db::Transaction probe(db, tv::db::Transaction::Nesting::Savepoint);
         write();
-        fault = TableRowFault(db, table, row);
+        fault = TableRowFault(db, table, row());
     }
     if (fault.text.isEmpty()) throw RangeFault({}, AmountRangeText());
     throw RangeFault({}, fault);

@@ -27,10 +27,11 @@ bool InRange(std::initializer_list<double> values) {
 // The range rule on the row (AM_Cd, AD_DetailCd) that `write` stores.
 template <typename Write>
 int Checked(tv::db::Connection& db, bool inRange, qint64 amCd, qint64 detailCd, Write write) {
-    return tv::data::RangeChecked(db, inRange, tv::data::kTblAlternativeDetail,
-                                  {QStringLiteral("AM_Cd = :p_AM_Cd AND AD_DetailCd = :p_AD_DetailCd"),
-                                   {{QStringLiteral("p_AM_Cd"), amCd}, {QStringLiteral("p_AD_DetailCd"), detailCd}}},
-                                  write);
+    const auto row = [&] {
+        return tv::data::RowScope{QStringLiteral("AM_Cd = :p_AM_Cd AND AD_DetailCd = :p_AD_DetailCd"),
+                                  {{QStringLiteral("p_AM_Cd"), amCd}, {QStringLiteral("p_AD_DetailCd"), detailCd}}};
+    };
+    return tv::data::RangeChecked(db, inRange, tv::data::kTblAlternativeDetail, row, write);
 }
 
 }  // namespace

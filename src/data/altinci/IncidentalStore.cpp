@@ -98,10 +98,11 @@ template <typename Write>
 int Checked(Tdm_Main& dm, std::initializer_list<double> values, qint64 im, qint64 detail, Write write) {
     bool inRange = true;
     for (const double v : values) inRange = inRange && InAmountRange(v);
-    return tv::data::RangeChecked(dm.ADOConn, inRange, tv::data::kTblIncidentalDetail,
-                                  {QStringLiteral("IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"),
-                                   {{QStringLiteral("p_IM_Cd"), im}, {QStringLiteral("p_BD_DetailCd"), detail}}},
-                                  write);
+    const auto row = [&] {
+        return tv::data::RowScope{QStringLiteral("IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"),
+                                  {{QStringLiteral("p_IM_Cd"), im}, {QStringLiteral("p_BD_DetailCd"), detail}}};
+    };
+    return tv::data::RangeChecked(dm.ADOConn, inRange, tv::data::kTblIncidentalDetail, row, write);
 }
 
 void StoreRow(Tdm_Main& dm, qint64 im, qint64 detail, long double qty, long double price, long double cost) {

@@ -126,14 +126,19 @@ std::vector<MergePart> LoadMergeParts(tv::db::Query& q) {
     return parts;
 }
 
-std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, const MergeGeneration& g,
-                                       const QSet<MergeKey>& leftOut) {
+void LoadMergeDetails(tv::db::Query& q, const QString& bpCd, const MergeGeneration& g, std::vector<MergeRow>& rows,
+                      const QSet<MergeKey>& leftOut) {
+    rows.clear();
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd"));
+    q.SetParam(QStringLiteral("p_BP_Cd"), bpCd);
+    q.OpenForward();
+    rows.reserve(size_t(std::max<qint64>(q.FieldByIndex(0).AsInteger(), 0)));
+    q.Close();
     q.SetSQL(DetailSql(g));
     q.SetParam(QStringLiteral("p_BP_Cd"), bpCd);
     q.OpenForward();
     // Fields by their place in DetailSql: the keys and classes, BD_ACode when read, then the rest.
     const int a = g.readsACode ? 7 : 6;
-    std::vector<MergeRow> rows;
     for (; !q.Eof(); q.Next()) {
         MergeRow r;
         r.detailCd = q.FieldByIndex(0).AsString();
@@ -154,6 +159,12 @@ std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, co
         rows.push_back(std::move(r));
     }
     q.Close();
+}
+
+std::vector<MergeRow> LoadMergeDetails(tv::db::Query& q, const QString& bpCd, const MergeGeneration& g,
+                                       const QSet<MergeKey>& leftOut) {
+    std::vector<MergeRow> rows;
+    LoadMergeDetails(q, bpCd, g, rows, leftOut);
     return rows;
 }
 
@@ -370,6 +381,10 @@ QString MergeSource::Check(const MergeGeneration& g) {
         return QStringLiteral("내역(Bid_Detail)을 읽을 수 없습니다.\n") + tv::data::CauseWords(e);
     }
     return {};
+}
+
+void MergeSource::LoadDetails(const QString& bpCd, const MergeGeneration& g, std::vector<MergeRow>& rows) {
+    LoadMergeDetails(Query, bpCd, g, rows, leftOut_);
 }
 
 std::vector<MergeRow> MergeSource::LoadDetails(const QString& bpCd, const MergeGeneration& g) {

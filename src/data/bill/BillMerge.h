@@ -88,7 +88,13 @@ QString MergePartName(const QString& partCd);
 std::vector<MergePart> LoadMergeParts(tv::db::Query& query);
 // A bill row's key (BP_Cd, BD_DetailCd) as read.
 using MergeKey = std::pair<QString, QString>;
-// The bill rows of part `bpCd` other than kind "6" and those of `leftOut`, in BD_DetailCd order.
+// The bill rows of part `bpCd` other than kind "6" and those of `leftOut`, in BD_DetailCd order,
+// into `rows`, sized once for the part and keeping its room from read to read: the rows of a
+// large part take more room than the C library keeps on its heap, and a vector of their own
+// would be mapped afresh, page by page, on every read.
+void LoadMergeDetails(tv::db::Query& query, const QString& bpCd, const MergeGeneration& g, std::vector<MergeRow>& rows,
+                      const QSet<MergeKey>& leftOut = {});
+// The same rows in a vector of their own.
 std::vector<MergeRow> LoadMergeDetails(tv::db::Query& query, const QString& bpCd, const MergeGeneration& g,
                                        const QSet<MergeKey>& leftOut = {});
 
@@ -154,7 +160,8 @@ public:
     QString Cause() const { return cause_; }
     int LeftOutCount() const { return int(leftOut_.size()); }
     const QStringList& LeftOutFirst() const { return leftOutFirst_; }  // at most kLeftOutShown
-    // The rows of part `bpCd` without those left out.
+    // The rows of part `bpCd` without those left out (into `rows`, as LoadMergeDetails reads).
+    void LoadDetails(const QString& bpCd, const MergeGeneration& g, std::vector<MergeRow>& rows);
     std::vector<MergeRow> LoadDetails(const QString& bpCd, const MergeGeneration& g);
     bool IsOpen() const { return Connection.Connected(); }
     QString FileName() const { return file_; }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStringTokenizer>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -545,7 +546,7 @@ int GridView::contentWidth(int col, bool ownCellsOnly) const {
         if (const CellSpan* s = g.spanAt(col, r); ownCellsOnly && s && s->colSpan > 1) continue;
         const bool bold = g.cellStyle(col, r).bold;
         QHash<QString, int>& widths = bold ? boldWidths : plainWidths;
-        for (QStringView line : text.split(u'\n')) {
+        for (QStringView line : QStringTokenizer(text, u'\n')) {  // no list made per cell
             if (line.endsWith(u'\r')) line.chop(1);
             const QString shown = line.toString();
             auto it = widths.constFind(shown);
