@@ -45,22 +45,41 @@ QString ShownText(const GridModel& g, int col, int row, const QString& text, con
     return IsFigure(g, col, row, text) && !TextFits(font, text, room) ? kNoRoom : text;
 }
 
+bool CutByView(const QRect& rect, int left, int right) { return rect.left() < left || rect.right() > right; }
+
+bool HasDigit(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The width of a text's widest line, without the blanks that end it.
+int WidestLine(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+    }
+    return int(std::ceil(widest));
+}
+
 // What a cell shows in `rect` (its text `margin` pixels in from the sides, aligned as `align`)
 // when the view shows only the pixel columns left..right of it. A figure that does not show
 // whole there shows "###" within the part in view, also where the view's edge cuts its cell,
-// since a figure without its first or last digits reads as another one. `rect` becomes the
-// part in which the text is drawn.
+// since a figure without its first or last digits reads as another one; so does a text that holds
+// a number, where the view's edge cuts it. `rect` becomes the part in which the text is drawn.
 QString ShownInView(const GridModel& g, int col, int row, const QString& text, const QFont& font, QRect& rect,
                     int margin, Qt::Alignment align, int left, int right) {
-    if (!IsFigure(g, col, row, text)) return text;
+    const bool figure = IsFigure(g, col, row, text);
+    if (!figure && (!CutByView(rect, left, right) || !HasDigit(text))) return text;
     const int room = rect.width() - 2 * margin;
-    const int w = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    const int w = figure ? int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) : WidestLine(text, font);
     int x = rect.left() + margin;
-    if (align & Qt::AlignRight)
+    if (w <= room && (align & Qt::AlignRight))
         x += room - w;
-    else if (align & Qt::AlignHCenter)
+    else if (w <= room && (align & Qt::AlignHCenter))
         x += (room - w) / 2;
-    if (w <= room && x >= left && x + w <= right + 1) return text;
+    // A text wider than its cell shows its start, cut at the cell's edge; a figure shows whole or not.
+    if ((!figure || w <= room) && x >= left && x + std::min(w, room) <= right + 1) return text;
     rect.setLeft(std::max(rect.left(), left));
     rect.setRight(std::min(rect.right(), right));
     return kNoRoom;

@@ -581,6 +581,24 @@ TEST_F(FigureGridTest, AFigureTheViewsEdgeCutsShowsHashes) {
     }
 }
 
+// A text that holds a number shows "###" where the view's edge cuts it, as a figure does; where
+// only its own column cuts it, it shows its start as any text.
+TEST_F(FigureGridTest, ATextWithANumberTheViewsEdgeCutsShowsHashes) {
+    GridModel& g = view->grid();
+    g.setCell(FName, 1, "1.기본산식적용 : 24,013,053,674,604\n2.합계금액적용 : 24,013,053,674,604");
+    g.setCell(FName, 2, "거푸집 설치");
+    g.setCell(FName, 3, "계 12,345,678,901,234");
+    g.setColumnWidth(FName, 400);
+    EXPECT_EQ(view->shownTextInView(FName, 1), g.cell(FName, 1));
+    view->resize(view->width() - (view->viewport()->width() - 150), view->height());
+    QApplication::processEvents();
+    ASSERT_EQ(view->viewport()->width(), 150);
+    EXPECT_EQ(view->shownTextInView(FName, 1), "###");
+    EXPECT_EQ(view->shownTextInView(FName, 2), "거푸집 설치");  // no number: cut at the edge
+    g.setColumnWidth(FName, 60);
+    EXPECT_EQ(view->shownTextInView(FName, 3), "계 12,345,678,901,234");  // cut by its own column only
+}
+
 // A new fill widens the column the user narrowed again, to the figures it now holds.
 TEST_F(FigureGridTest, RefillMeasuresTheNewFigures) {
     GridModel& g = view->grid();
