@@ -10,8 +10,8 @@
 // grid is filled (the declared width is the least), and when a cell's figure grows past what the
 // column held. A figure (any text of a number column, and a number in any other column) that
 // does not show whole, where the user narrowed its column or where the view's edge cuts its cell,
-// shows "###" instead. Texts are cut at the cell's edge. A cell that does not show its whole
-// text has it in its tool tip.
+// shows "###" instead; so does a text holding a number where the view's edge cuts it. Other texts
+// are cut at the cell's edge. A cell that does not show its whole text has it in its tool tip.
 // No view draws or measures more of a text than ShownCut keeps (GridModel.h).
 //
 // Input: typing or a double click starts editing a cell that the grid lets edit (Enter too);
