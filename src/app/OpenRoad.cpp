@@ -13,7 +13,10 @@ QString Lines(const QStringList& lines) { return lines.join(QLatin1Char('\r')); 
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString Stamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+// A date and its time, joined by a no-break space so that a message box never parts them.
+QString Stamp(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy-MM-dd")) + QChar(0x00A0) + when.toString(QStringLiteral("HH:mm:ss"));
+}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace tv::bill {
@@ -107,11 +108,12 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
         if (grid.rowCount() > grid.fixedRows()) grid.setCurrentRow(grid.fixedRows());
         std::optional<ProgressGuard> progress;
         progress.emplace(owner, v.excel.importProgressCaption);
-        // One rising gauge of three shares: the workbook read (a large one takes a while: its
-        // share read moves the gauge meanwhile), its rows compared, the rows priced.
+        // One rising gauge of four shares: the workbook read (a large one takes a while: its
+        // share read moves the gauge meanwhile), its rows compared, the rows priced, the whole
+        // bid recalculated.
         const int share = grid.rowCount();
         (*progress)->SetMessage(QStringLiteral("Excel 파일을 읽어들이는 중."));
-        (*progress)->SetMaximum(3 * share);
+        (*progress)->SetMaximum(4 * share);
         wb::Reader reader;
         reader.SetProgress([&progress, share](int percent) {
             (*progress)->SetProgress(int(qint64(percent) * share / 100));
@@ -151,12 +153,19 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
                 if (guard->Message() != pricing) guard->SetMessage(pricing);
                 step();
             };
-            const auto beforeRecalc = [&guard, share] {
+            qint64 recalcRows = 0, recalcDone = 0;
+            const auto beforeRecalc = [&guard, &open, &recalcRows, share] {
+                recalcRows = open.dm.RecalcRowCount();
                 guard->SetProgress(3 * share);
                 guard->SetMessage(QStringLiteral("자동 계산 수행중."));
                 guard.Pump();
             };
-            const RecalcReport recalc = WindowRecalcReport(owner, [&guard] { guard.Pump(); });
+            const RecalcReport recalc = WindowRecalcReport(owner, [&guard, &recalcRows, &recalcDone, share] {
+                ++recalcDone;
+                guard->SetProgress(3 * share +
+                                   int(std::min(recalcDone, recalcRows) * share / std::max<qint64>(recalcRows, 1)));
+                guard.Pump();
+            });
             try {
                 ApplyImportedPrices(v, open.dm, grid, rows, bid.BidKind, split, priceStep, beforeRecalc, recalc);
             } catch (const std::exception& e) {

@@ -188,6 +188,8 @@ void Tqrpt_BidDetail::FillRow(Band&, int row) {
     price_->text = Cell(cPrice_, row);
     cost_->text = Cell(cCost_, row);
     memo_->text = Cell(cMemo_, row);
+    // A remark wider than its cell ("제비율 적용 제외공종") prints smaller, within the table.
+    memo_->font = tv::report::FitFont(memo_->text, kDataFont, memo_->rect.width());
 }
 
 void Tqrpt_BidDetail::Preview(const tv::grid::GridModel& sourceGrid, int sourceKind, const QString& sectionTitle,

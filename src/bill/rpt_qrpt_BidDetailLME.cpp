@@ -152,6 +152,7 @@ void Tqrpt_BidDetailLME::FillRow(Band& detail, int row) {
         cost_[k]->text = bill ? FormatNumberText(Cell(cCost_[k], row)) : Cell(cCost_[k], row);
     }
     remark_->text = Cell(cRemark_, row);
+    remark_->font = tv::report::FitFont(remark_->text, kSmallFont, remark_->rect.width());
     gj_->text = fillGJ_ ? Cell(cGJ_, row) : QString();
 }
 

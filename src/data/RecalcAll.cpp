@@ -151,6 +151,13 @@ double Amount(long double v) { return tv::db::RoundCurrency(double(v)); }
 
 }  // namespace
 
+qint64 Tdm_Main::RecalcRowCount() {
+    tv::db::Query q(ADOConn);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM Bid_Part p JOIN Bid_Detail d ON d.BP_Cd = p.BP_Cd"));
+    q.OpenForward();
+    return q.FieldByIndex(0).AsInteger();
+}
+
 int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
     // Joins a transaction the caller holds; otherwise the run is one transaction of its own.
     std::optional<tv::db::Transaction> own;

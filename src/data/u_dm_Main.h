@@ -62,6 +62,8 @@ public:
     // rolls everything back and throws tv::db::DbError. report.step runs after every row; a
     // caller that runs the event loop there keeps the main window disabled meanwhile.
     int RecalcAll(bool splitPrices, const RecalcReport& report = {});
+    // The rows RecalcAll steps through (the rows of every part), for a gauge.
+    qint64 RecalcRowCount();
 
     // The Bid_Detail writes of the recalculation and the bill windows, on ADOConn.
     tv::data::BidDetailStore& Details() { return *details_; }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -132,6 +133,17 @@ void FillItemBox(Band& band, const tv::reason::ReasonItemLabels& l) {
     };
     for (const auto& [name, value] : values) band[QLatin1String(name)].text = *value;
     band[QStringLiteral("qrl_Memo")].text.clear();
+    // The figures of a row print in one size, the one its widest figure needs.
+    const std::vector<std::vector<const char*>> figureRows = {{"qrl_MPrice", "qrl_LPrice", "qrl_EPrice", "qrl_TPrice"},
+                                                              {"qrl_MCost", "qrl_LCost", "qrl_ECost", "qrl_TCost"}};
+    for (const auto& row : figureRows) {
+        Font font = kValueFont;
+        for (const char* name : row) {
+            const Element& e = band[QLatin1String(name)];
+            font.size = std::min(font.size, tv::report::FitFont(e.text, kValueFont, e.rect.width()).size);
+        }
+        for (const char* name : row) band[QLatin1String(name)].font = font;
+    }
 }
 
 void AddPageFooter(Band& band) {

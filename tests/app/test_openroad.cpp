@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <functional>
 #include <stdexcept>
@@ -432,6 +433,30 @@ TEST(OpenRoadSteps, MajorFileVersion) {
     } cases[] = {{"6.5", 6}, {"7.0", 7}, {"7", 7},  {"10.25", 10}, {" 8.1", 8},
                  {"", 1},    {"abc", 1}, {".5", 1}, {"x.5", 1}};
     for (const auto& c : cases) EXPECT_EQ(MajorFileVersion(QLatin1String(c.text)), c.major) << c.text;
+}
+
+// The recovery question's dates hold together: a line too long for the box breaks before a date
+// or after it, never between its day and its time.
+TEST(OpenRoadSteps, TheRecoveryQuestionKeepsEachDateWhole) {
+    QTemporaryDir dir;
+    const QString bidPath = dir.filePath(QStringLiteral("공사.bid"));
+    {
+        QFile bid(bidPath);
+        ASSERT_TRUE(bid.open(QIODevice::WriteOnly));
+    }
+    const LeftWorkCopy copy{dir.filePath(QStringLiteral("BIDTEMP/아주긴이름의작업사본파일입니다.BID")), bidPath,
+                            QDateTime(QDate(2026, 12, 14), QTime(5, 30, 1)).addDays(-1)};
+    const QString question = RecoveryQuestionText(copy);
+    for (const QString& date :
+         {QStringLiteral("2026-12-13"), QFileInfo(bidPath).lastModified().toString(QStringLiteral("yyyy-MM-dd"))}) {
+        const qsizetype at = question.indexOf(date);
+        ASSERT_GE(at, 0) << date.toStdString();
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, question);
+        for (qsizetype i = at + 1; i < at + 19; ++i) {
+            lines.setPosition(i);
+            EXPECT_FALSE(lines.isAtBoundary()) << question.mid(at, 19).toStdString() << " parts at " << i - at;
+        }
+    }
 }
 
 // A bid whose rows pass the check but whose recalculation on opening would store a cost out of

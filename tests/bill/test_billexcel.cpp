@@ -10,6 +10,7 @@
 #include "bill/BillExcelCommands.h"
 #include "data/bill/BillLoader.h"
 #include "data/u_SysLib.h"
+#include "dialogs/u_frm_Progress.h"
 #include "platform/workbook/Reader.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProgressBar>
 #include <QToolButton>
 
 using namespace billwin;
@@ -228,6 +230,45 @@ INSTANTIATE_TEST_SUITE_P(All, BillExcelWindows,
                                            WindowCase{"Tfrm_Bid_Est_Ver5", 18, false, 10, 10, false},
                                            WindowCase{"Tfrm_Bid_Est_Ver6", 18, false, 999, 999, true}),
                          [](const auto& info) { return std::string(info.param.window); });
+
+// The import's gauge: the whole-bid recalculation has its own part, which rises from where the
+// pricing ended to the end, rather than standing at the end throughout.
+TEST(BillExcel, TheRecalculationHasItsOwnPartOfTheGauge) {
+    const QString window = QStringLiteral("Tfrm_Bid");
+    Fixture f(window, ExchangeBid(window));
+    const QString path = f.Export();
+    struct Reading {
+        int value, maximum;
+        QString message;
+    };
+    std::vector<Reading> readings;
+    struct Watch : QObject {
+        std::vector<Reading>* readings;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show)
+                if (auto* p = qobject_cast<Tfrm_Progress*>(o); p && !p->property("tvWatched").toBool()) {
+                    p->setProperty("tvWatched", true);
+                    QObject::connect(p->gg_Main, &QProgressBar::valueChanged, p, [this, p](int value) {
+                        readings->push_back({value, p->gg_Main->maximum(), p->Message()});
+                    });
+                }
+            return false;
+        }
+    } watch;
+    watch.readings = &readings;
+    qApp->installEventFilter(&watch);
+    tv::test::MessageCapture boxes;
+    const ExcelCommandResult result = f.Import(path);
+    qApp->removeEventFilter(&watch);
+    ASSERT_EQ(result, ExcelCommandResult::Done) << boxes.Texts().join(u'|').toStdString();
+    std::vector<int> recalc;
+    for (const Reading& r : readings)
+        if (r.message == QStringLiteral("자동 계산 수행중.")) recalc.push_back(r.value * 100 / r.maximum);
+    ASSERT_GE(recalc.size(), 2u);
+    EXPECT_LE(recalc.front(), 80);
+    EXPECT_EQ(recalc.back(), 100);
+    EXPECT_TRUE(std::is_sorted(recalc.begin(), recalc.end()));
+}
 
 // ---- total-price entry ------------------------------------------------------------------------------
 

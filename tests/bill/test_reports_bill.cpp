@@ -561,6 +561,24 @@ TEST(LmeReport, ThirteenDigitAmountsFitTheirCells) {
     }
 }
 
+// A remark wider than its cell prints smaller, within the table's right border.
+TEST(BillReports, AWideRemarkPrintsWithinTheTable) {
+    const QString remark = QStringLiteral("제비율 적용 제외공종");
+    for (const ReportShape* s : {&kBidDetail, &kLme}) {
+        SCOPED_TRACE(s->name);
+        tv::test::BidSpec spec = PricedMini("0", "1");
+        const tv::test::BuiltBid bid = spec.Build();
+        GridModel grid;
+        FillBillGrid(grid, "Tfrm_Bid_Est_Ver6", bid, 1);
+        grid.setCell("BD_Memo", 2, remark);
+        const Document doc = s->make(grid, 1, "건축공사", InfoOf(spec))->Layout();
+        const Item* it = FindText(doc.pages[0], remark);
+        ASSERT_TRUE(it);
+        EXPECT_LE(tv::report::TextWidth(it->text, doc.font(*it)), it->w + 1e-6);
+        EXPECT_LE(it->right(), kLeft + s->edges.back());
+    }
+}
+
 // BidKind decides the "심사공종" column: hidden with a 27 mm remark for plain bids and their
 // contracts, filled for assessed ones, present and empty for any other kind.
 TEST(LmeReport, AssessmentWorkTypeColumnFollowsTheBidKind) {

@@ -315,6 +315,27 @@ TEST_F(PrintFixture, FiguresKeepAMarginFromTheRulesOfTheirCells) {
     }
 }
 
+// The four figures of a row of the item box print in one size: a figure too wide for its cell
+// makes the whole row smaller, never that cell alone.
+TEST_F(PrintFixture, TheFiguresOfAnItemBoxRowShareOneSize) {
+    tv::reason::ReasonItemLabels labels = tv::test::TestLabels();
+    labels.TCost = QStringLiteral("1,622,066,378,030");
+    Tfrm_rep_ReasonPaper report(ReasonGenerationVer5());
+    report.Fill(labels, Paper(ReasonGenerationVer5(), paper1));
+    const Document doc = report.Layout();
+    auto sizeOf = [&](const QString& text) {
+        for (const Item& it : doc.pages[0].items)
+            if (it.kind == Item::Kind::Text && it.text == text) return doc.font(it).size;
+        ADD_FAILURE() << "not printed: " << text.toStdString();
+        return 0.0;
+    };
+    const double costs = sizeOf(labels.TCost);
+    EXPECT_LT(costs, 10);
+    for (const QString& cost : {labels.MCost, labels.LCost, labels.ECost}) EXPECT_EQ(sizeOf(cost), costs);
+    for (const QString& price : {labels.MPrice, labels.LPrice, labels.EPrice, labels.TPrice})
+        EXPECT_EQ(sizeOf(price), 10);
+}
+
 // ---- proof page ---------------------------------------------------------------------------------
 
 TEST(ProofPage, PictureIsFittedIntoTheFrameKeepingItsProportionsCentred) {

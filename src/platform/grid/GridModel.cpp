@@ -486,13 +486,14 @@ CellStyle GridModel::cellStyle(int col, int row) const {
     if (!validCell(col, row)) return s;
     const ColumnSpec& spec = columns_[col];
     s.background = spec.color;
-    s.alignment = row == 0 ? headerAlignment_ : spec.alignment;
+    const bool heading = row == 0 && fixedRows_ > 0;
+    s.alignment = heading ? headerAlignment_ : spec.alignment;
     if (const CellAttrs* a = attrs(col, row)) {
         if (a->background.isValid()) s.background = a->background;
         if (a->alignment) s.alignment = a->alignment;
         s.bold = a->bold;
     }
-    if (row > 0 && onCellStyle) onCellStyle(col, row, s);
+    if (!heading && onCellStyle) onCellStyle(col, row, s);
     if (!(s.alignment & Qt::AlignHorizontal_Mask)) s.alignment |= Qt::AlignLeft;
     if (!(s.alignment & Qt::AlignVertical_Mask)) s.alignment |= Qt::AlignVCenter;
     return s;

@@ -2,9 +2,10 @@
 // The column grid of every window: a widget-free table of text cells addressed by column name.
 //
 // Numbering follows the grids of the windows: rows and columns count from 0, row 0 is the
-// heading row (it holds the column headers as cells), and the first fixedRows() rows and the
-// first fixedColumns() columns are fixed: they stay in view, take no input and are never
-// searched. A column may also be marked fixed on its own; a column of width 0 is hidden.
+// heading row (it holds the column headers as cells; a grid without fixed rows has none, its
+// row 0 is a row like the others), and the first fixedRows() rows and the first fixedColumns()
+// columns are fixed: they stay in view, take no input and are never searched. A column may also be marked fixed on its
+// own; a column of width 0 is hidden.
 //
 // Cells are stored row by row, each row one packed buffer; styles, check boxes and spans are
 // kept sparsely, so a grid of 100,000 rows costs little more than its text.

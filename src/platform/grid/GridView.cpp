@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStringTokenizer>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -31,11 +32,62 @@ bool TextFits(const QFont& font, const QString& text, int room) {
     return text.isEmpty() || std::ceil(QFontMetricsF(font).horizontalAdvance(text)) <= room;
 }
 
-// What a cell of `text` shows in `room` pixels: "###" for a figure that does not fit (the heading
-// row holds no figures), else the text, cut at the edge where it is wider.
-QString ShownText(const GridModel& g, int col, int row, const QString& text, const QFont& font, int room) {
-    return row > 0 && g.isNumberColumn(col) && !TextFits(font, text, room) ? kNoRoom : text;
+// Whether a cell's text is a figure: any text of a number column, and a number in any other
+// column (the heading row holds no figures).
+bool IsFigure(const GridModel& g, int col, int row, const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d{1,3}(,\d{3})+|\d+)(\.\d+)?\s*%?\s*$)"));
+    return (row > 0 || g.fixedRows() == 0) && !text.isEmpty() &&
+           (g.isNumberColumn(col) || number.match(text).hasMatch());
 }
+
+// What a cell of `text` shows in `room` pixels: "###" for a figure that does not fit, else the
+// text, cut at the edge where it is wider.
+QString ShownText(const GridModel& g, int col, int row, const QString& text, const QFont& font, int room) {
+    return IsFigure(g, col, row, text) && !TextFits(font, text, room) ? kNoRoom : text;
+}
+
+bool CutByView(const QRect& rect, int left, int right) { return rect.left() < left || rect.right() > right; }
+
+bool HasDigit(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The width of a text's widest line, without the blanks that end it.
+int WidestLine(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+    }
+    return int(std::ceil(widest));
+}
+
+// What a cell shows in `rect` (its text `margin` pixels in from the sides, aligned as `align`)
+// when the view shows only the pixel columns left..right of it. A figure that does not show
+// whole there shows "###" within the part in view, also where the view's edge cuts its cell,
+// since a figure without its first or last digits reads as another one; so does a text that holds
+// a number, where the view's edge cuts it. `rect` becomes the part in which the text is drawn.
+QString ShownInView(const GridModel& g, int col, int row, const QString& text, const QFont& font, QRect& rect,
+                    int margin, Qt::Alignment align, int left, int right) {
+    const bool figure = IsFigure(g, col, row, text);
+    if (!figure && (!CutByView(rect, left, right) || !HasDigit(text))) return text;
+    const int room = rect.width() - 2 * margin;
+    const int w = figure ? int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) : WidestLine(text, font);
+    int x = rect.left() + margin;
+    if (w <= room && (align & Qt::AlignRight))
+        x += room - w;
+    else if (w <= room && (align & Qt::AlignHCenter))
+        x += (room - w) / 2;
+    // A text wider than its cell shows its start, cut at the cell's edge; a figure shows whole or not.
+    if ((!figure || w <= room) && x >= left && x + std::min(w, room) <= right + 1) return text;
+    rect.setLeft(std::max(rect.left(), left));
+    rect.setRight(std::min(rect.right(), right));
+    return kNoRoom;
+}
+
+// The text margin of the fixed rows and columns.
+constexpr int kHeaderMargin = 3;
 
 // Width of the leading fixed columns that are shown.
 int fixedColumnsWidth(const GridModel& g) {
@@ -142,8 +194,10 @@ private:
         p.setFont(f);
         p.setPen(s.fontColor.isValid() ? s.fontColor : palette().color(QPalette::ButtonText));
         p.setClipRect(rect);
-        p.drawText(rect.adjusted(3, 0, -3, 0), int(s.alignment),
-                   ShownText(g, col, row, g.shownCell(col, row), f, rect.width() - 6));
+        QRect textRect = rect;
+        const QString shown = ShownInView(g, col, row, g.shownCell(col, row), f, textRect, kHeaderMargin, s.alignment,
+                                          0, viewport()->width() - 1);
+        p.drawText(textRect.adjusted(kHeaderMargin, 0, -kHeaderMargin, 0), int(s.alignment), shown);
         p.restore();
     }
 
@@ -169,13 +223,14 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
 
-    // A text wider than its cell is cut at the cell's edge; a figure shows "###" instead, as a
-    // figure without its leading digits reads as another one.
+    // A text wider than its cell is cut at the cell's edge; a figure that does not show whole,
+    // in its cell or in the view, shows "###" instead.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->textElideMode = Qt::ElideNone;
-        option->text = ShownText(view_->grid(), index.column(), index.row(), option->text, option->font,
-                                 option->rect.width() - 2 * view_->textMargin());
+        const QRect view = view_->viewport()->rect();
+        option->text = ShownInView(view_->grid(), index.column(), index.row(), option->text, option->font, option->rect,
+                                   view_->textMargin(), option->displayAlignment, view.left(), view.right());
     }
 
     // The whole text of a cell that does not show it whole.
@@ -188,7 +243,12 @@ public:
         int room = opt.rect.width() - 2 * view_->textMargin();
         if (opt.features & QStyleOptionViewItem::HasCheckIndicator)
             room -= view_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view_) + 4;
-        if (TextFits(opt.font, opt.text, room)) {
+        QRect shown = opt.rect;
+        const QRect inView = view->viewport()->rect();
+        const bool whole =
+            ShownInView(view_->grid(), index.column(), index.row(), opt.text, opt.font, shown, view_->textMargin(),
+                        opt.displayAlignment, inView.left(), inView.right()) == opt.text;
+        if (whole && TextFits(opt.font, opt.text, room)) {
             QToolTip::hideText();
             event->ignore();
         } else {
@@ -374,6 +434,15 @@ bool GridView::viewportEvent(QEvent* event) {
     return done;
 }
 
+// A sideways scroll moves the drawn cells; those the view's edges now cut (or no longer cut) are
+// drawn anew, so that no figure shows cut.
+void GridView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx == 0) return;
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
 void GridView::setFillColumn(int col) {
     fillColumn_ = col;
     fillLeast_ = col >= 0 && col < model_->columnCount() ? model_->columnWidth(col) : 0;
@@ -402,6 +471,20 @@ QString GridView::shownText(int col, int row, int width) const {
     // the cell's rectangle leaves out the grid line
     const int room = width - (showGrid() ? 1 : 0) - 2 * textMargin();
     return ShownText(*model_, col, row, model_->shownCell(col, row), cellFont(col, row), room);
+}
+
+QString GridView::shownTextInView(int col, int row) const {
+    const QString text = model_->shownCell(col, row);
+    const Qt::Alignment align = model_->cellStyle(col, row).alignment;
+    if (row < model_->fixedRows()) {
+        const QHeaderView* header = horizontalHeader();
+        QRect rect(header->sectionViewportPosition(col), 0, header->sectionSize(col), defaultRowHeight());
+        return ShownInView(*model_, col, row, text, cellFont(col, row), rect, kHeaderMargin, align, 0,
+                           header->viewport()->width() - 1);
+    }
+    QRect rect = visualRect(model_->index(row, col));
+    return ShownInView(*model_, col, row, text, cellFont(col, row), rect, textMargin(), align, 0,
+                       viewport()->width() - 1);
 }
 
 QString GridView::toolTipText(int col, int row, int width) const {

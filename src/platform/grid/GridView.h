@@ -8,7 +8,9 @@
 //
 // Figures are never shown cut: the columns of kind Number widen to their widest figure when the
 // grid is filled (the declared width is the least), and when a cell's figure grows past what the
-// column held. Where the user narrows such a column below a figure, its cell shows "###". Texts
+// column held. A figure (any text of a number column, and a number in any other column) that
+// does not show whole, where the user narrowed its column or where the view's edge cuts its cell,
+// shows "###" instead; so does a text holding a number where the view's edge cuts it. Other texts
 // are cut at the cell's edge. A cell that does not show its whole text has it in its tool tip.
 // No view draws or measures more of a text than ShownCut keeps (GridModel.h).
 //
@@ -56,6 +58,9 @@ public:
     // What a cell shows when its column is `width` pixels wide: a figure of a number column that
     // does not fit shows "###", anything else its text (a text may be cut at the edge).
     QString shownText(int col, int row, int width) const;
+    // What the cell shows where it stands in the view now: a figure that the view's edge or its
+    // column cuts shows "###", as does one out of view.
+    QString shownTextInView(int col, int row) const;
     // The cell's whole text where it does not show whole at that width, else empty.
     QString toolTipText(int col, int row, int width) const;
     // The width that shows every figure of a number column whole (0 for other columns).
@@ -86,6 +91,7 @@ protected:
     void keyboardSearch(const QString&) override {}
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class GridDelegate;

@@ -6,12 +6,16 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QTreeView>
+#include <algorithm>
 #include <utility>
 
 namespace tv::shell {
@@ -31,6 +35,23 @@ void ApplyPatterns(QFileDialog& dialog) {
     model->setNameFilters(patterns.isEmpty() ? QStringList{QStringLiteral("*")} : patterns);
 }
 
+// The type the listing names for a file called `name`; the desktop's type database does not
+// know bid files.
+QString TypeName(const QMimeDatabase& mimes, const QString& name) {
+    if (name.endsWith(QStringLiteral(".bid"), Qt::CaseInsensitive)) return QStringLiteral("입찰 파일");
+    return mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment();
+}
+
+// A file's size as Korean desktops list it: whole kilobytes (rounded up) below a megabyte, then
+// megabytes and gigabytes to one decimal.
+QString SizeText(qint64 bytes) {
+    const QLocale locale;
+    constexpr qint64 kKilo = 1024, kMega = kKilo * 1024, kGiga = kMega * 1024;
+    if (bytes < kMega) return locale.toString((bytes + kKilo - 1) / kKilo) + QStringLiteral(" KB");
+    if (bytes < kGiga) return locale.toString(double(bytes) / kMega, 'f', 1) + QStringLiteral(" MB");
+    return locale.toString(double(bytes) / kGiga, 'f', 1) + QStringLiteral(" GB");
+}
+
 // Icons and type names of the listing by the file's name alone. Qt's own provider reads a file
 // whose name says nothing of its type, and closing what it read drops every lock the program
 // holds on that file (POSIX locks belong to the process and the file, not to a descriptor): a
@@ -45,7 +66,7 @@ public:
     QString type(const QFileInfo& info) const override {
         if (info.isDir()) return QStringLiteral("파일 폴더");  // Qt's own name stays English
         if (!info.isFile()) return QFileIconProvider::type(info);
-        return mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+        return TypeName(mimes_, info.fileName());
     }
 
 private:
@@ -64,7 +85,7 @@ public:
         if (role == Qt::DisplayRole && index.isValid() && (index.column() == kSize || index.column() == kDate)) {
             const QModelIndex source = mapToSource(index);
             if (index.column() == kDate) return QLocale().toString(files_->lastModified(source), QLocale::ShortFormat);
-            if (!files_->isDir(source)) return QLocale().formattedDataSize(files_->size(source));
+            if (!files_->isDir(source)) return SizeText(files_->size(source));
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -72,6 +93,45 @@ public:
 private:
     QFileSystemModel* files_;
 };
+
+// The detail list's size, type and date columns as wide as the longest texts they can hold (a
+// date, a size, the types of the dialog's filters), the name column the room left or at least
+// kNameLeast; the dialog grows (within its screen) where the list has not that room.
+void FitListColumns(QFileDialog& dialog) {
+    constexpr int kNameLeast = 240, kPadding = 24;
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || view->header()->count() < 4) return;
+    const QFontMetrics metrics(view->font());
+    const QLocale locale;
+    int date = 0;
+    for (int hour : {10, 22})  // the morning and the afternoon words differ in width
+        date = std::max(date, metrics.horizontalAdvance(locale.toString(
+                                  QDateTime(QDate(2088, 12, 28), QTime(hour, 58, 58)), QLocale::ShortFormat)));
+    const int size = metrics.horizontalAdvance(SizeText(999LL * 1024 * 1024 + 1023 * 1024));
+    QStringList types{QStringLiteral("파일 폴더"), QStringLiteral("입찰 파일")};
+    const QMimeDatabase mimes;
+    for (const QString& filter : dialog.nameFilters())
+        for (const QString& pattern : FilterPatterns(filter))
+            if (pattern.startsWith(QStringLiteral("*.")))
+                types << TypeName(mimes, QStringLiteral("x") + pattern.mid(1));
+    int type = 0;
+    for (const QString& t : types) type = std::max(type, metrics.horizontalAdvance(t));
+    const int widths[] = {size + kPadding, type + kPadding, date + kPadding};
+    QHeaderView* header = view->header();
+    int others = 0;
+    for (int c = 1; c <= 3; ++c) {
+        header->resizeSection(c, std::max(header->sectionSize(c), widths[c - 1]));
+        others += header->sectionSize(c);
+    }
+    const int room = view->viewport()->width();
+    if (room < kNameLeast + others) {
+        int grow = kNameLeast + others - room;
+        if (const QScreen* screen = dialog.screen())
+            grow = std::min(grow, std::max(0, screen->availableGeometry().width() - dialog.frameGeometry().width()));
+        dialog.resize(dialog.width() + grow, dialog.height());
+    }
+    header->resizeSection(0, std::max(kNameLeast, view->viewport()->width() - others));
+}
 
 // Lives with its dialog: gives the listing its icons, its sizes and dates in the program's
 // locale, and lets the listing follow its folder's changes only while the dialog is shown, so
@@ -92,6 +152,8 @@ public:
         // The dialog is the parent; it is compared as an object, since it also sends events while
         // it is being destroyed, when it is no longer a file dialog.
         if (target != parent() || !model_) return false;
+        if (e->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(target)) FitListColumns(*dialog);
         if (e->type() == QEvent::Hide) {
             model_->setOption(QFileSystemModel::DontWatchForChanges, true);
         } else if (e->type() == QEvent::Show && model_->testOption(QFileSystemModel::DontWatchForChanges)) {

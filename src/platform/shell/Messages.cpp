@@ -3,13 +3,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 #include <utility>
 
 namespace tv::shell {
 namespace {
+
+// Room for a title bar's icon and buttons beside the caption.
+constexpr int kTitleBarButtons = 140;
 
 MessageHandler& Handler() {
     static MessageHandler handler;
@@ -75,6 +80,13 @@ MsgAnswer ShowBox(const MessageRequest& r) {
                                                                                 {QMessageBox::No, u"아니오"}};
     for (const auto& [button, caption] : captions)
         if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(caption));
+    // A box with a short text is as wide as its caption and the title bar's buttons, which would
+    // cut the caption otherwise.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(r.title) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     switch (RunModal(box)) {
         case QMessageBox::Ok:
             return MsgAnswer::Ok;

@@ -284,7 +284,12 @@ TEST(GridModel, StylesFromColumnCellAndHook) {
     EXPECT_TRUE(g.data(g.index(2, name), Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(g.data(g.index(1, name), Qt::FontRole).isValid());
     g.setCell("BD_Kind", 0, "1");
-    EXPECT_FALSE(g.cellStyle(name, 0).fontColor.isValid());  // the hook never styles row 0
+    EXPECT_FALSE(g.cellStyle(name, 0).fontColor.isValid());  // the hook never styles the heading row
+    // Without fixed rows there is no heading row: row 0 is styled as the rows below it.
+    g.setFixedRows(0);
+    EXPECT_EQ(g.cellStyle(price, 0).alignment, Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(g.cellStyle(name, 0).fontColor, QColor(Qt::red));
+    g.setFixedRows(1);
 
     g.setCellBold(name, 1, true);
     g.setCellAlignment(name, 1, Qt::AlignRight);

@@ -535,6 +535,70 @@ TEST_F(FigureGridTest, NarrowedFigureShowsHashesAndItsToolTip) {
     EXPECT_EQ(g.columnWidth(FHidden), 0);
 }
 
+// Where the view's edge cuts a figure's cell, the figure shows "###" in the part in view, with
+// the figure in its tool tip, until a scroll brings it whole into view: a figure without its
+// last digits reads as one a thousand times smaller. A number in a text column is a figure too.
+TEST_F(FigureGridTest, AFigureTheViewsEdgeCutsShowsHashes) {
+    GridModel& g = view->grid();
+    g.setCell(FName, 2, "123,456,789,012");
+    // The cost column shows 60 of its 200 pixels at the right edge.
+    const int inView = view->columnViewportPosition(FCost) + 60;
+    view->resize(view->width() - (view->viewport()->width() - inView), view->height());
+    QApplication::processEvents();
+    ASSERT_EQ(view->viewport()->width(), inView);
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(view->shownTextInView(FQty, r), g.cell(FQty, r));
+        EXPECT_EQ(view->shownTextInView(FCost, r), "###");  // even "7", which stands out of view
+    }
+    EXPECT_EQ(view->shownTextInView(FName, 1), "공종1");  // a text is cut at the edge
+    EXPECT_EQ(view->shownTextInView(FName, 2), "###");
+    EXPECT_EQ(view->toolTipText(FName, 2, g.columnWidth(FName)), "123,456,789,012");
+
+    // What the view paints: the same mark in view for "4,563.38" and "7"; and the tool tip.
+    auto inViewImage = [&](int row) {
+        return view->viewport()
+            ->grab(view->visualRect(g.index(row, FCost)).intersected(view->viewport()->rect()))
+            .toImage();
+    };
+    const QImage mark = inViewImage(2);
+    EXPECT_EQ(mark, inViewImage(3));
+    bool drawn = false;  // not the cell's background alone
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x) drawn = drawn || mark.pixel(x, y) != mark.pixel(0, 0);
+    EXPECT_TRUE(drawn);
+    const QRect cell = view->visualRect(g.index(1, FCost)).intersected(view->viewport()->rect());
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "1,622,066,378,030");
+    QToolTip::hideText();
+
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(view->shownTextInView(FCost, r), g.cell(FCost, r));
+    }
+}
+
+// A text that holds a number shows "###" where the view's edge cuts it, as a figure does; where
+// only its own column cuts it, it shows its start as any text.
+TEST_F(FigureGridTest, ATextWithANumberTheViewsEdgeCutsShowsHashes) {
+    GridModel& g = view->grid();
+    g.setCell(FName, 1, "1.기본산식적용 : 24,013,053,674,604\n2.합계금액적용 : 24,013,053,674,604");
+    g.setCell(FName, 2, "거푸집 설치");
+    g.setCell(FName, 3, "계 12,345,678,901,234");
+    g.setColumnWidth(FName, 400);
+    EXPECT_EQ(view->shownTextInView(FName, 1), g.cell(FName, 1));
+    view->resize(view->width() - (view->viewport()->width() - 150), view->height());
+    QApplication::processEvents();
+    ASSERT_EQ(view->viewport()->width(), 150);
+    EXPECT_EQ(view->shownTextInView(FName, 1), "###");
+    EXPECT_EQ(view->shownTextInView(FName, 2), "거푸집 설치");  // no number: cut at the edge
+    g.setColumnWidth(FName, 60);
+    EXPECT_EQ(view->shownTextInView(FName, 3), "계 12,345,678,901,234");  // cut by its own column only
+}
+
 // A new fill widens the column the user narrowed again, to the figures it now holds.
 TEST_F(FigureGridTest, RefillMeasuresTheNewFigures) {
     GridModel& g = view->grid();

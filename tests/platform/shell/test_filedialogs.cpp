@@ -15,12 +15,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <set>
 #include <vector>
@@ -117,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"PlainAscii", FileMode::Open, "Bid Data (*.bid *.BID)", Names({"large.bid", "old.BID"})}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// The listing names folders and writes dates and sizes in the program's locale, not the system's.
+// The listing names folders and bid files and writes dates in the program's locale, not the
+// system's, and sizes in kilobytes and megabytes as Korean desktops list them.
 TEST(FileDialogs, ListingSpeaksTheProgramsLocale) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
@@ -128,7 +131,7 @@ TEST(FileDialogs, ListingSpeaksTheProgramsLocale) {
         f.write(QByteArray(3000, 'x'));
     }
     const QFileInfo file(folder.dir.filePath(QStringLiteral("report.pdf")));
-    QStringList folderRow, fileRow;
+    QStringList folderRow, fileRow, bidRow;
     WhenShown([&](QFileDialog& d) {
         auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
         ASSERT_NE(view, nullptr);
@@ -146,6 +149,7 @@ TEST(FileDialogs, ListingSpeaksTheProgramsLocale) {
             [&] { return !row(QStringLiteral("하위")).isEmpty() && !row(file.fileName()).isEmpty(); });
         folderRow = row(QStringLiteral("하위"));
         fileRow = row(file.fileName());
+        bidRow = row(QStringLiteral("large.bid"));
     });
     AskFiles({.mode = FileMode::Open, .folder = folder.dir.path(), .filters = {QStringLiteral("All (*)")}});
     QLocale::setDefault(previous);
@@ -153,8 +157,46 @@ TEST(FileDialogs, ListingSpeaksTheProgramsLocale) {
     ASSERT_EQ(folderRow.size(), 4);
     EXPECT_EQ(folderRow[2], QStringLiteral("파일 폴더"));
     ASSERT_EQ(fileRow.size(), 4);
-    EXPECT_EQ(fileRow[1], korean.formattedDataSize(3000));
+    EXPECT_EQ(fileRow[1], QStringLiteral("3 KB"));
     EXPECT_EQ(fileRow[3], korean.toString(file.lastModified(), QLocale::ShortFormat));
+    ASSERT_EQ(bidRow.size(), 4);
+    EXPECT_EQ(bidRow[1], QStringLiteral("0 KB"));
+    EXPECT_EQ(bidRow[2], QStringLiteral("입찰 파일"));
+}
+
+// The dialog opens wide enough to show every size, type and date of its list whole, with room
+// for the names.
+TEST(FileDialogs, TheListShowsEveryColumnWhole) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    Folder folder;
+    {
+        QFile f(folder.dir.filePath(QStringLiteral("large.bid")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.resize(123LL * 1024 * 1024 + 5);
+    }
+    int files = 0;
+    WhenShown([&](QFileDialog& d) {
+        auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel* model = view->model();
+        (void)tv::test::WaitFor([&] { return model->rowCount(view->rootIndex()) >= 3; });
+        const QFontMetrics metrics(view->font());
+        EXPECT_GE(view->header()->sectionSize(0), 200);
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r, ++files)
+            for (int c = 1; c < 4; ++c) {
+                const QString text = model->index(r, c, view->rootIndex()).data().toString();
+                EXPECT_LE(metrics.horizontalAdvance(text) + 12, view->header()->sectionSize(c)) << text.toStdString();
+            }
+        int shown = 0;
+        for (int c = 0; c < 4; ++c) shown += view->header()->sectionSize(c);
+        EXPECT_LE(shown, view->viewport()->width());
+    });
+    AskFiles({.mode = FileMode::Open,
+              .folder = folder.dir.path(),
+              .filters = {QStringLiteral("Bid Data (*.bid *.BID)"), QStringLiteral("Excel (*.xlsx *.xls)")}});
+    QLocale::setDefault(previous);
+    EXPECT_GE(files, 3);
 }
 
 TEST(FileDialogs, AnotherFilterChosenListsItsPatterns) {

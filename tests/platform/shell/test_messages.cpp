@@ -18,6 +18,7 @@ struct Seen {
     QString title;
     QString text;
     std::map<int, QString> buttons;  // standard button -> caption
+    int width = 0;
 };
 
 // Shows the box and presses `button` in it once it is up.
@@ -29,6 +30,7 @@ MsgAnswer ShowAndPress(const MessageRequest& request, QMessageBox::StandardButto
         if (!box) return;
         seen->title = box->windowTitle();
         seen->text = box->text();
+        seen->width = box->width();
         seen->buttons.clear();
         for (QAbstractButton* b : box->buttons()) seen->buttons[box->standardButton(b)] = b->text();
         box->button(button)->click();
@@ -58,6 +60,15 @@ TEST(MessageBoxes, CaptionIsTheProgramTitleUnlessGiven) {
 
     SetApplicationTitle(QString());
     EXPECT_EQ(ApplicationTitle(), displayName);
+}
+
+// A box with a short text is wide enough for its caption beside the title bar's buttons.
+TEST(MessageBoxes, AShortTextLeavesTheCaptionWhole) {
+    Seen seen;
+    const QString title = QStringLiteral("입찰내역 작성 프로그램 - 병합");
+    ShowAndPress({MsgKind::Information, QStringLiteral("바뀐갯수 : 3"), title}, QMessageBox::Ok, &seen);
+    EXPECT_EQ(seen.title, title);
+    EXPECT_GE(seen.width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100);
 }
 
 // The buttons of every box read Korean, whether or not Qt's own translation is installed, and
