@@ -600,21 +600,17 @@ bool Tfrm_XQB_Bid_Main::BusyForClose() const {
 }
 
 // What a pending close asks each turn. The modal windows of this window are closed one per turn,
-// the innermost first (their own close first, then without their checks: whatever a dialog
-// refuses, the program can be closed): an outer one may not have begun its run yet when it
-// opened the inner one while showing, and closed now it would leave that run with no window to
-// end it. Other modal runs are asked to end.
-void Tfrm_XQB_Bid_Main::EndModalWindows() {
+// the innermost first (tv::shell::EndDialog: their own close first, then without their checks, so
+// that whatever a dialog refuses the program can be closed, but for an entry that could not be
+// stored and that the user keeps: the close is then off): an outer one may not have begun its
+// run yet when it opened the inner one while showing, and closed now it would leave that run with
+// no window to end it. Other modal runs are asked to end.
+bool Tfrm_XQB_Bid_Main::EndModalWindows() {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     QWidget* owner = dialog ? dialog->parentWidget() : nullptr;
     while (owner && owner != this) owner = owner->parentWidget();
-    if (owner) {
-        const QPointer<QDialog> open = dialog;
-        open->reject();
-        if (open && open->isVisible()) open->done(QDialog::Rejected);
-    } else {
-        tv::shell::EndModalRuns();
-    }
+    if (owner) return tv::shell::EndDialog(*dialog);
+    return tv::shell::EndModalRuns();
 }
 
 // ---- document windows ------------------------------------------------------------------------
