@@ -865,9 +865,10 @@ bool Tfrm_XQB_Bid_Main::PrepareWorkDir(const QString& folder) { return ::Prepare
 
 int Tfrm_XQB_Bid_Main::UnpackBidFile(const QString& archivePath, QString* workFilePath, QString* cause) {
     WindowArchiveProgress progress(this, false);
-    QString work;
-    const int result = ::UnpackBidFile(archivePath, WorkDir, work, ArchiveHooks{&progress, {}}, cause);
+    QString work, setAside;
+    const int result = ::UnpackBidFile(archivePath, WorkDir, work, ArchiveHooks{&progress, {}}, cause, &setAside);
     if (workFilePath) *workFilePath = work;
+    if (!setAside.isEmpty()) tv::shell::ShowInfo(WorkCopiesSetAsideText(setAside), this);
     return result;
 }
 
@@ -982,18 +983,26 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
 }
 
 // Closes the open bid and packs it back. When that fails the bid is connected again and stays
-// the open one.
+// the open one; a bid database that another program holds is offered to be packed again.
 bool Tfrm_XQB_Bid_Main::PackPreviousBid() {
     OpenBid& previous = *bid_;
     const QString proof = previous.ProofFilePath;
-    const BidCloseResult closed = CloseBid();
-    if (closed.packed) {
-        bid_.reset();
-        return true;
-    }
-    Show(MsgKind::Plain, SaveFailedText(closed.bidFailure.isEmpty() ? closed.packFailure : closed.bidFailure), this);
     QString failure, proofFailure;
-    if (previous.Reconnect(proof, &failure, &proofFailure)) {
+    bool connected = true;
+    for (;;) {
+        const BidCloseResult closed = CloseBid();
+        if (closed.packed) {
+            bid_.reset();
+            return true;
+        }
+        const bool again = closed.held && tv::shell::AskYesNo(PackHeldQuestionText(false), this);
+        if (!closed.held)
+            Show(MsgKind::Plain, SaveFailedText(closed.bidFailure.isEmpty() ? closed.packFailure : closed.bidFailure),
+                 this);
+        connected = previous.Reconnect(proof, &failure, &proofFailure);
+        if (!again || !connected) break;
+    }
+    if (connected) {
         tv::shell::ShowInfo(PreviousBidKeptOpenText(previous.BidFilePath()), this);
         if (!proofFailure.isEmpty()) tv::shell::ShowError(ProofNotReopenedText(proof, proofFailure), this);
         return false;
@@ -1082,20 +1091,50 @@ void Tfrm_XQB_Bid_Main::CheckPerfPriceExcess(bool withMessages) { RunPerfPriceCh
 
 // ---- closing ---------------------------------------------------------------------------------
 
-// Every step is guarded: none of them may keep the work from being packed back.
+// Every step is guarded: none of them may keep the work from being packed back. A bid database
+// that another program holds is met before the steps write and again at the packing: the user
+// may try again, or close with the work kept in the work copy.
 void Tfrm_XQB_Bid_Main::CloseRoad() {
     if (!BidConnected()) return;
-    RunCommand([this] { CheckPerfPriceExcess(false); });
-    // The cost-account window brings the sundry rows up to date (when that window exists).
-    RunCommand([this] {
-        if (CloseAllChildren()) ShowChildForm(WindowClassFor(WindowFamily::CostAccount, selector_));
-    });
+    bool keep = false;  // close with the work left in the work copy
+    while (!keep && WritesHeld()) keep = !tv::shell::AskYesNo(PackHeldQuestionText(true), this);
+    if (!keep) {
+        RunCommand([this] { CheckPerfPriceExcess(false); });
+        // The cost-account window brings the sundry rows up to date (when that window exists).
+        RunCommand([this] {
+            if (CloseAllChildren()) ShowChildForm(WindowClassFor(WindowFamily::CostAccount, selector_));
+        });
+    }
     // The document windows close while the database is still there for them.
     RunCommand([this] { CloseAllChildren(); });
     const QString work = WorkFilePath();
-    const BidCloseResult closed = CloseBid();
+    const QString proof = bid_->ProofFilePath;
+    for (;;) {
+        const BidCloseResult closed = CloseBid();
+        if (closed.packed) break;
+        if (!closed.held) {
+            ReportSaveFailure(work, closed.bidFailure);
+            break;
+        }
+        if (!keep) keep = !tv::shell::AskYesNo(PackHeldQuestionText(true), this);
+        QString failure, proofFailure;
+        if (keep || !bid_->Reconnect(proof, &failure, &proofFailure)) {
+            if (!keep) tv::shell::ShowError(ReopenFailedText(failure), this);
+            tv::shell::ShowInfo(WorkCopyKeptText(work), this);
+            break;
+        }
+    }
     ApplyNoBidState();
-    if (!closed.packed) ReportSaveFailure(work, closed.bidFailure);
+}
+
+// Whether another program holds the bid database (OpenBid::WritesHeld); a failure of another
+// kind is left to the steps that meet it.
+bool Tfrm_XQB_Bid_Main::WritesHeld() {
+    try {
+        return bid_->WritesHeld();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Ends the open bid with the packing's progress window (OpenBid::CloseAndPack); a proof
@@ -1112,9 +1151,9 @@ BidCloseResult Tfrm_XQB_Bid_Main::CloseBid() {
     return result;
 }
 
-void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath, const QString& databaseText) {
-    // The database's text when it would not close, else why the packing failed.
-    Show(MsgKind::Plain, SaveFailedText(databaseText.isEmpty() ? lastPackError_ : databaseText), this);
+void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath, const QString& cause) {
+    // Why the database would not close, else why the packing failed.
+    Show(MsgKind::Plain, SaveFailedText(cause.isEmpty() ? lastPackError_ : cause), this);
     if (QFileInfo::exists(workFilePath)) tv::shell::ShowInfo(WorkCopyKeptText(workFilePath), this);
 }
 
