@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
@@ -73,19 +74,6 @@ void Show(MsgKind kind, const QString& text, QWidget* parent) {
     tv::shell::ShowMessage({kind, text, {}, tv::shell::MsgButtons::Ok, parent});
 }
 
-// Sets a flag for one scope.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = before_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
 }  // namespace
 
 // Drives the progress window of one archive operation.
@@ -99,7 +87,7 @@ public:
         form->SetMaximum(100);
         form->SetProgress(0);
         form->SetMessage(message);
-        QCoreApplication::processEvents();
+        window_->progress_->PumpNow();
     }
     void Progress(int percent) override {
         if (packing_)
@@ -587,7 +575,7 @@ void Tfrm_XQB_Bid_Main::closeEvent(QCloseEvent* event) {
         return;
     }
     {
-        FlagScope busy(busy_);
+        const QScopedValueRollback busy(busy_, true);
         CloseRoad();
     }
     QMainWindow::closeEvent(event);
@@ -661,8 +649,7 @@ int Tfrm_XQB_Bid_Main::ShowModalForm(const QString& className) {
 
 bool Tfrm_XQB_Bid_Main::CloseAllChildren() {
     // The windows that are closing are not activated one after the other on the way.
-    const bool nested = closingAll_;
-    closingAll_ = true;
+    const QScopedValueRollback closing(closingAll_, true);
     bool allClosed = true;
     for (;;) {
         QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
@@ -680,7 +667,6 @@ bool Tfrm_XQB_Bid_Main::CloseAllChildren() {
             break;
         }
     }
-    closingAll_ = nested;
     return allClosed;
 }
 
@@ -821,7 +807,7 @@ void Tfrm_XQB_Bid_Main::N111Click() {
         if (!BidConnected()) return;
         int result = 0;
         {
-            FlagScope busy(busy_);
+            const QScopedValueRollback busy(busy_, true);
             LongWork work(this, true);
             result = bid_->RecalcAll(WindowRecalcReport(nullptr, [&work] { work.Pump(); }));
         }
@@ -888,7 +874,7 @@ void Tfrm_XQB_Bid_Main::AdoptBid(std::unique_ptr<OpenBid> bid) { bid_ = std::mov
 
 void Tfrm_XQB_Bid_Main::OpenBidFile(const QString& path) {
     if (busy_) return;
-    FlagScope busy(busy_);
+    const QScopedValueRollback busy(busy_, true);
     OpenBidFileSteps(path);
 }
 
@@ -1160,7 +1146,7 @@ void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath, const QSt
 // ---- work left behind ------------------------------------------------------------------------
 
 void Tfrm_XQB_Bid_Main::OfferRecovery() {
-    FlagScope busy(busy_);  // a hand-over waits until the copies have been dealt with
+    const QScopedValueRollback busy(busy_, true);  // a hand-over waits until the copies have been dealt with
     for (const LeftWorkCopy& copy : FindLeftWorkCopies(WorkDir)) {
         if (BidConnected() && QFileInfo(copy.workFilePath) == QFileInfo(WorkFilePath())) continue;
         if (copy.bidFilePath.isEmpty()) {
