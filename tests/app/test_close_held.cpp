@@ -9,12 +9,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "altinci/u_frm_IncidentalBid.h"
 #include "app/ProgramWindows.h"
 #include "data/ErrorText.h"
 #include "dialogs/u_frm_BidInfo.h"
+#include "dialogs/u_frm_ChildFrame.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/ModalDialog.h"
 #include "support/HeldDatabase.h"
+#include "support/IncidentalBid.h"
 
 using namespace roadtest;
 using tv::shell::MsgAnswer;
@@ -253,3 +256,106 @@ TEST_F(HeldTest, ABasicInformationEntryThatCannotBeStoredIsGivenUpOnlyWhenTheUse
         messages.shown.clear();
     }
 }
+
+// ---- a document window's dialog that stores when it closes -----------------------------------
+
+namespace {
+
+enum class Road { CloseButton, MainWindow };
+
+struct SubcontractCase {
+    const char* name;
+    Road road;
+    MsgAnswer giveUp;  // to the close's question whether to give the entry up
+};
+
+class HeldSubcontractTest : public RoadTest, public ::testing::WithParamInterface<SubcontractCase> {};
+
+}  // namespace
+
+// The subcontract dialog of 부대입찰내역 작성 stores (here: drops the empty subcontract) when it
+// closes; with the database held, the dialog's own question answered No, a close of its window or
+// of the program asks whether to give the entry up. Kept, the window and the dialog stand; given
+// up, the dialog and the window close.
+TEST_P(HeldSubcontractTest, TheCloseStopsOrTheEntryIsGivenUp) {
+    const SubcontractCase& c = GetParam();
+    RegisterProgramWindows();
+    tv::test::BidSpec spec = tv::test::IncidentalBidSpec();
+    spec.FillCompany();
+    Tfrm_XQB_Bid_Main& main = Start();
+    main.OpenBidFile(MakeBid(QStringLiteral("inci.bid"), spec));
+    ASSERT_TRUE(main.BidConnected());
+    main.mmi_MakeIncidentalClick();
+    ASSERT_FALSE(main.ChildForms().isEmpty());
+    QPointer<Tfrm_ChildFrame> document = main.ChildForms().constLast();
+    const QString work = main.WorkFilePath();
+
+    std::optional<tv::test::HeldDatabase> held;
+    QString giveUpQuestion;
+    const tv::shell::MessageHandler below = tv::shell::SetMessageHandler({});
+    tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
+        below(r);
+        if (r.text == AsShown(tv::data::HeldWriteQuestion())) return MsgAnswer::No;
+        if (r.text != giveUpQuestion) return r.buttons == tv::shell::MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+        if (c.giveUp == MsgAnswer::Yes) held.reset();
+        return c.giveUp;
+    });
+    bool closeOff = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->inherits("Tfrm_MakeIncidentalBid") || !dialog->isVisible()) return;
+        if (!held) {
+            if (!giveUpQuestion.isEmpty()) return;
+            giveUpQuestion = AsShown(tv::shell::EntryGiveUpQuestion(dialog->windowTitle()));
+            held.emplace(work);
+            if (c.road == Road::CloseButton)
+                document->sbtn_CloseClick();
+            else
+                EXPECT_FALSE(main.close());
+            return;
+        }
+        if (c.giveUp == MsgAnswer::No && messages.Texts().contains(giveUpQuestion)) {
+            // The close is off: the window and the dialog stand.
+            closeOff = true;
+            EXPECT_TRUE(main.isVisible());
+            EXPECT_TRUE(document && !document->IsClosed());
+            held.reset();
+            dialog->reject();  // stored now
+        }
+    });
+    watch.start();
+    static_cast<Tfrm_IncidentalBid*>(document.data())->sbtn_MakeInciBidClick();
+    watch.stop();
+    tv::shell::SetMessageHandler(below);
+    held.reset();
+    EXPECT_TRUE(messages.Texts().contains(giveUpQuestion));
+
+    if (c.giveUp == MsgAnswer::No) {
+        EXPECT_TRUE(closeOff);
+        EXPECT_TRUE(main.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(document && !document->IsClosed());
+        return;
+    }
+    if (c.road == Road::MainWindow) {
+        ASSERT_TRUE(tv::test::WaitFor([&] { return !main.isVisible(); }));
+        EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
+    } else {
+        ASSERT_TRUE(tv::test::WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !document;
+        }));
+        EXPECT_TRUE(main.isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRoadBothAnswers, HeldSubcontractTest,
+                         ::testing::Values(SubcontractCase{"CloseButtonKept", Road::CloseButton, MsgAnswer::No},
+                                           SubcontractCase{"CloseButtonGivenUp", Road::CloseButton, MsgAnswer::Yes},
+                                           SubcontractCase{"MainWindowKept", Road::MainWindow, MsgAnswer::No},
+                                           SubcontractCase{"MainWindowGivenUp", Road::MainWindow, MsgAnswer::Yes}),
+                         [](const ::testing::TestParamInfo<SubcontractCase>& info) {
+                             return std::string(info.param.name);
+                         });
