@@ -12,6 +12,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/text/Cp949.h"
 
 #include <QCheckBox>
@@ -370,32 +371,33 @@ void Tfrm_MakeIncidentalBid::advcg_BidDetailDblClick(int row) {
     });
 }
 
+// Stores the subcontract's values, or drops a subcontract without rows when the user says so.
+// False when that could not be done (the dialog then keeps what was typed).
 bool Tfrm_MakeIncidentalBid::FormClose() {
-    return command_.Run([&] {
-        if (HasNonSundryRows(bid_.dm, imCd_)) {
-            const GridModel& g = advcg_InciInfo->grid();
-            auto text = [&g](Cell c) { return g.cell(c.col, c.row); };
-            MasterValues m;
-            m.imCd = imCd_;
-            m.bpCd = bpCd_;
-            m.coName = text(kCoName);
-            m.reprName = text(kReprName);
-            m.licKind = text(kLicKind);
-            m.parValue = double(ToFloat(text(kParValue)));
-            m.selectMethod = text(kSelectMethod);
-            m.gongJong = text(kGongJong);
-            m.unit = text(kUnit);
-            m.exceptMoney = double(ToFloat(text(kExcept)));
-            m.remark = text(kRemark);
-            m.memo = text(kMemo);
-            SaveMaster(bid_.dm, m);
-            return;
-        }
-        const MsgAnswer a =
-            ShowMessageBox(this, MsgKind::Question, DeleteUnlistedQuestion(QStringLiteral("부대입찰 내역이 없습니다.")),
-                           MsgButtons::YesNo);
-        if (a == MsgAnswer::Yes) DeleteSubcontract(bid_.dm, imCd_);
-    });
+    bool hasRows = false;
+    if (!command_.Run([&] { hasRows = HasNonSundryRows(bid_.dm, imCd_); })) return false;
+    if (hasRows) {
+        const GridModel& g = advcg_InciInfo->grid();
+        auto text = [&g](Cell c) { return g.cell(c.col, c.row); };
+        MasterValues m;
+        m.imCd = imCd_;
+        m.bpCd = bpCd_;
+        m.coName = text(kCoName);
+        m.reprName = text(kReprName);
+        m.licKind = text(kLicKind);
+        m.parValue = double(ToFloat(text(kParValue)));
+        m.selectMethod = text(kSelectMethod);
+        m.gongJong = text(kGongJong);
+        m.unit = text(kUnit);
+        m.exceptMoney = double(ToFloat(text(kExcept)));
+        m.remark = text(kRemark);
+        m.memo = text(kMemo);
+        return command_.Write([&] { SaveMaster(bid_.dm, m); });
+    }
+    const MsgAnswer a =
+        ShowMessageBox(this, MsgKind::Question, DeleteUnlistedQuestion(QStringLiteral("부대입찰 내역이 없습니다.")),
+                       MsgButtons::YesNo);
+    return a != MsgAnswer::Yes || command_.Write([&] { DeleteSubcontract(bid_.dm, imCd_); });
 }
 
 void Tfrm_MakeIncidentalBid::done(int result) {
@@ -403,6 +405,7 @@ void Tfrm_MakeIncidentalBid::done(int result) {
     closing_ = true;
     advcg_InciInfo->setFocus();  // ends an edit in progress
     const bool close = FormClose();
+    tv::shell::SetEntryNotStored(*this, !close);
     closing_ = false;
     if (close) QDialog::done(result);
 }

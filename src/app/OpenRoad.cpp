@@ -170,6 +170,13 @@ QString WorkCopyKeptText(const QString& workFilePath) {
                   QStringLiteral("다음에 프로그램을 시작할 때 입찰 파일에 다시 저장할 수 있습니다.")});
 }
 
+QString WorkCopiesSetAsideText(const QString& folder) {
+    return Lines({QStringLiteral("작업 폴더에 남아 있던, 입찰 파일에 저장하지 못한 작업 사본을 다음 폴더로 옮겨 "
+                                 "두었습니다."),
+                  QString(), QStringLiteral("폴더 : ") + Native(folder), QString(),
+                  QStringLiteral("다음에 프로그램을 시작할 때 입찰 파일에 다시 저장할 수 있습니다.")});
+}
+
 QString WorkCopyWithoutBidText(const QString& workFilePath) {
     return Lines({QStringLiteral("저장되지 않은 작업 사본이 작업 폴더에 남아 있으나 원래 입찰 파일을 알 수 없습니다."),
                   QString(), QStringLiteral("작업 사본 : ") + Native(workFilePath), QString(),
@@ -192,16 +199,24 @@ QString SaveFailedText(const QString& cause) {
     return Lines({kMsgSaveFailed, QString(), cause});
 }
 
-QString ReopenFailedText(const QString& databaseText) {
-    return Lines({QStringLiteral("저장하지 못한 입찰 파일의 작업 사본을 다시 열지 못했습니다."), QString(),
-                  QLatin1Char('(') + databaseText + QLatin1Char(')')});
+QString PackHeldQuestionText(bool closing) {
+    return Lines({QStringLiteral("입찰 자료를 다른 프로그램이나 작업이 사용하고 있어 입찰 파일에 저장하지 못했습니다."),
+                  QString(), QStringLiteral("다시 시도하시겠습니까?"),
+                  closing ? QStringLiteral("[아니오]를 누르면 작업 내용을 작업 사본에 그대로 두고 닫습니다.")
+                          : QStringLiteral("[아니오]를 누르면 작업 중인 입찰 파일을 그대로 열어 두고 새 파일은 "
+                                           "열지 않습니다.")});
 }
 
-QString ProofNotClosedText(const QString& proofFilePath, const QString& databaseText) {
+QString ReopenFailedText(const QString& cause) {
+    return Lines({QStringLiteral("저장하지 못한 입찰 파일의 작업 사본을 다시 열지 못했습니다."), QString(),
+                  QLatin1Char('(') + cause + QLatin1Char(')')});
+}
+
+QString ProofNotClosedText(const QString& proofFilePath, const QString& cause) {
     return Lines({QStringLiteral("사유서 증빙 파일을 닫지 못했습니다."),
                   QStringLiteral("작업 내용은 지우지 않았으며 증빙 파일을 다음에 열 때 반영됩니다."), QString(),
                   QStringLiteral("증빙 파일 : ") + Native(proofFilePath), QString(),
-                  QLatin1Char('(') + databaseText + QLatin1Char(')')});
+                  QLatin1Char('(') + cause + QLatin1Char(')')});
 }
 
 QString ProofNotReopenedText(const QString& proofFilePath, const QString& databaseText) {

@@ -61,18 +61,26 @@ QString RecoveryQuestionText(const LeftWorkCopy& copy);
 // Where a work copy that was not packed back lies, and that it is offered again at the next
 // start.
 QString WorkCopyKeptText(const QString& workFilePath);
+// Work copies left in the work folder were moved into `folder` before a bid was unpacked there;
+// they are offered again at the next start.
+QString WorkCopiesSetAsideText(const QString& folder);
 // A left work copy whose bid file is unknown: where it lies.
 QString WorkCopyWithoutBidText(const QString& workFilePath);
 // The work copy was packed back.
 QString RecoveredText(const LeftWorkCopy& copy);
 // The previous bid could not be packed back and stays open; the new file was not opened.
 QString PreviousBidKeptOpenText(const QString& bidFilePath);
-// "파일저장에 실패했습니다.", with the cause beneath it: the database's text, or why the packing failed.
+// "파일저장에 실패했습니다.", with the cause beneath it: why the database did not close, or why the
+// packing failed.
 QString SaveFailedText(const QString& cause);
+// Another program or task holds the bid database, so the bid cannot be packed: try again (Yes)?
+// No closes with the work left in the work copy (`closing`), or keeps the bid open and opens no
+// other.
+QString PackHeldQuestionText(bool closing);
 // The work copy of a bid that was not packed back could not be connected again.
-QString ReopenFailedText(const QString& databaseText);
+QString ReopenFailedText(const QString& cause);
 // The proof database did not close; its log stays beside it and is folded in at its next use.
-QString ProofNotClosedText(const QString& proofFilePath, const QString& databaseText);
+QString ProofNotClosedText(const QString& proofFilePath, const QString& cause);
 // The proof database did not connect again beside the bid that stayed open; its next use
 // connects it anew.
 QString ProofNotReopenedText(const QString& proofFilePath, const QString& databaseText);

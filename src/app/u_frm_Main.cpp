@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
@@ -74,19 +75,6 @@ void Show(MsgKind kind, const QString& text, QWidget* parent) {
     tv::shell::ShowMessage({kind, text, {}, tv::shell::MsgButtons::Ok, parent});
 }
 
-// Sets a flag for one scope.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = before_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
 }  // namespace
 
 // Drives the progress window of one archive operation.
@@ -100,7 +88,7 @@ public:
         form->SetMaximum(100);
         form->SetProgress(0);
         form->SetMessage(message);
-        QCoreApplication::processEvents();
+        window_->progress_->PumpNow();
     }
     void Progress(int percent) override {
         if (packing_)
@@ -588,7 +576,7 @@ void Tfrm_XQB_Bid_Main::closeEvent(QCloseEvent* event) {
         return;
     }
     {
-        FlagScope busy(busy_);
+        const QScopedValueRollback busy(busy_, true);
         CloseRoad();
     }
     QMainWindow::closeEvent(event);
@@ -601,21 +589,17 @@ bool Tfrm_XQB_Bid_Main::BusyForClose() const {
 }
 
 // What a pending close asks each turn. The modal windows of this window are closed one per turn,
-// the innermost first (their own close first, then without their checks: whatever a dialog
-// refuses, the program can be closed): an outer one may not have begun its run yet when it
-// opened the inner one while showing, and closed now it would leave that run with no window to
-// end it. Other modal runs are asked to end.
-void Tfrm_XQB_Bid_Main::EndModalWindows() {
+// the innermost first (tv::shell::EndDialog: their own close first, then without their checks, so
+// that whatever a dialog refuses the program can be closed, but for an entry that could not be
+// stored and that the user keeps: the close is then off): an outer one may not have begun its
+// run yet when it opened the inner one while showing, and closed now it would leave that run with
+// no window to end it. Other modal runs are asked to end.
+bool Tfrm_XQB_Bid_Main::EndModalWindows() {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     QWidget* owner = dialog ? dialog->parentWidget() : nullptr;
     while (owner && owner != this) owner = owner->parentWidget();
-    if (owner) {
-        const QPointer<QDialog> open = dialog;
-        open->reject();
-        if (open && open->isVisible()) open->done(QDialog::Rejected);
-    } else {
-        tv::shell::EndModalRuns();
-    }
+    if (owner) return tv::shell::EndDialog(*dialog);
+    return tv::shell::EndModalRuns();
 }
 
 // ---- document windows ------------------------------------------------------------------------
@@ -666,8 +650,7 @@ int Tfrm_XQB_Bid_Main::ShowModalForm(const QString& className) {
 
 bool Tfrm_XQB_Bid_Main::CloseAllChildren() {
     // The windows that are closing are not activated one after the other on the way.
-    const bool nested = closingAll_;
-    closingAll_ = true;
+    const QScopedValueRollback closing(closingAll_, true);
     bool allClosed = true;
     for (;;) {
         QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
@@ -685,7 +668,6 @@ bool Tfrm_XQB_Bid_Main::CloseAllChildren() {
             break;
         }
     }
-    closingAll_ = nested;
     return allClosed;
 }
 
@@ -824,7 +806,7 @@ void Tfrm_XQB_Bid_Main::N111Click() {
         if (!BidConnected()) return;
         int result = 0;
         {
-            FlagScope busy(busy_);
+            const QScopedValueRollback busy(busy_, true);
             LongWork work(this, true);
             result = bid_->RecalcAll(WindowRecalcReport(nullptr, [&work] { work.Pump(); }));
         }
@@ -868,9 +850,10 @@ bool Tfrm_XQB_Bid_Main::PrepareWorkDir(const QString& folder) { return ::Prepare
 
 int Tfrm_XQB_Bid_Main::UnpackBidFile(const QString& archivePath, QString* workFilePath, QString* cause) {
     WindowArchiveProgress progress(this, false);
-    QString work;
-    const int result = ::UnpackBidFile(archivePath, WorkDir, work, ArchiveHooks{&progress, {}}, cause);
+    QString work, setAside;
+    const int result = ::UnpackBidFile(archivePath, WorkDir, work, ArchiveHooks{&progress, {}}, cause, &setAside);
     if (workFilePath) *workFilePath = work;
+    if (!setAside.isEmpty()) tv::shell::ShowInfo(WorkCopiesSetAsideText(setAside), this);
     return result;
 }
 
@@ -890,7 +873,7 @@ void Tfrm_XQB_Bid_Main::AdoptBid(std::unique_ptr<OpenBid> bid) { bid_ = std::mov
 
 void Tfrm_XQB_Bid_Main::OpenBidFile(const QString& path) {
     if (busy_) return;
-    FlagScope busy(busy_);
+    const QScopedValueRollback busy(busy_, true);
     OpenBidFileSteps(path);
 }
 
@@ -1004,18 +987,26 @@ void Tfrm_XQB_Bid_Main::OpenBidFileSteps(const QString& given) {
 }
 
 // Closes the open bid and packs it back. When that fails the bid is connected again and stays
-// the open one.
+// the open one; a bid database that another program holds is offered to be packed again.
 bool Tfrm_XQB_Bid_Main::PackPreviousBid() {
     OpenBid& previous = *bid_;
     const QString proof = previous.ProofFilePath;
-    const BidCloseResult closed = CloseBid();
-    if (closed.packed) {
-        bid_.reset();
-        return true;
-    }
-    Show(MsgKind::Plain, SaveFailedText(closed.bidFailure.isEmpty() ? closed.packFailure : closed.bidFailure), this);
     QString failure, proofFailure;
-    if (previous.Reconnect(proof, &failure, &proofFailure)) {
+    bool connected = true;
+    for (;;) {
+        const BidCloseResult closed = CloseBid();
+        if (closed.packed) {
+            bid_.reset();
+            return true;
+        }
+        const bool again = closed.held && tv::shell::AskYesNo(PackHeldQuestionText(false), this);
+        if (!closed.held)
+            Show(MsgKind::Plain, SaveFailedText(closed.bidFailure.isEmpty() ? closed.packFailure : closed.bidFailure),
+                 this);
+        connected = previous.Reconnect(proof, &failure, &proofFailure);
+        if (!again || !connected) break;
+    }
+    if (connected) {
         tv::shell::ShowInfo(PreviousBidKeptOpenText(previous.BidFilePath()), this);
         if (!proofFailure.isEmpty()) tv::shell::ShowError(ProofNotReopenedText(proof, proofFailure), this);
         return false;
@@ -1113,20 +1104,50 @@ void Tfrm_XQB_Bid_Main::CheckPerfPriceExcess(bool withMessages) { RunPerfPriceCh
 
 // ---- closing ---------------------------------------------------------------------------------
 
-// Every step is guarded: none of them may keep the work from being packed back.
+// Every step is guarded: none of them may keep the work from being packed back. A bid database
+// that another program holds is met before the steps write and again at the packing: the user
+// may try again, or close with the work kept in the work copy.
 void Tfrm_XQB_Bid_Main::CloseRoad() {
     if (!BidConnected()) return;
-    RunCommand([this] { CheckPerfPriceExcess(false); });
-    // The cost-account window brings the sundry rows up to date (when that window exists).
-    RunCommand([this] {
-        if (CloseAllChildren()) ShowChildForm(WindowClassFor(WindowFamily::CostAccount, selector_));
-    });
+    bool keep = false;  // close with the work left in the work copy
+    while (!keep && WritesHeld()) keep = !tv::shell::AskYesNo(PackHeldQuestionText(true), this);
+    if (!keep) {
+        RunCommand([this] { CheckPerfPriceExcess(false); });
+        // The cost-account window brings the sundry rows up to date (when that window exists).
+        RunCommand([this] {
+            if (CloseAllChildren()) ShowChildForm(WindowClassFor(WindowFamily::CostAccount, selector_));
+        });
+    }
     // The document windows close while the database is still there for them.
     RunCommand([this] { CloseAllChildren(); });
     const QString work = WorkFilePath();
-    const BidCloseResult closed = CloseBid();
+    const QString proof = bid_->ProofFilePath;
+    for (;;) {
+        const BidCloseResult closed = CloseBid();
+        if (closed.packed) break;
+        if (!closed.held) {
+            ReportSaveFailure(work, closed.bidFailure);
+            break;
+        }
+        if (!keep) keep = !tv::shell::AskYesNo(PackHeldQuestionText(true), this);
+        QString failure, proofFailure;
+        if (keep || !bid_->Reconnect(proof, &failure, &proofFailure)) {
+            if (!keep) tv::shell::ShowError(ReopenFailedText(failure), this);
+            tv::shell::ShowInfo(WorkCopyKeptText(work), this);
+            break;
+        }
+    }
     ApplyNoBidState();
-    if (!closed.packed) ReportSaveFailure(work, closed.bidFailure);
+}
+
+// Whether another program holds the bid database (OpenBid::WritesHeld); a failure of another
+// kind is left to the steps that meet it.
+bool Tfrm_XQB_Bid_Main::WritesHeld() {
+    try {
+        return bid_->WritesHeld();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Ends the open bid with the packing's progress window (OpenBid::CloseAndPack); a proof
@@ -1143,16 +1164,16 @@ BidCloseResult Tfrm_XQB_Bid_Main::CloseBid() {
     return result;
 }
 
-void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath, const QString& databaseText) {
-    // The database's text when it would not close, else why the packing failed.
-    Show(MsgKind::Plain, SaveFailedText(databaseText.isEmpty() ? lastPackError_ : databaseText), this);
+void Tfrm_XQB_Bid_Main::ReportSaveFailure(const QString& workFilePath, const QString& cause) {
+    // Why the database would not close, else why the packing failed.
+    Show(MsgKind::Plain, SaveFailedText(cause.isEmpty() ? lastPackError_ : cause), this);
     if (QFileInfo::exists(workFilePath)) tv::shell::ShowInfo(WorkCopyKeptText(workFilePath), this);
 }
 
 // ---- work left behind ------------------------------------------------------------------------
 
 void Tfrm_XQB_Bid_Main::OfferRecovery() {
-    FlagScope busy(busy_);  // a hand-over waits until the copies have been dealt with
+    const QScopedValueRollback busy(busy_, true);  // a hand-over waits until the copies have been dealt with
     for (const LeftWorkCopy& copy : FindLeftWorkCopies(WorkDir)) {
         if (BidConnected() && QFileInfo(copy.workFilePath) == QFileInfo(WorkFilePath())) continue;
         if (copy.bidFilePath.isEmpty()) {

@@ -246,11 +246,12 @@ private:
     bool RecalcOnOpen();
     void CloseRoad();
     BidCloseResult CloseBid();
-    void EndModalWindows();
+    bool EndModalWindows();
     bool BusyForClose() const;
-    // "파일저장에 실패했습니다." (with the database's text when there is one), then where the
-    // work copy stays.
-    void ReportSaveFailure(const QString& workFilePath, const QString& databaseText = {});
+    bool WritesHeld();
+    // "파일저장에 실패했습니다." (with why the database did not close, when it did not), then where
+    // the work copy stays.
+    void ReportSaveFailure(const QString& workFilePath, const QString& cause = {});
     class WindowArchiveProgress;
     friend class WindowArchiveProgress;
 
@@ -264,7 +265,8 @@ private:
     bool busy_ = false;  // inside the open or close road, or a recalculation
     std::unique_ptr<tv::shell::BlockedCloseWatch> closeWatch_;
     // A close request that waits for the work or the modal windows to end.
-    tv::shell::PendingClose pendingClose_{this, [this] { return BusyForClose(); }, [this] { EndModalWindows(); }};
+    tv::shell::PendingClose pendingClose_{this, [this] { return BusyForClose(); },
+                                          [this] { return EndModalWindows(); }};
     QString lastPackError_;
     std::unique_ptr<ProgressGuard> progress_;
     QPointer<Tfrm_ChildFrame> lastActivated_;

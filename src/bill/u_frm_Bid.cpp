@@ -47,7 +47,6 @@ using tv::data::kStatementItemKinds;
 using tv::data::RowKind;
 
 using namespace tv::bill;
-using tv::dialogs::AskWriteAgain;
 using tv::grid::GridModel;
 using tv::grid::GridView;
 
@@ -629,17 +628,14 @@ bool BillWindow::advcg_BidDetailCellValidate(int col, int row, QString& text) {
     const tv::db::Connection::WriteMark before =
         dm_.ADOConn.Connected() ? dm_.ADOConn.Writes() : tv::db::Connection::WriteMark{};
     GridModel& g = advcg_BidDetail->grid();
-    EntryResult r = entry_.Commit(g, col, row, text, ActivePage());
-    while (r.held && AskWriteAgain(this)) r = entry_.Commit(g, col, row, text, ActivePage());
+    EntryResult r;
+    if (!command_.WriteEntry(g, col, row, text, [&] { r = entry_.Commit(g, col, row, text, ActivePage()); }))
+        return false;
     if (r.stored) {
         // On the tree page ancestors outside the grid are written too: then nothing is kept.
         if (ActivePage() == kPartPage) assessment_.SameOriginRowsWritten(g, r.rows, before);
         text = r.shownText;
         return true;
-    }
-    if (r.held) {
-        g.keepEntry(col, row, text);
-        return false;
     }
     if (!r.error.isEmpty()) {
         tv::shell::ShowError(r.error, this);

@@ -67,7 +67,7 @@ QWidget* TitledHalf(const QString& name, const QString& title, const QColor& col
 }  // namespace
 
 Tfrm_MergeBid::Tfrm_MergeBid(QWidget* owner, OpenBid& bid, const MergeGeneration& generation)
-    : QDialog(owner), bid_(bid), generation_(generation) {
+    : QDialog(owner), bid_(bid), command_(this, {&bid.dm.ADOConn}, QString()), generation_(generation) {
     setWindowTitle(QStringLiteral("Bid Data 병합"));
     resize(964, 589);
 
@@ -424,24 +424,19 @@ void Tfrm_MergeBid::sbtn_UpdatePriceClick() {
 }
 
 // The rows and the whole-bid recalculation of what they make, in one transaction; the rows whose
-// sums would leave the range of amounts are left out and named.
+// sums would leave the range of amounts are left out and named. Not saved, the copied prices stay
+// on screen for another try.
 void Tfrm_MergeBid::sbtn_SaveClick() {
-    try {
-        std::vector<tv::bill::MergeRefusal> refused;
-        {
-            const WaitCursor wait;
-            tv::bill::SaveMergedRows(
-                bid_.dm.ADOConn, openRows_, [this] { bid_.RecalcAll(WindowRecalcReport(this, {})); }, &refused);
-        }
-        if (!refused.empty())
-            tv::shell::ShowMessage(
-                {.kind = tv::shell::MsgKind::Warning, .text = tv::bill::MergeRefusedText(refused), .parent = this});
-    } catch (const tv::db::DbError& e) {
-        // Nothing of the part was written; the copied prices stay on screen for another try.
-        tv::shell::ShowError(tv::data::DbErrorText(e), this);
-    } catch (const std::exception& e) {
-        tv::shell::ShowError(tv::data::FailureText(e), this);
-    }
+    std::vector<tv::bill::MergeRefusal> refused;
+    const bool saved = command_.Write([&] {
+        const WaitCursor wait;
+        refused.clear();
+        tv::bill::SaveMergedRows(
+            bid_.dm.ADOConn, openRows_, [this] { bid_.RecalcAll(WindowRecalcReport(this, {})); }, &refused);
+    });
+    if (saved && !refused.empty())
+        tv::shell::ShowMessage(
+            {.kind = tv::shell::MsgKind::Warning, .text = tv::bill::MergeRefusedText(refused), .parent = this});
 }
 
 void Tfrm_MergeBid::sbtn_CloseClick() { done(8); }

@@ -3,6 +3,7 @@
 // part at a time. One window over the merge generation that the open bid's format version
 // chooses, registered under the generation's class name.
 #include "data/bill/BillMerge.h"
+#include "dialogs/CommandScope.h"
 
 #include <QDialog>
 #include <vector>
@@ -63,6 +64,7 @@ private:
     void FormClose();
 
     OpenBid& bid_;
+    tv::dialogs::CommandScope command_;  // the merge's rule texts are whole messages
     tv::bill::MergeGeneration generation_;
     tv::bill::MergeSource source_;
     std::vector<tv::bill::MergeRow> openRows_, oldRows_;

@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -350,11 +351,7 @@ void CostAccountWindow::ShowStatement() {
 bool CostAccountWindow::ValidateCell(int col, int row, QString& text) {
     // A box shown from here may end the edit a second time.
     if (validating_) return false;
-    validating_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{validating_};
+    const QScopedValueRollback validating(validating_, true);
     const EntryResult check = statement_->ValidateEnteredAmount(row, text);
     if (!check.error.isEmpty()) tv::shell::ShowError(check.error, this);
     if (!check.stored) return false;
@@ -366,29 +363,21 @@ bool CostAccountWindow::ValidateCell(int col, int row, QString& text) {
     return true;
 }
 
+// Not stored: the statement shows what is, and a typed amount the user stopped trying waits in
+// its cell's editor.
 void CostAccountWindow::CommitTypedAmount(int col, int row, long double amount, const QString& typed) {
     QString message;
-    bool gaveUp = false;
-    const std::optional<QString> failure = command_.TryWrite(
+    const bool stored = command_.WriteEntry(
+        advcg_CostAccount_Tot->grid(), col, row, typed,
         [&] {
             WaitCursor wait;
             message = statement_->CommitAmount(row, amount);
         },
-        &gaveUp);
-    if (failure) {
-        ShowFailure(*failure);
-        return;
-    }
-    if (gaveUp) {
-        // Nothing was stored: the statement shows what is, and the typed amount waits in its editor.
-        try {
+        [&] {
             statement_->Load(false);
-        } catch (const std::exception&) {
-        }
-        ShowStatement();
-        advcg_CostAccount_Tot->grid().keepEntry(col, row, typed);
-        return;
-    }
+            ShowStatement();
+        });
+    if (!stored) return;
     ShowStatement();
     ShowPassMessages(message);
 }

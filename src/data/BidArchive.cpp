@@ -112,18 +112,21 @@ bool WriteSource(const QString& workFile, const QString& bidFile) {
 }
 
 // Moves every work copy of `workDir`, with its companions, into a new folder under the
-// recovery folder. False when one could not be moved (it then stays where it was).
-bool SetLeftCopiesAside(const QString& workDir) {
+// recovery folder, named in `target` (empty when there was none). False when one could not be
+// moved (it then stays where it was).
+bool SetLeftCopiesAside(const QString& workDir, QString* target) {
+    target->clear();
     const QFileInfoList copies = WorkCopiesIn(workDir);
     if (copies.isEmpty()) return true;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QString target = RecoveryDirOf(workDir) + QLatin1Char('/') + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = RecoveryDirOf(workDir) + QLatin1Char('/') + stamp + QLatin1Char('-') + QString::number(n);
-    if (!QDir().mkpath(target)) return false;
+    QString folder = RecoveryDirOf(workDir) + QLatin1Char('/') + stamp;
+    for (int n = 2; QFileInfo::exists(folder); ++n)
+        folder = RecoveryDirOf(workDir) + QLatin1Char('/') + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QDir().mkpath(folder)) return false;
+    *target = folder;
     for (const QFileInfo& copy : copies) {
         for (const QString& file : WithCompanions(copy.absoluteFilePath())) {
-            if (!QFile::rename(file, target + QLatin1Char('/') + QFileInfo(file).fileName())) return false;
+            if (!QFile::rename(file, folder + QLatin1Char('/') + QFileInfo(file).fileName())) return false;
         }
     }
     return true;
@@ -344,10 +347,13 @@ std::vector<LeftWorkCopy> FindLeftWorkCopies(const QString& workDir) {
 }
 
 int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath, const ArchiveHooks& hooks,
-                  QString* cause) {
+                  QString* cause, QString* setAside) {
     ProgressScope scope(hooks.progress, kUnpackCaption, kUnpackMessage);
     if (cause) cause->clear();
-    if (!SetLeftCopiesAside(workDir)) {
+    QString asideFolder;
+    const bool setAsideAll = SetLeftCopiesAside(workDir, &asideFolder);
+    if (setAside) *setAside = asideFolder;
+    if (!setAsideAll) {
         if (cause)
             *cause = QStringLiteral(
                 "작업 폴더에 남은 작업 사본을 옮겨 두지 못했습니다. 디스크 공간과 작업 폴더의 쓰기 "

@@ -56,15 +56,16 @@ bool PrepareWorkDir(const QString& folder);
 // name only, up to 1 GiB and, past 16 MB, up to 100 times its packed size (beyond either,
 // kUnpackError at once, no retry). A member that does not begin with the SQLite header stops the reading
 // at once (kUnpackNotDatabase, no retry). Left-over work copies in the folder are first moved
-// into RecoveryDirOf(workDir) (the unpacking answers kUnpackError and touches nothing when that
-// fails); then the folder is emptied. A failure that another try would meet again (the archive
+// into a new folder under RecoveryDirOf(workDir), named in `setAside` (emptied when none was
+// there; the unpacking answers kUnpackError and touches nothing when that fails); then the folder
+// is emptied. A failure that another try would meet again (the archive
 // was read and its content refused: no member or several, empty, no database, too large, another
 // password, damaged or truncated) is answered at once; a file that could not be opened or read, or
 // a work folder that could not be written, is tried up to three times, each failed try emptying
 // the folder and pausing 500 ms. On kUnpackOk `workFilePath` names the database and "<workFilePath>.source"
 // holds the bid file's absolute path. Otherwise `cause` says why in the user's words.
 int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& workFilePath,
-                  const ArchiveHooks& hooks = {}, QString* cause = nullptr);
+                  const ArchiveHooks& hooks = {}, QString* cause = nullptr, QString* setAside = nullptr);
 
 // Packs the work copy back into the bid file. The work database must be closed (a WAL beside
 // it is folded back first, which fails while a connection still holds it). The new archive is

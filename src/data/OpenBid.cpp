@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "data/BidPasswords.h"
+#include "data/ErrorText.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 
 OpenBid::OpenBid(QString bidFilePath, QString workFilePath)
     : bidFilePath_(std::move(bidFilePath)), workFilePath_(std::move(workFilePath)) {}
@@ -37,14 +39,15 @@ namespace {
 
 constexpr int kPauseBeforePackingMs = 100;
 
-// Closes a connection; the database's text when it did not close cleanly (the handle is
-// released all the same).
-QString CloseConnection(tv::db::Connection& connection) {
+// Closes a connection; why it did not close cleanly, in the program's words (the handle is
+// released all the same). `held` tells whether another program or task held the database.
+QString CloseConnection(tv::db::Connection& connection, bool* held = nullptr) {
     try {
         connection.Close();
         return {};
     } catch (const tv::db::DbError& e) {
-        return QString::fromUtf8(e.what());
+        if (held) *held = tv::data::IsHeldFailure(e);
+        return tv::data::CauseWords(e);
     }
 }
 
@@ -52,7 +55,7 @@ QString CloseConnection(tv::db::Connection& connection) {
 
 BidCloseResult OpenBid::CloseAndPack(const ArchiveHooks& hooks) {
     BidCloseResult result;
-    result.bidFailure = CloseConnection(dm.ADOConn);
+    result.bidFailure = CloseConnection(dm.ADOConn, &result.held);
     result.proofFailure = CloseConnection(dm.ADOConn2);
     ProofFilePath.clear();
     if (!result.bidFailure.isEmpty()) return result;
@@ -64,11 +67,21 @@ BidCloseResult OpenBid::CloseAndPack(const ArchiveHooks& hooks) {
     return result;
 }
 
+bool OpenBid::WritesHeld() {
+    try {
+        const tv::db::Transaction probe(dm.ADOConn);  // rolled back at once
+    } catch (const tv::db::DbError& e) {
+        if (tv::data::IsHeldFailure(e)) return true;
+        throw;
+    }
+    return false;
+}
+
 bool OpenBid::Reconnect(const QString& proofFilePath, QString* failure, QString* proofFailure) {
     try {
         dm.ADOConn.Open(workFilePath_, tv::data::BidDatabasePassword());
     } catch (const tv::db::DbError& e) {
-        if (failure) *failure = QString::fromUtf8(e.what());
+        if (failure) *failure = tv::data::CauseWords(e);
         return false;
     }
     proofFailure->clear();

@@ -13,8 +13,9 @@
 // What ending the bid came to (OpenBid::CloseAndPack).
 struct BidCloseResult {
     bool packed = false;   // the work is in the bid file and the work copy is gone
-    QString bidFailure;    // the database's text when the bid database did not close
-    QString proofFailure;  // the database's text when the proof database did not close
+    bool held = false;     // the bid database did not close as another program or task holds it
+    QString bidFailure;    // why the bid database did not close, in the program's words
+    QString proofFailure;  // why the proof database did not close, in the program's words
     QString packFailure;   // why the packing failed (SaveBidFile's reason)
 };
 
@@ -55,8 +56,12 @@ public:
     // when the packing fails. A proof database that did not close keeps its log beside it, which
     // its next connection folds in; the bid is packed all the same.
     BidCloseResult CloseAndPack(const ArchiveHooks& hooks = {});
+    // Whether another program or task holds the bid database, so that no write goes through now
+    // (found by beginning a write, which waits for it as every write does). Other failures pass
+    // to the caller.
+    bool WritesHeld();
     // Connects the work copy again after CloseAndPack left it, and the proof database at
-    // `proofFilePath` when one is given. False, with the database's text in `failure`, when the
+    // `proofFilePath` when one is given. False, with why in the program's words in `failure`, when the
     // bid database does not connect. A proof database that does not connect leaves
     // ProofFilePath empty (its next use connects it anew) and its database's text in
     // `proofFailure`, which is emptied otherwise.

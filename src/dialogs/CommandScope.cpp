@@ -17,54 +17,46 @@ CommandScope::CommandScope(QWidget* window, std::initializer_list<tv::db::Connec
 CommandScope::CommandScope(QWidget* window, std::initializer_list<tv::db::Connection*> connections)
     : CommandScope(window, connections, tv::data::ErrorLead()) {}
 
-bool CommandScope::Run(const std::function<void()>& work) const { return Run(work, lead_); }
-
-bool CommandScope::Run(const std::function<void()>& work, const QString& lead) const {
-    const std::optional<QString> failure = Attempt(work, lead);
+bool CommandScope::Run(const std::function<void()>& work, const std::optional<QString>& lead) const {
+    const std::optional<QString> failure = Attempt(work, lead.value_or(lead_));
     if (failure) tv::shell::ShowError(*failure, window_);
     return !failure;
 }
 
 std::optional<QString> CommandScope::Try(const std::function<void()>& work) const { return Attempt(work, lead_); }
 
-bool CommandScope::Write(const std::function<void()>& work) const { return Write(work, lead_); }
-
-bool CommandScope::Write(const std::function<void()>& work, const QString& lead) const {
-    return WriteUntilDone(work, lead) == Outcome::Done;
-}
-
-bool CommandScope::WriteEntry(tv::grid::GridModel& grid, int col, int row, const QString& text,
-                              const std::function<void()>& work) const {
-    const Outcome outcome = WriteUntilDone(work, lead_);
-    if (outcome == Outcome::Held) grid.keepEntry(col, row, text);
+bool CommandScope::Write(const std::function<void()>& work, const std::optional<QString>& lead) const {
+    QString failure;
+    const Outcome outcome = WriteUntilDone(work, lead.value_or(lead_), &failure);
+    if (outcome == Outcome::Failed) tv::shell::ShowError(failure, window_);
     return outcome == Outcome::Done;
 }
 
-std::optional<QString> CommandScope::TryWrite(const std::function<void()>& work, bool* gaveUp) const {
-    return TryWrite(work, lead_, gaveUp);
+bool CommandScope::WriteEntry(tv::grid::GridModel& grid, int col, int row, const QString& text,
+                              const std::function<void()>& work, const std::function<void()>& putRight) const {
+    QString failure;
+    const Outcome outcome = WriteUntilDone(work, lead_, &failure);
+    if (outcome == Outcome::Done) return true;
+    if (putRight) Run(putRight);
+    if (outcome == Outcome::Held)
+        grid.keepEntry(col, row, text);
+    else
+        tv::shell::ShowError(failure, window_);
+    return false;
 }
 
-std::optional<QString> CommandScope::TryWrite(const std::function<void()>& work, const QString& lead,
-                                              bool* gaveUp) const {
+CommandScope::Outcome CommandScope::WriteUntilDone(const std::function<void()>& work, const QString& lead,
+                                                   QString* failure) const {
     for (;;) {
         bool held = false;
-        std::optional<QString> failure = Attempt(work, lead, &held);
-        if (!failure || !held) return failure;
-        if (!AskWriteAgain(window_)) {
-            if (gaveUp) *gaveUp = true;
-            return std::nullopt;
+        const std::optional<QString> text = Attempt(work, lead, &held);
+        if (!text) return Outcome::Done;
+        if (!held) {
+            *failure = *text;
+            return Outcome::Failed;
         }
+        if (!AskWriteAgain(window_)) return Outcome::Held;
     }
-}
-
-CommandScope::Outcome CommandScope::WriteUntilDone(const std::function<void()>& work, const QString& lead) const {
-    bool gaveUp = false;
-    const std::optional<QString> failure = TryWrite(work, lead, &gaveUp);
-    if (failure) {
-        tv::shell::ShowError(*failure, window_);
-        return Outcome::Failed;
-    }
-    return gaveUp ? Outcome::Held : Outcome::Done;
 }
 
 std::optional<QString> CommandScope::Attempt(const std::function<void()>& work, const QString& lead, bool* held) const {

@@ -29,32 +29,29 @@ public:
     // With the lead "Error : ".
     CommandScope(QWidget* window, std::initializer_list<tv::db::Connection*> connections);
 
-    // Runs `work`; on a failure shows its text in an error box over the window. Answers whether
-    // the work ran through.
-    bool Run(const std::function<void()>& work) const;
-    // As Run, with `lead` in place of the scope's.
-    bool Run(const std::function<void()>& work, const QString& lead) const;
+    // Runs `work`; on a failure shows its text in an error box over the window, led by `lead`
+    // when one is given, else by the scope's. Answers whether the work ran through.
+    bool Run(const std::function<void()>& work, const std::optional<QString>& lead = {}) const;
     // As Run, but answers the failure's text instead of showing it (for a window that puts its
     // view right before the box); nothing when the work ran through.
     std::optional<QString> Try(const std::function<void()>& work) const;
-    // As Run, for a write that leaves nothing done when it fails: when a held database refused
-    // it, asks whether to try again and runs it again while the user says so. False when it did
-    // not run through (after the box of any other failure, or when the user stopped trying).
-    bool Write(const std::function<void()>& work) const;
-    bool Write(const std::function<void()>& work, const QString& lead) const;
-    // As Write, for the entry `text` of a grid cell that `work` stores: when the user stops
-    // trying, the entry stays in the cell's editor (GridModel::keepEntry).
-    bool WriteEntry(tv::grid::GridModel& grid, int col, int row, const QString& text,
-                    const std::function<void()>& work) const;
-    // As Write, for a window that shows a failure its own way: answers the text of a failure of
-    // any other cause; nothing when the work ran through, or when a held database refused it and
-    // the user stopped trying (`gaveUp` is then set).
-    std::optional<QString> TryWrite(const std::function<void()>& work, bool* gaveUp) const;
+    // The road of a write the user asked for, which leaves nothing done when it fails: as Run,
+    // but when a held database refused it, asks whether to try again (AskWriteAgain) and runs it
+    // again while the user says so. False when it did not run through (after the box of any
+    // other failure, or when the user stopped trying).
+    bool Write(const std::function<void()>& work, const std::optional<QString>& lead = {}) const;
+    // As Write, for the entry `text` of a grid cell that `work` stores: when it did not run
+    // through, `putRight` (when given) puts the window's view right first, as a command of the
+    // scope; then the failure is shown or, when the user stopped trying, the entry stays in the
+    // cell's editor (GridModel::keepEntry).
+    bool WriteEntry(tv::grid::GridModel& grid, int col, int row, const QString& text, const std::function<void()>& work,
+                    const std::function<void()>& putRight = {}) const;
 
 private:
     enum class Outcome { Done, Failed, Held };
-    Outcome WriteUntilDone(const std::function<void()>& work, const QString& lead) const;
-    std::optional<QString> TryWrite(const std::function<void()>& work, const QString& lead, bool* gaveUp) const;
+    // Runs `work` until it runs through, fails otherwise, or the user stops trying; `failure`
+    // takes the text of another failure.
+    Outcome WriteUntilDone(const std::function<void()>& work, const QString& lead, QString* failure) const;
     std::optional<QString> Attempt(const std::function<void()>& work, const QString& lead, bool* held = nullptr) const;
 
     QWidget* window_;

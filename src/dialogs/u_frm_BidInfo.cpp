@@ -13,6 +13,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/Report.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 
 #include <QAbstractItemDelegate>
 #include <QFileInfo>
@@ -402,21 +403,12 @@ void Tfrm_BidInfo::UpdateProofRegNo(const QString& regNo) {
 bool Tfrm_BidInfo::FormCloseQuery() {
     if (IsReadOnly()) return RestoreRegNo();
     QString list;
-    for (;;) {
-        try {
-            list = SaveBidInfo();
-            break;
-        } catch (const std::exception& e) {
-            // A held database: what was typed stays in the dialog, to be saved again.
-            if (tv::data::IsHeldFailure(e)) {
-                if (tv::dialogs::AskWriteAgain(this)) continue;
-                return false;
-            }
-            tv::shell::ShowError(
-                QStringLiteral("공사기초정보를 저장하지 못했습니다.") + u'\r' + tv::data::FailureText(e), this);
-            return false;
-        }
-    }
+    const tv::dialogs::CommandScope command(this, {&openBid_.dm.ADOConn, &openBid_.dm.ADOConn2},
+                                            QStringLiteral("공사기초정보를 저장하지 못했습니다.\r"));
+    // Not stored: what was typed stays in the dialog, to be saved again.
+    const bool stored = command.Write([&] { list = SaveBidInfo(); });
+    tv::shell::SetEntryNotStored(*this, !stored);
+    if (!stored) return false;
     if (list.isEmpty()) return true;
     tv::shell::MessageRequest r;
     r.kind = tv::shell::MsgKind::Warning;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -108,11 +109,7 @@ QLabel* Tfrm_ChildFrame::AddStatusPanel(int width) {
 
 void Tfrm_ChildFrame::ActivateForm() {
     if (activating_ || closed_) return;
-    activating_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{activating_};
+    const QScopedValueRollback activating(activating_, true);
     FormActivate();
 }
 

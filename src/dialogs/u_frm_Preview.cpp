@@ -96,7 +96,7 @@ void Tfrm_Preview::PreviewModal(tv::report::Report& report, QWidget* parent,
     QEventLoop loop;
     connect(&frm, &Tfrm_Preview::closed, &loop, &QEventLoop::quit);
     if (!frm.isVisible()) return;
-    const tv::shell::ModalRun run([&frm] { frm.close(); });
+    const tv::shell::ModalRun run([&frm] { return frm.close(); });
     loop.exec();
 }
 

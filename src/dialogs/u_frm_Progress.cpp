@@ -65,9 +65,13 @@ bool EventPump::Due() const { return clock_() - last_ >= intervalMs_; }
 
 bool EventPump::Pump() {
     if (!Due()) return false;
+    PumpNow();
+    return true;
+}
+
+void EventPump::PumpNow() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     last_ = clock_();
-    return true;
 }
 
 RecalcReport WindowRecalcReport(QWidget* parent, std::function<void()> step) {

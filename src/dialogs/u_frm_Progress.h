@@ -50,6 +50,8 @@ public:
     // Processes pending events when the interval has passed since the last run (or since the
     // pump was made); true when it did.
     bool Pump();
+    // Processes pending events now, whatever the interval (a window just shown paints).
+    void PumpNow();
     // Whether the next Pump would process events.
     bool Due() const;
     // Milliseconds of a monotonic clock; replaceable for tests.
@@ -75,6 +77,7 @@ public:
     LongWork& operator=(const LongWork&) = delete;
 
     void Pump() { pump_.Pump(); }
+    void PumpNow() { pump_.PumpNow(); }
 
 private:
     QPointer<QWidget> window_;
@@ -101,6 +104,7 @@ public:
     void SetProgress(int value);  // direct value (the archive work passes 0..100)
     int Progress() const;
     void Pump() { pump_.Pump(); }
+    void PumpNow() { pump_.PumpNow(); }
 
     QWidget* Owner() const { return owner_; }
 
@@ -146,6 +150,7 @@ public:
     Tfrm_Progress* Window() const { return window_; }
     Tfrm_Progress* operator->() const { return window_; }
     void Pump() { work_.Pump(); }
+    void PumpNow() { work_.PumpNow(); }
 
 private:
     LongWork work_;

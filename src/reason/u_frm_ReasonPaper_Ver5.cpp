@@ -7,6 +7,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/shell/Messages.h"
+#include "platform/shell/ModalDialog.h"
 #include "reason/ReasonPaperDanga.h"
 #include "reason/ReasonPaperProof.h"
 #include "reason/ReasonPaperTexts.h"
@@ -245,7 +246,9 @@ bool Tfrm_ReasonPaper_Ver5::CommitPending() {
 // When pending input cannot be stored the window stays open once, after the message, so that
 // the user can pick a title or copy the text; asked again, it closes.
 void Tfrm_ReasonPaper_Ver5::done(int result) {
-    if (!CommitPending() && !closeRefused_) {
+    const bool stored = CommitPending();
+    tv::shell::SetEntryNotStored(*this, !stored);
+    if (!stored && !closeRefused_) {
         closeRefused_ = true;
         return;
     }

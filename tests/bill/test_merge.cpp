@@ -5,6 +5,7 @@
 #include "bill/u_frm_MergeBid.h"
 #include "data/BidInfo.h"
 #include "data/BidPasswords.h"
+#include "data/ErrorText.h"
 #include "data/RowChecks.h"
 #include "data/SchemaCheck.h"
 #include "data/bill/BillMerge.h"
@@ -16,6 +17,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "support/BidBuilder.h"
+#include "support/HeldDatabase.h"
 #include "support/OpenedBid.h"
 #include "support/WrongPassword.h"
 
@@ -298,6 +300,43 @@ TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
     EXPECT_EQ(FileHash(oldFile), before);
     EXPECT_FALSE(QFile::exists(Backup()));
     EXPECT_FALSE(QFileInfo::exists(MergeTemp()));
+}
+
+// 저장 while another program holds the open bid: the write question; refused, nothing is
+// written and the copied prices stay on screen; tried again once the hold is gone, they are saved.
+TEST_F(MergeFixture, SaveRefusedByAHeldDatabaseIsOfferedAgain) {
+    tv::test::MessageCapture boxes;
+    dialogs.AlwaysAnswer(oldFile);
+    Tfrm_MergeBid w(nullptr, *bid, tv::bill::MergeGeneration::Ver6);
+    w.show();
+    ASSERT_TRUE(w.Source().IsOpen());
+    QTest::mouseClick(w.sbtn_UpdatePrice, Qt::LeftButton);
+    ASSERT_TRUE(w.sbtn_Save->isEnabled());
+    const QString copied = w.advcg_BidDetail1->grid().cell(QStringLiteral("BD_TCost"), 3);
+    boxes.shown.clear();
+
+    std::optional<tv::test::HeldDatabase> held(std::in_place, bid.path);
+    ASSERT_TRUE(held->Held());
+    boxes.answers = {tv::shell::MsgAnswer::No};
+    QTest::mouseClick(w.sbtn_Save, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList{tv::data::HeldWriteQuestion().replace(u'\r', u'\n')});
+    held.reset();
+    EXPECT_EQ(Values(QStringLiteral("거푸집")), Stored{});
+    EXPECT_EQ(w.advcg_BidDetail1->grid().cell(QStringLiteral("BD_TCost"), 3), copied);
+
+    // Held again; the other program lets go while the question is up, and the user tries again.
+    held.emplace(bid.path);
+    boxes.shown.clear();
+    boxes.answers = {tv::shell::MsgAnswer::Yes};
+    const tv::shell::MessageHandler below = tv::shell::SetMessageHandler({});
+    tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
+        held.reset();
+        return below(r);
+    });
+    QTest::mouseClick(w.sbtn_Save, Qt::LeftButton);
+    tv::shell::SetMessageHandler(below);
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_NE(Values(QStringLiteral("거푸집")), Stored{});
 }
 
 // Prices each in range whose group would leave the range of amounts: the save leaves out the

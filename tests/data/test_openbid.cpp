@@ -1,6 +1,6 @@
 // Ending the open bid: both connections close and the work copy is packed back into the bid
-// file; what does not close or pack is answered in the database's words, and the work copy of a
-// bid that was not packed stays and connects again.
+// file; what does not close or pack is answered in the program's words (a held database told
+// apart), and the work copy of a bid that was not packed stays and connects again.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -102,6 +102,9 @@ TEST_P(CloseAndPackTest, ClosesBothConnectionsAndPacksOrKeepsTheWorkCopy) {
     const BidCloseResult result = bid.CloseAndPack({.pause = [](int) {}});
     EXPECT_EQ(result.packed, c.packed);
     EXPECT_EQ(result.bidFailure.isEmpty(), !c.bidHeld) << result.bidFailure.toStdString();
+    EXPECT_EQ(result.held, c.bidHeld);
+    for (const QString& failure : {result.bidFailure, result.proofFailure})
+        EXPECT_FALSE(failure.contains(QStringLiteral("database"))) << failure.toStdString();
     EXPECT_EQ(result.proofFailure.isEmpty(), !c.proofHeld) << result.proofFailure.toStdString();
     EXPECT_EQ(result.packFailure.isEmpty(), !c.bidFileGone) << result.packFailure.toStdString();
     EXPECT_FALSE(bid.dm.ADOConn.Connected());
@@ -157,12 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{.name = "BidFileGoneKeepsTheWorkCopy", .bidFileGone = true}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
-// A work copy that is gone cannot connect again: the database's text says why.
-TEST(OpenBidReconnect, AWorkCopyThatIsGoneAnswersTheDatabaseText) {
+// A work copy that is gone cannot connect again: the program's words say why.
+TEST(OpenBidReconnect, AWorkCopyThatIsGoneAnswersWhy) {
     QTemporaryDir dir;
     OpenBid bid(dir.filePath(QStringLiteral("공사.bid")), dir.filePath(QStringLiteral("BIDTEMP/공사.BID")));
     QString failure, proofFailure;
     EXPECT_FALSE(bid.Reconnect(QString(), &failure, &proofFailure));
     EXPECT_FALSE(failure.isEmpty());
+    EXPECT_FALSE(failure.contains(QStringLiteral("unable"))) << failure.toStdString();
     EXPECT_FALSE(bid.dm.ADOConn.Connected());
 }

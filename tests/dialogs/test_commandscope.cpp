@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/GridModel.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -165,6 +166,51 @@ TEST(CommandScope, WriteOffersAHeldWriteAgain) {
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("저장도중 오류가 발생하였습니다.중단")});
     }
     tv::db::SetTransactionLeftOpenHandler(std::move(before));
+}
+
+// An entry that is not stored: the window's view is put right first, then the failure is shown,
+// or, when the user stopped trying a held write, the entry waits in its cell's editor. A stored
+// entry leaves the view alone.
+TEST(CommandScope, WriteEntryPutsTheViewRightThenShowsTheFailureOrKeepsTheEntry) {
+    QWidget window;
+    window.setObjectName(QStringLiteral("frm_Test"));
+    const CommandScope scope(&window, {}, QString());
+    tv::grid::GridModel grid;
+    grid.setColumns({{QStringLiteral("a"), QStringLiteral("a")}, {QStringLiteral("b"), QStringLiteral("b")}});
+    grid.setRowCount(3);
+    QStringList steps;
+    QObject::connect(&grid, &tv::grid::GridModel::entryKept, [&](int col, int row, const QString& text) {
+        steps << QStringLiteral("kept %1,%2 %3").arg(col).arg(row).arg(text);
+    });
+    const auto putRight = [&] { steps << QStringLiteral("put right"); };
+    const auto held = [] { throw tv::db::DbError("database is locked", 5 /* SQLITE_BUSY */); };
+    struct Case {
+        const char* name;
+        std::function<void()> work;
+        tv::shell::MsgAnswer answer;
+        bool stored;
+        QStringList steps;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"stored", [] {}, tv::shell::MsgAnswer::Ok, true, {}, 0},
+        {"held, the user stops", held, tv::shell::MsgAnswer::No, false, {"put right", "kept 1,2 12,000"}, 1},
+        {"refused otherwise",
+         [] { throw tv::data::RuleError(QStringLiteral("범위를 벗어납니다")); },
+         tv::shell::MsgAnswer::Ok,
+         false,
+         {"put right"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageCapture boxes;
+        boxes.answers = {c.answer};
+        steps.clear();
+        EXPECT_EQ(scope.WriteEntry(grid, 1, 2, QStringLiteral("12,000"), c.work, putRight), c.stored);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(int(boxes.shown.size()), c.boxes);
+    }
 }
 
 }  // namespace

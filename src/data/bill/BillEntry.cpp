@@ -91,9 +91,9 @@ EntryResult PriceEntry::Commit(GridModel& grid, int col, int row, const QString&
                                  "저장하지 않았습니다.")
                                  .arg(grid.column(col).header, entry.trimmed());
         return {false, grid.cell(col, row), tv::data::ErrorText(tv::data::RangeFault(lead, e.Fault()))};
-    } catch (const std::exception& e) {
+    } catch (...) {
         journal.Restore();
-        return {false, grid.cell(col, row), tv::data::ErrorText(e), {}, tv::data::IsHeldFailure(e)};
+        throw;
     }
 }
 

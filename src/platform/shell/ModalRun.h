@@ -6,26 +6,34 @@
 // of the program ends the open runs and waits until none is left.
 #include <functional>
 
+class QObject;
+
 namespace tv::shell {
 
 class ModalRun {
 public:
-    // `end` asks the run to end (closes its window); empty for a run that ends by itself or
-    // whose window is ended otherwise.
-    explicit ModalRun(std::function<void()> end = {});
+    // `end` asks the run to end (closes its window) and answers false when the window stays (it
+    // holds what the user chose to keep); empty for a run that ends by itself or whose window is
+    // ended otherwise.
+    explicit ModalRun(std::function<bool()> end = {});
     ~ModalRun();
     ModalRun(const ModalRun&) = delete;
     ModalRun& operator=(const ModalRun&) = delete;
 
 private:
-    friend void EndModalRuns();
-    std::function<void()> end_;
+    friend bool EndModalRuns();
+    std::function<bool()> end_;
 };
 
 // The runs open now (nested ones each count).
 int OpenModalRuns();
 
-// Asks every open run to end, innermost first. The loops return once control is back in them.
-void EndModalRuns();
+// Asks every open run to end, innermost first; stops at a run whose window stays and answers
+// false. The loops return once control is back in them.
+bool EndModalRuns();
+
+// Calls `then` once, from the event loop, after the next run ends (at once when none is open);
+// nothing when `context` is gone by then.
+void WhenModalRunEnds(QObject* context, std::function<void()> then);
 
 }  // namespace tv::shell

@@ -8,13 +8,13 @@
 namespace tv::shell {
 namespace {
 
-// How long a close waits before it looks again whether the runs have returned.
+// How long a close waits before it looks again whether work without a modal run has ended.
 constexpr int kLookAgainMs = 200;
 
 }  // namespace
 
-PendingClose::PendingClose(QWidget* window, std::function<bool()> busy, std::function<void()> end)
-    : window_(window), busy_(std::move(busy)), end_(end ? std::move(end) : std::function<void()>(EndModalRuns)) {}
+PendingClose::PendingClose(QWidget* window, std::function<bool()> busy, std::function<bool()> end)
+    : window_(window), busy_(std::move(busy)), end_(end ? std::move(end) : std::function<bool()>(EndModalRuns)) {}
 
 void PendingClose::Request() {
     if (requested_ || !window_) return;
@@ -22,14 +22,20 @@ void PendingClose::Request() {
     QTimer::singleShot(0, window_, [this] { CarryOut(); });
 }
 
-// The runs end one turn and their loops return in a later one: the close looks again until
-// nothing keeps the window busy.
+// The runs end one turn and their loops return in a later one: the close waits until nothing
+// keeps the window busy.
 void PendingClose::CarryOut() {
     if (!requested_ || !window_) return;
     if (busy_()) {
-        end_();
+        if (!end_()) {
+            requested_ = false;
+            return;
+        }
         if (busy_()) {
-            QTimer::singleShot(kLookAgainMs, window_, [this] { CarryOut(); });
+            if (OpenModalRuns() > 0)
+                WhenModalRunEnds(window_, [this] { CarryOut(); });
+            else
+                QTimer::singleShot(kLookAgainMs, window_, [this] { CarryOut(); });
             return;
         }
     }

@@ -1,9 +1,10 @@
 #pragma once
 // A close of a window that has to wait: the code that waits for a modal run goes on with its
 // window when the run returns, so no window may close (and be freed) while one is open. The
-// window's close handler refuses such a close and requests it here; each turn then asks what keeps
-// the window busy to end, and once nothing does, the window is closed (through its close handler,
-// with its own checks).
+// window's close handler refuses such a close and requests it here; it then asks what keeps the
+// window busy to end, and once nothing does, the window is closed (through its close handler,
+// with its own checks). Each modal run that ends tells it; other work that keeps the
+// window busy is looked at again after a pause.
 #include <QPointer>
 #include <functional>
 
@@ -14,8 +15,9 @@ namespace tv::shell {
 class PendingClose {
 public:
     // `busy` answers whether the close must wait; `end` asks what keeps it busy to end (by default
-    // every open modal run, EndModalRuns).
-    PendingClose(QWidget* window, std::function<bool()> busy, std::function<void()> end = {});
+    // every open modal run, EndModalRuns) and answers false when a window stays, which drops the
+    // close.
+    PendingClose(QWidget* window, std::function<bool()> busy, std::function<bool()> end = {});
     PendingClose(const PendingClose&) = delete;
     PendingClose& operator=(const PendingClose&) = delete;
 
@@ -28,7 +30,7 @@ private:
 
     QPointer<QWidget> window_;
     std::function<bool()> busy_;
-    std::function<void()> end_;
+    std::function<bool()> end_;
     bool requested_ = false;
 };
 

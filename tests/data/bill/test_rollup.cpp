@@ -1,6 +1,7 @@
 // Row amounts and the roll-up to the ancestors after a typed unit price, on the part page and
 // on the tree page, checked against values worked out by hand; one transaction per entry.
 #include "BillFixture.h"
+#include "data/ErrorText.h"
 #include "data/bill/BillEntry.h"
 #include "data/bill/BillRollUp.h"
 #include "data/u_SysLib.h"
@@ -234,12 +235,16 @@ TEST(RollUp, FailureRollsBackTheWholeEntryAndPutsEveryCellBack) {
             bid.Exec(QString::fromUtf8(c.sql));
             const QStringList before = billtest::AllCells(*grid);
 
-            const EntryResult r = Type(v, bid, *grid, QStringLiteral("철근"), QStringLiteral("qz_MPrice"),
-                                       QStringLiteral("1001.5"), page);
-            EXPECT_FALSE(r.stored);
-            EXPECT_TRUE(r.error.startsWith(QStringLiteral("Error : "))) << r.error.toStdString();
-            EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.message))) << r.error.toStdString();
-            EXPECT_FALSE(r.error.contains(QStringLiteral("blocked"))) << r.error.toStdString();
+            // The failure is thrown, for the window's write road to word.
+            QString failure;
+            try {
+                Type(v, bid, *grid, QStringLiteral("철근"), QStringLiteral("qz_MPrice"), QStringLiteral("1001.5"),
+                     page);
+            } catch (const std::exception& e) {
+                failure = tv::data::CauseWords(e);
+            }
+            EXPECT_TRUE(failure.contains(QString::fromUtf8(c.message))) << failure.toStdString();
+            EXPECT_FALSE(failure.contains(QStringLiteral("blocked"))) << failure.toStdString();
             EXPECT_EQ(billtest::AllCells(*grid), before);
             EXPECT_FALSE(bid.dm.ADOConn.InTransaction());
             ExpectStored(bid.Values(QStringLiteral("세세부")), sub2, "세세부");
@@ -262,9 +267,8 @@ TEST(RollUp, InsideACallersTransactionOnlyTheFailedEntryIsUndone) {
     bid.dm.ADOConn.BeginTrans();
     ASSERT_TRUE(Type(v, bid, *grid, QStringLiteral("단독"), QStringLiteral("qz_MPrice"), QStringLiteral("8"), kPartPage)
                     .stored);
-    EXPECT_FALSE(
-        Type(v, bid, *grid, QStringLiteral("철근"), QStringLiteral("qz_MPrice"), QStringLiteral("1001.5"), kPartPage)
-            .stored);
+    EXPECT_ANY_THROW(
+        Type(v, bid, *grid, QStringLiteral("철근"), QStringLiteral("qz_MPrice"), QStringLiteral("1001.5"), kPartPage));
     ASSERT_TRUE(bid.dm.ADOConn.InTransaction());
     bid.dm.ADOConn.CommitTrans();
 

@@ -38,7 +38,10 @@ TEST(ModalRuns, EndingClosesEveryRunInnermostFirstAndTheLoopsReturn) {
     // Inside the inner dialog's loop: a plain nested loop whose end quits it, then the end of all.
     auto insideInner = [&] {
         QEventLoop wait;
-        const ModalRun run([&wait] { wait.quit(); });
+        const ModalRun run([&wait] {
+            wait.quit();
+            return true;
+        });
         QTimer::singleShot(0, &wait, [&] {
             runsInside = OpenModalRuns();
             EndModalRuns();
