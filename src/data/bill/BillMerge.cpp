@@ -400,7 +400,6 @@ MergeSource::OpenResult MergeSource::Open(const QString& bidFile, const MergeGen
         Connection.Close();
     } catch (const tv::db::DbError&) {
     }
-    file_.clear();
     backup_.clear();
     cause_.clear();
     leftOut_.clear();
@@ -446,7 +445,6 @@ MergeSource::OpenResult MergeSource::Open(const QString& bidFile, const MergeGen
         QFile::remove(backup);
         return Unreadable;
     }
-    file_ = bidFile;
     backup_ = backup;
     return Opened;
 }
@@ -463,7 +461,6 @@ bool MergeSource::Finish() {
         if (!errors.isEmpty()) return false;
     }
     if (!backup_.isEmpty()) QFile::remove(backup_);
-    file_.clear();
     backup_.clear();
     return true;
 }

@@ -164,8 +164,6 @@ public:
     void LoadDetails(const QString& bpCd, const MergeGeneration& g, std::vector<MergeRow>& rows);
     std::vector<MergeRow> LoadDetails(const QString& bpCd, const MergeGeneration& g);
     bool IsOpen() const { return Connection.Connected(); }
-    QString FileName() const { return file_; }
-    QString BackupPath() const { return backup_; }
     static QString MergeTempDir();  // "" when the per-user folder cannot be read
     static QString BackupPathOf(const QString& windowsDir, const QString& bidFile);
 
@@ -181,7 +179,7 @@ public:
 private:
     QString Check(const MergeGeneration& g);
 
-    QString file_, backup_, cause_;
+    QString backup_, cause_;
     QSet<MergeKey> leftOut_;
     QStringList leftOutFirst_;
 };
