@@ -226,7 +226,7 @@ void Tfrm_MergeBid::SetupDetailGrid(GridView& view, bool older) {
     const int cls = g.columnIndex(QStringLiteral("BD_Class")),
               exist = g.columnIndex(QStringLiteral("qz_ExistRowIndex"));
     g.onCellStyle = [&g, older, cls, exist](int, int row, tv::grid::CellStyle& style) {
-        if (IsGroupClass(g.cellView(cls, row).toString())) style.bold = true;
+        if (IsGroupClass(g.cellView(cls, row))) style.bold = true;
         if (older && !g.cellView(exist, row).isEmpty()) style.background = kMatched;
     };
 }
