@@ -226,7 +226,7 @@ void Tfrm_MergeBid::SetupDetailGrid(GridView& view, bool older) {
     const int cls = g.columnIndex(QStringLiteral("BD_Class")),
               exist = g.columnIndex(QStringLiteral("qz_ExistRowIndex"));
     g.onCellStyle = [&g, older, cls, exist](int, int row, tv::grid::CellStyle& style) {
-        if (IsGroupClass(g.cellView(cls, row).toString())) style.bold = true;
+        if (IsGroupClass(g.cellView(cls, row))) style.bold = true;
         if (older && !g.cellView(exist, row).isEmpty()) style.background = kMatched;
     };
 }
@@ -259,25 +259,35 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
     g.setRowCount(2);
     if (!rows.empty()) {
         g.setRowCount(int(rows.size()) + 1);
+        // The columns found once; each row written at once.
+        const char* const names[] = {"BD_DetailCd",  "BP_Cd",    "BD_PCd",  "BD_Class", "BD_Kind",
+                                     "BD_SundryPos", "BD_Level", "BD_Name", "BD_Size",  "BD_Unit",
+                                     "BD_Qty",       "BD_Memo",  "BD_ACode"};
+        constexpr int kCount = int(std::size(names)) + 8;
+        int cols[kCount];
+        for (int k = 0; k < int(std::size(names)); ++k) cols[k] = g.columnIndex(QLatin1String(names[k]));
+        for (int k = 0; k < 8; ++k) cols[int(std::size(names)) + k] = g.columnIndex(QLatin1String(kValueColumns[k]));
+        if (!generation_.readsACode) cols[12] = -1;  // BD_ACode
+        QString texts[kCount];
         // One update for the whole fill: the views repaint once, not for each of its cells.
         g.beginUpdate();
         for (size_t i = 0; i < rows.size(); ++i) {
-            const int r = int(i) + 1;
             const MergeRow& m = rows[i];
-            g.setCell(QStringLiteral("BD_DetailCd"), r, m.detailCd);
-            g.setCell(QStringLiteral("BP_Cd"), r, m.bpCd);
-            g.setCell(QStringLiteral("BD_PCd"), r, m.pCd);
-            g.setCell(QStringLiteral("BD_Class"), r, m.cls);
-            g.setCell(QStringLiteral("BD_Kind"), r, m.kind);
-            g.setCell(QStringLiteral("BD_SundryPos"), r, m.sundryPos);
-            g.setCell(QStringLiteral("BD_Level"), r, m.LevelText());
-            g.setCell(QStringLiteral("BD_Name"), r, m.NameText());
-            g.setCell(QStringLiteral("BD_Size"), r, m.size);
-            g.setCell(QStringLiteral("BD_Unit"), r, m.unit);
-            g.setCell(QStringLiteral("BD_Qty"), r, m.QtyText());
-            for (int k = 0; k < 8; ++k) g.setCell(QLatin1String(kValueColumns[k]), r, m.ValueText(k, generation_));
-            g.setCell(QStringLiteral("BD_Memo"), r, m.memo);
-            if (generation_.readsACode) g.setCell(QStringLiteral("BD_ACode"), r, m.acode);
+            texts[0] = m.detailCd;
+            texts[1] = m.bpCd;
+            texts[2] = m.pCd;
+            texts[3] = m.cls;
+            texts[4] = m.kind;
+            texts[5] = m.sundryPos;
+            texts[6] = m.LevelText();
+            texts[7] = m.NameText();
+            texts[8] = m.size;
+            texts[9] = m.unit;
+            texts[10] = m.QtyText();
+            texts[11] = m.memo;
+            texts[12] = m.acode;
+            for (int k = 0; k < 8; ++k) texts[13 + k] = m.ValueText(k, generation_);
+            g.setCells(int(i) + 1, cols, texts, kCount);
         }
         g.endUpdate();
     }

@@ -39,7 +39,7 @@ inline QString IndentedName(const QString& name, qint64 level) {
 
 // ---- classes and kinds of bill rows ---------------------------------------------------------
 // The class (BD_Class, AD_Class, ID_Class): "G" a group (work-type) row, "S" an item row.
-inline bool IsGroupClass(const QString& cls, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+inline bool IsGroupClass(QStringView cls, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
     return cls.compare(QLatin1String("G"), cs) == 0;
 }
 inline bool IsItemClass(const QString& cls, Qt::CaseSensitivity cs = Qt::CaseSensitive) {

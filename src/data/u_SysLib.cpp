@@ -9,8 +9,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -138,6 +141,57 @@ int TitleIndex(const QStringList& titles, const QString& title) {
     return 0;
 }
 
+// The text of `value` when value x 10^maxDecimals is a whole number below 10^18 (so that the
+// value has every digit among the 18 the masks keep): the sign, the grouped whole digits and
+// the decimals down to minDecimals. Else nothing.
+std::optional<QString> ExactDecimalText(long double value, int minDecimals, int maxDecimals, bool group) {
+    constexpr unsigned long long kLimit = 1000000000000000000ULL;  // 10^18
+    if (!std::isfinite(value) || value == 0 || maxDecimals > 18) return std::nullopt;
+    int exponent = 0;
+    const long double m = std::frexp(std::fabs(value), &exponent);  // m in [0.5, 1)
+    if (exponent > 64) return std::nullopt;
+    // |value| = mantissa x 2^exponent exactly, mantissa odd
+    unsigned long long mantissa = static_cast<unsigned long long>(std::ldexp(m, 64));
+    exponent -= 64;
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    exponent += zeros;
+    // |value| x 10^maxDecimals = mantissa x 5^maxDecimals x 2^(exponent + maxDecimals)
+    const int twos = exponent + maxDecimals;
+    if (twos < 0 || twos > 63) return std::nullopt;
+    unsigned __int128 scaled = mantissa;
+    for (int k = 0; k < maxDecimals; ++k) {
+        scaled *= 5;
+        if (scaled >= kLimit) return std::nullopt;
+    }
+    scaled <<= twos;
+    if (scaled >= kLimit) return std::nullopt;
+    unsigned long long n = static_cast<unsigned long long>(scaled);
+    char digits[24];
+    int len = int(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    // at least one whole digit
+    if (len < maxDecimals + 1) {
+        std::memmove(digits + (maxDecimals + 1 - len), digits, size_t(len));
+        std::memset(digits, '0', size_t(maxDecimals + 1 - len));
+        len = maxDecimals + 1;
+    }
+    const int wholeLen = len - maxDecimals;
+    int fractionLen = maxDecimals;
+    while (fractionLen > minDecimals && digits[wholeLen + fractionLen - 1] == '0') --fractionLen;
+    char out[48];
+    int o = 0;
+    if (value < 0) out[o++] = '-';  // never zero: the value is not
+    for (int k = 0; k < wholeLen; ++k) {
+        if (group && k > 0 && (wholeLen - k) % 3 == 0) out[o++] = ',';
+        out[o++] = digits[k];
+    }
+    if (fractionLen > 0) {
+        out[o++] = '.';
+        for (int k = 0; k < fractionLen; ++k) out[o++] = digits[wholeLen + k];
+    }
+    return QString::fromLatin1(out, o);
+}
+
 }  // namespace
 
 long double ToFloat(const QString& text) {
@@ -167,6 +221,10 @@ QString FormatFloatMask(long double value, int minDecimals, int maxDecimals, boo
             if (!text.isEmpty()) return text;
         }
     }
+
+    // A value with at most maxDecimals decimals and 18 digits, as most prices are: its digits
+    // are exact, nothing to round.
+    if (std::optional<QString> text = ExactDecimalText(value, minDecimals, maxDecimals, group)) return *text;
 
     std::string whole, fraction;
     bool negative = false;

@@ -89,6 +89,94 @@ QString ShownInView(const GridModel& g, int col, int row, const QString& text, c
 // The text margin of the fixed rows and columns.
 constexpr int kHeaderMargin = 3;
 
+// Widths of lines in one font, summed from the advance of each character, which is measured
+// once: a column of many distinct texts costs a look-up per character, not a shaping per text.
+// A character whose shaped width may depend on its neighbours (marks, controls, surrogates,
+// conjoining jamo, scripts shaped in context) has its line measured whole. A character that
+// takes its neighbours' script (digits, blanks, punctuation) counts its widest advance among the
+// scripts it may stand in, as another script's font may draw it.
+class LineWidths {
+public:
+    explicit LineWidths(const QFont& font) : perChar_(font), whole_(font) {}
+
+    int width(QStringView line) {
+        qreal w = 0;
+        for (const QChar ch : line) {
+            const qreal a = advance(ch);
+            if (a < 0) return wholeWidth(line);
+            w += a;
+        }
+        return int(std::ceil(w));
+    }
+
+private:
+    static constexpr qreal kUnknown = -1, kWhole = -2;
+
+    qreal advance(QChar ch) {
+        auto& page = pages_[ch.unicode() >> 8];
+        if (!page) {
+            page = std::make_unique<std::array<qreal, 256>>();
+            page->fill(kUnknown);
+        }
+        qreal& a = (*page)[ch.unicode() & 0xFF];
+        if (a == kUnknown) a = measure(ch);
+        return a;
+    }
+
+    qreal measure(QChar ch) const {
+        const char16_t c = ch.unicode();
+        if (ch.isSurrogate() || (c >= 0x1100 && c < 0x1200) || (c >= 0xA960 && c < 0xA980) || c >= 0xD7B0)
+            return kWhole;
+        switch (ch.category()) {
+            case QChar::Mark_NonSpacing:
+            case QChar::Mark_SpacingCombining:
+            case QChar::Mark_Enclosing:
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Other_PrivateUse:
+            case QChar::Other_NotAssigned:
+                return kWhole;
+            default:
+                break;
+        }
+        switch (ch.script()) {
+            case QChar::Script_Latin:
+            case QChar::Script_Hangul:
+            case QChar::Script_Han:
+            case QChar::Script_Hiragana:
+            case QChar::Script_Katakana:
+            case QChar::Script_Greek:
+            case QChar::Script_Cyrillic:
+                return perChar_.horizontalAdvance(ch);
+            case QChar::Script_Common:
+                break;
+            default:
+                return kWhole;
+        }
+        // Before and after a letter of each script it may join, its advance in that script's font.
+        qreal widest = perChar_.horizontalAdvance(ch);
+        for (const char16_t letter : {u'a', u'\uAC00', u'\u4E00', u'\u3042', u'\u30A2', u'\u03B1', u'\u0430'}) {
+            const QString base(QChar{letter});
+            const qreal alone = perChar_.horizontalAdvance(base);
+            widest = std::max(
+                {widest, perChar_.horizontalAdvance(base + ch) - alone, perChar_.horizontalAdvance(ch + base) - alone});
+        }
+        return widest;
+    }
+
+    int wholeWidth(QStringView line) {
+        const QString text = line.toString();
+        auto it = wholeWidths_.constFind(text);
+        if (it == wholeWidths_.cend()) it = wholeWidths_.insert(text, whole_.horizontalAdvance(text));
+        return *it;
+    }
+
+    QFontMetricsF perChar_;
+    QFontMetrics whole_;
+    std::array<std::unique_ptr<std::array<qreal, 256>>, 256> pages_;
+    QHash<QString, int> wholeWidths_;  // lines with a character measured in context
+};
+
 // Width of the leading fixed columns that are shown.
 int fixedColumnsWidth(const GridModel& g) {
     int w = 0;
@@ -614,10 +702,8 @@ int GridView::contentWidth(int col) const { return contentWidth(col, false); }
 
 int GridView::contentWidth(int col, bool ownCellsOnly) const {
     const GridModel& g = *model_;
-    const QFontMetrics metrics(font());
-    // Columns repeat their texts (units, kinds, zero figures): each line is measured once per font.
-    QHash<QString, int> plainWidths, boldWidths;
-    std::optional<QFontMetrics> boldMetrics;  // cellFont of a bold cell
+    LineWidths plain(font());
+    std::optional<LineWidths> bold;  // cellFont of a bold cell
     int widest = 0;
     bool boxes = false;
     for (int r = 0; r < g.rowCount(); ++r) {
@@ -627,17 +713,14 @@ int GridView::contentWidth(int col, bool ownCellsOnly) const {
         boxes = boxes || g.hasCheckBox(col, r);
         if (text.isEmpty()) continue;
         if (const CellSpan* s = g.spanAt(col, r); ownCellsOnly && s && s->colSpan > 1) continue;
-        const bool bold = g.cellStyle(col, r).bold;
-        QHash<QString, int>& widths = bold ? boldWidths : plainWidths;
+        LineWidths* widths = &plain;
+        if (g.cellStyle(col, r).bold) {
+            if (!bold) bold.emplace(cellFont(col, r));
+            widths = &*bold;
+        }
         for (QStringView line : QStringTokenizer(text, u'\n')) {  // no list made per cell
             if (line.endsWith(u'\r')) line.chop(1);
-            const QString shown = line.toString();
-            auto it = widths.constFind(shown);
-            if (it == widths.cend()) {
-                if (bold && !boldMetrics) boldMetrics.emplace(cellFont(col, r));
-                it = widths.insert(shown, (bold ? *boldMetrics : metrics).horizontalAdvance(shown));
-            }
-            widest = std::max(widest, *it);
+            widest = std::max(widest, widths->width(line));
         }
     }
     if (boxes) widest += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;

@@ -346,6 +346,39 @@ TEST_F(GridViewTest, WidensToItsLinesAndGrowsToThem) {
     EXPECT_EQ(view->contentHeight(5), view->defaultRowHeight());
 }
 
+// A column fitted to its content is never narrower than the widest text as the font shapes it,
+// in either face: no text shown whole before is cut, whatever its script.
+TEST_F(GridViewTest, FittedWidthHoldsEveryTextAsShaped) {
+    GridModel& g = view->grid();
+    g.setRowCount(2);
+    QFont bold = view->font();
+    bold.setBold(true);
+    const QString texts[] = {
+        QStringLiteral("철근콘크리트 거푸집 설치 및 해체"),
+        QStringLiteral("AVAWAY To Ty Yo LT office fi ffl"),
+        QStringLiteral("1,234,567,890,123"),
+        QStringLiteral("-98,765.4321"),
+        QStringLiteral("레미콘 25-240-15 (A/V) 1,250.5m3"),
+        QStringLiteral("  거푸집 12 | 규격 3 × 4 ㎡ 「경비」 ※"),
+        QStringLiteral("할증 15%*2/3 \\ 잡비_?! '가'"),
+        QStringLiteral("日本語 カタカナ ひらがな 漢字"),
+        QStringLiteral("Ελληνικά Кириллица"),
+        QStringLiteral("e\u0301 \u1100\u1161\u11A8 \U0001F600 \u200B| tab\there"),
+        QStringLiteral("العربية नमस्ते"),
+    };
+    for (const QString& text : texts) {
+        for (const bool isBold : {false, true}) {
+            SCOPED_TRACE(text.toStdString() + (isBold ? " bold" : ""));
+            g.setCell(Name, 1, text);
+            g.setCellBold(Name, 1, isBold);
+            const int width = view->contentWidth(Name);
+            EXPECT_GE(width, QFontMetrics(isBold ? bold : view->font()).horizontalAdvance(text) + 10);
+            EXPECT_EQ(view->toolTipText(Name, 1, width), QString());
+            EXPECT_EQ(view->shownText(Name, 1, width), text);
+        }
+    }
+}
+
 // A text of millions of characters is drawn, measured and shown in its tool tip as its cut.
 TEST_F(GridViewTest, LongTextCostsNoMoreThanItsCut) {
     GridModel& g = view->grid();
