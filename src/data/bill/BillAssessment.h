@@ -40,7 +40,7 @@ class BillAssessment {
 public:
     BillAssessment(const BillVariant& variant, Tdm_Main& dm);
 
-    // SUM(BD_TCost) of item rows of kind "0", to four decimals; 0 when there are none.
+    // The exact sum of BD_TCost over the item rows of kind "0", to four decimals; 0 when there are none.
     long double LoadDirectConstructionCost();
 
     // Whether the bid has Bid_EstimateInfo and Bid_ReasonPaper (format 3 files may lack both).
