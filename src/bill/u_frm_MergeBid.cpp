@@ -222,10 +222,11 @@ void Tfrm_MergeBid::SetupDetailGrid(GridView& view, bool older) {
     g.setRowCount(2);
     for (int c = 0; c < g.columnCount(); ++c)
         if (g.column(c).width == 0) g.hideColumn(c);
-    // Asked for every cell the grid paints or measures: the columns are found once.
+    // The same for each cell of a row: asked once per row where columns are sized; the columns
+    // are found once.
     const int cls = g.columnIndex(QStringLiteral("BD_Class")),
               exist = g.columnIndex(QStringLiteral("qz_ExistRowIndex"));
-    g.onCellStyle = [&g, older, cls, exist](int, int row, tv::grid::CellStyle& style) {
+    g.onRowStyle = [&g, older, cls, exist](int row, tv::grid::RowStyle& style) {
         if (IsGroupClass(g.cellView(cls, row))) style.bold = true;
         if (older && !g.cellView(exist, row).isEmpty()) style.background = kMatched;
     };

@@ -276,6 +276,20 @@ TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
     EXPECT_FALSE(older.hasCheckBox(check, concrete));  // quantity changed
     EXPECT_FALSE(older.hasCheckBox(check, group));
     EXPECT_FALSE(w.sbtn_Save->isEnabled());
+    // Group rows bold in both halves; the older rows that found their rows marked, every cell.
+    const QColor marked(255, 201, 147);
+    auto& open = w.advcg_BidDetail1->grid();
+    for (int c = 0; c < older.columnCount(); ++c) {
+        EXPECT_TRUE(older.cellStyle(c, group).bold);
+        EXPECT_FALSE(older.cellStyle(c, form).bold);
+        EXPECT_EQ(older.cellStyle(c, form).background, marked);
+        EXPECT_EQ(older.cellStyle(c, bars).background, marked);
+        EXPECT_NE(older.cellStyle(c, concrete).background, marked);
+    }
+    for (int c = 0; c < open.columnCount(); ++c) {
+        EXPECT_TRUE(open.cellStyle(c, RowOf(open, QStringLiteral("공종1"))).bold);
+        EXPECT_FALSE(open.cellStyle(c, RowOf(open, QStringLiteral("비계"))).bold);
+    }
 
     QTest::mouseClick(w.sbtn_UpdatePrice, Qt::LeftButton);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("바뀐갯수 : 2")});
