@@ -328,14 +328,14 @@ void Tfrm_MergeBid::MatchOldBidRows() {
     matches_ = tv::bill::MatchOldBidRows(openRows_, oldRows_, generation_);
     auto& g = advcg_BidDetail2->grid();
     const int check = g.columnIndex(QStringLiteral("qz_Check"));
+    const int exist = g.columnIndex(QStringLiteral("qz_ExistRowIndex"));
     g.beginUpdate();
     for (int r = 1; r < g.rowCount(); ++r) {
         g.removeCheckBox(check, r);
         const size_t i = size_t(r - 1);
         const bool matched = i < matches_.size() && !matches_[i].empty();
         if (matched) g.setCheckBox(check, r, true);
-        g.setCell(QStringLiteral("qz_ExistRowIndex"), r,
-                  matched ? tv::bill::ExistRowIndexText(matches_[i]) : QString());
+        g.setCell(exist, r, matched ? tv::bill::ExistRowIndexText(matches_[i]) : QString());
     }
     g.endUpdate();
     advcg_BidDetail2->viewport()->update();
