@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <bit>
 
 using tv::bill::MergeGeneration;
 using tv::bill::MergePart;
@@ -270,10 +271,15 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
         for (int k = 0; k < 8; ++k) cols[int(std::size(names)) + k] = g.columnIndex(QLatin1String(kValueColumns[k]));
         if (!generation_.readsACode) cols[12] = -1;  // BD_ACode
         QString texts[kCount];
+        // A value text depends on the value and on whether the row is a group row only: where
+        // both are those of the row before, its text stands.
+        const MergeRow* before = nullptr;
+        bool beforeGroup = false;
         // One update for the whole fill: the views repaint once, not for each of its cells.
         g.beginUpdate();
         for (size_t i = 0; i < rows.size(); ++i) {
             const MergeRow& m = rows[i];
+            const bool group = IsGroupClass(m.cls);
             texts[0] = m.detailCd;
             texts[1] = m.bpCd;
             texts[2] = m.pCd;
@@ -287,7 +293,13 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
             texts[10] = m.QtyText();
             texts[11] = m.memo;
             texts[12] = m.acode;
-            for (int k = 0; k < 8; ++k) texts[13 + k] = m.ValueText(k, generation_);
+            const bool same = before && beforeGroup == group;
+            for (int k = 0; k < 8; ++k)
+                if (!same ||
+                    std::bit_cast<quint64>(m.values[size_t(k)]) != std::bit_cast<quint64>(before->values[size_t(k)]))
+                    texts[13 + k] = m.ValueText(k, generation_);
+            before = &m;
+            beforeGroup = group;
             g.setCells(int(i) + 1, cols, texts, kCount);
         }
         g.endUpdate();

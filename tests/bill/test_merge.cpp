@@ -276,6 +276,18 @@ TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
     EXPECT_FALSE(older.hasCheckBox(check, concrete));  // quantity changed
     EXPECT_FALSE(older.hasCheckBox(check, group));
     EXPECT_FALSE(w.sbtn_Save->isEnabled());
+    // Each value text is its own row's, also where the row before holds the same value.
+    const std::vector<tv::bill::MergeRow> oldRows =
+        w.Source().LoadDetails(older.cell(QStringLiteral("BP_Cd"), 1), tv::bill::MergeGeneration::Ver6);
+    ASSERT_EQ(int(oldRows.size()), older.rowCount() - 1);
+    const char* const valueColumns[8] = {"BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice",
+                                         "BD_MCost",  "BD_LCost",  "BD_ECost",  "BD_TCost"};
+    for (int r = 1; r < older.rowCount(); ++r)
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(older.cell(QLatin1String(valueColumns[k]), r),
+                      oldRows[size_t(r - 1)].ValueText(k, tv::bill::MergeGeneration::Ver6))
+                << r << ' ' << k;
+    EXPECT_EQ(older.cell(QStringLiteral("BD_ECost"), bars), QStringLiteral("0"));
     // Group rows bold in both halves; the older rows that found their rows marked, every cell.
     const QColor marked(255, 201, 147);
     auto& open = w.advcg_BidDetail1->grid();
