@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <bit>
 
 using tv::bill::MergeGeneration;
 using tv::bill::MergePart;
@@ -222,10 +223,11 @@ void Tfrm_MergeBid::SetupDetailGrid(GridView& view, bool older) {
     g.setRowCount(2);
     for (int c = 0; c < g.columnCount(); ++c)
         if (g.column(c).width == 0) g.hideColumn(c);
-    // Asked for every cell the grid paints or measures: the columns are found once.
+    // The same for each cell of a row: asked once per row where columns are sized; the columns
+    // are found once.
     const int cls = g.columnIndex(QStringLiteral("BD_Class")),
               exist = g.columnIndex(QStringLiteral("qz_ExistRowIndex"));
-    g.onCellStyle = [&g, older, cls, exist](int, int row, tv::grid::CellStyle& style) {
+    g.onRowStyle = [&g, older, cls, exist](int row, tv::grid::RowStyle& style) {
         if (IsGroupClass(g.cellView(cls, row))) style.bold = true;
         if (older && !g.cellView(exist, row).isEmpty()) style.background = kMatched;
     };
@@ -269,10 +271,15 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
         for (int k = 0; k < 8; ++k) cols[int(std::size(names)) + k] = g.columnIndex(QLatin1String(kValueColumns[k]));
         if (!generation_.readsACode) cols[12] = -1;  // BD_ACode
         QString texts[kCount];
+        // A value text depends on the value and on whether the row is a group row only: where
+        // both are those of the row before, its text stands.
+        const MergeRow* before = nullptr;
+        bool beforeGroup = false;
         // One update for the whole fill: the views repaint once, not for each of its cells.
         g.beginUpdate();
         for (size_t i = 0; i < rows.size(); ++i) {
             const MergeRow& m = rows[i];
+            const bool group = IsGroupClass(m.cls);
             texts[0] = m.detailCd;
             texts[1] = m.bpCd;
             texts[2] = m.pCd;
@@ -286,7 +293,13 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
             texts[10] = m.QtyText();
             texts[11] = m.memo;
             texts[12] = m.acode;
-            for (int k = 0; k < 8; ++k) texts[13 + k] = m.ValueText(k, generation_);
+            const bool same = before && beforeGroup == group;
+            for (int k = 0; k < 8; ++k)
+                if (!same ||
+                    std::bit_cast<quint64>(m.values[size_t(k)]) != std::bit_cast<quint64>(before->values[size_t(k)]))
+                    texts[13 + k] = m.ValueText(k, generation_);
+            before = &m;
+            beforeGroup = group;
             g.setCells(int(i) + 1, cols, texts, kCount);
         }
         g.endUpdate();
@@ -327,14 +340,14 @@ void Tfrm_MergeBid::MatchOldBidRows() {
     matches_ = tv::bill::MatchOldBidRows(openRows_, oldRows_, generation_);
     auto& g = advcg_BidDetail2->grid();
     const int check = g.columnIndex(QStringLiteral("qz_Check"));
+    const int exist = g.columnIndex(QStringLiteral("qz_ExistRowIndex"));
     g.beginUpdate();
     for (int r = 1; r < g.rowCount(); ++r) {
         g.removeCheckBox(check, r);
         const size_t i = size_t(r - 1);
         const bool matched = i < matches_.size() && !matches_[i].empty();
         if (matched) g.setCheckBox(check, r, true);
-        g.setCell(QStringLiteral("qz_ExistRowIndex"), r,
-                  matched ? tv::bill::ExistRowIndexText(matches_[i]) : QString());
+        g.setCell(exist, r, matched ? tv::bill::ExistRowIndexText(matches_[i]) : QString());
     }
     g.endUpdate();
     advcg_BidDetail2->viewport()->update();

@@ -276,6 +276,32 @@ TEST_F(MergeFixture, PricesOfMatchedRowsReachTheOpenBid) {
     EXPECT_FALSE(older.hasCheckBox(check, concrete));  // quantity changed
     EXPECT_FALSE(older.hasCheckBox(check, group));
     EXPECT_FALSE(w.sbtn_Save->isEnabled());
+    // Each value text is its own row's, also where the row before holds the same value.
+    const std::vector<tv::bill::MergeRow> oldRows =
+        w.Source().LoadDetails(older.cell(QStringLiteral("BP_Cd"), 1), tv::bill::MergeGeneration::Ver6);
+    ASSERT_EQ(int(oldRows.size()), older.rowCount() - 1);
+    const char* const valueColumns[8] = {"BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice",
+                                         "BD_MCost",  "BD_LCost",  "BD_ECost",  "BD_TCost"};
+    for (int r = 1; r < older.rowCount(); ++r)
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(older.cell(QLatin1String(valueColumns[k]), r),
+                      oldRows[size_t(r - 1)].ValueText(k, tv::bill::MergeGeneration::Ver6))
+                << r << ' ' << k;
+    EXPECT_EQ(older.cell(QStringLiteral("BD_ECost"), bars), QStringLiteral("0"));
+    // Group rows bold in both halves; the older rows that found their rows marked, every cell.
+    const QColor marked(255, 201, 147);
+    auto& open = w.advcg_BidDetail1->grid();
+    for (int c = 0; c < older.columnCount(); ++c) {
+        EXPECT_TRUE(older.cellStyle(c, group).bold);
+        EXPECT_FALSE(older.cellStyle(c, form).bold);
+        EXPECT_EQ(older.cellStyle(c, form).background, marked);
+        EXPECT_EQ(older.cellStyle(c, bars).background, marked);
+        EXPECT_NE(older.cellStyle(c, concrete).background, marked);
+    }
+    for (int c = 0; c < open.columnCount(); ++c) {
+        EXPECT_TRUE(open.cellStyle(c, RowOf(open, QStringLiteral("공종1"))).bold);
+        EXPECT_FALSE(open.cellStyle(c, RowOf(open, QStringLiteral("비계"))).bold);
+    }
 
     QTest::mouseClick(w.sbtn_UpdatePrice, Qt::LeftButton);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("바뀐갯수 : 2")});

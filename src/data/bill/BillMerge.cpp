@@ -206,9 +206,12 @@ std::vector<std::vector<int>> MatchOldBidRows(const std::vector<MergeRow>& openR
 }
 
 QString ExistRowIndexText(const std::vector<int>& positions) {
-    QStringList parts;
-    for (int p : positions) parts << QString::number(p + 1);
-    return parts.join(u',');
+    QString text;
+    for (int p : positions) {
+        if (!text.isEmpty()) text += u',';
+        text += QString::number(p + 1);
+    }
+    return text;
 }
 
 int ApplyMergePrices(std::vector<MergeRow>& openRows, const std::vector<MergeRow>& oldRows,

@@ -493,10 +493,35 @@ CellStyle GridModel::cellStyle(int col, int row) const {
         if (a->alignment) s.alignment = a->alignment;
         s.bold = a->bold;
     }
+    if (!heading && onRowStyle) {
+        RowStyle r;
+        onRowStyle(row, r);
+        if (r.bold) s.bold = true;
+        if (r.background.isValid()) s.background = r.background;
+    }
     if (!heading && onCellStyle) onCellStyle(col, row, s);
     if (!(s.alignment & Qt::AlignHorizontal_Mask)) s.alignment |= Qt::AlignLeft;
     if (!(s.alignment & Qt::AlignVertical_Mask)) s.alignment |= Qt::AlignVCenter;
     return s;
+}
+
+std::vector<char> GridModel::rowFaces() const {
+    std::vector<char> faces;
+    if (!onRowStyle) return faces;
+    faces.assign(rows_.size(), 0);
+    for (int r = fixedRows_ > 0 ? 1 : 0; r < int(rows_.size()); ++r) {
+        RowStyle s;
+        onRowStyle(r, s);
+        faces[r] = s.bold;
+    }
+    return faces;
+}
+
+bool GridModel::isBold(int col, int row, bool rowBold) const {
+    if (onCellStyle) return cellStyle(col, row).bold;
+    if (rowBold) return true;
+    const CellAttrs* a = attrs(col, row);
+    return a && a->bold;
 }
 
 // ---- check boxes ---------------------------------------------------------------------------

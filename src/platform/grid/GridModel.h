@@ -81,6 +81,12 @@ struct CellStyle {
     Qt::Alignment alignment;  // always carries a vertical part
 };
 
+// A row's own look, the same for each of its cells (a group row's bold face, a marked row's colour).
+struct RowStyle {
+    QColor background;  // invalid: the cell's own
+    bool bold = false;
+};
+
 struct CellSpan {
     int col = 0;
     int row = 0;
@@ -163,6 +169,10 @@ public:
     void setCellAlignment(int col, int row, Qt::Alignment alignment);  // 0: the column's
     void setHeaderAlignment(Qt::Alignment alignment);                  // row 0; centred by default
     CellStyle cellStyle(int col, int row) const;
+    // Each row's bold face from onRowStyle (none on the heading row); empty without the hook.
+    std::vector<char> rowFaces() const;
+    // cellStyle(col, row).bold, the row's face from rowFaces given.
+    bool isBold(int col, int row, bool rowBold) const;
 
     // ---- check boxes ---------------------------------------------------------------------
     void setCheckBox(int col, int row, bool checked);  // adds a box or sets its state
@@ -216,6 +226,9 @@ public:
     std::function<void(int col, int row, QString& text)> onGetEditText;
     // Runs when an edit ends with a changed text; may alter the text; false keeps the old one.
     std::function<bool(int col, int row, QString& text)> onValidate;
+    // Runs when a cell below the heading row is drawn, before onCellStyle, and once per row when
+    // columns are sized; what it sets stands over the column's and the cell's own settings.
+    std::function<void(int row, RowStyle& style)> onRowStyle;
     // Runs when a cell below the heading row is drawn; may change the style.
     std::function<void(int col, int row, CellStyle& style)> onCellStyle;
     std::function<void(int oldRow, int newRow)> onRowChanging;

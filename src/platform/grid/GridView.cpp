@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QStringTokenizer>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -698,12 +697,26 @@ std::optional<CellPos> GridView::nextEditable(int col, int row) const {
     return std::nullopt;
 }
 
+// What sizing measures with, kept from column to column: the advances in each face and the
+// rows' faces.
+struct GridView::Measures {
+    explicit Measures(const QFont& font) : plain(font) {}
+    LineWidths plain;
+    std::optional<LineWidths> bold;  // cellFont of a bold cell
+    std::optional<std::vector<char>> faces;
+};
+
 int GridView::contentWidth(int col) const { return contentWidth(col, false); }
 
 int GridView::contentWidth(int col, bool ownCellsOnly) const {
+    Measures m(font());
+    return contentWidth(col, ownCellsOnly, m);
+}
+
+int GridView::contentWidth(int col, bool ownCellsOnly, Measures& m) const {
     const GridModel& g = *model_;
-    LineWidths plain(font());
-    std::optional<LineWidths> bold;  // cellFont of a bold cell
+    if (!m.faces) m.faces = g.rowFaces();
+    const std::vector<char>& faces = *m.faces;
     int widest = 0;
     bool boxes = false;
     for (int r = 0; r < g.rowCount(); ++r) {
@@ -712,15 +725,20 @@ int GridView::contentWidth(int col, bool ownCellsOnly) const {
         if (text.size() > kShownLineMax) text = cut = ShownCut(text);
         boxes = boxes || g.hasCheckBox(col, r);
         if (text.isEmpty()) continue;
-        if (const CellSpan* s = g.spanAt(col, r); ownCellsOnly && s && s->colSpan > 1) continue;
-        LineWidths* widths = &plain;
-        if (g.cellStyle(col, r).bold) {
-            if (!bold) bold.emplace(cellFont(col, r));
-            widths = &*bold;
+        if (const CellSpan* s = ownCellsOnly ? g.spanAt(col, r) : nullptr; s && s->colSpan > 1) continue;
+        LineWidths* widths = &m.plain;
+        if (g.isBold(col, r, size_t(r) < faces.size() && faces[r])) {
+            if (!m.bold) m.bold.emplace(cellFont(col, r));
+            widths = &*m.bold;
         }
-        for (QStringView line : QStringTokenizer(text, u'\n')) {  // no list made per cell
+        // each line on its own, no list made per cell
+        for (const QChar* from = text.begin();;) {
+            const QChar* const stop = std::find(from, text.end(), QChar(u'\n'));
+            QStringView line(from, stop);
             if (line.endsWith(u'\r')) line.chop(1);
             widest = std::max(widest, widths->width(line));
+            if (stop == text.end()) break;
+            from = stop + 1;
         }
     }
     if (boxes) widest += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
@@ -753,9 +771,13 @@ int GridView::contentHeight(int row) const {
     return std::max(defaultRowHeight(), needed);
 }
 
-void GridView::autoSizeColumn(int col) {
-    if (col < 0 || col >= model_->columnCount() || model_->isHiddenColumn(col)) return;
-    model_->setColumnWidth(col, contentWidth(col));
+void GridView::autoSizeColumn(int col) { autoSizeColumns({col}); }
+
+void GridView::autoSizeColumns(const std::vector<int>& cols) {
+    Measures m(font());
+    for (const int col : cols)
+        if (col >= 0 && col < model_->columnCount() && !model_->isHiddenColumn(col))
+            model_->setColumnWidth(col, contentWidth(col, false, m));
 }
 
 }  // namespace tv::grid

@@ -70,6 +70,9 @@ public:
     // a cell in the cell's font.
     int contentWidth(int col) const;
     void autoSizeColumn(int col);
+    // autoSizeColumn of each of `cols` in turn, the characters' advances and the rows' faces
+    // found once for all of them.
+    void autoSizeColumns(const std::vector<int>& cols);
     // The width a cell needs to show each of `texts` whole in the grid's font.
     int textsWidth(const QStringList& texts) const;
     // Widens the column (never narrows it) to show every text of its own cells whole; a cell
@@ -104,7 +107,9 @@ private:
     void measureFiguresInFont();
     void fitFigures(int first, int last, bool filled);
     int textMargin() const;
+    struct Measures;
     int contentWidth(int col, bool ownCellsOnly) const;
+    int contentWidth(int col, bool ownCellsOnly, Measures& m) const;
     void fitFillColumn();
     QFont cellFont(int col, int row) const;
 

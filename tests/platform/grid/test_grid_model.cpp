@@ -297,6 +297,45 @@ TEST(GridModel, StylesFromColumnCellAndHook) {
     EXPECT_EQ(g.cellStyle(name, 1).alignment, Qt::AlignRight | Qt::AlignVCenter);
 }
 
+// A row's style stands over the column's and the cell's own, never on the heading row, and the
+// cell hook sees it; its bold face is that of each cell of the row.
+TEST(GridModel, RowStyleOverCellsAndUnderTheCellHook) {
+    GridModel g;
+    g.setColumns(billColumns());
+    g.setRowCount(4);
+    const int name = g.columnIndex("BD_Name"), price = g.columnIndex("qz_MPrice");
+    const QColor cream(255, 251, 240), blue(208, 237, 249);
+    static const QColor orange(255, 201, 147);
+    g.setCellColor(price, 1, blue);
+    g.setCellBold(name, 3, true);
+    g.onRowStyle = [](int row, RowStyle& s) {
+        s.bold = row <= 1;
+        if (row <= 2) s.background = orange;
+    };
+    EXPECT_EQ(g.cellStyle(price, 1).background, orange);
+    EXPECT_TRUE(g.cellStyle(price, 1).bold);
+    EXPECT_EQ(g.cellStyle(price, 2).background, orange);
+    EXPECT_FALSE(g.cellStyle(price, 2).bold);
+    EXPECT_EQ(g.cellStyle(price, 3).background, cream);
+    EXPECT_TRUE(g.cellStyle(name, 3).bold);
+    EXPECT_FALSE(g.cellStyle(price, 3).bold);
+    EXPECT_FALSE(g.cellStyle(price, 0).bold);
+    EXPECT_NE(g.cellStyle(price, 0).background, orange);
+    EXPECT_EQ(g.rowFaces(), (std::vector<char>{0, 1, 0, 0}));
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (const int c : {name, price}) EXPECT_EQ(g.isBold(c, r, g.rowFaces()[size_t(r)]), g.cellStyle(c, r).bold);
+
+    g.onCellStyle = [](int, int, CellStyle& s) {
+        if (s.bold) s.fontColor = Qt::red;
+        if (s.background == orange) s.bold = true;
+    };
+    EXPECT_EQ(g.cellStyle(name, 1).fontColor, QColor(Qt::red));
+    EXPECT_TRUE(g.cellStyle(price, 2).bold);
+    EXPECT_TRUE(g.isBold(price, 2, false));
+    g.onRowStyle = nullptr;
+    EXPECT_TRUE(g.rowFaces().empty());
+}
+
 TEST(GridModel, CheckBoxesAndComboChoices) {
     GridModel g;
     auto cols = billColumns();

@@ -316,6 +316,32 @@ TEST_F(GridViewTest, FillColumnTakesTheRoomLeft) {
     EXPECT_EQ(view->columnWidth(Title), 120);
 }
 
+// Columns sized together are each as wide as sized alone; a row's bold face (onRowStyle) counts
+// as that of each of its cells, as does the same face from the cell hook.
+TEST_F(GridViewTest, ColumnsSizedTogetherAsEachAlone) {
+    GridModel& g = view->grid();
+    const QString wide = QStringLiteral("WWW 철근콘크리트 거푸집 설치 및 해체");
+    g.setCell(Name, 2, wide);  // bold by its row
+    g.setCell(Title, 4, wide + QStringLiteral("가"));
+    g.setCellBold(Title, 4, true);
+    g.setCell(MPrice, 5, QStringLiteral("1,234,567"));
+    const int plain = view->contentWidth(Name);
+    g.onRowStyle = [](int row, RowStyle& s) { s.bold = row == 2; };
+    const std::vector<int> cols{Name, MPrice, LPrice, Title};
+    std::vector<int> alone;
+    for (const int c : cols) alone.push_back(view->contentWidth(c));
+    view->autoSizeColumns(cols);
+    for (size_t k = 0; k < cols.size(); ++k) EXPECT_EQ(g.columnWidth(cols[k]), alone[k]) << cols[k];
+    QFont bold = view->font();
+    bold.setBold(true);
+    EXPECT_GT(alone[0], plain);
+    EXPECT_GE(alone[0], QFontMetrics(bold).horizontalAdvance(wide) + 10);
+    g.onRowStyle = nullptr;
+    g.onCellStyle = [](int, int row, CellStyle& s) { s.bold = s.bold || row == 2; };
+    EXPECT_EQ(view->contentWidth(Name), alone[0]);
+    EXPECT_EQ(view->contentWidth(Title), alone[3]);
+}
+
 // A column widens (never narrows) to the widest line of its own cells in each cell's font; a
 // cell merged across columns counts for none of them. A row is as tall as its most lines.
 TEST_F(GridViewTest, WidensToItsLinesAndGrowsToThem) {
