@@ -274,7 +274,6 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
         // A value text depends on the value and on whether the row is a group row only: where
         // both are those of the row before, its text stands.
         const MergeRow* before = nullptr;
-        bool beforeGroup = false;
         // One update for the whole fill: the views repaint once, not for each of its cells.
         g.beginUpdate();
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -293,13 +292,12 @@ void Tfrm_MergeBid::ShowDetails(GridView& view, const std::vector<MergeRow>& row
             texts[10] = m.QtyText();
             texts[11] = m.memo;
             texts[12] = m.acode;
-            const bool same = before && beforeGroup == group;
+            const bool same = before && IsGroupClass(before->cls) == group;
             for (int k = 0; k < 8; ++k)
                 if (!same ||
                     std::bit_cast<quint64>(m.values[size_t(k)]) != std::bit_cast<quint64>(before->values[size_t(k)]))
                     texts[13 + k] = m.ValueText(k, generation_);
             before = &m;
-            beforeGroup = group;
             g.setCells(int(i) + 1, cols, texts, kCount);
         }
         g.endUpdate();

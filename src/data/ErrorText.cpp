@@ -44,18 +44,12 @@ QString WithDetail(const QString& words, const std::exception& error) {
 
 QString ErrorLead() { return QStringLiteral("Error : "); }
 
-QString DbErrorText(const tv::db::DbError& error) { return ErrorLead() + WithDetail(Words(error), error); }
+QString DbErrorText(const tv::db::DbError& error) { return ErrorLead() + CauseWords(error); }
 
 QString FailureText(const std::exception& error, const QString& lead) {
-    if (const auto* db = dynamic_cast<const tv::db::DbError*>(&error)) {
-        // A command's own words lead the database's failure.
-        if (!lead.isEmpty() && lead != ErrorLead()) return lead + WithDetail(Words(*db), *db);
-        return DbErrorText(*db);
-    }
-    if (const auto* rule = dynamic_cast<const RuleError*>(&error)) return lead + rule->Text();
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return lead + CauseWords(error);
-    // A library's failure: its own text goes to the log.
-    return lead + WithDetail(QStringLiteral("작업을 처리하지 못했습니다."), error);
+    // A database failure is led by "Error : " unless a command's own words lead it.
+    const bool db = dynamic_cast<const tv::db::DbError*>(&error) != nullptr;
+    return (lead.isEmpty() && db ? ErrorLead() : lead) + CauseWords(error);
 }
 
 QString ErrorText(const std::exception& error) { return FailureText(error, ErrorLead()); }
