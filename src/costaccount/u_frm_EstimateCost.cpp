@@ -116,7 +116,7 @@ void EstimateCostWindow::sbtn_ExportToTextClick() {
         error = tv::data::FailureText(e);
     }
     if (!written) {
-        tv::shell::ShowError(kExcelSaveFailed + error, this);
+        tv::shell::ShowError(tv::data::LeadAndCause(kExcelSaveFailed, error), this);
         return;
     }
     tv::shell::OpenLocalFile(path);

@@ -49,7 +49,12 @@ QString DbErrorText(const tv::db::DbError& error) { return ErrorLead() + CauseWo
 QString FailureText(const std::exception& error, const QString& lead) {
     // A database failure is led by "Error : " unless a command's own words lead it.
     const bool db = dynamic_cast<const tv::db::DbError*>(&error) != nullptr;
-    return (lead.isEmpty() && db ? ErrorLead() : lead) + CauseWords(error);
+    return LeadAndCause(lead.isEmpty() && db ? ErrorLead() : lead, CauseWords(error));
+}
+
+QString LeadAndCause(const QString& lead, const QString& cause) {
+    if (lead.isEmpty() || cause.isEmpty() || lead.back().isSpace()) return lead + cause;
+    return lead + QLatin1Char('\r') + cause;
 }
 
 QString ErrorText(const std::exception& error) { return FailureText(error, ErrorLead()); }

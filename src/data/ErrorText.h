@@ -16,10 +16,14 @@ QString ErrorLead();
 // "Error : " + what went wrong in the program's words (the database's text is logged).
 QString DbErrorText(const tv::db::DbError& error);
 // Any failure (a rule's tv::data::RuleError, whose text is in the user's words) by its text
-// after `lead`; a database error by DbErrorText when the lead is empty or "Error : ".
+// after `lead` (LeadAndCause); a database error by DbErrorText when the lead is empty or "Error : ".
 QString FailureText(const std::exception& error, const QString& lead = {});
 // FailureText led by "Error : ".
 QString ErrorText(const std::exception& error);
+// A command's lead and the cause after it, as every failure's text joins them: a lead that ends
+// a sentence ("저장도중 오류가 발생하였습니다.") puts the cause on a line of its own ("\r"); one
+// that ends in a space or a line break ("Error : ") runs into it.
+QString LeadAndCause(const QString& lead, const QString& cause);
 // What went wrong in the program's words, without a lead and without a library's own text (that
 // is logged): a rule's text, a database failure by its kind, anything else in general words.
 QString CauseWords(const std::exception& error);

@@ -1,5 +1,6 @@
 #include "dialogs/ListExport.h"
 
+#include "data/ErrorText.h"
 #include "dialogs/ListDescription.h"
 #include "dialogs/u_frm_Progress.h"
 #include "platform/grid/GridModel.h"
@@ -92,7 +93,7 @@ bool ListExport::Save() {
     error_.clear();
     const bool saved = writer_.Save(path_, &error_);
     if (!saved) {
-        tv::shell::ShowError(kExcelSaveFailed + error_, owner_);
+        tv::shell::ShowError(tv::data::LeadAndCause(kExcelSaveFailed, error_), owner_);
     }
     progress_.reset();
     return saved;

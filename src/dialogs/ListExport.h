@@ -76,8 +76,8 @@ public:
     Tfrm_Progress* ProgressWindow() const;
 
     // Writes the workbook to Path(). A failure shows the error box titled with the program's
-    // title: kExcelSaveFailed followed at once by the failure's text. The progress window is
-    // closed in both cases. Answers whether the file was written.
+    // title: kExcelSaveFailed and the failure's text (tv::data::LeadAndCause). The progress window
+    // is closed in both cases. Answers whether the file was written.
     bool Save();
     QString LastError() const { return error_; }
 

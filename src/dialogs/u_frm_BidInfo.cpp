@@ -404,7 +404,7 @@ bool Tfrm_BidInfo::FormCloseQuery() {
     if (IsReadOnly()) return RestoreRegNo();
     QString list;
     const tv::dialogs::CommandScope command(this, {&openBid_.dm.ADOConn, &openBid_.dm.ADOConn2},
-                                            QStringLiteral("공사기초정보를 저장하지 못했습니다.\r"));
+                                            QStringLiteral("공사기초정보를 저장하지 못했습니다."));
     // Not stored: what was typed stays in the dialog, to be saved again.
     const bool stored = command.Write([&] { list = SaveBidInfo(); });
     tv::shell::SetEntryNotStored(*this, !stored);

@@ -82,10 +82,31 @@ TEST(ErrorText, OtherFailuresInTheProgramsWords) {
     const tv::db::DbError full("database or disk is full", 13 /* SQLITE_FULL */);
     EXPECT_EQ(
         tv::data::FailureText(full, QStringLiteral("저장도중 오류가 발생하였습니다.")),
-        QStringLiteral("저장도중 오류가 발생하였습니다.입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 "
+        QStringLiteral("저장도중 오류가 발생하였습니다.\r입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 "
                        "작업 폴더를 확인하십시오."));
     EXPECT_EQ(tv::data::CauseWords(full),
               QStringLiteral("입찰 자료를 디스크에 읽거나 쓰지 못했습니다. 디스크 공간과 작업 폴더를 확인하십시오."));
+}
+
+// A lead and its cause are joined by one separator: a sentence's line break, none after a lead
+// that ends in a space or a line break of its own, none around an empty side.
+TEST(ErrorText, OneSeparatorBetweenLeadAndCause) {
+    const struct {
+        const char* lead;
+        const char* joined;
+    } cases[] = {
+        {"삭제도중 오류가 발생하였습니다.", "삭제도중 오류가 발생하였습니다.\r중단"},
+        {"Error : ", "Error : 중단"},
+        {"공사기초정보를 저장하지 못했습니다.\r", "공사기초정보를 저장하지 못했습니다.\r중단"},
+        {"", "중단"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lead);
+        EXPECT_EQ(tv::data::FailureText(tv::data::RuleError("중단"), QString::fromUtf8(c.lead)),
+                  QString::fromUtf8(c.joined));
+    }
+    EXPECT_EQ(tv::data::LeadAndCause(QStringLiteral("저장도중 오류가 발생하였습니다."), QString()),
+              QStringLiteral("저장도중 오류가 발생하였습니다."));
 }
 
 // A held database is all said in the program's words (no English under them); it, and only it,

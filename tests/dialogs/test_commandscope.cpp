@@ -163,7 +163,7 @@ TEST(CommandScope, WriteOffersAHeldWriteAgain) {
         SCOPED_TRACE("another failure");
         MessageCapture boxes;
         EXPECT_FALSE(scope.Write([] { throw tv::data::RuleError(QStringLiteral("중단")); }));
-        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("저장도중 오류가 발생하였습니다.중단")});
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("저장도중 오류가 발생하였습니다.\n중단")});
     }
     tv::db::SetTransactionLeftOpenHandler(std::move(before));
 }

@@ -229,8 +229,8 @@ TEST_F(ListExportTest, FailedSaveKeepsTheOlderFileAndReportsOnce) {
         const tv::shell::MessageRequest& box = capture.shown[0];
         EXPECT_EQ(box.kind, tv::shell::MsgKind::Error);
         EXPECT_EQ(box.title, tv::shell::ApplicationTitle());
-        EXPECT_TRUE(box.text.startsWith("저장도중 오류가 발생하였습니다.")) << box.text.toStdString();
-        EXPECT_GT(box.text.size(), QString("저장도중 오류가 발생하였습니다.").size());
+        EXPECT_TRUE(box.text.startsWith("저장도중 오류가 발생하였습니다.\n")) << box.text.toStdString();
+        EXPECT_GT(box.text.size(), QString("저장도중 오류가 발생하였습니다.\n").size());
         EXPECT_EQ(progress.closed.size(), 1u);
         EXPECT_TRUE(owner.isEnabled());
         if (c.hugeCell) {
