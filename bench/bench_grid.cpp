@@ -247,7 +247,7 @@ void BM_GridViewScroll(benchmark::State& state) {
     GridView view;
     view.grid().setColumns(Columns());
     Fill(view.grid());
-    view.grid().onCellStyle = [&view](int, int row, CellStyle& s) {
+    view.grid().onRowStyle = [&view](int row, RowStyle& s) {
         if (view.grid().cellView(3, row).size() == 1) s.bold = true;
     };
     ScrollPages(state, view);

@@ -197,7 +197,7 @@ void Tfrm_AlterBid::BuildPanes() {
                       Hidden("AD_TCost"),
                       Hidden("AD_SumPQty")});
         g.onRowChanging = [this](int oldRow, int newRow) { advcg_AlterDetailRowChanging(oldRow, newRow); };
-        g.onCellStyle = [&g](int, int row, tv::grid::CellStyle& style) {
+        g.onRowStyle = [&g](int row, tv::grid::RowStyle& style) {
             if (IsGroupClass(g.cell(QStringLiteral("AD_Class"), row))) style.bold = true;
         };
     }

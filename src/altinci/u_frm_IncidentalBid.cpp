@@ -51,10 +51,10 @@ QString RunFileDialog(QWidget* parent, bool save, const QString& proposed) {
 }
 
 // Group rows bold, kinds "1" to "4" red, "6" blue.
-void StyleDetail(GridModel& g, int row, tv::grid::CellStyle& style) {
+void StyleDetail(GridModel& g, int row, tv::grid::RowStyle& style) {
     const RowLook look = DetailLook(g, row);
     style.bold = look.bold;
-    if (const QColor colour = ToneColour(look.tone); colour.isValid()) style.fontColor = colour;
+    style.fontColor = ToneColour(look.tone);
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ Tfrm_IncidentalBid::Tfrm_IncidentalBid(OpenBid& bid, QWidget* parent)
         return col == d.columnIndex(QStringLiteral("qz_TPrice")) && DetailRowEditable(d, row);
     };
     d.onValidate = [this](int col, int row, QString& text) { return advcg_InciDetailCellValidate(col, row, text); };
-    d.onCellStyle = [&d](int, int row, tv::grid::CellStyle& style) { StyleDetail(d, row, style); };
+    d.onRowStyle = [&d](int row, tv::grid::RowStyle& style) { StyleDetail(d, row, style); };
 }
 
 void Tfrm_IncidentalBid::showEvent(QShowEvent* event) {

@@ -154,10 +154,10 @@ Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, lon
     SetupSplitGrid(g);
     g.onCanEdit = [&g](int col, int row) { return SplitCellEditable(g, col, row); };
     g.onValidate = [this](int col, int row, QString& text) { return advcg_BidDetailCellValidate(col, row, text); };
-    g.onCellStyle = [&g](int, int row, tv::grid::CellStyle& style) {
+    g.onRowStyle = [&g](int row, tv::grid::RowStyle& style) {
         const RowLook look = SplitLook(g, row);
         style.bold = look.bold;
-        if (const QColor colour = ToneColour(look.tone); colour.isValid()) style.fontColor = colour;
+        style.fontColor = ToneColour(look.tone);
     };
     g.onRowChanging = [this, &g](int oldRow, int newRow) {
         HighlightGridRow(g, oldRow, newRow, kHighlight);

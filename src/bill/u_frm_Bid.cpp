@@ -396,10 +396,10 @@ void BillWindow::WireDetailGrid() {
     GridModel& g = advcg_BidDetail->grid();
     g.onCanEdit = [this, &g](int, int row) { return RowTakesInput(v_, g, row, bid_.BidKind); };
     g.onValidate = [this](int col, int row, QString& text) { return advcg_BidDetailCellValidate(col, row, text); };
-    g.onCellStyle = [this, &g](int, int row, tv::grid::CellStyle& style) {
+    g.onRowStyle = [this, &g](int row, tv::grid::RowStyle& style) {
         const RowLook look = DetailRowLook(v_, g, row);
-        if (look.bold) style.bold = true;
-        if (const QColor colour = ToneColour(v_, look.tone); colour.isValid()) style.fontColor = colour;
+        style.bold = look.bold;
+        style.fontColor = ToneColour(v_, look.tone);
     };
     g.onRowChanging = [this](int o, int n) { advcg_BidDetailRowChanging(o, n); };
     advcg_BidDetail->onEnterWhileEditing = [this, &g](int col, int row) {

@@ -498,6 +498,7 @@ CellStyle GridModel::cellStyle(int col, int row) const {
         onRowStyle(row, r);
         if (r.bold) s.bold = true;
         if (r.background.isValid()) s.background = r.background;
+        if (r.fontColor.isValid()) s.fontColor = r.fontColor;
     }
     if (!heading && onCellStyle) onCellStyle(col, row, s);
     if (!(s.alignment & Qt::AlignHorizontal_Mask)) s.alignment |= Qt::AlignLeft;

@@ -81,9 +81,11 @@ struct CellStyle {
     Qt::Alignment alignment;  // always carries a vertical part
 };
 
-// A row's own look, the same for each of its cells (a group row's bold face, a marked row's colour).
+// A row's own look, the same for each of its cells (a group row's bold face and text colour, a
+// marked row's colour).
 struct RowStyle {
     QColor background;  // invalid: the cell's own
+    QColor fontColor;   // invalid: the cell's own
     bool bold = false;
 };
 
@@ -226,10 +228,12 @@ public:
     std::function<void(int col, int row, QString& text)> onGetEditText;
     // Runs when an edit ends with a changed text; may alter the text; false keeps the old one.
     std::function<bool(int col, int row, QString& text)> onValidate;
-    // Runs when a cell below the heading row is drawn, before onCellStyle, and once per row when
-    // columns are sized; what it sets stands over the column's and the cell's own settings.
+    // The look of a whole row, such as a group row's bold face: runs when a cell below the heading
+    // row is drawn, before onCellStyle, and once per row when columns are sized; what it sets
+    // stands over the column's and the cell's own settings.
     std::function<void(int row, RowStyle& style)> onRowStyle;
-    // Runs when a cell below the heading row is drawn; may change the style.
+    // Runs when a cell below the heading row is drawn; may change the style. For what differs
+    // from cell to cell in a row (a row's own look is onRowStyle's).
     std::function<void(int col, int row, CellStyle& style)> onCellStyle;
     std::function<void(int oldRow, int newRow)> onRowChanging;
     std::function<void(int col, int row, int index)> onComboChange;

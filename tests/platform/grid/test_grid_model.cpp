@@ -297,8 +297,9 @@ TEST(GridModel, StylesFromColumnCellAndHook) {
     EXPECT_EQ(g.cellStyle(name, 1).alignment, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-// A row's style stands over the column's and the cell's own, never on the heading row, and the
-// cell hook sees it; its bold face is that of each cell of the row.
+// A row's style (background, text colour, bold face) stands over the column's and the cell's own,
+// never on the heading row, and the cell hook sees it; its bold face is that of each cell of the
+// row.
 TEST(GridModel, RowStyleOverCellsAndUnderTheCellHook) {
     GridModel g;
     g.setColumns(billColumns());
@@ -311,8 +312,11 @@ TEST(GridModel, RowStyleOverCellsAndUnderTheCellHook) {
     g.onRowStyle = [](int row, RowStyle& s) {
         s.bold = row <= 1;
         if (row <= 2) s.background = orange;
+        if (row == 2) s.fontColor = Qt::blue;
     };
     EXPECT_EQ(g.cellStyle(price, 1).background, orange);
+    EXPECT_EQ(g.cellStyle(name, 2).fontColor, QColor(Qt::blue));
+    EXPECT_FALSE(g.cellStyle(name, 3).fontColor.isValid());
     EXPECT_TRUE(g.cellStyle(price, 1).bold);
     EXPECT_EQ(g.cellStyle(price, 2).background, orange);
     EXPECT_FALSE(g.cellStyle(price, 2).bold);

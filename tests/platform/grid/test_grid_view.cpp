@@ -513,7 +513,7 @@ protected:
             {"qz_TCost", "합계", 200, Qt::AlignRight, {}, false, false, ColumnKind::Number},
             {"BD_Qty", "", 0, Qt::AlignRight, {}, false, false, ColumnKind::Number},
         });
-        g.onCellStyle = [](int, int row, CellStyle& s) { s.bold = row == 1; };  // a group row
+        g.onRowStyle = [](int row, RowStyle& s) { s.bold = row == 1; };  // a group row
         view->resize(600, 300);
         view->show();
         fill({{"공종1", "1,622,066,378,030"}, {"거푸집 설치 및 해체 (합판 3회)", "4,563.38"}, {"철근", "7"}});
