@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -151,6 +152,7 @@ std::optional<QString> ExactDecimalText(long double value, int minDecimals, int 
     const long double m = std::frexp(std::fabs(value), &exponent);  // m in [0.5, 1)
     if (exponent > 64) return std::nullopt;
     // |value| = mantissa x 2^exponent exactly, mantissa odd
+    static_assert(std::numeric_limits<long double>::digits <= 64, "the mantissa is read whole into 64 bits");
     unsigned long long mantissa = static_cast<unsigned long long>(std::ldexp(m, 64));
     exponent -= 64;
     const int zeros = std::countr_zero(mantissa);

@@ -285,7 +285,6 @@ public:
     long double VatCorrection() const { return vatCorrection_; }
     // The warning of the last pass about the excluded work ("" when none), shown after its list.
     const QString& PassWarning() const { return warning_; }
-    long double ExceptRate() const { return exceptRate_; }
     long double ExceptedWorkMinimum() const;
     long double GuaranteeFixedFee() const;
     bool ReadOnly() const;

@@ -3,7 +3,7 @@
 #include "data/BidPasswords.h"
 #include "data/OpenBid.h"
 #include "data/SchemaCheck.h"
-#include "data/reason/ReasonStore.h"
+#include "data/reason/ReasonError.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/FailureWords.h"

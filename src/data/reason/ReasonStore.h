@@ -14,7 +14,7 @@
 // Numbers of papers and proofs are the largest number in use plus 1, where "in use" includes
 // every row that cites a number (breakdown rows, links, the bid database's copies), so that a
 // deleted number is never given again while anything still cites it.
-#include "data/RuleError.h"
+#include "data/reason/ReasonError.h"
 #include "data/reason/ReasonGeneration.h"
 
 #include <QByteArray>
@@ -32,12 +32,6 @@ class Connection;
 }
 
 namespace tv::reason {
-
-// A value refused before it reaches the databases (a text longer than its column).
-class ReasonError : public tv::data::RuleError {
-public:
-    using RuleError::RuleError;
-};
 
 using ReasonTexts = std::array<QString, kSectionCount>;
 

@@ -16,7 +16,7 @@
 //
 // Input: typing or a double click starts editing a cell that the grid lets edit (Enter too);
 // Enter while editing commits the text (validate runs when it changed) and moves the cursor as
-// onEnterWhileEditing answers, or else as enterMove() says. Combo cells edit in a drop-down
+// onEnterWhileEditing answers, or else as setEnterMove() says. Combo cells edit in a drop-down
 // list, check-box cells toggle on a click or the space bar.
 #include "platform/grid/GridModel.h"
 
@@ -45,10 +45,9 @@ public:
         Down,   // to the next editable cell of the column
     };
     void setEnterMove(EnterMove move) { enterMove_ = move; }
-    EnterMove enterMove() const { return enterMove_; }
 
     // Runs after Enter ended an edit (the text is committed); answers where the cursor goes,
-    // or nothing to leave it in place. When set, enterMove() is not used.
+    // or nothing to leave it in place. When set, setEnterMove()'s choice is not used.
     std::function<std::optional<CellPos>(int col, int row)> onEnterWhileEditing;
     // Sees every key pressed in the grid (not in an open editor) first; true swallows it.
     std::function<bool(QKeyEvent* event)> onKeyPress;

@@ -1,5 +1,5 @@
 #include "platform/shell/Messages.h"
-#include "platform/shell/ModalDialog.h"
+#include "platform/shell/ModalRun.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,7 +87,12 @@ MsgAnswer ShowBox(const MessageRequest& r) {
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
-    switch (RunModal(box)) {
+    // One of the modal runs; ended by a close of the program, it answers Cancel.
+    const ModalRun run([open = QPointer<QMessageBox>(&box)] {
+        if (open) open->done(QDialog::Rejected);
+        return true;
+    });
+    switch (box.exec()) {
         case QMessageBox::Ok:
             return MsgAnswer::Ok;
         case QMessageBox::Yes:

@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs run modally as one of the program's modal runs (ModalRun.h). Every modal dialog of the
-// program runs through RunModal, so tests replace one handler to drive and answer them.
+// program runs through RunModal, so tests replace one handler to drive and answer them; a message
+// box runs in ShowMessage, which has a handler of its own (Messages.h).
 #include <functional>
 #include <optional>
 

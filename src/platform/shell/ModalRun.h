@@ -2,8 +2,9 @@
 // The modal windows and nested event loops that run now. Code that waits for one is on the stack
 // until its loop returns, and then goes on with its window and what that window works on; so
 // nothing that ends them may run while a run is open. Every modal run of the program opens a
-// ModalRun for as long as its loop runs (RunModal in ModalDialog.h does so for a dialog); a close
-// of the program ends the open runs and waits until none is left.
+// ModalRun for as long as its loop runs (RunModal in ModalDialog.h does so for a dialog,
+// ShowMessage in Messages.h for a box); a close of the program ends the open runs and waits until
+// none is left.
 #include <functional>
 
 class QObject;
