@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -295,8 +296,7 @@ void Tfrm_AlterBid::SetItemButtons(bool enabled) {
 void Tfrm_AlterBid::LoadAlterMasterGrid() {
     const std::vector<tv::altinci::AlterItem> items = tv::altinci::LoadAlterItems(dm_.ADOConn);
     GridModel& g = advcg_AlterMaster->grid();
-    const bool wasDeleting = deleting_;
-    deleting_ = true;  // no reloads while the list is rebuilt
+    const QScopedValueRollback quiet(deleting_, true);  // no reloads while the list is rebuilt
     g.beginUpdate();
     g.setRowCount(1 + std::max<int>(int(items.size()), 1));
     g.clearRows(1, g.rowCount() - 1);
@@ -310,9 +310,13 @@ void Tfrm_AlterBid::LoadAlterMasterGrid() {
     }
     g.endUpdate();
     if (g.currentRow() < 1) g.setCurrentRow(1);
-    deleting_ = wasDeleting;
     SetItemButtons(!items.empty());
     AutoSizeGridColumns(*advcg_AlterMaster);
+}
+
+void Tfrm_AlterBid::MoveItemRowQuietly(int row) {
+    const QScopedValueRollback quiet(deleting_, true);
+    advcg_AlterMaster->grid().setCurrentRow(row);
 }
 
 void Tfrm_AlterBid::LoadAlterDetailGrid(const QString& amCd) {
@@ -468,9 +472,7 @@ void Tfrm_AlterBid::sbtn_Append_AlterMasterClick() {
         GridModel& g = advcg_AlterMaster->grid();
         int row = g.findRow(g.columnIndex(QStringLiteral("AM_Cd")), QString::number(code));
         if (row < 0) row = g.rowCount() - 1;
-        deleting_ = true;
-        g.setCurrentRow(row);
-        deleting_ = false;
+        MoveItemRowQuietly(row);
         LoadAlterDetailGrid(QString::number(code));
         LoadSundryGrid(QString::number(code));
     });
@@ -484,9 +486,7 @@ void Tfrm_AlterBid::sbtn_Modify_AlterMasterClick() {
         GridModel& g = advcg_AlterMaster->grid();
         const int row = std::max(g.currentRow(), 1);
         LoadAlterMasterGrid();
-        deleting_ = true;
-        g.setCurrentRow(std::min(row, g.rowCount() - 1));
-        deleting_ = false;
+        MoveItemRowQuietly(std::min(row, g.rowCount() - 1));
         LoadAlterDetailGrid(g.cell(QStringLiteral("AM_Cd"), g.currentRow()));
     });
 }
@@ -494,26 +494,25 @@ void Tfrm_AlterBid::sbtn_Modify_AlterMasterClick() {
 void Tfrm_AlterBid::sbtn_DeleteAlterDetailClick() {
     const QString amCd = CurrentAmCd();
     if (amCd.isEmpty()) return;
-    deleting_ = true;
-    if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("대안입찰내역을 지우시겠습니까?"),
-                       MsgButtons::OkCancel) != MsgAnswer::Ok) {
-        deleting_ = false;
-        return;
+    {
+        const QScopedValueRollback quiet(deleting_, true);
+        if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("대안입찰내역을 지우시겠습니까?"),
+                           MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
+        if (command_.Write([&] { tv::altinci::DeleteAlterItem(dm_.ADOConn, amCd.toLongLong()); }))
+            command_.Run([&] {
+                LoadAlterDetailGrid(QString());
+                GridModel& g = advcg_AlterMaster->grid();
+                const int row = std::max(g.currentRow(), 1);
+                if (g.rowCount() <= 2) {
+                    g.clearRows(1, 1);
+                    SetItemButtons(false);
+                } else {
+                    g.removeRows(row, 1);
+                }
+                if (g.currentRow() > g.rowCount() - 1 || g.currentRow() < 1) g.setCurrentRow(g.rowCount() - 1);
+            });
     }
-    command_.Run([&] {
-        tv::altinci::DeleteAlterItem(dm_.ADOConn, amCd.toLongLong());
-        LoadAlterDetailGrid(QString());
-        GridModel& g = advcg_AlterMaster->grid();
-        const int row = std::max(g.currentRow(), 1);
-        if (g.rowCount() <= 2) {
-            g.clearRows(1, 1);
-            SetItemButtons(false);
-        } else {
-            g.removeRows(row, 1);
-        }
-        if (g.currentRow() > g.rowCount() - 1 || g.currentRow() < 1) g.setCurrentRow(g.rowCount() - 1);
-    });
-    deleting_ = false;
     command_.Run([&] {
         const QString current = CurrentAmCd();
         LoadAlterDetailGrid(current);
@@ -585,18 +584,18 @@ void Tfrm_AlterBid::sbtn_InsertSundryExpensesClick() {
         for (int r = 1; r < g.rowCount(); ++r) codes.push_back(g.cell(QStringLiteral("AD_DetailCd"), r).toLongLong());
     const int current = empty ? -1 : std::max(g.currentRow(), 1) - 1;
     tv::altinci::AlterSundryInsertPlan plan;
-    const bool added = !command_.Try([&] {
-        const qint64 item = amCd.toLongLong();
-        std::vector<qint64> others;
-        for (const AlterDetailRow& r : tv::altinci::LoadAlterRows(dm_.ADOConn, item, QStringLiteral("0")))
-            others.push_back(r.detailCd);
-        plan = tv::altinci::PlanSundryInsert(codes, current, tv::altinci::NextSundryCode(dm_.ADOConn, item), others);
-        tv::altinci::ApplySundryInsert(dm_.ADOConn, item, plan);
-    });
-    if (!added) {
-        tv::shell::ShowError(kAddFailed, this);
-        return;
-    }
+    const bool added = command_.Write(
+        [&] {
+            const qint64 item = amCd.toLongLong();
+            std::vector<qint64> others;
+            for (const AlterDetailRow& r : tv::altinci::LoadAlterRows(dm_.ADOConn, item, QStringLiteral("0")))
+                others.push_back(r.detailCd);
+            plan =
+                tv::altinci::PlanSundryInsert(codes, current, tv::altinci::NextSundryCode(dm_.ADOConn, item), others);
+            tv::altinci::ApplySundryInsert(dm_.ADOConn, item, plan);
+        },
+        [this](const QString&) { tv::shell::ShowError(kAddFailed, this); });
+    if (!added) return;
     // The new row goes right after the current one; the rows that moved show their new codes.
     const int codeCol = g.columnIndex(QStringLiteral("AD_DetailCd"));
     for (const auto& [from, to] : plan.moves) {
@@ -625,14 +624,13 @@ void Tfrm_AlterBid::sbtn_DeleteSundryExpensesClick() {
             QStringLiteral("'") + g.cell(QStringLiteral("AD_Name"), row) + QStringLiteral("'를 지우시겠습니까?"),
             MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    const bool deleted = !command_.Try([&] {
-        tv::altinci::DeleteAlterSundryRow(dm_.ADOConn, g.cell(QStringLiteral("AM_Cd"), row).toLongLong(),
-                                          g.cell(QStringLiteral("AD_DetailCd"), row).toLongLong());
-    });
-    if (!deleted) {
-        tv::shell::ShowError(kDeleteFailed, this);
-        return;
-    }
+    const bool deleted = command_.Write(
+        [&] {
+            tv::altinci::DeleteAlterSundryRow(dm_.ADOConn, g.cell(QStringLiteral("AM_Cd"), row).toLongLong(),
+                                              g.cell(QStringLiteral("AD_DetailCd"), row).toLongLong());
+        },
+        [this](const QString&) { tv::shell::ShowError(kDeleteFailed, this); });
+    if (!deleted) return;
     if (g.rowCount() <= 2) {
         g.clearRows(1, 1);
         sbtn_DeleteSundryExpenses->setEnabled(false);
@@ -641,13 +639,11 @@ void Tfrm_AlterBid::sbtn_DeleteSundryExpensesClick() {
     }
 }
 
-bool Tfrm_AlterBid::SaveSundryRow(int row, const AlterDetailRow& r) {
-    bool saved = false;
-    command_.Run([&] {
-        tv::altinci::UpdateAlterSundryRow(dm_.ADOConn, r);
-        saved = true;
-    });
-    RefreshSundryRow(row);
+bool Tfrm_AlterBid::SaveSundryRow(int col, int row, const QString& text, const AlterDetailRow& r) {
+    const bool saved = command_.WriteEntry(
+        advcg_SundryExpenses->grid(), col, row, text, [&] { tv::altinci::UpdateAlterSundryRow(dm_.ADOConn, r); },
+        [&] { RefreshSundryRow(row); });
+    if (saved) RefreshSundryRow(row);
     return saved;
 }
 
@@ -680,7 +676,7 @@ void Tfrm_AlterBid::advcg_SundryExpensesComboChange(int col, int row, int index)
     } else {
         return;
     }
-    SaveSundryRow(row, r);
+    SaveSundryRow(col, row, g.cell(col, row), r);
 }
 
 namespace {
@@ -727,10 +723,7 @@ bool Tfrm_AlterBid::advcg_SundryExpensesCellValidate(int col, int row, QString& 
         double* costs[4] = {&r.mCost, &r.lCost, &r.eCost, &r.tCost};
         *costs[k] = amount;
     }
-    // A write the held database refused may be tried again; given up, the entry stays in its editor.
-    if (!command_.WriteEntry(g, col, row, text, [&] { tv::altinci::UpdateAlterSundryRow(dm_.ADOConn, r); }))
-        return false;
-    RefreshSundryRow(row);
+    if (!SaveSundryRow(col, row, text, r)) return false;
     // The edited cell shows what is stored, as the row's other cells already do.
     text = g.cell(col, row);
     return true;

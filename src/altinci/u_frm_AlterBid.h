@@ -75,6 +75,8 @@ private:
     void BuildPanes();
     void FormShow();
     void SetItemButtons(bool enabled);
+    // Moves the item list's current row without reloading the item's rows.
+    void MoveItemRowQuietly(int row);
     void advcg_AlterMasterRowChanging(int oldRow, int newRow);
     void advcg_AlterDetailRowChanging(int oldRow, int newRow);
     void advcg_SundryExpensesComboChange(int col, int row, int index);
@@ -85,8 +87,10 @@ private:
     void FillSundryRow(int row, const tv::altinci::AlterDetailRow& r);
     // The sundry row that grid row `row` holds.
     tv::altinci::AlterDetailRow SundryRowOf(int row) const;
-    // Stores `r` for grid row `row`; shows the failure. The row then shows what is stored.
-    bool SaveSundryRow(int row, const tv::altinci::AlterDetailRow& r);
+    // Stores `r`, the sundry row of grid row `row` with the entry `text` of column `col`; the row
+    // then shows what is stored. A write the held database refused may be tried again; given up,
+    // the entry waits in the cell's editor (CommandScope::WriteEntry).
+    bool SaveSundryRow(int col, int row, const QString& text, const tv::altinci::AlterDetailRow& r);
     void RefreshSundryRow(int row);
     OpenBid& openBid_;
     Tdm_Main& dm_;

@@ -78,7 +78,7 @@ void Tfrm_AlterMaster::sbtn_SaveClick() {
     }
     tv::db::Connection& db = bid_.dm.ADOConn;
     const QString partCd = tv::altinci::AlterWorkFieldCode(std::max(cb_PartCd->currentIndex(), 0));
-    const bool ok = tv::dialogs::CommandScope(this, {&db}).Run([&] {
+    const bool ok = tv::dialogs::CommandScope(this, {&db}).Write([&] {
         if (!amCd_.isEmpty()) {
             tv::altinci::UpdateAlterMaster(db, amCd_.toLongLong(), partCd, edt_Name->text(), mem_Memo->toPlainText());
             saved_ = amCd_.toLongLong();
@@ -86,7 +86,7 @@ void Tfrm_AlterMaster::sbtn_SaveClick() {
             saved_ = tv::altinci::InsertAlterMaster(db, partCd, edt_Name->text(), mem_Memo->toPlainText());
         }
     });
-    if (ok) accept();  // else the dialog stays open: nothing was saved
+    if (ok) accept();  // else the dialog stays open with what was typed: nothing was saved
 }
 
 void Tfrm_AlterMaster::sbtn_CancelClick() { reject(); }

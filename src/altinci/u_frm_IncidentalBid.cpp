@@ -209,15 +209,8 @@ void Tfrm_IncidentalBid::advcg_InciDetailRowChanging(int oldRow, int newRow) {
 bool Tfrm_IncidentalBid::advcg_InciDetailCellValidate(int col, int row, QString& text) {
     GridModel& g = advcg_InciDetail->grid();
     if (g.column(col).name != QLatin1String("qz_TPrice")) return true;
-    EntryResult out;
-    if (!command_.WriteEntry(g, col, row, text, [&] { out = EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text); }))
-        return false;
-    if (!out.stored) {
-        tv::shell::ShowError(out.error, this);
-        return false;
-    }
-    text = out.shownText;
-    return true;
+    return command_.WriteRuleEntry(g, col, row, text,
+                                   [&] { return EnterDetailPrice(bid_.dm, g, CurrentPart(), row, text); });
 }
 
 void Tfrm_IncidentalBid::sbtn_MakeInciBidClick() {
@@ -243,15 +236,12 @@ void Tfrm_IncidentalBid::sbtn_EditInciBidClick() {
 }
 
 void Tfrm_IncidentalBid::sbtn_DeleteInciBidClick() {
-    command_.Run([&] {
-        const QString im = CurrentSubcontract();
-        if (im.isEmpty()) return;
-        if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"),
-                           MsgButtons::YesNo) != MsgAnswer::Yes)
-            return;
-        DeleteSubcontract(bid_.dm, im);
-        ReloadList({});
-    });
+    const QString im = CurrentSubcontract();
+    if (im.isEmpty()) return;
+    if (ShowMessageBox(this, MsgKind::Warning, QStringLiteral("선택하신 부대입찰 정보를 지우시겠습니까?"),
+                       MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    if (command_.Write([&] { DeleteSubcontract(bid_.dm, im); })) command_.Run([&] { ReloadList({}); });
 }
 
 void Tfrm_IncidentalBid::sbtn_ExportToExcelClick() {
@@ -298,8 +288,8 @@ void Tfrm_IncidentalBid::sbtn_ImportFromExcelClick() {
         if (!emptied.isEmpty() &&
             ShowMessageBox(this, MsgKind::Question,
                            DeleteUnlistedQuestion(emptied + QStringLiteral("\n'아니오'를 누르시면 불러오지 않습니다.")),
-                           MsgButtons::YesNo) == MsgAnswer::Yes) {
-            DeleteSubcontract(bid_.dm, im);
+                           MsgButtons::YesNo) == MsgAnswer::Yes &&
+            command_.Write([&] { DeleteSubcontract(bid_.dm, im); })) {
             ReloadList({});
             return;
         }

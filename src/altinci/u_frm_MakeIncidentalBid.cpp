@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -330,23 +331,14 @@ void Tfrm_MakeIncidentalBid::pgc_MainChange(int page) {
 bool Tfrm_MakeIncidentalBid::advcg_BidDetailCellValidate(int col, int row, QString& text) {
     GridModel& g = advcg_BidDetail->grid();
     const QString name = g.column(col).name;
-    EntryResult out;
-    if (name == QLatin1String("qz_Qty")) {
-        if (!command_.WriteEntry(g, col, row, text,
-                                 [&] { out = EnterSplitQuantity(bid_.dm, g, bpCd_, imCd_, row, text); }))
-            return false;
-    } else if (name == QLatin1String("qz_DspTPrice")) {
-        if (!command_.WriteEntry(g, col, row, text,
-                                 [&] { out = EnterSplitPrice(bid_.dm, g, bpCd_, imCd_, row, text); }))
-            return false;
-    } else {
+    std::function<EntryResult()> enter;
+    if (name == QLatin1String("qz_Qty"))
+        enter = [&] { return EnterSplitQuantity(bid_.dm, g, bpCd_, imCd_, row, text); };
+    else if (name == QLatin1String("qz_DspTPrice"))
+        enter = [&] { return EnterSplitPrice(bid_.dm, g, bpCd_, imCd_, row, text); };
+    else
         return true;
-    }
-    if (!out.stored) {
-        tv::shell::ShowError(out.error, this);
-        return false;
-    }
-    text = out.shownText;
+    if (!command_.WriteRuleEntry(g, col, row, text, enter)) return false;
     stb_Panel1->setText(QStringLiteral("하도급비율:") + g.cell(QStringLiteral("qz_Ratio"), row));
     return true;
 }
@@ -402,10 +394,12 @@ bool Tfrm_MakeIncidentalBid::FormClose() {
 
 void Tfrm_MakeIncidentalBid::done(int result) {
     if (closing_) return;
-    closing_ = true;
-    advcg_InciInfo->setFocus();  // ends an edit in progress
-    const bool close = FormClose();
-    tv::shell::SetEntryNotStored(*this, !close);
-    closing_ = false;
+    bool close = false;
+    {
+        const QScopedValueRollback closing(closing_, true);
+        advcg_InciInfo->setFocus();  // ends an edit in progress
+        close = FormClose();
+        tv::shell::SetEntryNotStored(*this, !close);
+    }
     if (close) QDialog::done(result);
 }

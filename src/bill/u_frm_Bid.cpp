@@ -629,18 +629,11 @@ bool BillWindow::advcg_BidDetailCellValidate(int col, int row, QString& text) {
         dm_.ADOConn.Connected() ? dm_.ADOConn.Writes() : tv::db::Connection::WriteMark{};
     GridModel& g = advcg_BidDetail->grid();
     EntryResult r;
-    if (!command_.WriteEntry(g, col, row, text, [&] { r = entry_.Commit(g, col, row, text, ActivePage()); }))
+    if (!command_.WriteRuleEntry(
+            g, col, row, text, [&] { return entry_.Commit(g, col, row, text, ActivePage()); }, &r))
         return false;
-    if (r.stored) {
-        // On the tree page ancestors outside the grid are written too: then nothing is kept.
-        if (ActivePage() == kPartPage) assessment_.SameOriginRowsWritten(g, r.rows, before);
-        text = r.shownText;
-        return true;
-    }
-    if (!r.error.isEmpty()) {
-        tv::shell::ShowError(r.error, this);
-        return false;
-    }
+    // On the tree page ancestors outside the grid are written too: then nothing is kept.
+    if (r.stored && ActivePage() == kPartPage) assessment_.SameOriginRowsWritten(g, r.rows, before);
     return true;
 }
 

@@ -392,12 +392,16 @@ void CostAccountWindow::sbtn_RevisionClick() {
     const long double correction = statement_->VatCorrection();
     Tfrm_Revision dialog(this);
     dialog.SetAmounts(statement_->Row(total).amount + correction, statement_->Row(vat).amount + correction);
-    if (tv::shell::RunModal(dialog) != QDialog::Accepted) return;
-    try {
-        statement_->ApplyVatCorrection(dialog.CorrectedTax(), dialog.ContractAmount());
-    } catch (const std::exception&) {
-        tv::shell::ShowError(kCorrectionFailedText, this);
-    }
+    // A correction a held database refused stays in the dialog, to be confirmed again; one that
+    // failed otherwise closes it, nothing changed.
+    bool failed = false;
+    dialog.Store = [&] {
+        return command_.Write([&] { statement_->ApplyVatCorrection(dialog.CorrectedTax(), dialog.ContractAmount()); },
+                              [&](const QString&) { failed = true; }) ||
+               failed;
+    };
+    if (tv::shell::RunModal(dialog) != QDialog::Accepted && !failed) return;
+    if (failed) tv::shell::ShowError(kCorrectionFailedText, this);
     ShowStatement();
 }
 

@@ -32,6 +32,14 @@ bool CommandScope::Write(const std::function<void()>& work, const std::optional<
     return outcome == Outcome::Done;
 }
 
+bool CommandScope::Write(const std::function<void()>& work,
+                         const std::function<void(const QString& failure)>& failed) const {
+    QString failure;
+    const Outcome outcome = WriteUntilDone(work, QString(), &failure);
+    if (outcome == Outcome::Failed) failed(failure);
+    return outcome == Outcome::Done;
+}
+
 bool CommandScope::WriteEntry(tv::grid::GridModel& grid, int col, int row, const QString& text,
                               const std::function<void()>& work, const std::function<void()>& putRight) const {
     QString failure;
@@ -42,6 +50,21 @@ bool CommandScope::WriteEntry(tv::grid::GridModel& grid, int col, int row, const
         grid.keepEntry(col, row, text);
     else
         tv::shell::ShowError(failure, window_);
+    return false;
+}
+
+bool CommandScope::WriteRuleEntry(tv::grid::GridModel& grid, int col, int row, QString& text,
+                                  const std::function<tv::data::EntryResult()>& enter,
+                                  tv::data::EntryResult* result) const {
+    tv::data::EntryResult out;
+    if (!WriteEntry(grid, col, row, text, [&] { out = enter(); })) return false;
+    if (result) *result = out;
+    if (out.stored) {
+        text = out.shownText;
+        return true;
+    }
+    if (out.error.isEmpty()) return true;
+    tv::shell::ShowError(out.error, window_);
     return false;
 }
 

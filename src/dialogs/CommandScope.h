@@ -4,6 +4,8 @@
 // transaction that the command leaves open on one of the window's connections is reported and
 // rolled back (tv::db::EndOperation), so that none outlives its command. A write that a held
 // database refused (another program's lock) is offered again: AskWriteAgain.
+#include "data/EntryResult.h"
+
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -40,12 +42,22 @@ public:
     // again while the user says so. False when it did not run through (after the box of any
     // other failure, or when the user stopped trying).
     bool Write(const std::function<void()>& work, const std::optional<QString>& lead = {}) const;
+    // As Write, for a command whose failure box has words of its own: the text of another
+    // failure (FailureText without a lead) goes to `failed` in place of the scope's box.
+    bool Write(const std::function<void()>& work, const std::function<void(const QString& failure)>& failed) const;
     // As Write, for the entry `text` of a grid cell that `work` stores: when it did not run
     // through, `putRight` (when given) puts the window's view right first, as a command of the
     // scope; then the failure is shown or, when the user stopped trying, the entry stays in the
     // cell's editor (GridModel::keepEntry).
     bool WriteEntry(tv::grid::GridModel& grid, int col, int row, const QString& text, const std::function<void()>& work,
                     const std::function<void()>& putRight = {}) const;
+    // As WriteEntry, for an entry rule that answers what the entry came to (`enter`): a value the
+    // rule refused shows its message and is not taken (false); a stored one leaves what the cell
+    // shows in `text`; one the rule left alone (no message) is taken as typed. `result` (when
+    // given) takes the rule's answer.
+    bool WriteRuleEntry(tv::grid::GridModel& grid, int col, int row, QString& text,
+                        const std::function<tv::data::EntryResult()>& enter,
+                        tv::data::EntryResult* result = nullptr) const;
 
 private:
     enum class Outcome { Done, Failed, Held };

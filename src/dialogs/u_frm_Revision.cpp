@@ -98,5 +98,7 @@ void Tfrm_Revision::sbtn_MinusClick() {
     sbtn_Minus->setEnabled(Offset() != -1);
 }
 
-void Tfrm_Revision::sbtn_ConfirmClick() { accept(); }
+void Tfrm_Revision::sbtn_ConfirmClick() {
+    if (!Store || Store()) accept();
+}
 void Tfrm_Revision::sbtn_CancelClick() { reject(); }

@@ -1,9 +1,10 @@
 #pragma once
 // "금액보정": steps the corrected VAT, and the contract amount with it, by one won, never further
 // than one won from the VAT as computed. The dialog only computes and shows; the caller sets the
-// three labels (FormatAmount texts, lbl_NewTax the same as lbl_OriTax), runs it modally and,
-// on Accepted, reads lbl_NewTax and lbl_TCost back with ToFloat.
+// three labels (FormatAmount texts, lbl_NewTax the same as lbl_OriTax), runs it modally and
+// reads lbl_NewTax and lbl_TCost back with ToFloat, in its Store or on Accepted.
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -17,6 +18,10 @@ public:
     void SetAmounts(long double contractAmount, long double vat);
     long double ContractAmount() const;  // lbl_TCost read back
     long double CorrectedTax() const;    // lbl_NewTax read back
+
+    // Runs on 확인 (when set): the dialog is accepted when it answers true and stays, with its
+    // amounts, when false.
+    std::function<bool()> Store;
 
     QLabel* lbl_TCost = nullptr;
     QLabel* lbl_OriTax = nullptr;

@@ -1,6 +1,5 @@
 #include "reason/ReasonPaperProof.h"
 
-#include "data/ErrorText.h"
 #include "data/reason/ProofImageFile.h"
 #include "dialogs/FormWidgets.h"
 #include "dialogs/ToolButtons.h"
@@ -177,7 +176,7 @@ void ReasonPaperProof::ShowProofOfRow(int row) {
 void ReasonPaperProof::agrd_ProofCheckBoxClick(int row, bool checked) {
     GridModel& g = agrd_Proof->grid();
     const qint64 no = g.cell(QStringLiteral("BP_No"), row).toLongLong();
-    if (!ctx_.command.Run([&] { ctx_.store.SetLink(paper_, no, checked); })) g.setCheckBox(1, row, !checked);
+    if (!ctx_.command.Write([&] { ctx_.store.SetLink(paper_, no, checked); })) g.setCheckBox(1, row, !checked);
 }
 
 // A refused range changes no link: the box is put back without running this again.
@@ -192,13 +191,20 @@ void ReasonPaperProof::chk_YNClick(bool checked) {
         chk_YN->setChecked(!checked);
         return;
     }
-    WaitCursor wait;
-    if (ctx_.command.Try([&] {
+    const bool stored = ctx_.command.Write(
+        [&] {
+            WaitCursor wait;
             ctx_.store.SetLinkRange(paper_, first, last, checked);
+        },
+        [this](const QString&) {
+            tv::shell::ShowError(QStringLiteral("사용유무 첵크 중 오류발생"), window(),
+                                 QStringLiteral("사용유무 첵크 오류"));
+        });
+    if (stored)
+        ctx_.command.Run([&] {
+            WaitCursor wait;
             LoadProofGrid();
-        }))
-        tv::shell::ShowError(QStringLiteral("사용유무 첵크 중 오류발생"), window(),
-                             QStringLiteral("사용유무 첵크 오류"));
+        });
 }
 
 void ReasonPaperProof::sbtn_ProofAddClick() {
@@ -252,7 +258,7 @@ void ReasonPaperProof::sbtn_ProofDeleteClick() {
                        QStringLiteral("선택한 증빙서류를 정말로 삭제하시겠습니까?"),
                        tv::shell::MsgButtons::YesNo) != tv::shell::MsgAnswer::Yes)
         return;
-    if (!ctx_.command.Run([&] { ctx_.store.DeleteProof(no); })) return;
+    if (!ctx_.command.Write([&] { ctx_.store.DeleteProof(no); })) return;
     if (g.rowCount() == 2) {
         ClearProofGrid();
         ClearProofImage();
@@ -267,17 +273,17 @@ bool ReasonPaperProof::AddProofFile(const QString& path) {
     if (type != QLatin1String("JPG") && type != QLatin1String("GIF")) return false;
     const QString fileName = QFileInfo(path).fileName();
     QString error;
-    bool ok = false;
     const ProofImage image = ReadProofFile(path, &error);
-    if (!image.type.isEmpty()) {
-        try {
-            ctx_.store.AddProof(paper_, fileName.left(fileName.size() - 4), QString(), image);
-            ok = true;
-        } catch (const std::exception& e) {
-            error = tv::data::FailureText(e);
-        }
-    }
-    if (!ok) {
+    // A held write the user stopped trying is not added, without a message of its own.
+    bool failed = image.type.isEmpty();
+    const bool ok =
+        !failed &&
+        ctx_.command.Write([&] { ctx_.store.AddProof(paper_, fileName.left(fileName.size() - 4), QString(), image); },
+                           [&](const QString& failure) {
+                               error = failure;
+                               failed = true;
+                           });
+    if (failed) {
         // The cause follows the message on a line of its own.
         QString text = fileName + QStringLiteral(" 파일저장중 오류가 발생하였습니다.");
         if (!error.isEmpty()) text += QLatin1Char('\r') + error;

@@ -99,7 +99,8 @@ void Tfrm_ProofSave_Ver5::sbtn_SaveClick() {
     }
     // The editor that opened the dialog checks the connections after its command.
     const tv::dialogs::CommandScope command(this, {}, QStringLiteral("증빙서류 등록 중 오류가 발생하였습니다."));
-    const bool saved = command.Run([&] {
+    // Not saved: what was typed stays in the dialog.
+    const bool saved = command.Write([&] {
         // An edit without a new file leaves the stored picture as it is.
         if (ProofNo == 0)
             stored_ = store_.AddProof(ReasonNo, edt_PTitle->text(), Mm_Memo->toPlainText(), image_);

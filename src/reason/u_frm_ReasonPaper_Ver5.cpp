@@ -470,7 +470,7 @@ void Tfrm_ReasonPaper_Ver5::sbtn_DeleteClick() {
     if (no > 0) {
         if (!tv::shell::AskYesNo(QStringLiteral("선택한 사유서를 정말로 삭제하시겠습니까?"), this)) return;
         SetReasonNo(no);
-        if (!command_.Run([&] { store_.DeletePaper(no); }, kDeleteError)) return;
+        if (!command_.Write([&] { store_.DeletePaper(no); }, kDeleteError)) return;
     }
     if (g.rowCount() == 2) {
         ClearReasonList();

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyleOptionGraphicsItem>
@@ -394,11 +395,13 @@ void Tfrm_image::ImgViewMouseUp(QMouseEvent*) {
 
 void Tfrm_image::ShowZoom() {
     untouched_ = false;
-    syncing_ = true;
-    ScaleCombo->setEditText(zoom_.text());
-    if (QLineEdit* edit = ScaleCombo->lineEdit()) edit->setCursorPosition(std::max(0, int(zoom_.text().size()) - 1));
-    Magn->setValue(zoom_.slider());
-    syncing_ = false;
+    {
+        const QScopedValueRollback syncing(syncing_, true);
+        ScaleCombo->setEditText(zoom_.text());
+        if (QLineEdit* edit = ScaleCombo->lineEdit())
+            edit->setCursorPosition(std::max(0, int(zoom_.text().size()) - 1));
+        Magn->setValue(zoom_.slider());
+    }
     ImgView->setTransform(QTransform::fromScale(zoom_.scale(), zoom_.scale()));
     ImgView->viewport()->update();
 }

@@ -192,7 +192,8 @@ TEST_F(CostAccountWindowTest, VatCorrectionByOneWonIsStoredAndKept) {
     dialogs.OnModal<Tfrm_Revision>([&](Tfrm_Revision& d) {
         d.sbtn_Plus->click();
         plusEnabledAfterClick = d.sbtn_Plus->isEnabled();
-        return int(QDialog::Accepted);
+        d.sbtn_Confirm->click();
+        return d.result();
     });
     QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
     EXPECT_FALSE(plusEnabledAfterClick);
@@ -544,7 +545,8 @@ TEST_P(EveryCostAccountWindow, ActivationCorrectionEditsAndPrint) {
     tv::test::DialogCapture dialogs;
     dialogs.OnModal<Tfrm_Revision>([](Tfrm_Revision& d) {
         d.sbtn_Plus->click();
-        return int(QDialog::Accepted);
+        d.sbtn_Confirm->click();
+        return d.result();
     });
     QTest::mouseClick(w->sbtn_Revision, Qt::LeftButton);
     EXPECT_EQ(Stored(bid, "부가가치세"), QString::fromUtf8(c.correctedVat));

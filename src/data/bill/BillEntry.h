@@ -35,7 +35,7 @@ bool IsSplitPriceColumn(const QString& column);  // qz_MPrice, qz_LPrice, qz_EPr
 bool IsPriceColumn(const QString& column);       // those and qz_TPrice
 
 // Stored: the entry is stored and rolled up, `rows` are the grid rows whose amounts were stored;
-// not stored after a failure: `error` is "Error : " and the failure.
+// not stored because an amount would leave the range: `error` is "Error : " and why.
 using tv::data::EntryResult;
 
 class PriceEntry {
@@ -45,9 +45,10 @@ public:
     // Stores a unit price typed into cell (col, row) of the bill grid on `page` (part or tree
     // page) and rolls it up, all in one transaction. A text that is no number is stored as 0.
     // A split unit price sets its stored-value cell and the row's total unit price; a total
-    // unit price sets the three split prices to 0. On failure nothing is stored, every grid
-    // cell is as before, and the result carries the message; the caller keeps the cell's old
-    // text. A column that is no price column is left alone (stored false, no error).
+    // unit price sets the three split prices to 0. On failure nothing is stored and every grid
+    // cell is as before: an amount out of range is refused in the result, with its message (the
+    // caller keeps the cell's old text); any other failure (a database's, a page without prices)
+    // is thrown. A column that is no price column is left alone (stored false, no error).
     EntryResult Commit(tv::grid::GridModel& grid, int col, int row, const QString& entry, int page);
 
 private:

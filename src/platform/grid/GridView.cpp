@@ -673,6 +673,10 @@ void GridView::editAgain(int col, int row, const QString& text) {
             line->setText(text);
             line->end(false);
         }
+    // A list's pick: shown in the list, taken when the edit ends.
+    for (auto* box : viewport()->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!box->isHidden() && box->property("tvCol").toInt() == col && box->property("tvRow").toInt() == row)
+            box->setCurrentIndex(box->findText(text));
 }
 
 void GridView::enterPressedWhileEditing(int col, int row) {

@@ -208,6 +208,37 @@ TEST_F(GridViewTest, ComboCellPicksFromTheList) {
     EXPECT_EQ(picks, (std::vector<std::pair<int, int>>{{2, 2}, {4, 1}}));
 }
 
+// A pick its owner could not store for now but keeps: the cell shows what it held, and the list
+// opens again on the pick; Enter picks it again.
+TEST_F(GridViewTest, AKeptPickOpensTheListAgainOnIt) {
+    GridModel& g = view->grid();
+    g.setComboItems(Title, {"", "장비조합의 변경에 의한 절감", "가설재의 대체에 의한 절감"});
+    bool hold = true;
+    std::vector<int> picks;
+    g.onComboChange = [&](int col, int row, int index) {
+        picks.push_back(index);
+        if (!hold) return;
+        const QString picked = g.cell(col, row);
+        g.setCell(col, row, QString());
+        g.keepEntry(col, row, picked);
+    };
+    g.setCurrentCell(Title, 2);
+    press(Qt::Key_F2);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(tv::test::WaitFor([&] { return editing(); }));
+    auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "가설재의 대체에 의한 절감");
+    EXPECT_EQ(g.cell(Title, 2), QString());
+    hold = false;
+    press(Qt::Key_Return);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(g.cell(Title, 2), "가설재의 대체에 의한 절감");
+    EXPECT_EQ(picks, (std::vector<int>{2, 2}));
+}
+
 TEST_F(GridViewTest, CheckBoxTogglesWithSpaceAndClick) {
     GridModel& g = view->grid();
     std::vector<bool> states;
