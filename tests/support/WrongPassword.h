@@ -6,8 +6,8 @@
 // password that passes has its check byte set.
 #include <zip.h>
 #include <QFile>
-#include <QtEndian>
 #include <QString>
+#include <QtEndian>
 
 #include <functional>
 
