@@ -199,12 +199,21 @@ QString SaveFailedText(const QString& cause) {
     return Lines({kMsgSaveFailed, QString(), cause});
 }
 
-QString PackHeldQuestionText(bool closing) {
+QString PackHeldQuestionText(PackRoad road) {
+    QString no;
+    switch (road) {
+        case PackRoad::Close:
+            no = QStringLiteral("[아니오]를 누르면 작업 내용을 작업 사본에 그대로 두고 닫습니다.");
+            break;
+        case PackRoad::OpenAnother:
+            no = QStringLiteral("[아니오]를 누르면 작업 중인 입찰 파일을 그대로 열어 두고 새 파일은 열지 않습니다.");
+            break;
+        case PackRoad::Recovery:
+            no = QStringLiteral("[아니오]를 누르면 작업 내용을 작업 사본에 그대로 둡니다.");
+            break;
+    }
     return Lines({QStringLiteral("입찰 자료를 다른 프로그램이나 작업이 사용하고 있어 입찰 파일에 저장하지 못했습니다."),
-                  QString(), QStringLiteral("다시 시도하시겠습니까?"),
-                  closing ? QStringLiteral("[아니오]를 누르면 작업 내용을 작업 사본에 그대로 두고 닫습니다.")
-                          : QStringLiteral("[아니오]를 누르면 작업 중인 입찰 파일을 그대로 열어 두고 새 파일은 "
-                                           "열지 않습니다.")});
+                  QString(), QStringLiteral("다시 시도하시겠습니까?"), no});
 }
 
 QString ReopenFailedText(const QString& cause) {
@@ -226,10 +235,28 @@ QString ProofNotReopenedText(const QString& proofFilePath, const QString& databa
                   QLatin1Char('(') + databaseText + QLatin1Char(')')});
 }
 
-bool RecoverWorkCopy(const LeftWorkCopy& copy, const ArchiveHooks& hooks, QString* error) {
+HeldPacking PackWhileHeld(const std::function<PackTry()>& pack, const std::function<bool()>& again,
+                          const std::function<bool()>& ready) {
+    for (;;) {
+        const PackTry tried = pack();
+        if (tried.packed) return HeldPacking::Packed;
+        if (!tried.held) return HeldPacking::Failed;
+        if (!again()) return HeldPacking::Stopped;
+        if (ready && !ready()) return HeldPacking::NotReady;
+    }
+}
+
+bool RecoverWorkCopy(const LeftWorkCopy& copy, const ArchiveHooks& hooks, QString* error, bool* held) {
+    if (held) *held = false;
     if (copy.bidFilePath.isEmpty()) {
         if (error)
             *error = QStringLiteral("작업 사본의 입찰 파일이 기록되어 있지 않습니다: ") + Native(copy.workFilePath);
+        return false;
+    }
+    // First, so that a hold by another program is told apart.
+    QString why;
+    if (!FoldWal(copy.workFilePath, &why, held)) {
+        if (error) *error = why;
         return false;
     }
     const QFileInfo bid(copy.bidFilePath);

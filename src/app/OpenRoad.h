@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "data/BidArchive.h"
 
 class TBid_Info;
@@ -73,10 +75,16 @@ QString PreviousBidKeptOpenText(const QString& bidFilePath);
 // "파일저장에 실패했습니다.", with the cause beneath it: why the database did not close, or why the
 // packing failed.
 QString SaveFailedText(const QString& cause);
+// The roads that pack a work copy back into its bid file.
+enum class PackRoad {
+    Close,        // the close of the bid
+    OpenAnother,  // the open of another bid
+    Recovery,     // a work copy left behind, offered at start
+};
 // Another program or task holds the bid database, so the bid cannot be packed: try again (Yes)?
-// No closes with the work left in the work copy (`closing`), or keeps the bid open and opens no
-// other.
-QString PackHeldQuestionText(bool closing);
+// No closes with the work left in the work copy, keeps the bid open and opens no other, or
+// leaves the left copy where it is, by the road.
+QString PackHeldQuestionText(PackRoad road);
 // The work copy of a bid that was not packed back could not be connected again.
 QString ReopenFailedText(const QString& cause);
 // The proof database did not close; its log stays beside it and is folded in at its next use.
@@ -85,7 +93,26 @@ QString ProofNotClosedText(const QString& proofFilePath, const QString& cause);
 // connects it anew.
 QString ProofNotReopenedText(const QString& proofFilePath, const QString& databaseText);
 
+// How a packing that a hold by another program may refuse ended.
+enum class HeldPacking {
+    Packed,
+    Failed,    // failed other than by a hold
+    Stopped,   // held, and not tried again
+    NotReady,  // held, and the next try could not be readied
+};
+struct PackTry {
+    bool packed = false;
+    bool held = false;  // refused because another program or task holds the database
+};
+// The one loop of the roads that pack a work copy back: runs `pack` until it goes through or fails
+// other than by a hold; after a hold, `again` asks whether to try again, and `ready` (when given)
+// readies the next try (false: it cannot be made).
+HeldPacking PackWhileHeld(const std::function<PackTry()>& pack, const std::function<bool()>& again,
+                          const std::function<bool()>& ready = {});
+
 // Packs a left work copy back into its recorded bid file (SaveBidFile). A bid file that is gone
 // while its folder still stands is written anew. False, with the reason in `error`, when the
 // copy has no recorded bid file or the packing fails; the work copy then stays where it is.
-bool RecoverWorkCopy(const LeftWorkCopy& copy, const ArchiveHooks& hooks = {}, QString* error = nullptr);
+// `held` tells whether the packing failed because another program or task holds the copy.
+bool RecoverWorkCopy(const LeftWorkCopy& copy, const ArchiveHooks& hooks = {}, QString* error = nullptr,
+                     bool* held = nullptr);

@@ -992,20 +992,16 @@ bool Tfrm_XQB_Bid_Main::PackPreviousBid() {
     OpenBid& previous = *bid_;
     const QString proof = previous.ProofFilePath;
     QString failure, proofFailure;
-    bool connected = true;
-    for (;;) {
-        const BidCloseResult closed = CloseBid();
-        if (closed.packed) {
-            bid_.reset();
-            return true;
-        }
-        const bool again = closed.held && tv::shell::AskYesNo(PackHeldQuestionText(false), this);
-        if (!closed.held)
-            Show(MsgKind::Plain, SaveFailedText(closed.bidFailure.isEmpty() ? closed.packFailure : closed.bidFailure),
-                 this);
-        connected = previous.Reconnect(proof, &failure, &proofFailure);
-        if (!again || !connected) break;
+    BidCloseResult closed;
+    const HeldPacking end = PackOpenBid(PackRoad::OpenAnother, false, &closed, &failure, &proofFailure);
+    if (end == HeldPacking::Packed) {
+        bid_.reset();
+        return true;
     }
+    if (end == HeldPacking::Failed)
+        Show(MsgKind::Plain, SaveFailedText(closed.bidFailure.isEmpty() ? closed.packFailure : closed.bidFailure),
+             this);
+    const bool connected = end != HeldPacking::NotReady && previous.Reconnect(proof, &failure, &proofFailure);
     if (connected) {
         tv::shell::ShowInfo(PreviousBidKeptOpenText(previous.BidFilePath()), this);
         if (!proofFailure.isEmpty()) tv::shell::ShowError(ProofNotReopenedText(proof, proofFailure), this);
@@ -1110,7 +1106,7 @@ void Tfrm_XQB_Bid_Main::CheckPerfPriceExcess(bool withMessages) { RunPerfPriceCh
 void Tfrm_XQB_Bid_Main::CloseRoad() {
     if (!BidConnected()) return;
     bool keep = false;  // close with the work left in the work copy
-    while (!keep && WritesHeld()) keep = !tv::shell::AskYesNo(PackHeldQuestionText(true), this);
+    while (!keep && WritesHeld()) keep = !tv::shell::AskYesNo(PackHeldQuestionText(PackRoad::Close), this);
     if (!keep) {
         RunCommand([this] { CheckPerfPriceExcess(false); });
         // The cost-account window brings the sundry rows up to date (when that window exists).
@@ -1121,23 +1117,38 @@ void Tfrm_XQB_Bid_Main::CloseRoad() {
     // The document windows close while the database is still there for them.
     RunCommand([this] { CloseAllChildren(); });
     const QString work = WorkFilePath();
-    const QString proof = bid_->ProofFilePath;
-    for (;;) {
-        const BidCloseResult closed = CloseBid();
-        if (closed.packed) break;
-        if (!closed.held) {
+    BidCloseResult closed;
+    QString failure, proofFailure;
+    switch (PackOpenBid(PackRoad::Close, keep, &closed, &failure, &proofFailure)) {
+        case HeldPacking::Packed:
+            break;
+        case HeldPacking::Failed:
             ReportSaveFailure(work, closed.bidFailure);
             break;
-        }
-        if (!keep) keep = !tv::shell::AskYesNo(PackHeldQuestionText(true), this);
-        QString failure, proofFailure;
-        if (keep || !bid_->Reconnect(proof, &failure, &proofFailure)) {
-            if (!keep) tv::shell::ShowError(ReopenFailedText(failure), this);
+        case HeldPacking::NotReady:
+            tv::shell::ShowError(ReopenFailedText(failure), this);
+            [[fallthrough]];
+        case HeldPacking::Stopped:
             tv::shell::ShowInfo(WorkCopyKeptText(work), this);
             break;
-        }
     }
     ApplyNoBidState();
+}
+
+// Ends the open bid and packs it back (CloseBid) while a hold by another program refuses the
+// packing and the user, asked the road's question, tries again; the bid is connected again
+// before each new try (its failure in `failure`, the proof database's in `proofFailure`).
+// `stopped`: the user declined before, so a hold ends the road without a question.
+HeldPacking Tfrm_XQB_Bid_Main::PackOpenBid(PackRoad road, bool stopped, BidCloseResult* closed, QString* failure,
+                                           QString* proofFailure) {
+    const QString proof = bid_->ProofFilePath;
+    return PackWhileHeld(
+        [&] {
+            *closed = CloseBid();
+            return PackTry{closed->packed, closed->held};
+        },
+        [&] { return !stopped && tv::shell::AskYesNo(PackHeldQuestionText(road), this); },
+        [&] { return bid_->Reconnect(proof, failure, proofFailure); });
 }
 
 // Whether another program holds the bid database (OpenBid::WritesHeld); a failure of another
@@ -1185,9 +1196,18 @@ void Tfrm_XQB_Bid_Main::OfferRecovery() {
             continue;
         }
         WindowArchiveProgress progress(this, true);
-        lastPackError_.clear();
-        if (RecoverWorkCopy(copy, ArchiveHooks{&progress, {}}, &lastPackError_))
+        const HeldPacking end = PackWhileHeld(
+            [&] {
+                PackTry tried;
+                lastPackError_.clear();
+                tried.packed = RecoverWorkCopy(copy, ArchiveHooks{&progress, {}}, &lastPackError_, &tried.held);
+                return tried;
+            },
+            [&] { return tv::shell::AskYesNo(PackHeldQuestionText(PackRoad::Recovery), this); });
+        if (end == HeldPacking::Packed)
             tv::shell::ShowInfo(RecoveredText(copy), this);
+        else if (end == HeldPacking::Stopped)
+            tv::shell::ShowInfo(WorkCopyKeptText(copy.workFilePath), this);
         else
             ReportSaveFailure(copy.workFilePath);
     }

@@ -24,6 +24,8 @@ class QTextBrowser;
 class QTimer;
 class OpenBid;
 struct BidCloseResult;
+enum class HeldPacking;
+enum class PackRoad;
 class QToolButton;
 class TBid_Info;
 class ProgressGuard;
@@ -246,6 +248,8 @@ private:
     bool RecalcOnOpen();
     void CloseRoad();
     BidCloseResult CloseBid();
+    HeldPacking PackOpenBid(PackRoad road, bool stopped, BidCloseResult* closed, QString* failure,
+                            QString* proofFailure);
     bool EndModalWindows();
     bool BusyForClose() const;
     bool WritesHeld();

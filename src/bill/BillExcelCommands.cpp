@@ -101,6 +101,14 @@ ExcelCommandResult ImportPartFromExcel(QWidget* owner, const BillVariant& v, Ope
     const QString path = RunDialog(owner, QStringLiteral("입찰내역_"), ExcelImportFilter(),
                                    v.excel.openDialogDefaultExt.isEmpty() ? QString() : kExcelSuffix, false);
     if (path.isEmpty()) return ExcelCommandResult::Cancelled;
+    // An empty file is named as such, not taken for a workbook that Excel holds open.
+    if (const QFileInfo file(path); file.isFile() && file.size() == 0) {
+        Box(owner, MsgKind::Warning,
+            QStringLiteral("\"%1\"은(는) 빈 파일입니다.\r\n\r\n내역을 저장한 엑셀 파일을 선택하십시오.")
+                .arg(file.fileName()),
+            QStringLiteral("실행오류"));
+        return ExcelCommandResult::Failed;
+    }
 
     const bool split = bid.InputType == QLatin1String("1");
     QString error;

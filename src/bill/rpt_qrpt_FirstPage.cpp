@@ -2,6 +2,7 @@
 
 #include "bill/rpt_qrpt_BidDetail.h"
 #include "data/BidInfo.h"
+#include "data/costaccount/CostStatement.h"
 #include "data/u_SysLib.h"
 #include "dialogs/u_frm_Preview.h"
 #include "platform/text/Cp949.h"
@@ -80,9 +81,9 @@ Element& Tqrpt_FirstPage::Label(const QString& name) { return report_.detail[nam
 
 void Tqrpt_FirstPage::Fill(const QString& title, long double total, const TBid_Info& bid) {
     Label(QStringLiteral("qrl_Title")).text = title;
-    // Whole won: figures and words must tell the same amount (a total may carry a fraction
-    // from a fractional quantity multiplier).
-    long double won = std::isfinite(total) ? TruncWon(total) : 0.0L;
+    // Whole won, halves away from zero: figures and words tell the same amount (a total may carry
+    // a fraction from a fractional quantity multiplier).
+    long double won = std::isfinite(total) ? tv::costaccount::WholeWon(double(total)) : 0.0L;
     if (won == 0) won = 0;  // no "-0"
     Label(QStringLiteral("QRLabel13")).text = QStringLiteral("(￦ ") + AmountInFigures(won) + QStringLiteral(")");
     Label(QStringLiteral("QRLabel10")).text = AmountToKoreanWords(WholeText(won)) + QStringLiteral("원정");

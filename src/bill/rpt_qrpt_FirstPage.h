@@ -24,9 +24,9 @@ public:
     // (company), QRLabel12 (representative). Throws std::out_of_range for another name.
     tv::report::Element& Label(const QString& name);
 
-    // Fills every value label: the title as given; the total cut to whole won (TruncWon) in
-    // figures, "(￦ " + "#," + ")", and in words + "원정"; ConstCd; BidName over two lines;
-    // CoName and CoChiefName.
+    // Fills every value label: the title as given; the total rounded to the won, halves away from
+    // zero (WholeWon), in figures, "(￦ " + "#," + ")", and the same figure in words + "원정";
+    // ConstCd; BidName over two lines; CoName and CoChiefName.
     void Fill(const QString& title, long double total, const TBid_Info& bid);
 
     tv::report::Report& Report() { return report_; }

@@ -839,9 +839,10 @@ std::optional<BillWindow::CoverJob> BillWindow::CoverPrintJob(CoverScope scope) 
     tv::db::Query& q = dm_.ADOQry_Main;
     CoverJob job;
     if (!v_.assessed) {
-        // Items priced by their whole-bid multiplier, and the sundry-expense rows.
+        // Items priced by their whole-bid multiplier (an empty one counts 1), and the
+        // sundry-expense rows.
         const QString items = QStringLiteral(
-                                  "SELECT EXACT_TOTAL(BD_TCost * BD_SumPQty) FROM Bid_Detail "
+                                  "SELECT EXACT_TOTAL(BD_TCost * IFNULL(BD_SumPQty, 1)) FROM Bid_Detail "
                                   "WHERE BD_Class = %1 AND BD_Kind IN %2")
                                   .arg(kItemClassSql, KindSql(kStatementItemKinds));
         const QString sundry = QStringLiteral(

@@ -147,23 +147,6 @@ void ClearWorkFolder(const QString& folder) {
     }
 }
 
-// Folds a WAL left beside a database back into it, so that the file alone is complete.
-// Fails while another connection still holds the database.
-bool FoldWal(const QString& dbFile, QString* why) {
-    if (!QFileInfo::exists(dbFile + QStringLiteral("-wal"))) return true;
-    try {
-        tv::db::Connection c;
-        c.Open(dbFile);
-        c.Close();
-        return true;
-    } catch (const tv::db::DbError& e) {
-        *why = tv::data::IsHeldFailure(e)
-                   ? QStringLiteral("작업 중인 입찰 자료를 다른 작업이 아직 사용하고 있어 정리하지 못했습니다.")
-                   : QStringLiteral("작업 중인 입찰 자료를 정리하지 못했습니다.\r") + tv::data::CauseWords(e);
-        return false;
-    }
-}
-
 // A bid file that could not be written, the archive layer's cause after the words.
 QString WriteFailureText(const QString& why) {
     return QStringLiteral(
@@ -213,6 +196,8 @@ QString CauseOf(const tv::archive::ExtractOutcome& outcome) {
             break;
         case ExtractResult::WrongPassword:
             return QStringLiteral("입찰 파일의 암호가 맞지 않아 풀 수 없습니다.");
+        case ExtractResult::WrongPasswordOrDamaged:
+            return QStringLiteral("입찰 파일의 암호가 맞지 않거나 파일이 손상되어 풀 수 없습니다.");
         case ExtractResult::WriteFailed:
             words = QStringLiteral(
                 "작업 폴더에 입찰 자료를 풀어 쓰지 못했습니다. 디스크 공간과 작업 폴더의 쓰기 권한을 "
@@ -276,6 +261,7 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
                 break;
             case ExtractResult::TooLarge:
             case ExtractResult::WrongPassword:
+            case ExtractResult::WrongPasswordOrDamaged:
             case ExtractResult::BadArchive:
                 result = kUnpackError;
                 break;
@@ -293,6 +279,23 @@ int ExtractWithTries(const QString& archivePath, const QString& folder, ArchiveP
 }
 
 }  // namespace
+
+bool FoldWal(const QString& dbFile, QString* why, bool* held) {
+    if (held) *held = false;
+    if (!QFileInfo::exists(dbFile + QStringLiteral("-wal"))) return true;
+    try {
+        tv::db::Connection c;
+        c.Open(dbFile);
+        c.Close();
+        return true;
+    } catch (const tv::db::DbError& e) {
+        const bool isHeld = tv::data::IsHeldFailure(e);
+        if (held) *held = isHeld;
+        *why = isHeld ? QStringLiteral("작업 중인 입찰 자료를 다른 작업이 아직 사용하고 있어 정리하지 못했습니다.")
+                      : QStringLiteral("작업 중인 입찰 자료를 정리하지 못했습니다.\r") + tv::data::CauseWords(e);
+        return false;
+    }
+}
 
 QString RecoveryDirOf(const QString& workDir) {
     return QDir::cleanPath(QFileInfo(workDir).absoluteFilePath()) + QStringLiteral(".recover");

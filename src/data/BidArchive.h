@@ -54,8 +54,9 @@ bool PrepareWorkDir(const QString& folder);
 
 // Unpacks the *.BID member of the bid file into `workDir` (which must exist), under its base
 // name only, up to 1 GiB and, past 16 MB, up to 100 times its packed size (beyond either,
-// kUnpackError at once, no retry). A member that does not begin with the SQLite header stops the reading
-// at once (kUnpackNotDatabase, no retry). Left-over work copies in the folder are first moved
+// kUnpackError at once, no retry). A member that does not begin with the SQLite header is not
+// written (kUnpackNotDatabase, no retry), unless it does not read whole: then the bid file was
+// packed with another password or is damaged (kUnpackError). Left-over work copies in the folder are first moved
 // into a new folder under RecoveryDirOf(workDir), named in `setAside` (emptied when none was
 // there; the unpacking answers kUnpackError and touches nothing when that fails); then the folder
 // is emptied. A failure that another try would meet again (the archive
@@ -77,6 +78,11 @@ int UnpackBidFile(const QString& archivePath, const QString& workDir, QString& w
 // and the work copy then stay as they were.
 bool SaveBidFile(const QString& workFilePath, const QString& bidFilePath, const ArchiveHooks& hooks = {},
                  QString* error = nullptr);
+
+// Folds a write-ahead log left beside a closed database back into it, so that the file alone is
+// complete (the packings do so first). False, with why in the user's words in `why`, when that
+// fails; `held` tells whether it failed because another program or task still holds the database.
+bool FoldWal(const QString& dbFile, QString* why, bool* held = nullptr);
 
 // Empties a folder recursively: `mask` is "<folder>/<pattern>" ("*.*" matches every name);
 // matching sub-folders are emptied and removed, links are removed without being followed.

@@ -115,7 +115,7 @@ TEST_P(HeldCloseTest, TheCloseAsksAndLosesNothing) {
     }
     EXPECT_FALSE(main.isVisible());
     EXPECT_FALSE(main.BidConnected());
-    const QString question = AsShown(PackHeldQuestionText(true));
+    const QString question = AsShown(PackHeldQuestionText(PackRoad::Close));
     if (c.answer == MsgAnswer::Yes) {
         EXPECT_EQ(Shown(), QStringList{question});
         EXPECT_EQ(ValueInBid(bid, kMemoSql).toString(), QStringLiteral("typed before the close"));
@@ -155,6 +155,55 @@ INSTANTIATE_TEST_SUITE_P(HeldAndLetGo, HeldCloseTest,
                              return std::string(info.param.name);
                          });
 
+// A work copy kept by a close under a hold, offered at the next start while the other program
+// still holds it: 예 meets the hold and asks to try again as the close does. Kept, the copy stays
+// and is offered again; tried again once the hold is gone, it is packed into its bid file.
+TEST_F(HeldTest, TheRecoveryOfAWorkCopyStillHeldAsksToTryAgain) {
+    const QString bid = MakeBid(QStringLiteral("kept.bid"));
+    Tfrm_XQB_Bid_Main& main = Start();
+    main.OpenBidFile(bid);
+    ASSERT_TRUE(main.BidConnected());
+    const QString before = ValueInBid(bid, kMemoSql).toString();
+    ExecOnOpenBid(QStringLiteral("UPDATE Bid_Info SET BI_Memo = 'kept by the close'"));
+    const QString work = main.WorkFilePath();
+    OtherProgram other(work, true);
+    ASSERT_TRUE(other.Held());
+    {
+        const Answering answering(other, {MsgAnswer::No});
+        main.close();
+    }
+    ASSERT_EQ(FindLeftWorkCopies(home.WorkDir()).size(), 1u);
+
+    const QString question = AsShown(PackHeldQuestionText(PackRoad::Recovery));
+    const tv::shell::MessageHandler below = tv::shell::SetMessageHandler({});
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "tried again" : "kept");
+        tv::shell::SetMessageHandler([&](const tv::shell::MessageRequest& r) {
+            below(r);
+            if (r.text != question) return r.buttons == tv::shell::MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+            if (answer == MsgAnswer::Yes) other.LetGo();
+            return answer;
+        });
+        messages.shown.clear();
+        Start();
+        const QStringList shown = Shown();
+        ASSERT_EQ(shown.size(), 3) << shown.join("\n---\n").toStdString();
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("저장되지 않은 작업 내용이 작업 폴더에 남아 있습니다.")));
+        EXPECT_EQ(shown[1], question);
+        if (answer == MsgAnswer::No) {
+            EXPECT_EQ(shown[2], AsShown(WorkCopyKeptText(work)));
+            EXPECT_EQ(ValueInBid(bid, kMemoSql).toString(), before);
+            ASSERT_EQ(FindLeftWorkCopies(home.WorkDir()).size(), 1u);
+        } else {
+            EXPECT_TRUE(shown[2].startsWith(QStringLiteral("작업 내용을 입찰 파일에 저장했습니다.")))
+                << shown[2].toStdString();
+            EXPECT_EQ(ValueInBid(bid, kMemoSql).toString(), QStringLiteral("kept by the close"));
+            EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
+        }
+    }
+    tv::shell::SetMessageHandler(below);
+}
+
 // Another bid opened while the packing of the open one is refused: tried again it opens; kept,
 // the open bid stays open.
 TEST_F(HeldTest, OpeningAnotherBidAsksToTryAgainOrKeepsTheOpenBid) {
@@ -170,7 +219,7 @@ TEST_F(HeldTest, OpeningAnotherBidAsksToTryAgainOrKeepsTheOpenBid) {
         const Answering answering(other, {MsgAnswer::No});
         main.OpenBidFile(b);
     }
-    EXPECT_EQ(Shown(), AsShown({PackHeldQuestionText(false), PreviousBidKeptOpenText(a)}));
+    EXPECT_EQ(Shown(), AsShown({PackHeldQuestionText(PackRoad::OpenAnother), PreviousBidKeptOpenText(a)}));
     EXPECT_EQ(main.BidFilePath(), a);
     ASSERT_TRUE(main.BidConnected());
     EXPECT_EQ(ValueOnOpenBid(kMemoSql).toString(), QStringLiteral("work on a"));
@@ -182,7 +231,7 @@ TEST_F(HeldTest, OpeningAnotherBidAsksToTryAgainOrKeepsTheOpenBid) {
         const Answering answering(again, {MsgAnswer::Yes});
         main.OpenBidFile(b);
     }
-    EXPECT_EQ(Shown(), QStringList{AsShown(PackHeldQuestionText(false))});
+    EXPECT_EQ(Shown(), QStringList{AsShown(PackHeldQuestionText(PackRoad::OpenAnother))});
     EXPECT_EQ(main.BidFilePath(), b);
     EXPECT_EQ(ValueInBid(a, kMemoSql).toString(), QStringLiteral("work on a"));
 }

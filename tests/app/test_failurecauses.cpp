@@ -162,7 +162,9 @@ TEST_F(FailureCausesTest, EveryCauseOfTheOpeningAndTheCloseInKorean) {
              return Opening(bid);
          },
          QStringLiteral("입찰 파일의 암호가 맞지 않아 풀 수 없습니다.")},
-        {"a damaged member",
+        // Damaged before the database's first bytes, as read with another password that passed
+        // the header's check.
+        {"a member damaged at its start",
          [&] {
              const QString bid = MakeBid(QStringLiteral("damaged.bid"));
              QByteArray bytes = ReadAll(bid);
@@ -170,7 +172,7 @@ TEST_F(FailureCausesTest, EveryCauseOfTheOpeningAndTheCloseInKorean) {
              WriteFile(bid, bytes);
              return Opening(bid);
          },
-         damaged},
+         QStringLiteral("입찰 파일의 암호가 맞지 않거나 파일이 손상되어 풀 수 없습니다.")},
         {"a member that is no database",
          [&] { return Opening(Pack(QStringLiteral("letter.bid"), QStringLiteral("x.BID"), "a letter")); },
          QStringLiteral("입찰 파일 안의 자료가 입찰 자료의 형식이 아닙니다.")},

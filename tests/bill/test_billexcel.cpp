@@ -430,21 +430,35 @@ TEST(BillExcel, AnImportWhoseSumsLeaveTheRangeIsRefusedAndZeroPricesShow) {
     EXPECT_EQ(f.grid.cell(QStringLiteral("qz_LPrice"), waste), QStringLiteral("0"));
 }
 
+// A file that does not read as a workbook gets the box of a workbook Excel holds open; an empty
+// file is named as such.
 TEST(BillExcel, AFileThatIsNoWorkbookIsReportedAndChangesNothing) {
+    struct Case {
+        const char* label;
+        QByteArray content;
+        const char* text;  // how the box begins
+    } cases[] = {
+        {"no workbook", "PK\x03\x04 this is no workbook", "같은 이름의 파일이 실행 중입니다."},
+        {"empty", {}, "\"입찰내역_bad.xlsx\"은(는) 빈 파일입니다."},
+    };
     Fixture f(BillVariant::kEstVer6, ExchangeBid(BillVariant::kEstVer6));
     const std::vector<Stored> before = f.AllValues();
     const QString path = f.bid.dir.filePath(QStringLiteral("입찰내역_bad.xlsx"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("PK\x03\x04 this is no workbook");
-    file.close();
-    tv::test::MessageCapture boxes;
-    EXPECT_EQ(f.Import(path), ExcelCommandResult::Failed);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("실행오류"));
-    EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Warning);
-    const std::vector<Stored> after = f.AllValues();
-    for (size_t i = 0; i < before.size(); ++i) ExpectStored(after[i], before[i], "no workbook");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        tv::test::MessageCapture boxes;
+        EXPECT_EQ(f.Import(path), ExcelCommandResult::Failed);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromUtf8(c.text))) << boxes.shown[0].text.toStdString();
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("실행오류"));
+        EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Warning);
+        const std::vector<Stored> after = f.AllValues();
+        for (size_t i = 0; i < before.size(); ++i) ExpectStored(after[i], before[i], c.label);
+    }
 }
 
 TEST(BillExcel, AStoreFailingMidwayUndoesTheWholeImport) {

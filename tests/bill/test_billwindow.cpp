@@ -538,6 +538,21 @@ TEST(BillWindow, PrintTitlesAndCoverTotals) {
         EXPECT_EQ(w->SpecPrintTitle().value_or("-"), "토목공사");
         bid.info.BidKind = "A0";
         EXPECT_EQ(w->CoverPrintJob(BillWindow::CoverScope::Bid)->title, "도 급 계 약 금 액  산 출 내 역 서 ( 총 괄 )");
+
+        // An item with an empty multiplier counts once; the cover prints the total rounded to the won.
+        bid.Exec("UPDATE Bid_Detail SET BD_SumPQty = NULL WHERE BD_Name = '가'");
+        bid.Exec("UPDATE Bid_Detail SET BD_TCost = 7.5 WHERE BD_Name = '다'");
+        total = w->CoverPrintJob(BillWindow::CoverScope::Bid);
+        EXPECT_DOUBLE_EQ(double(total->total), 100 + 50 + 7.5 + 500);
+        Tqrpt_FirstPage cover;
+        cover.Fill(total->title, total->total, bid.info);
+        const tv::report::Document doc = cover.Layout();
+        QStringList texts;
+        for (const tv::report::Item& it : doc.pages.at(0).items) texts << it.text;
+        EXPECT_TRUE(texts.contains("(￦ 658)")) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains("육백오십팔원정")) << texts.join('|').toStdString();
+        ClickNode(*w, "건축공사");
+        EXPECT_DOUBLE_EQ(double(w->CoverPrintJob(BillWindow::CoverScope::Part)->total), 100 + 50);
     }
 }
 

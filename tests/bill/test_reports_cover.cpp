@@ -249,9 +249,14 @@ TEST(CoverSheet, AmountLinesOfEmptyFractionalAndNegativeTotals) {
     } cases[] = {
         {0, "(￦ )", "원정"},  // a bill without priced rows
         {1000, "(￦ 1,000)", "일천원정"},
-        {1000.7L, "(￦ 1,000)", "일천원정"},  // one amount in figures and words: whole won
+        // one amount in figures and words: rounded to the won, halves away from zero
+        {1000.4L, "(￦ 1,000)", "일천원정"},
+        {1000.5L, "(￦ 1,001)", "일천일원정"},
+        {45557199293.5L, "(￦ 45,557,199,294)", "사백오십오억오천칠백일십구만구천이백구십사원정"},
+        {45557199690.75L, "(￦ 45,557,199,691)", "사백오십오억오천칠백일십구만구천육백구십일원정"},
         {999.9999997L, "(￦ 1,000)", "일천원정"},
         {-1234567, "(￦ -1,234,567)", "-일백이십삼만사천오백육십칠원정"},
+        {-1000.5L, "(￦ -1,001)", "-일천일원정"},
         {-0.4L, "(￦ )", "원정"},
         {922337203685477.0L, "(￦ 922,337,203,685,477)", "구백이십이조삼천삼백칠십이억삼백육십팔만오천사백칠십칠원정"},
         {NAN, "(￦ )", "원정"},
@@ -264,6 +269,7 @@ TEST(CoverSheet, AmountLinesOfEmptyFractionalAndNegativeTotals) {
         EXPECT_EQ(cover.Label("QRLabel13").text, QString::fromUtf8(c.figures));
         EXPECT_EQ(cover.Label("QRLabel10").text, QString::fromUtf8(c.words));
         const Document doc = cover.Layout();
+        EXPECT_TRUE(FindText(doc.pages[0], QString::fromUtf8(c.figures)));
         EXPECT_TRUE(FindText(doc.pages[0], QString::fromUtf8(c.words)));
     }
 }

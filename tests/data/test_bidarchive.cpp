@@ -168,6 +168,10 @@ TEST_F(BidArchiveTest, UnpackResults) {
     ASSERT_TRUE(tv::test::WriteRefusingPassword(otherPassword, password, [&] {
         zip(QStringLiteral("pw.bid"), {QStringLiteral("x.BID")}, QStringLiteral("other"));
     }));
+    // One in 256 bid files packed with another password passes the header's check.
+    const QString passingPassword = bids_ + QStringLiteral("/pw-passing.bid");
+    zip(QStringLiteral("pw-passing.bid"), {QStringLiteral("x.BID")}, QStringLiteral("other"));
+    ASSERT_TRUE(tv::test::LetPasswordPass(passingPassword, password));
     const QString damaged = bids_ + QStringLiteral("/damaged.bid");
     QByteArray bytes = ReadAll(good);
     for (int i = 40; i < bytes.size() - 40; i += 7) bytes[i] = char(bytes[i] ^ 0x5a);
@@ -220,6 +224,11 @@ TEST_F(BidArchiveTest, UnpackResults) {
          kUnpackError,
          {},
          QStringLiteral("입찰 파일의 암호가 맞지 않아 풀 수 없습니다.")},
+        {"another password that passes the check",
+         passingPassword,
+         kUnpackError,
+         {},
+         QStringLiteral("입찰 파일의 암호가 맞지 않거나 파일이 손상되어 풀 수 없습니다.")},
         {"no archive at all",
          bids_ + QStringLiteral("/none.bid"),
          kUnpackError,

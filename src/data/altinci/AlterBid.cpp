@@ -227,11 +227,12 @@ void RollUpAlterDetail(std::vector<AlterDetailRow>& rows) {
 
 long double AlterCoverTotal(Connection& db, qint64 amCd) {
     Query q(db);
-    q.SetSQL(QStringLiteral(
-                 "SELECT (SELECT EXACT_TOTAL(AD_TCost * AD_SumPQty) FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd "
-                 "AND AD_Class = %1 AND AD_Kind NOT IN %2) + (SELECT EXACT_TOTAL(AD_TCost) "
-                 "FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd AND AD_Class = %3 AND AD_Kind = %4) AS qz_Total")
-                 .arg(kItemClassSql, KindSql(kOutsideContractKinds), kItemClassSql, KindSql(RowKind::Sundry)));
+    q.SetSQL(
+        QStringLiteral("SELECT (SELECT EXACT_TOTAL(AD_TCost * IFNULL(AD_SumPQty, 1)) FROM Alternative_Detail WHERE "
+                       "AM_Cd = :p_AM_Cd "
+                       "AND AD_Class = %1 AND AD_Kind NOT IN %2) + (SELECT EXACT_TOTAL(AD_TCost) "
+                       "FROM Alternative_Detail WHERE AM_Cd = :p_AM_Cd AND AD_Class = %3 AND AD_Kind = %4) AS qz_Total")
+            .arg(kItemClassSql, KindSql(kOutsideContractKinds), kItemClassSql, KindSql(RowKind::Sundry)));
     q.SetParam(QStringLiteral("p_AM_Cd"), amCd);
     q.Open();
     return q.FieldByIndex(0).AsFloat();

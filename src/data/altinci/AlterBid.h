@@ -81,8 +81,8 @@ void InsertAlterRows(tv::db::Connection& db, const std::vector<AlterDetailRow>& 
 // gets zeros. Rows of another class or of a level below 1 are left alone.
 void RollUpAlterDetail(std::vector<AlterDetailRow>& rows);
 
-// The cover total: the exact sum of AD_TCost x AD_SumPQty over the item rows of kinds other than "2", "3",
-// "6", plus the exact sum of AD_TCost over the rows of kind "6".
+// The cover total: the exact sum of AD_TCost x AD_SumPQty (an empty multiplier counts 1) over the
+// item rows of kinds other than "2", "3", "6", plus the exact sum of AD_TCost over the rows of kind "6".
 long double AlterCoverTotal(tv::db::Connection& db, qint64 amCd);
 // "대 안 입 찰 금 액  산 출 내 역 서 ( " + work-field name + " )".
 QString AlterCoverTitle(const QString& partName);

@@ -793,15 +793,22 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
     if (!part.open())
         return fail(ExtractResult::WriteFailed,
                     QStringLiteral("대상 폴더에 쓸 수 없습니다: ") + tv::text::FileErrorWords(part));
-    qint64 seen = 0;  // bytes of the member read so far
+    // A traditional-PKWARE or AES header checks the password by one or two bytes: now and then a
+    // wrong one passes and the member reads as other data. Only a member that then reads whole
+    // was read with the right password; its expected start, once read, proves it.
+    const bool encrypted = member.encryption != ZIP_EM_NONE;
+    const QString otherStart = QStringLiteral("항목이 예상한 내용으로 시작하지 않습니다");
+    qint64 seen = 0;  // bytes of the member written so far
     bool wrongStart = false;
     bool writeFailed = false;
     const auto write = [&](const char* data, qint64 size, QString* error) {
+        if (wrongStart) return true;  // read on, writing nothing
         if (seen < expectedStart.size()) {
             const qint64 n = std::min(size, expectedStart.size() - seen);
             if (std::memcmp(data, expectedStart.constData() + seen, size_t(n)) != 0) {
                 wrongStart = true;
-                setText(error, QStringLiteral("항목이 예상한 내용으로 시작하지 않습니다"));
+                if (encrypted) return true;
+                setText(error, otherStart);
                 return false;
             }
         }
@@ -811,7 +818,11 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
         setText(error, QStringLiteral("항목을 쓸 수 없습니다: ") + tv::text::FileErrorWords(part));
         return false;
     };
-    switch (readMember(za.get(), member, password.toUtf8(), sizeLimit, write, progress, &why)) {
+    const ReadEnd end = readMember(za.get(), member, password.toUtf8(), sizeLimit, write, progress, &why);
+    const bool passwordUnproven = encrypted && (wrongStart || seen < expectedStart.size());
+    if (end != ReadEnd::Ok && end != ReadEnd::WrongPassword && passwordUnproven && !writeFailed)
+        return fail(ExtractResult::WrongPasswordOrDamaged, why);
+    switch (end) {
         case ReadEnd::Ok:
             break;
         case ReadEnd::TooLarge:
@@ -825,6 +836,7 @@ ExtractOutcome ExtractMember(const QString& archivePath, const QString& password
                         why);
     }
     if (member.size == 0) return fail(ExtractResult::Empty, QStringLiteral("항목이 비어 있습니다"));
+    if (wrongStart) return fail(ExtractResult::WrongContent, otherStart);
     if (seen < expectedStart.size())
         return fail(ExtractResult::WrongContent, QStringLiteral("항목이 예상한 시작 부분보다 짧습니다"));
     if (!part.flush())

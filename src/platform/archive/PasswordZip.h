@@ -8,17 +8,20 @@ namespace tv::archive {
 
 // Outcome of reading the one database member out of a password ZIP.
 enum class ExtractResult {
-    Ok,             // the member was written into the target folder
-    NotFound,       // the archive holds no member matching the mask
-    Several,        // more than one member matches the mask
-    Empty,          // the one matching member has no bytes
-    TooLarge,       // the member is larger than the size limit
-    WrongContent,   // the member does not begin with the expected bytes (or is shorter)
-    WrongPassword,  // the archive reads, but its member does not open with the password
-    WriteFailed,    // the target folder is missing, or writing into it failed (a full disk)
-    BadArchive,     // damaged or truncated archive, not a regular file (see `message`)
-    Unreadable,     // the file could not be opened or read (missing, no permission, a read error):
-                    // unlike the others, this may be gone at another try
+    Ok,                      // the member was written into the target folder
+    NotFound,                // the archive holds no member matching the mask
+    Several,                 // more than one member matches the mask
+    Empty,                   // the one matching member has no bytes
+    TooLarge,                // the member is larger than the size limit
+    WrongContent,            // the member does not begin with the expected bytes (or is shorter)
+    WrongPassword,           // the archive reads, but its member does not open with the password
+    WrongPasswordOrDamaged,  // an encrypted member opened, but did not read whole before its expected
+                             // start proved the password (a wrong one passes the header's check
+                             // now and then), so another password or damage
+    WriteFailed,             // the target folder is missing, or writing into it failed (a full disk)
+    BadArchive,              // damaged or truncated archive, not a regular file (see `message`)
+    Unreadable,              // the file could not be opened or read (missing, no permission, a read error):
+                             // unlike the others, this may be gone at another try
 };
 
 struct ExtractOutcome {
@@ -47,7 +50,10 @@ using Progress = std::function<void(int percent)>;
 // that reduce to "", "." or ".." are ignored. `sizeLimit` holds against the stated size and
 // against the bytes actually read. A non-empty `expectedStart` is checked against the first
 // bytes as they arrive, before any is written: a member that begins otherwise, or is shorter,
-// stops the reading at once and answers WrongContent, leaving no file. `expansion` bounds the
+// answers WrongContent, leaving no file. Unencrypted, it stops the reading at once; encrypted,
+// it is read on to its end without writing, as only a member that reads whole (CRC checked) was
+// read with the right password: one that fails before its expected start was read whole answers
+// WrongPasswordOrDamaged. `expansion` bounds the
 // size by the packed size as well, like `sizeLimit` (TooLarge). `targetFolder` must exist; it is
 // not created.
 ExtractOutcome ExtractMember(const QString& archivePath, const QString& password, const QString& targetFolder,

@@ -197,9 +197,12 @@ TEST(AlterCover, TotalCountsItemsByMultiplierAndSundryRowsOnce) {
     // Fixture: items 200 (3 x 1500 = 4500, multiplier 2) and 300 (700, multiplier 2); the group
     // row does not count; sundry rows 100 + 200 + ... + 1400 = 10500.
     EXPECT_EQ(AlterCoverTotal(bid.dm.ADOConn, 100), (4500 + 700) * 2 + 10500);
+    // An empty multiplier counts 1.
+    bid.Exec(QStringLiteral("UPDATE Alternative_Detail SET AD_SumPQty = NULL WHERE AM_Cd = 100 AND AD_DetailCd = 200"));
+    EXPECT_EQ(AlterCoverTotal(bid.dm.ADOConn, 100), 4500 + 700 * 2 + 10500);
     bid.Exec(QStringLiteral("UPDATE Alternative_Detail SET AD_Kind = '2' WHERE AM_Cd = 100 AND AD_DetailCd = 300"));
     bid.Exec(QStringLiteral("UPDATE Alternative_Detail SET AD_TCost = NULL WHERE AM_Cd = 100 AND AD_Kind = '6'"));
-    EXPECT_EQ(AlterCoverTotal(bid.dm.ADOConn, 100), 4500 * 2);
+    EXPECT_EQ(AlterCoverTotal(bid.dm.ADOConn, 100), 4500);
     EXPECT_EQ(AlterCoverTotal(bid.dm.ADOConn, 300), 0);
     EXPECT_EQ(AlterCoverTitle("토목"), "대 안 입 찰 금 액  산 출 내 역 서 ( 토목 )");
 }

@@ -30,8 +30,9 @@ using tv::test::ToolRun;
 // Readable names in failure messages.
 namespace tv::archive {
 void PrintTo(ExtractResult r, std::ostream* os) {
-    static const char* const names[] = {"Ok",           "NotFound",      "Several",     "Empty",      "TooLarge",
-                                        "WrongContent", "WrongPassword", "WriteFailed", "BadArchive", "Unreadable"};
+    static const char* const names[] = {"Ok",          "NotFound",     "Several",       "Empty",
+                                        "TooLarge",    "WrongContent", "WrongPassword", "WrongPasswordOrDamaged",
+                                        "WriteFailed", "BadArchive",   "Unreadable"};
     *os << names[int(r)];
 }
 }  // namespace tv::archive
@@ -373,9 +374,9 @@ TEST(PasswordZip, AFullTargetFolderIsAWriteFailure) {
     EXPECT_TRUE(entries(f.target).isEmpty()) << entries(f.target).join(' ').toStdString();
 }
 
-// An expected start is checked as the member streams in. A member that begins otherwise stops
-// the reading at its first block: its damaged tail (which a full read refuses) is never reached,
-// nothing is written and the target folder stays empty.
+// An expected start is checked as the member streams in. An unencrypted member that begins
+// otherwise stops the reading at its first block: its damaged tail (which a full read refuses) is
+// never reached, nothing is written and the target folder stays empty.
 TEST(PasswordZip, ExpectedStartStopsTheReadingAtOnce) {
     const QByteArray start("SQLite format 3\0", 16);
     const QByteArray other = QByteArray("Not a database!!") + QByteArray(8 << 20, '\0');
@@ -405,7 +406,7 @@ TEST(PasswordZip, ExpectedStartStopsTheReadingAtOnce) {
         SCOPED_TRACE(c.label);
         Folders f;
         const QString archive = f.archives + QStringLiteral("/in.bid");
-        buildZip(archive, {{"X.BID", c.data}}, kPassword);
+        buildZip(archive, {{"X.BID", c.data}}, kPassword, ZIP_EM_NONE);
         if (c.damagedTail) {
             damageTail(archive);
             EXPECT_EQ(ExtractMember(archive, kPassword, f.target).result, ExtractResult::BadArchive);
@@ -425,6 +426,66 @@ TEST(PasswordZip, ExpectedStartStopsTheReadingAtOnce) {
         if (c.damagedTail) {
             EXPECT_EQ(percents, std::vector<int>{0});  // no block got through
         }
+    }
+}
+
+// An encrypted member that begins otherwise is read on to its end, writing nothing: read whole
+// it holds other content; failing before its expected start was read, it was read with a wrong
+// password that passed the header's check byte, or it is damaged. After the start, a failure is
+// damage.
+TEST(PasswordZip, AnEncryptedMemberOfOtherContentIsToldFromAnotherPassword) {
+    const QByteArray start("SQLite format 3\0", 16);
+    const QByteArray database = start + sampleBytes(30000, 4);
+    const QByteArray other = QByteArray("Not a database!!") + sampleBytes(30000, 4);
+    const auto damageTail = [](const QString& p) {
+        QByteArray bytes = readAll(p);
+        for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] = char(bytes[i] ^ 0x5a);
+        writeFile(p, bytes);
+    };
+    const auto passing = [&](zip_int32_t method) {
+        return [&database, method](const QString& p) {
+            buildZip(p, {{"X.BID", database}}, QStringLiteral("wrong"), ZIP_EM_TRAD_PKWARE, method);
+            ASSERT_TRUE(tv::test::LetPasswordPass(p, kPassword));
+        };
+    };
+    struct Case {
+        const char* label;
+        std::function<void(const QString& archive)> make;
+        ExtractResult expected;
+    };
+    const Case cases[] = {
+        {"other content",
+         [&](const QString& p) {
+             buildZip(p, {{"X.BID", other}}, kPassword);
+         },
+         ExtractResult::WrongContent},
+        {"other content, damaged",
+         [&](const QString& p) {
+             buildZip(p, {{"X.BID", other}}, kPassword);
+             damageTail(p);
+         },
+         ExtractResult::WrongPasswordOrDamaged},
+        {"a wrong password that passes the check, deflated", passing(ZIP_CM_DEFLATE),
+         ExtractResult::WrongPasswordOrDamaged},
+        {"a wrong password that passes the check, stored", passing(ZIP_CM_STORE),
+         ExtractResult::WrongPasswordOrDamaged},
+        {"a database damaged after its start",
+         [&](const QString& p) {
+             buildZip(p, {{"X.BID", database}}, kPassword);
+             damageTail(p);
+         },
+         ExtractResult::BadArchive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Folders f;
+        const QString archive = f.archives + QStringLiteral("/in.bid");
+        c.make(archive);
+        const ExtractOutcome out =
+            ExtractMember(archive, kPassword, f.target, QStringLiteral("*.BID"), std::int64_t(1) << 30, {}, start);
+        EXPECT_EQ(out.result, c.expected) << out.message.toStdString();
+        EXPECT_FALSE(out.message.isEmpty());
+        EXPECT_TRUE(entries(f.target).isEmpty()) << entries(f.target).join(' ').toStdString();
     }
 }
 
