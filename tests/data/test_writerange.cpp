@@ -721,21 +721,17 @@ TEST(StoreRangeCensus, ReadsWhatAStatementWrites) {
     };
     for (const Case& c : cases) EXPECT_EQ(WritesCheckedNumber(QString::fromLatin1(c.sql)), c.writes) << c.sql;
 
-    const SourceScan scan(QStringLiteral("x.cpp"), QByteArrayLiteral(R"cpp(
-                              namespace tv {
-                              // "UPDATE Bid_Detail SET BD_TCost = 1" in a comment
-                              template <typename T>
-                              int Store::Write(const T& t) : a_(f(1)) {
-                                  auto lambda = [&] {
-                                      return QStringLiteral(
-                                          "UPDATE Bid_Detail "
-                                          "SET BD_TCost = :t");
-                                  };
-                              }
-                              const QString kSql = QStringLiteral(R"(INSERT INTO ACODE
+    const SourceScan scan(QStringLiteral("x.cpp"), QByteArrayLiteral(R"src(
+namespace tv {
+// "UPDATE Bid_Detail SET BD_TCost = 1" in a comment
+template <typename T>
+int Store::Write(const T& t) : a_(f(1)) {
+    auto lambda = [&] { return QStringLiteral("UPDATE Bid_Detail " "SET BD_TCost = :t"); };
+}
+const QString kSql = QStringLiteral(R"(INSERT INTO ACODE
 (A_TCOST) VALUES (:t))");
-                              }  // namespace tv
-                          )cpp"));
+}
+)src"));
     ASSERT_EQ(scan.literals.size(), 2u);
     EXPECT_EQ(scan.literals[0].sql, QStringLiteral("UPDATE Bid_Detail SET BD_TCost = :t"));
     EXPECT_EQ(scan.literals[0].site, QStringLiteral("x.cpp:Store::Write"));
