@@ -351,8 +351,6 @@ std::optional<double> NumberOutOfRange(const tv::db::Query& q) {
         switch (v.typeId()) {
             case QMetaType::Double:
             case QMetaType::Float:
-                if (!InAmountRange(v.toDouble())) return v.toDouble();
-                break;
             case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::Long:

@@ -346,11 +346,11 @@ const Figure kRefused[] = {
     {"NaN", std::numeric_limits<double>::quiet_NaN()},
 };
 
-class StoreRange : public ::testing::TestWithParam<const StoreCase*> {};
+class StoreRange : public ::testing::TestWithParam<StoreCase> {};
 
 // One bid for every figure: a refusal leaves it as it was.
 TEST_P(StoreRange, FiguresBeyondTheBoundAreRefusedAndNothingIsWritten) {
-    const StoreCase& c = *GetParam();
+    const StoreCase& c = GetParam();
     Bid bid;
     for (int k = 0; k < int(c.columns.size()); ++k)
         for (const Figure& f : kRefused) {
@@ -366,7 +366,7 @@ TEST_P(StoreRange, FiguresBeyondTheBoundAreRefusedAndNothingIsWritten) {
 }
 
 TEST_P(StoreRange, TheLargestFigureIsStoredAndTheBidStillOpens) {
-    const StoreCase& c = *GetParam();
+    const StoreCase& c = GetParam();
     if (c.ownCheck) GTEST_SKIP() << "refused by the store's own check";
     for (int k = 0; k < int(c.columns.size()); ++k) {
         SCOPED_TRACE(c.columns[size_t(k)]);
@@ -380,14 +380,8 @@ TEST_P(StoreRange, TheLargestFigureIsStoredAndTheBidStillOpens) {
     }
 }
 
-std::vector<const StoreCase*> StoreCases() {
-    std::vector<const StoreCase*> all;
-    for (const StoreCase& c : kStoreCases) all.push_back(&c);
-    return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryStore, StoreRange, ::testing::ValuesIn(StoreCases()),
-                         [](const auto& info) { return std::string(info.param->name); });
+INSTANTIATE_TEST_SUITE_P(EveryStore, StoreRange, ::testing::ValuesIn(kStoreCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A refusal names the row and the figure as the opening does, also for NaN, which SQLite would
 // keep as an empty value.
