@@ -41,31 +41,16 @@ QString UpdateSql(int first, bool byRowid) {
 
 static_assert(kAmountColumnCount + 2 == 10, "the positions kept by BidDetailStore");
 
-// Binds the amounts from the update's first column on and the row by position and runs it. The
-// query keeps its SQL from construction, so its statement is prepared once and reused.
+// Binds the amounts from the update's first column on and the row by position and runs it under
+// the range rule. The query keeps its SQL from construction, so its statement is prepared once and
+// reused.
 template <typename Update>
 int Run(Update& u, const QVariant& row, const QVariant& detail, const double* values) {
     for (int k = u.first; k < kAmountColumnCount; ++k) u.q.SetParamAt(u.at[size_t(k)], values[k - u.first]);
     u.q.SetParamAt(u.at[kAmountColumnCount], row);
-    if (u.at[kAmountColumnCount + 1] >= 0) u.q.SetParamAt(u.at[kAmountColumnCount + 1], detail);
-    return u.q.ExecSQL();
-}
-
-bool InRange(const double* values, int count) {
-    for (int k = 0; k < count; ++k)
-        if (!InAmountRange(values[k])) return false;
-    return true;
-}
-
-// The row a write names, as the range check reads it.
-RowScope KeyScope(const QVariant& part, const QVariant& detail) {
-    return {QStringLiteral("BP_Cd = :p_BP_Cd AND BD_DetailCd = :p_BD_DetailCd"), {{kPart, part}, {kDetail, detail}}};
-}
-RowScope RowidScope(const QVariant& rowid) { return {QStringLiteral("rowid = :p_RowId"), {{kRowid, rowid}}}; }
-
-template <typename Row, typename Write>
-int Checked(tv::db::Connection& db, bool inRange, Row row, Write write) {
-    return RangeChecked(db, inRange, kTblBidDetail, row, write);
+    if (u.at[kAmountColumnCount + 1] < 0) return RangeChecked(u.q, kTblBidDetail, WrittenRow::Rowid(row.toLongLong()));
+    u.q.SetParamAt(u.at[kAmountColumnCount + 1], detail);
+    return RangeChecked(u.q, kTblBidDetail, {row, detail});
 }
 
 }  // namespace
@@ -82,32 +67,24 @@ BidDetailStore::BidDetailStore(tv::db::Connection& connection)
     : db_(connection), amounts_(connection, kMPrice, false), item_(connection, kTPrice, false) {}
 
 int BidDetailStore::SetAmounts(const QVariant& part, const QVariant& detail, const std::array<double, 8>& values) {
-    return Checked(
-        db_, InRange(values.data(), 8), [&] { return KeyScope(part, detail); },
-        [&] { return Run(amounts_, part, detail, values.data()); });
+    return Run(amounts_, part, detail, values.data());
 }
 
 int BidDetailStore::SetItemAmounts(const QVariant& part, const QVariant& detail, double totalPrice,
                                    const std::array<double, 4>& costs) {
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
-    return Checked(
-        db_, InRange(values, 5), [&] { return KeyScope(part, detail); },
-        [&] { return Run(item_, part, detail, values); });
+    return Run(item_, part, detail, values);
 }
 
 int BidDetailStore::SetAmountsAt(qint64 rowid, const std::array<double, 8>& values) {
     if (!amountsByRowid_) amountsByRowid_ = std::make_unique<Update>(db_, kMPrice, true);
-    return Checked(
-        db_, InRange(values.data(), 8), [&] { return RowidScope(rowid); },
-        [&] { return Run(*amountsByRowid_, rowid, {}, values.data()); });
+    return Run(*amountsByRowid_, rowid, {}, values.data());
 }
 
 int BidDetailStore::SetItemAmountsAt(qint64 rowid, double totalPrice, const std::array<double, 4>& costs) {
     if (!itemByRowid_) itemByRowid_ = std::make_unique<Update>(db_, kTPrice, true);
     const double values[5] = {totalPrice, costs[0], costs[1], costs[2], costs[3]};
-    return Checked(
-        db_, InRange(values, 5), [&] { return RowidScope(rowid); },
-        [&] { return Run(*itemByRowid_, rowid, {}, values); });
+    return Run(*itemByRowid_, rowid, {}, values);
 }
 
 int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
@@ -118,8 +95,7 @@ int BidDetailStore::SetSundryCost(qint64 part, qint64 detail, double tCost) {
     q.SetParam(QStringLiteral("p_TCost"), tCost);
     q.SetParam(kPart, part);
     q.SetParam(kDetail, detail);
-    return Checked(
-        db_, InAmountRange(tCost), [&] { return KeyScope(part, detail); }, [&] { return q.ExecSQL(); });
+    return RangeChecked(q, kTblBidDetail, {part, detail});
 }
 
 int BidDetailStore::SetSundryMemo(qint64 part, qint64 detail, const QString& memo) {

@@ -5,16 +5,25 @@
 #include "data/u_SysLib.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace tv::data {
 
 namespace {
+
+// The rows of one table that a check reads: an SQL condition on its columns with its parameters,
+// bound by name (every row when the condition is empty).
+struct RowScope {
+    QString where;
+    QVariantMap params;
+};
 
 // How a fault names a row of a table: its label, key columns and name column.
 struct RowNaming {
@@ -237,6 +246,23 @@ void VisitDuplicateKeys(tv::db::Query& q, const RowFaultVisitor& visit) {
     q.Close();
 }
 
+// The first faulty row of `table` (one of kNamings) that `scope` selects, in BidRowsFault's words;
+// an empty text when there is none.
+RowFault TableRowFault(tv::db::Connection& db, const char* table, const RowScope& scope) {
+    const RowNaming* n = NamingOf(QLatin1String(table));
+    if (!n) return {};
+    tv::db::Query q(db);
+    RowFault fault;
+    VisitTableFaults(
+        q, *n,
+        [&fault](const RowFault& f) {
+            fault = f;
+            return false;
+        },
+        scope);
+    return fault;
+}
+
 }  // namespace
 
 QSet<QString> ColumnsOf(tv::db::Query& q, const QString& table) {
@@ -253,25 +279,6 @@ QString RowNameText(const QString& table, const QStringList& keys, const QString
     const RowNaming* n = NamingOf(table);
     if (!n) return table;
     return RowText(*n, keys.mid(0, qsizetype(n->keys.size())), name);
-}
-
-RowFault TableRowFault(tv::db::Connection& db, const char* table, const RowScope& scope) {
-    const RowNaming* n = NamingOf(QLatin1String(table));
-    if (!n) return {};
-    tv::db::Query q(db);
-    RowFault fault;
-    VisitTableFaults(
-        q, *n,
-        [&fault](const RowFault& f) {
-            fault = f;
-            return false;
-        },
-        scope);
-    return fault;
-}
-
-QString TableRowsFault(tv::db::Connection& db, const char* table, const RowScope& scope) {
-    return TableRowFault(db, table, scope).text;
 }
 
 RangeFault::RangeFault(const QString& lead, const QString& fault)
@@ -306,6 +313,94 @@ QString BidRowsFault(tv::db::Connection& db) {
     }
     VisitDuplicateKeys(q, first);
     return fault;
+}
+
+const std::vector<CheckedTable>& CheckedTables() {
+    static const std::vector<CheckedTable> tables = [] {
+        std::vector<CheckedTable> all;
+        for (const RowNaming& n : kNamings) {
+            CheckedTable t{QLatin1String(n.table), {}};
+            for (const ColumnDef& c : BidTableColumns(t.name))
+                if (c.type == ColumnType::Real) t.numbers << QLatin1String(c.name);
+            all.push_back(std::move(t));
+        }
+        return all;
+    }();
+    return tables;
+}
+
+WrittenRow::WrittenRow(std::initializer_list<QVariant> keys) {
+    for (const QVariant& k : keys)
+        if (count_ < int(keys_.size())) keys_[size_t(count_++)] = k;
+}
+
+WrittenRow WrittenRow::Rowid(qint64 rowid) {
+    WrittenRow row;
+    row.keys_[0] = rowid;
+    row.count_ = 1;
+    row.rowid_ = true;
+    return row;
+}
+
+namespace {
+
+// The first number bound to `q` that lies out of the range of amounts; null when there is none.
+std::optional<double> NumberOutOfRange(const tv::db::Query& q) {
+    for (int k = 0; k < q.ParamCount(); ++k) {
+        const QVariant& v = q.ParamAt(k);
+        switch (v.typeId()) {
+            case QMetaType::Double:
+            case QMetaType::Float:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                if (!InAmountRange(v.toDouble())) return v.toDouble();
+                break;
+            default:
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RangeChecked(tv::db::Query& q, const char* table, const WrittenRow& row) {
+    const std::optional<double> outside = NumberOutOfRange(q);
+    if (!outside) return q.ExecSQL();
+    RowScope scope;
+    QStringList keys;
+    const RowNaming* n = NamingOf(QLatin1String(table));
+    if (row.rowid_) {
+        scope = RowScope{QStringLiteral("rowid = :p_WrittenRowid"), {{QStringLiteral("p_WrittenRowid"), row.keys_[0]}}};
+    } else if (n) {
+        QStringList where;
+        auto key = n->keys.begin();
+        for (int k = 0; k < row.count_ && key != n->keys.end(); ++k, ++key) {
+            const QString param = QStringLiteral("p_WrittenKey%1").arg(k);
+            where << QLatin1String(*key) + QStringLiteral(" = :") + param;
+            scope.params.insert(param, row.keys_[size_t(k)]);
+            keys << row.keys_[size_t(k)].toString();
+        }
+        scope.where = where.join(QStringLiteral(" AND "));
+    }
+    RowFault fault;
+    {
+        tv::db::Transaction probe(q.DbConnection(), tv::db::Transaction::Nesting::Savepoint);
+        q.ExecSQL();
+        if (n && !scope.where.isEmpty()) fault = TableRowFault(q.DbConnection(), table, scope);
+    }
+    if (!fault.text.isEmpty()) throw RangeFault({}, fault);
+    // What the opening cannot see, such as NaN (stored as NULL), is named with the row written.
+    const QString value =
+        std::isnan(*outside) ? QStringLiteral("숫자가 아닌 값") : QStringLiteral("값 ") + NumberText(*outside);
+    fault.keys = keys;
+    fault.text = RowNameText(QLatin1String(table), keys, QString()) +
+                 QStringLiteral(": %1은(는) 범위를 벗어납니다. ").arg(value) + AmountRangeText();
+    throw RangeFault({}, fault);
 }
 
 }  // namespace tv::data

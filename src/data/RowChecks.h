@@ -3,14 +3,15 @@
 // amounts word their refusals through them, and roads that take rows over from another bid leave
 // out the rows they find.
 #include "data/RuleError.h"
-#include "data/u_SysLib.h"
-#include "platform/db/Transaction.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include <QVariant>
+#include <array>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace tv::db {
 class Connection;
@@ -45,27 +46,13 @@ void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFault
 // Throws tv::db::DbError.
 QString BidRowsFault(tv::db::Connection& db);
 
-// The rows of one table that a check reads: an SQL condition on its columns with its parameters,
-// bound by name (every row when the condition is empty).
-struct RowScope {
-    QString where;
-    QVariantMap params;
-};
-
-// The first faulty row of `table` (one of the tables BidRowsFault reads) that `scope` selects,
-// in BidRowsFault's words; an empty text when there is none. Roads that write figures run it on
-// the rows they wrote, so that nothing they store is refused on opening. Throws tv::db::DbError.
-RowFault TableRowFault(tv::db::Connection& db, const char* table, const RowScope& scope = {});
-// TableRowFault's text.
-QString TableRowsFault(tv::db::Connection& db, const char* table, const RowScope& scope = {});
-
 // A row of `table` named as a fault names it: "입찰내역(Bid_Detail) 부분코드 1, 상세코드 300
 // 「거푸집」" (without a name when `name` is null).
 QString RowNameText(const QString& table, const QStringList& keys, const QString& name);
 
 // A write refused because it would store a figure out of the range of amounts: the text is the
-// road's lead and the row's fault (TableRowsFault's words) beneath it, Keys() the row's keys
-// when they are known; nothing was written.
+// road's lead and the row's fault (BidRowsFault's words) beneath it, Keys() the row's keys when
+// they are known; nothing was written.
 class RangeFault : public RuleError {
 public:
     RangeFault(const QString& lead, const QString& fault);
@@ -79,23 +66,39 @@ private:
     QStringList keys_;
 };
 
-// The range rule of every store of amounts (Bid_Detail, Alternative_Detail, Incidental_Detail):
-// runs `write` when `inRange` (each value it stores passes InAmountRange); otherwise refuses it
-// with a RangeFault naming the row `row()` of `table` as the opening's check would (the write is
-// made in a savepoint only to word that fault, then taken back), and nothing is written. Only a
-// refusal makes the row's scope: made for every write, its map would cost a whole-bid
-// recalculation several percent.
-template <typename Row, typename Write>
-auto RangeChecked(tv::db::Connection& db, bool inRange, const char* table, Row row, Write write) -> decltype(write()) {
-    if (inRange) return write();
-    RowFault fault;
-    {
-        tv::db::Transaction probe(db, tv::db::Transaction::Nesting::Savepoint);
-        write();
-        fault = TableRowFault(db, table, row());
-    }
-    if (fault.text.isEmpty()) throw RangeFault({}, AmountRangeText());
-    throw RangeFault({}, fault);
-}
+// A table the opening checks, with the number columns it checks there (the Real columns of its
+// schema).
+struct CheckedTable {
+    QString name;
+    QStringList numbers;
+};
+
+// The tables the opening checks, in the order it reads them: the one list that the range rule of
+// writes and the census of writers follow.
+const std::vector<CheckedTable>& CheckedTables();
+
+// The row a checked write stores, as a refusal names it: the values of the leading key columns
+// of its table, in the order the opening names the table's rows (Bid_Detail: BP_Cd, BD_DetailCd;
+// Incidental_Master: IM_Cd), or its rowid. Fewer values than keys (Bid_DanGa: BR_No) name the
+// rows that share them.
+class WrittenRow {
+public:
+    WrittenRow(std::initializer_list<QVariant> keys);
+    static WrittenRow Rowid(qint64 rowid);
+
+private:
+    friend int RangeChecked(tv::db::Query& q, const char* table, const WrittenRow& row);
+    WrittenRow() = default;
+    std::array<QVariant, 2> keys_;
+    int count_ = 0;
+    bool rowid_ = false;
+};
+
+// The range rule of every statement that writes into a table the opening checks (CheckedTables):
+// runs `q`, its parameters bound, when every number bound to it passes InAmountRange, with no
+// further query; otherwise refuses it with a RangeFault naming `row` of `table` and the figure as
+// the opening's check words them (the statement runs in a savepoint only to word that fault, and
+// is taken back), and nothing is written. Answers the rows changed; throws tv::db::DbError.
+int RangeChecked(tv::db::Query& q, const char* table, const WrittenRow& row);
 
 }  // namespace tv::data

@@ -2,6 +2,7 @@
 #include "BillWindowFixture.h"
 #include "MessageCapture.h"
 #include "bill/ProofPrompts.h"
+#include "data/RowChecks.h"
 #include "data/SchemaCheck.h"
 #include "data/TemplateLib.h"
 #include "data/reason/ProofDb.h"
@@ -230,6 +231,35 @@ TEST_F(ProofFixture, FileOfTheBidReplacesTheCopies) {
     EXPECT_EQ(Rows(bid->dm.ADOConn, kPapers), QStringList{"9|1|200|1|파일 사유||"});
     EXPECT_EQ(Rows(bid->dm.ADOConn, kDanGa), QStringList{"9|1|파일 단가|0|0|0|5"});
     EXPECT_EQ(Rows(bid->dm.ADOConn2, "SELECT CoRegNo FROM Bid_BasicInfo"), QStringList{"1234567890"});
+    bid->dm.ADOConn2.Close();
+}
+
+// A row of the file that the bid's opening would refuse is not carried into the bid: the warning
+// names its paper and row, the sound rows are carried, and the file keeps every row.
+TEST_F(ProofFixture, RowsOutOfRangeStayInTheFileAndAreNamed) {
+    Open("6.5");
+    WriteForeignProof(pbd, "2603417-00", 1);
+    {
+        tv::db::Connection c;
+        c.Open(pbd);
+        c.ExecScript(
+            "INSERT INTO Bid_DanGa (BR_No, BDG_No, BDG_Detail, BDG_MCost, BDG_LCost, BDG_TCost) "
+            "VALUES (9, 2, 'edge', 450000000000000, 460000000000000, 910000000000000)");
+        c.Close();
+    }
+    EXPECT_EQ(Prepare(), ProofReady::Ready);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Warning);
+    EXPECT_TRUE(boxes.shown[0].text.contains(
+        QStringLiteral("Bid_DanGa 사유서번호 9, 단가산출코드 2 「edge」: 합계 값 910000000000000은(는) 범위를 "
+                       "벗어납니다. ") +
+        AmountRangeText()))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("사유서 파일은 그대로 두었습니다")));
+    EXPECT_EQ(Rows(bid->dm.ADOConn, kDanGa), QStringList{"9|1|파일 단가|0|0|0|5"});
+    EXPECT_EQ(Rows(bid->dm.ADOConn2, kDanGa),
+              (QStringList{"9|1|파일 단가|0|0|0|5", "9|2|edge|450000000000000|460000000000000|0|910000000000000"}));
+    EXPECT_EQ(tv::data::BidRowsFault(bid->dm.ADOConn), QString());
     bid->dm.ADOConn2.Close();
 }
 

@@ -16,25 +16,8 @@ namespace tv::altinci {
 
 using tv::db::Query;
 
-namespace {
-
-bool InRange(std::initializer_list<double> values) {
-    for (const double v : values)
-        if (!InAmountRange(v)) return false;
-    return true;
-}
-
-// The range rule on the row (AM_Cd, AD_DetailCd) that `write` stores.
-template <typename Write>
-int Checked(tv::db::Connection& db, bool inRange, qint64 amCd, qint64 detailCd, Write write) {
-    const auto row = [&] {
-        return tv::data::RowScope{QStringLiteral("AM_Cd = :p_AM_Cd AND AD_DetailCd = :p_AD_DetailCd"),
-                                  {{QStringLiteral("p_AM_Cd"), amCd}, {QStringLiteral("p_AD_DetailCd"), detailCd}}};
-    };
-    return tv::data::RangeChecked(db, inRange, tv::data::kTblAlternativeDetail, row, write);
-}
-
-}  // namespace
+using tv::data::kTblAlternativeDetail;
+using tv::data::RangeChecked;
 
 void AlterDetailStore::Insert(const std::vector<AlterDetailRow>& rows) {
     Query q(db_);
@@ -65,9 +48,7 @@ void AlterDetailStore::Insert(const std::vector<AlterDetailRow>& rows) {
         q.SetParam(QStringLiteral("p_ECost"), r.eCost);
         q.SetParam(QStringLiteral("p_TCost"), r.tCost);
         q.SetParam(QStringLiteral("p_Memo"), r.memo);
-        Checked(db_,
-                InRange({r.sumPQty, r.qty, r.mPrice, r.lPrice, r.ePrice, r.tPrice, r.mCost, r.lCost, r.eCost, r.tCost}),
-                r.amCd, r.detailCd, [&] { return q.ExecSQL(); });
+        RangeChecked(q, kTblAlternativeDetail, {r.amCd, r.detailCd});
     }
 }
 
@@ -85,7 +66,7 @@ void AlterDetailStore::InsertSundryRows(qint64 amCd, const std::vector<AlterDeta
         q.SetParam(QStringLiteral("p_Unit"), r.unit);
         q.SetParam(QStringLiteral("p_SumPQty"), r.sumPQty);
         q.SetParam(QStringLiteral("p_Qty"), r.qty > 0 ? QVariant(r.qty) : QVariant());
-        Checked(db_, InRange({r.sumPQty, r.qty}), amCd, r.detailCd, [&] { return q.ExecSQL(); });
+        RangeChecked(q, kTblAlternativeDetail, {amCd, r.detailCd});
     }
 }
 
@@ -110,8 +91,7 @@ int AlterDetailStore::UpdateSundryRow(const AlterDetailRow& r) {
     q.SetParam(QStringLiteral("p_Memo"), r.memo);
     q.SetParam(QStringLiteral("p_AM_Cd"), r.amCd);
     q.SetParam(QStringLiteral("p_DetailCd"), r.detailCd);
-    return Checked(db_, InRange({r.sumPQty, r.qty, r.mCost, r.lCost, r.eCost, r.tCost}), r.amCd, r.detailCd,
-                   [&] { return q.ExecSQL(); });
+    return RangeChecked(q, kTblAlternativeDetail, {r.amCd, r.detailCd});
 }
 
 int AlterDetailStore::SetCode(qint64 amCd, qint64 from, qint64 to) {
@@ -133,7 +113,7 @@ int AlterDetailStore::SetSundryCost(qint64 amCd, qint64 detailCd, double tCost) 
     q.SetParam(QStringLiteral("p_TCost"), tCost);
     q.SetParam(QStringLiteral("p_BP_Cd"), amCd);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detailCd);
-    return Checked(db_, InRange({tCost}), amCd, detailCd, [&] { return q.ExecSQL(); });
+    return RangeChecked(q, kTblAlternativeDetail, {amCd, detailCd});
 }
 
 int AlterDetailStore::SetSundryMemo(qint64 amCd, qint64 detailCd, const QString& memo) {

@@ -93,18 +93,6 @@ std::optional<InciFacts> InciRow(Tdm_Main& dm, qint64 im, qint64 detail) {
     return f;
 }
 
-// The range rule on the row (IM_Cd, BD_DetailCd) that `write` stores.
-template <typename Write>
-int Checked(Tdm_Main& dm, std::initializer_list<double> values, qint64 im, qint64 detail, Write write) {
-    bool inRange = true;
-    for (const double v : values) inRange = inRange && InAmountRange(v);
-    const auto row = [&] {
-        return tv::data::RowScope{QStringLiteral("IM_Cd = :p_IM_Cd AND BD_DetailCd = :p_BD_DetailCd"),
-                                  {{QStringLiteral("p_IM_Cd"), im}, {QStringLiteral("p_BD_DetailCd"), detail}}};
-    };
-    return tv::data::RangeChecked(dm.ADOConn, inRange, tv::data::kTblIncidentalDetail, row, write);
-}
-
 void StoreRow(Tdm_Main& dm, qint64 im, qint64 detail, long double qty, long double price, long double cost) {
     Query q(dm.ADOConn);
     q.SetSQL(
@@ -115,7 +103,7 @@ void StoreRow(Tdm_Main& dm, qint64 im, qint64 detail, long double qty, long doub
     q.SetParam(QStringLiteral("p_ID_TCost"), double(cost));
     q.SetParam(QStringLiteral("p_IM_Cd"), im);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
-    Checked(dm, {double(qty), double(price), double(cost)}, im, detail, [&] { return q.ExecSQL(); });
+    tv::data::RangeChecked(q, tv::data::kTblIncidentalDetail, {im, detail});
 }
 
 // Adds `delta` to every stored ancestor of a row whose parent is `pCd`; a group's unit price
@@ -143,7 +131,8 @@ void InsertFromBill(Tdm_Main& dm, qint64 bp, qint64 im, qint64 detail, std::opti
     q.SetParam(QStringLiteral("p_Qty"), qty ? QVariant(double(*qty)) : QVariant());
     q.SetParam(QStringLiteral("p_BP_Cd"), bp);
     q.SetParam(QStringLiteral("p_BD_DetailCd"), detail);
-    if (q.ExecSQL() != 1) throw IncidentalError(QStringLiteral("입찰내역에 없는 행입니다: %1").arg(detail));
+    if (tv::data::RangeChecked(q, tv::data::kTblIncidentalDetail, {im, detail}) != 1)
+        throw IncidentalError(QStringLiteral("입찰내역에 없는 행입니다: %1").arg(detail));
 }
 
 void DeleteRow(Tdm_Main& dm, qint64 im, qint64 detail) {
@@ -351,8 +340,10 @@ void SaveMaster(Tdm_Main& dm, const MasterValues& v) {
     q.SetParam(QStringLiteral("p_IM_Remark"), v.remark);
     q.SetParam(QStringLiteral("p_IM_Memo"), v.memo);
     q.SetParam(QStringLiteral("p_BP_Cd"), Code(v.bpCd));
-    q.SetParam(QStringLiteral("p_IM_Cd"), Code(v.imCd));
-    if (q.ExecSQL() != 1) throw IncidentalError(QStringLiteral("부대입찰 정보가 없습니다: %1").arg(v.imCd));
+    const qint64 im = Code(v.imCd);
+    q.SetParam(QStringLiteral("p_IM_Cd"), im);
+    if (tv::data::RangeChecked(q, tv::data::kTblIncidentalMaster, {im}) != 1)
+        throw IncidentalError(QStringLiteral("부대입찰 정보가 없습니다: %1").arg(v.imCd));
 }
 
 bool HasNonSundryRows(Tdm_Main& dm, const QString& imCd) {
@@ -538,7 +529,7 @@ void RecomputeGroupSums(Tdm_Main& dm, const QString& imCd) {
         q.SetParam(QStringLiteral("p_Cost"), double(n.cost));
         q.SetParam(QStringLiteral("p_IM_Cd"), im);
         q.SetParam(QStringLiteral("p_BD_DetailCd"), n.code);
-        Checked(dm, {double(n.cost)}, im, n.code, [&] { return q.ExecSQL(); });
+        tv::data::RangeChecked(q, tv::data::kTblIncidentalDetail, {im, n.code});
     }
 }
 
@@ -609,7 +600,7 @@ void ImportedRowWriter::Write(qint64 im, qint64 detailCd, const Values& v) {
     up.SetParam(QStringLiteral("p_ID_Memo"), v.memo);
     up.SetParam(QStringLiteral("p_IM_Cd"), im);
     up.SetParam(QStringLiteral("p_BD_DetailCd"), detailCd);
-    Checked(dm_, {v.qty, v.tPrice, v.tCost}, im, detailCd, [&] { return up.ExecSQL(); });
+    tv::data::RangeChecked(up, tv::data::kTblIncidentalDetail, {im, detailCd});
 }
 
 void ImportedRowWriter::RemoveEmptied(qint64 im, const std::vector<Emptied>& emptied) {

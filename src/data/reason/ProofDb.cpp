@@ -2,6 +2,7 @@
 
 #include "data/BidPasswords.h"
 #include "data/OpenBid.h"
+#include "data/RowChecks.h"
 #include "data/SchemaCheck.h"
 #include "data/reason/ReasonError.h"
 #include "platform/db/DbError.h"
@@ -47,22 +48,38 @@ QString InsertSql(const char* table, const CopyColumn (&columns)[N]) {
         .arg(QLatin1String(table), names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
 }
 
-// Inserts every row of `table` read through `from` into the same table through `to`.
+// Inserts every row of `table` read through `from` into the same table through `to`, each under
+// the range rule; a row it refuses is left out, and its fault answered.
 template <size_t N>
-int CopyRows(Query& from, Query& to, const char* table, const CopyColumn (&columns)[N]) {
+QStringList CopyRows(Query& from, Query& to, const char* table, const CopyColumn (&columns)[N]) {
     from.SetSQL(QStringLiteral(" Select * from %1 ").arg(QLatin1String(table)));
     from.Open();
     to.SetSQL(InsertSql(table, columns));
-    int n = 0;
-    for (; !from.Eof(); from.Next(), ++n) {
+    QStringList refused;
+    for (; !from.Eof(); from.Next()) {
         for (const CopyColumn& c : columns) {
             const tv::db::Field f = from.FieldByName(QLatin1String(c.name));
             to.SetParam(QLatin1String(c.name), c.number ? QVariant(f.AsCurrency()) : QVariant(f.AsString()));
         }
-        to.ExecSQL();
+        try {
+            tv::data::RangeChecked(to, table, {from.FieldByName(QStringLiteral("BR_No")).AsInteger()});
+        } catch (const tv::data::RangeFault& e) {
+            refused << e.Fault();
+        }
     }
     from.Close();
-    return n;
+    return refused;
+}
+
+// The notice of the proof database's rows that the bid database did not take.
+QString LeftOutText(const QStringList& faults) {
+    constexpr int kShown = 10;
+    QString text = QStringLiteral(
+        "사유서 파일의 다음 행은 금액이 범위를 벗어나 입찰 파일로 옮기지 않았습니다. "
+        "사유서 파일은 그대로 두었습니다. 사유서에서 금액을 고쳐 주십시오.");
+    for (int k = 0; k < faults.size() && k < kShown; ++k) text += u'\r' + faults[k];
+    if (faults.size() > kShown) text += u'\r' + QStringLiteral("외 %1행").arg(faults.size() - kShown);
+    return text;
 }
 
 // The user's hourglass for one scope.
@@ -236,6 +253,7 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
         proof.SetParam(QStringLiteral("EmCd"), emCd);
         proof.SetParam(QStringLiteral("CoRegNo"), bid.CoRegNo);
         proof.ExecSQL();
+        // The bid's rows passed its opening: the range rule leaves none out.
         CopyRows(dm.ADOQry_Main, proof, "Bid_ReasonPaper", kReasonPaperColumns);
         CopyRows(dm.ADOQry_Main, proof, "Bid_DanGa", kDanGaColumns);
         transaction.Commit();
@@ -247,16 +265,17 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
     }
 }
 
-void RebuildBidCopies(Tdm_Main& dm) {
+QStringList RebuildBidCopies(Tdm_Main& dm) {
     tv::db::Transaction transaction(dm.ADOConn);
     Query& bid = dm.ADOQry_Main;
     bid.SetSQL(QStringLiteral(" Delete from Bid_ReasonPaper "));
     bid.ExecSQL();
-    CopyRows(dm.AdQry_Proof, bid, "Bid_ReasonPaper", kReasonPaperColumns);
+    QStringList refused = CopyRows(dm.AdQry_Proof, bid, "Bid_ReasonPaper", kReasonPaperColumns);
     bid.SetSQL(QStringLiteral(" Delete from Bid_DanGa "));
     bid.ExecSQL();
-    CopyRows(dm.AdQry_Proof, bid, "Bid_DanGa", kDanGaColumns);
+    refused += CopyRows(dm.AdQry_Proof, bid, "Bid_DanGa", kDanGaColumns);
     transaction.Commit();
+    return refused;
 }
 
 namespace {
@@ -326,8 +345,12 @@ ProofReady PrepareUnchecked(OpenBid& open, const QString& templateName, const Pr
             return recreate();
         }
         if (ProofBelongsToBid(constCd, emCd, bid)) {
-            const BusyScope busy(user);
-            RebuildBidCopies(dm);
+            QStringList refused;
+            {
+                const BusyScope busy(user);
+                refused = RebuildBidCopies(dm);
+            }
+            if (!refused.isEmpty() && user.warn) user.warn(LeftOutText(refused));
             return ProofReady::Ready;
         }
         // Another bid's file: it is left as it is unless the user agrees to replace it.

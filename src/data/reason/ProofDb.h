@@ -12,6 +12,7 @@
 #include "data/TemplateLib.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class OpenBid;
@@ -36,9 +37,11 @@ bool CreateProofFile(Tdm_Main& dm, const TBid_Info& bid, const QString& template
                      TemplateTarget target);
 
 // Replaces the bid database's Bid_ReasonPaper and Bid_DanGa rows by the proof database's (on
-// dm.ADOConn2), in one transaction on the bid database. A failure rolls back, leaving the old
-// copies whole, and throws tv::db::DbError.
-void RebuildBidCopies(Tdm_Main& dm);
+// dm.ADOConn2), in one transaction on the bid database. A row that the range rule refuses (one
+// the bid's opening would refuse) is left out; answers their faults, and the proof database
+// keeps them as they are. A failure rolls back, leaving the old copies whole, and throws
+// tv::db::DbError.
+QStringList RebuildBidCopies(Tdm_Main& dm);
 
 enum class ProofReady {
     Ready,     // ADOConn2 connected, the bid's ProofFilePath set: the editor may open
@@ -63,7 +66,8 @@ struct ProofUserHooks {
 // next use starts over. A file that is busy, write-protected or cannot be read is left alone: the
 // user is told which and may try again (No declines). A file that opens but is no proof database
 // (no readable Bid_BasicInfo included), or another bid's, is offered for re-creation; the new
-// file takes its place and the old one is kept beside it under a new name, never deleted.
+// file takes its place and the old one is kept beside it under a new name, never deleted. Rows
+// of the proof database left out of the bid's copies (RebuildBidCopies) are named in a warning.
 ProofReady PrepareProofDatabase(OpenBid& bid, const QString& templateName, const ProofUserHooks& user);
 
 }  // namespace tv::reason

@@ -1,6 +1,8 @@
 #include "data/reason/ReasonStore.h"
 
+#include "data/BidSchema.h"
 #include "data/ErrorText.h"
+#include "data/RowChecks.h"
 #include "data/reason/ProofDb.h"
 #include "data/u_dm_Main.h"
 #include "platform/db/DbError.h"
@@ -56,7 +58,9 @@ void MirrorWrite(Tdm_Main& dm, const std::function<void()>& work) {
         bid->Commit();
     } catch (const tv::db::DbError&) {
         // The change stands in the proof database, the master: the bid database's copies are
-        // made again from it; when that fails too, the user is told what stands.
+        // made again from it; when that fails too, the user is told what stands. Rows the copy
+        // leaves out were named when the proof database was connected, and this change wrote
+        // none (its own rows passed the range rule).
         bid.reset();
         try {
             tv::reason::RebuildBidCopies(dm);
@@ -251,7 +255,7 @@ void ReasonStore::ReplaceBreakdown(qint64 brNo, const std::vector<DangaRow>& row
                 q.SetParam(QStringLiteral("BDG_ECost"), r.eCost);
                 q.SetParam(QStringLiteral("BDG_TCost"), r.tCost);
                 q.SetParam(QStringLiteral("BDG_BPNo"), r.bpNo);
-                q.ExecSQL();
+                tv::data::RangeChecked(q, tv::data::kTblBidDanGa, {brNo});
             }
         }
     });

@@ -128,7 +128,8 @@ public:
 
     std::vector<StoredDangaRow> Breakdown(qint64 brNo) const { return read_.Breakdown(brNo); }
     // Replaces the paper's breakdown by `rows` with the keys step, 2 × step, ...
-    // (10 for a save of the grid, 100 for an import).
+    // (10 for a save of the grid, 100 for an import). A figure out of the range of amounts is
+    // refused (tv::data::RangeFault, naming the row), and neither database changes.
     void ReplaceBreakdown(qint64 brNo, const std::vector<DangaRow>& rows, double step);
 
     std::vector<ProofChoice> LinkedProofs(qint64 brNo) const { return read_.LinkedProofs(brNo); }

@@ -64,6 +64,10 @@ public:
     int ParamIndex(const QString& name) const;
     // Binds the parameter at a position answered by ParamIndex, as SetParam would by name.
     void SetParamAt(int index, const QVariant& value);
+    // The parameters of the SQL text by position and the value set for each (invalid while unset).
+    int ParamCount() const { return int(params_.size()); }
+    const QVariant& ParamAt(int index) const { return params_[size_t(index)]; }
+    Connection& DbConnection() const { return conn_; }
 
     // Runs the one statement of the SQL text and keeps its rows; positions on the first row.
     void Open();
