@@ -863,6 +863,11 @@ TEST_F(MergeFixture, ManyRowsLeftOutAreThoseOfTheRowByRowSave) {
             EXPECT_GE(count, 100);
         else
             EXPECT_EQ(count, c.leftOut);
+        // The box names the first sums and rows, and how many more there are.
+        const QString text = tv::bill::MergeRefusedText(refused);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("가져온 단가 중 %1개 행은").arg(count))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\n… 외 합계 %1개의 ").arg(refused.size() - 5)));
+        EXPECT_LE(text.count(u'\n'), 50);
         // Left out, a row keeps its changed mark and the open bid's prices; the others are saved.
         for (size_t i = 0; i < rows.size(); ++i) {
             if (!before[i].changed) continue;

@@ -585,8 +585,21 @@ QString MergeRefusedText(const std::vector<MergeRefusal>& refused) {
                        "가져온 단가 중 %1개 행은 합한 금액이 범위를 벗어나게 하므로 저장하지 않았습니다. "
                        "나머지 행은 저장했습니다.")
                        .arg(count);
-    for (const MergeRefusal& r : refused)
-        text += QStringLiteral("\n\n") + r.fault + QStringLiteral("\n이 금액을 만드는 행:\n") + r.rows.join(u'\n');
+    // As many as a box shows: the first sums, each with its first rows.
+    constexpr qsizetype kShown = MergeSource::kLeftOutShown;
+    int more = 0;
+    for (size_t k = 0; k < refused.size(); ++k) {
+        const MergeRefusal& r = refused[k];
+        if (k >= size_t(kShown)) {
+            more += int(r.rows.size());
+            continue;
+        }
+        text += QStringLiteral("\n\n") + r.fault + QStringLiteral("\n이 금액을 만드는 행:\n") +
+                r.rows.first(std::min(r.rows.size(), kShown)).join(u'\n');
+        if (r.rows.size() > kShown) text += QStringLiteral("\n… 외 %1개 행").arg(r.rows.size() - kShown);
+    }
+    if (more > 0)
+        text += QStringLiteral("\n\n… 외 합계 %1개의 %2개 행").arg(qsizetype(refused.size()) - kShown).arg(more);
     return text;
 }
 

@@ -122,7 +122,8 @@ struct MergeRefusal {
     QString fault;
     QStringList rows;
 };
-// Says how many rows were left out and that the rest was saved, then each sum with its rows.
+// Says how many rows were left out and that the rest was saved, then the first sums
+// (MergeSource::kLeftOutShown) each with its first rows, and how many more there are.
 QString MergeRefusedText(const std::vector<MergeRefusal>& refused);
 
 // The whole-bid recalculation a save runs after its writes, in its transaction.
