@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <bit>
 
 using tv::bill::MergeGeneration;
@@ -446,14 +447,35 @@ void Tfrm_MergeBid::sbtn_UpdatePriceClick() {
 
 // The rows and the whole-bid recalculation of what they make, in one transaction; the rows whose
 // sums would leave the range of amounts are left out and named. Not saved, the copied prices stay
-// on screen for another try.
+// on screen for another try. The gauge goes over the rows the search for those rows reads, then
+// over the recalculation's.
 void Tfrm_MergeBid::sbtn_SaveClick() {
     std::vector<tv::bill::MergeRefusal> refused;
     const bool saved = command_.Write([&] {
         const WaitCursor wait;
         refused.clear();
-        tv::bill::SaveMergedRows(
-            bid_.dm.ADOConn, openRows_, [this] { bid_.RecalcAll(WindowRecalcReport(this, {})); }, &refused);
+        ProgressGuard progress(this, QStringLiteral("병합한 단가 저장"));
+        const qint64 searched = qint64(openRows_.size());
+        const qint64 total = searched + bid_.dm.RecalcRowCount();
+        qint64 done = 0;
+        progress->SetMaximum(100);
+        progress->SetProgress(0);
+        progress->SetMessage(QStringLiteral("범위를 벗어나는 합계를 찾는 중."));
+        progress.PumpNow();
+        const auto step = [&](qint64 last) {
+            done = std::min(done + 1, last);
+            progress->SetProgress(int(done * 100 / std::max<qint64>(total, 1)));
+            progress.Pump();
+        };
+        tv::bill::MergeRecalc recalc;
+        recalc.splitPrices = bid_.SplitPrices();
+        recalc.step = [&] { step(searched); };
+        recalc.run = [&] {
+            done = searched;
+            progress->SetMessage(QStringLiteral("자동 계산 수행중."));
+            bid_.RecalcAll(WindowRecalcReport(this, [&] { step(total); }));
+        };
+        tv::bill::SaveMergedRows(bid_.dm.ADOConn, openRows_, recalc, &refused);
     });
     if (saved && !refused.empty())
         tv::shell::ShowMessage(

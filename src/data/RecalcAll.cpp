@@ -9,6 +9,7 @@
 // consistent bid is read and nothing is written.
 #include "data/BidDetailStore.h"
 #include "data/BillRow.h"
+#include "data/RecalcRows.h"
 #include "data/RowChecks.h"
 #include "data/u_SysLib.h"
 #include "data/u_dm_Main.h"
@@ -23,11 +24,9 @@
 #include <optional>
 #include <vector>
 
-using tv::data::IsGroupClass;
-using tv::data::IsItemClass;
-using tv::data::IsPricedItemKind;
-using tv::data::IsRolledUpGroupKind;
-using tv::data::IsSundryKind;
+using tv::data::LevelSums;
+using tv::data::RecalcRole;
+using tv::data::RecalcRow;
 
 namespace {
 
@@ -38,54 +37,6 @@ const QString kRowsSql = QStringLiteral(
     "BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice, BD_SumPQty, BD_Level, BD_QTY%1 "
     "FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd ORDER BY BD_DetailCd DESC");
 const QString kCountSql = QStringLiteral("SELECT COUNT(*) FROM Bid_Detail WHERE BP_Cd = :p_BP_Cd");
-// The eight running sums of one level.
-struct LevelSums {
-    long double price[4] = {0, 0, 0, 0};  // material, labour, expense, total unit price
-    long double cost[4] = {0, 0, 0, 0};   // material, labour, expense, total cost
-};
-
-// What the run does with a row, by its kind and class.
-enum class RowRole : quint8 {
-    Untouched,  // sundry-expense rows and rows of other classes
-    Item,       // a priced item row
-    RolledUp,   // a group whose children's sums it takes
-    Group,      // a group that is not rolled up (PS, government-supplied, ...)
-};
-
-// `cls` upper-cased.
-RowRole RoleOf(const QString& kind, const QString& cls) {
-    const bool item = IsItemClass(cls) && IsPricedItemKind(kind);
-    const bool group = IsGroupClass(cls);
-    if (IsSundryKind(kind) || (!item && !group)) return RowRole::Untouched;
-    if (item) return RowRole::Item;
-    return IsRolledUpGroupKind(kind) ? RowRole::RolledUp : RowRole::Group;
-}
-
-// One bill row as the recalculation reads it: the key, its role, level, quantity and the eight
-// amounts; `stored` marks the amounts held as numbers (not NULL or text). Only what the run
-// needs, so that a part's rows take little memory.
-struct DetailRow {
-    QVariant detailKey;           // BD_DetailCd bound back as read
-    std::optional<qint64> rowid;  // the row's rowid when it is written by it
-    RowRole role = RowRole::Untouched;
-    qint64 level = 0;
-    double qty = 0;
-    std::array<double, tv::data::kAmountColumnCount> values{};  // in kAmountColumns order
-    std::bitset<tv::data::kAmountColumnCount> stored;
-};
-
-// The row's code as a report names it.
-QString DetailText(const DetailRow& row) {
-    static const QString name;
-    return tv::db::Field(&row.detailKey, &name).AsString();
-}
-
-// Whether the row already holds `want` in the amount columns from `first` on.
-bool Holds(const DetailRow& row, int first, const double* want) {
-    for (int k = first; k < tv::data::kAmountColumnCount; ++k)
-        if (!row.stored[size_t(k)] || row.values[size_t(k)] != want[k - first]) return false;
-    return true;
-}
 
 // The amount as read: a number, or nothing (NULL, text) that a write would replace.
 bool ReadAmount(const tv::db::Field& f, double& value) {
@@ -93,9 +44,16 @@ bool ReadAmount(const tv::db::Field& f, double& value) {
     return f.IsNumber();
 }
 
-// Whether the rows of Bid_Detail can be written by their rowid: the table has one, and no
-// column of that name hides it.
-bool RowsHaveRowid(tv::db::Query& q) {
+}  // namespace
+
+namespace tv::data {
+
+QString RecalcRowText(const RecalcRow& row) {
+    static const QString name;
+    return tv::db::Field(&row.detailKey, &name).AsString();
+}
+
+bool RecalcRowsHaveRowid(tv::db::Query& q) {
     q.Close();
     q.SetSQL(
         QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Bid_Detail') "
@@ -114,9 +72,7 @@ bool RowsHaveRowid(tv::db::Query& q) {
     }
 }
 
-// Reads the rows of a part into `rows`, whose room is kept from part to part; with `byRowid`
-// each row with a key also gets its rowid.
-void ReadPartRows(tv::db::Query& q, qint64 partCd, bool byRowid, std::vector<DetailRow>& rows) {
+void ReadRecalcRows(tv::db::Query& q, qint64 partCd, bool byRowid, std::vector<RecalcRow>& rows) {
     // Sized first, so that the rows are built in place and never moved as the vector grows.
     rows.clear();
     q.Close();
@@ -130,13 +86,13 @@ void ReadPartRows(tv::db::Query& q, qint64 partCd, bool byRowid, std::vector<Det
     q.OpenForward();
     const int iDetail = 0, iKind = 1, iClass = 2, iLevel = 12, iQty = 13, iRowid = 14;
     // Result columns of the amounts in kAmountColumns order.
-    const int iAmount[tv::data::kAmountColumnCount] = {7, 8, 9, 10, 3, 4, 5, 6};
+    const int iAmount[kAmountColumnCount] = {7, 8, 9, 10, 3, 4, 5, 6};
     rows.reserve(size_t(std::max<qint64>(count, 0)));
     for (; !q.Eof(); q.Next()) {
-        DetailRow r;
+        RecalcRow r;
         r.detailKey = q.FieldByIndex(iDetail).Value();
-        r.role = RoleOf(q.FieldByIndex(iKind).AsString(), q.FieldByIndex(iClass).AsString().toUpper());
-        for (int k = 0; k < tv::data::kAmountColumnCount; ++k)
+        r.role = RecalcRoleOf(q.FieldByIndex(iKind).AsString(), q.FieldByIndex(iClass).AsString().toUpper());
+        for (int k = 0; k < kAmountColumnCount; ++k)
             r.stored[size_t(k)] = ReadAmount(q.FieldByIndex(iAmount[k]), r.values[size_t(k)]);
         r.level = q.FieldByIndex(iLevel).AsInteger();
         r.qty = q.FieldByIndex(iQty).AsFloat();
@@ -146,10 +102,7 @@ void ReadPartRows(tv::db::Query& q, qint64 partCd, bool byRowid, std::vector<Det
     }
 }
 
-// The value written to an amount column: four decimals, as the column keeps amounts.
-double Amount(long double v) { return tv::db::RoundCurrency(double(v)); }
-
-}  // namespace
+}  // namespace tv::data
 
 qint64 Tdm_Main::RecalcRowCount() {
     tv::db::Query q(ADOConn);
@@ -182,21 +135,21 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
     }
 
     tv::data::BidDetailStore& store = Details();
-    const bool byRowid = RowsHaveRowid(q);
+    const bool byRowid = tv::data::RecalcRowsHaveRowid(q);
     // Levels are keys, so a level far out of range costs nothing; a missing level reads as
     // zero sums (a group at the deepest level has no children).
     std::map<qint64, LevelSums> sums;
-    std::vector<DetailRow> rows;
+    std::vector<RecalcRow> rows;
 
     for (const qint64 part : parts) {
         sums.clear();
-        ReadPartRows(q, part, byRowid, rows);
+        tv::data::ReadRecalcRows(q, part, byRowid, rows);
         const QString partText = QString::number(part);
-        const DetailRow* current = nullptr;
+        const RecalcRow* current = nullptr;
 
         // A row that cannot be stored is reported; the run goes on while the transaction holds.
         // A figure out of range ends the run, and nothing of it stays.
-        auto update = [&](const DetailRow& row, auto write) {
+        auto update = [&](const RecalcRow& row, auto write) {
             try {
                 write();
             } catch (const tv::data::RangeFault& e) {
@@ -204,31 +157,25 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                     QStringLiteral("다시 계산한 금액이 범위를 벗어나므로 계산한 값을 하나도 저장하지 않았습니다."), e);
             } catch (const tv::db::DbError&) {
                 if (transactionLost()) throw;
-                report.Error(QStringLiteral("Update Error~!!") + partText + u',' + DetailText(row));
+                report.Error(QStringLiteral("Update Error~!!") + partText + u',' + tv::data::RecalcRowText(row));
             }
         };
 
         try {
-            for (const DetailRow& row : rows) {
+            for (const RecalcRow& row : rows) {
                 current = &row;
                 const qint64 n = row.level;
-                if (row.role == RowRole::Untouched) {
+                if (row.role == RecalcRole::Untouched) {
                     // not touched
                 } else if (n < 1) {
                     // A row above the top level has no place in the sums.
-                    report.Error(QStringLiteral("Error~!!") + partText + u',' + DetailText(row));
-                } else if (row.role == RowRole::Item) {
-                    LevelSums& s = sums[n];
-                    const long double m = row.values[0], l = row.values[1], e = row.values[2];
-                    const std::array<long double, 4> price = {m, l, e, splitPrices ? m + l + e : row.values[3]};
-                    const std::array<long double, 4> cost = tv::data::ItemCosts(row.qty, price, splitPrices);
-                    for (int i = 0; i < 4; ++i) {
-                        s.price[i] += price[i];
-                        s.cost[i] += cost[i];
-                    }
-                    const double values[5] = {Amount(price[3]), Amount(cost[0]), Amount(cost[1]), Amount(cost[2]),
-                                              Amount(cost[3])};
-                    if (!Holds(row, tv::data::kTPrice, values))
+                    report.Error(QStringLiteral("Error~!!") + partText + u',' + tv::data::RecalcRowText(row));
+                } else if (row.role == RecalcRole::Item) {
+                    LevelSums adds;
+                    double values[5];
+                    tv::data::ItemRollUp(row, splitPrices, adds, values);
+                    sums[n].Add(adds);
+                    if (!tv::data::RecalcHolds(row, tv::data::kTPrice, values))
                         update(row, [&] {
                             const std::array<double, 4> costs = {values[1], values[2], values[3], values[4]};
                             if (row.rowid)
@@ -236,21 +183,13 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                             else
                                 store.SetItemAmounts(part, row.detailKey, values[0], costs);
                         });
-                } else if (row.role == RowRole::RolledUp) {
+                } else if (row.role == RecalcRole::RolledUp) {
                     const auto below = sums.find(n + 1);
-                    const LevelSums children = below != sums.end() ? below->second : LevelSums{};
-                    long double cost[4];
-                    for (int i = 0; i < 4; ++i) cost[i] = TruncWon(row.qty * children.cost[i]);
-                    LevelSums& s = sums[n];
-                    for (int i = 0; i < 4; ++i) {
-                        s.price[i] += children.price[i];
-                        s.cost[i] += cost[i];
-                    }
-                    const long double* p = children.price;
-                    const std::array<double, 8> values = {Amount(p[0]),    Amount(p[1]),    Amount(p[2]),
-                                                          Amount(p[3]),    Amount(cost[0]), Amount(cost[1]),
-                                                          Amount(cost[2]), Amount(cost[3])};
-                    if (!Holds(row, tv::data::kMPrice, values.data()))
+                    LevelSums adds;
+                    std::array<double, tv::data::kAmountColumnCount> values;
+                    tv::data::GroupRollUp(row, below != sums.end() ? below->second : LevelSums{}, adds, values);
+                    sums[n].Add(adds);
+                    if (!tv::data::RecalcHolds(row, tv::data::kMPrice, values.data()))
                         update(row, [&] {
                             if (row.rowid)
                                 store.SetAmountsAt(*row.rowid, values);
@@ -267,7 +206,8 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
             }
         } catch (const tv::db::DbError&) {
             if (transactionLost()) throw;
-            report.Error(QStringLiteral("Error~!!") + partText + u',' + (current ? DetailText(*current) : QString()));
+            report.Error(QStringLiteral("Error~!!") + partText + u',' +
+                         (current ? tv::data::RecalcRowText(*current) : QString()));
         }
     }
 

@@ -3,6 +3,7 @@
 #include "DialogCapture.h"
 #include "MessageCapture.h"
 #include "bill/u_frm_MergeBid.h"
+#include "data/BidDetailStore.h"
 #include "data/BidInfo.h"
 #include "data/BidPasswords.h"
 #include "data/ErrorText.h"
@@ -14,6 +15,7 @@
 #include "data/u_dm_Main.h"
 #include "platform/archive/PasswordZip.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "support/BidBuilder.h"
@@ -678,7 +680,7 @@ TEST_F(MergeFixture, SumsOutOfRangeLeaveOutTheRowsThatCarryThem) {
                     return std::array<double, 3>{r.values[0], r.values[1], r.values[2]};
             return std::array<double, 3>{};
         };
-        const auto recalc = [&] { open->RecalcAll(); };
+        const tv::bill::MergeRecalc recalc{.run = [&] { open->RecalcAll(); }, .splitPrices = open->SplitPrices()};
         std::vector<tv::bill::MergeRefusal> refused;
         if (!c.leftOut) {
             try {
@@ -708,6 +710,176 @@ TEST_F(MergeFixture, SumsOutOfRangeLeaveOutTheRowsThatCarryThem) {
         EXPECT_EQ(valuesOf(c.leftOut), (std::array<double, 3>{}));
         EXPECT_EQ(tv::data::BidRowsFault(open.dm.ADOConn), QString());
         EXPECT_TRUE(source.Finish());
+    }
+}
+
+// ---- many rows left out -------------------------------------------------------------------------
+
+// The save as it went before it foresaw the sums: the changed rows written and the whole bid
+// recalculated, and after each refusal all of it again with one row more left out (the row the
+// refused sum is in when changed, else the heaviest changed row below it, the first of equal
+// weight); rolled back. Answers the refusals, or a refusal without rows when no changed row
+// carries one.
+std::vector<tv::bill::MergeRefusal> RowByRowRefusals(tv::test::OpenedBid& open, const std::vector<MergeRow>& rows) {
+    const auto carrier = [&](const std::vector<bool>& out, const QStringList& keys) {
+        if (keys.size() != 2) return -1;
+        QHash<QString, int> at;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].bpCd == keys[0]) at.insert(rows[i].detailCd, int(i));
+        const auto sum = at.constFind(keys[1]);
+        if (sum == at.cend()) return -1;
+        if (rows[size_t(*sum)].changed && !out[size_t(*sum)]) return *sum;
+        int best = -1;
+        long double bestWeight = -1;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const MergeRow& r = rows[i];
+            if (!r.changed || out[i] || r.bpCd != keys[0]) continue;
+            long double times = 1;
+            bool below = false;
+            QString parent = r.pCd;
+            for (size_t step = 0; step < rows.size() && !below; ++step) {
+                if (parent == keys[1]) {
+                    below = true;
+                    break;
+                }
+                const auto p = at.constFind(parent);
+                if (p == at.cend()) break;
+                times *= std::fabs(rows[size_t(*p)].qty);
+                parent = rows[size_t(*p)].pCd;
+            }
+            if (!below) continue;
+            long double weight = 0;
+            for (int k = 0; k < 8; ++k)
+                weight = std::max(weight, std::fabs(r.values[size_t(k)]) * (k >= tv::data::kMCost ? times : 1));
+            if (weight > bestWeight) {
+                best = int(i);
+                bestWeight = weight;
+            }
+        }
+        return best;
+    };
+    tv::data::BidDetailStore store(open.dm.ADOConn);
+    std::vector<bool> out(rows.size(), false);
+    std::vector<tv::bill::MergeRefusal> refusals;
+    std::vector<QStringList> sums;
+    for (;;) {
+        tv::db::Transaction transaction(open.dm.ADOConn);
+        try {
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].changed && !out[i])
+                    store.SetAmounts(rows[i].bpCd.toLongLong(), rows[i].detailCd.toLongLong(), rows[i].values);
+            open->RecalcAll();
+            return refusals;
+        } catch (const tv::data::RangeFault& e) {
+            const int c = carrier(out, e.Keys());
+            if (c < 0) return {{e.Fault(), {}}};
+            out[size_t(c)] = true;
+            const size_t sum = size_t(std::find(sums.begin(), sums.end(), e.Keys()) - sums.begin());
+            if (sum == sums.size()) {
+                sums.push_back(e.Keys());
+                refusals.push_back({e.Fault(), {}});
+            }
+            refusals[sum].rows << tv::data::RowNameText(
+                QStringLiteral("Bid_Detail"), {rows[size_t(c)].bpCd, rows[size_t(c)].detailCd}, rows[size_t(c)].name);
+        }
+    }
+}
+
+// A part of `tops` groups of `middles` groups of `items` items each, every name its own; the
+// middle groups' quantity is `middleQty`.
+tv::test::BidSpec NestedBid(int tops, int middles, int items, int middleQty, const QString& inputType) {
+    tv::test::BidSpec s;
+    s.FileVer(QStringLiteral("6.5"))
+        .InputType(inputType)
+        .Mode(tv::test::PriceMode::AsIssued)
+        .Part(1, QStringLiteral("A"), QStringLiteral("건축공사"));
+    QString text;
+    for (int t = 1; t <= tops; ++t) {
+        text += QStringLiteral("G0 공종%1 | | 식 | 1\n").arg(t);
+        for (int m = 1; m <= middles; ++m) {
+            text += QStringLiteral("  G0 세부%1-%2 | | 식 | %3\n").arg(t).arg(m).arg(middleQty);
+            for (int i = 1; i <= items; ++i)
+                text += QStringLiteral("    S0 항목%1-%2-%3 | 규격 | m2 | %4\n").arg(t).arg(m).arg(i).arg(1 + i % 3);
+        }
+    }
+    s.Rows(text);
+    return s;
+}
+
+// Prices copied into many items whose sums pass the bound at every level of nested groups: the
+// save leaves out the very rows, and names them under the very sums, that leaving out one row at
+// a time and recalculating the whole bid after each would; what it saves opens.
+TEST_F(MergeFixture, ManyRowsLeftOutAreThoseOfTheRowByRowSave) {
+    const struct {
+        const char* name;
+        int middleQty;
+        const char* inputType;
+        // The copied material price of the item in place `i` (0-based) of the part's items;
+        // 0 leaves it uncopied.
+        std::function<double(int i)> price;
+        const char* open;  // run on the open bid first
+        int leftOut;       // -1: hundreds, not counted here; else the count
+    } cases[] = {
+        {"prices of their own", 1, "0", [](int i) { return i % 11 == 5 ? 0.0 : 1e13 * double(1 + (i * 7919) % 23); },
+         "", -1},
+        {"equal prices, ties taken in the rows' order", 2, "0", [](int i) { return i % 9 == 4 ? 0.0 : 7e13; },
+         "UPDATE Bid_Detail SET BD_MPrice = 3e13 WHERE BD_Name LIKE '항목%-%-4'", -1},
+        {"split prices", 1, "1", [](int i) { return 2e13 * double(1 + i % 7); }, "", -1},
+        {"every item of the part", 3, "0", [](int i) { return 3.1e14 + 1e9 * double(i % 5); }, "", 360},
+    };
+    const MergeGeneration g = MergeGeneration::Ver6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tv::test::OpenedBid open{NestedBid(3, 6, 20, c.middleQty, QString::fromUtf8(c.inputType))};
+        open.dm.ADOConn.ExecScript(QString::fromUtf8(c.open));
+        tv::db::Query q(open.dm.ADOConn);
+        std::vector<MergeRow> rows = tv::bill::LoadMergeDetails(q, QStringLiteral("1"), g);
+        int item = 0;
+        for (MergeRow& r : rows) {
+            if (!tv::data::IsItemClass(r.cls)) continue;
+            const double m = c.price(item++);
+            if (m == 0) continue;
+            const long double cost = TruncWon(r.qty * (long double)m);
+            r.values = {m, 0, 0, m, double(cost), 0, 0, double(cost)};
+            r.changed = true;
+        }
+        ASSERT_EQ(item, 360);
+        const std::vector<MergeRow> before = rows;
+        const std::vector<tv::bill::MergeRefusal> expected = RowByRowRefusals(open, rows);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_FALSE(expected[0].rows.isEmpty()) << expected[0].fault.toStdString();
+
+        std::vector<tv::bill::MergeRefusal> refused;
+        const tv::bill::MergeRecalc recalc{.run = [&] { open->RecalcAll(); }, .splitPrices = open->SplitPrices()};
+        tv::bill::SaveMergedRows(open.dm.ADOConn, rows, recalc, &refused);
+        ASSERT_EQ(refused.size(), expected.size());
+        int count = 0;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(refused[k].fault, expected[k].fault);
+            EXPECT_EQ(refused[k].rows, expected[k].rows) << refused[k].fault.toStdString();
+            count += int(refused[k].rows.size());
+        }
+        if (c.leftOut < 0)
+            EXPECT_GE(count, 100);
+        else
+            EXPECT_EQ(count, c.leftOut);
+        // The box names the first sums and rows, and how many more there are.
+        const QString text = tv::bill::MergeRefusedText(refused);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("가져온 단가 중 %1개 행은").arg(count))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\n… 외 합계 %1개의 ").arg(refused.size() - 5)));
+        EXPECT_LE(text.count(u'\n'), 50);
+        // Left out, a row keeps its changed mark and the open bid's prices; the others are saved.
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!before[i].changed) continue;
+            tv::db::Query v(open.dm.ADOConn);
+            v.SetSQL(QStringLiteral("SELECT BD_MPrice FROM Bid_Detail WHERE BD_DetailCd = :p_Cd"));
+            v.SetParam(QStringLiteral("p_Cd"), rows[i].detailCd);
+            v.Open();
+            EXPECT_EQ(v.FieldByIndex(0).AsFloat() == before[i].values[0], !rows[i].changed)
+                << rows[i].name.toStdString();
+        }
+        EXPECT_EQ(tv::data::BidRowsFault(open.dm.ADOConn), QString());
+        EXPECT_EQ(open->RecalcAll(), 0);
     }
 }
 

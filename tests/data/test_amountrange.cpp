@@ -135,7 +135,8 @@ public:
             rows.push_back(r);
         }
         try {
-            SaveMergedRows(bid_.dm.ADOConn, rows, [this] { bid_.open->RecalcAll(); });
+            SaveMergedRows(bid_.dm.ADOConn, rows,
+                           {.run = [this] { bid_.open->RecalcAll(); }, .splitPrices = bid_.open->SplitPrices()});
         } catch (const RangeFault& e) {
             return e.Text();
         }

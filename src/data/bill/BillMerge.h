@@ -6,7 +6,8 @@
 //   LoadMergeParts / LoadMergeDetails   the rows of either bid, with their display texts.
 //   MatchOldBidRows   which open-bid rows each older item row matches.
 //   ApplyMergePrices  copies the ticked older rows' values into their matched open-bid rows.
-//   SaveMergedRows    writes the changed open-bid rows in one transaction.
+//   SaveMergedRows    writes the changed open-bid rows in one transaction, leaving out those whose
+//                     sums the recalculation would refuse.
 #include "data/BillRow.h"
 #include "data/WindowDispatch.h"
 #include "platform/db/Connection.h"
@@ -121,19 +122,32 @@ struct MergeRefusal {
     QString fault;
     QStringList rows;
 };
-// Says how many rows were left out and that the rest was saved, then each sum with its rows.
+// Says how many rows were left out and that the rest was saved, then the first sums
+// (MergeSource::kLeftOutShown) each with its first rows, and how many more there are.
 QString MergeRefusedText(const std::vector<MergeRefusal>& refused);
 
-// Writes the eight values of the changed rows into Bid_Detail, then runs `recalc` (the whole-bid
-// recalculation, so that the sums the rows make are checked), all in one transaction on the
-// connection. When a figure would leave the range of amounts, the changed rows that carry it
-// are left out, the largest first, and the rest is written again; `refused` gets them (they
-// keep their changed marks). When no changed row carries it, nothing is written and a
-// tv::data::RangeFault names the row. A changed row the bid no longer holds is a BillError.
-// Rolls back and rethrows on any failure. Answers the rows written and clears their changed
-// marks on success.
-int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows,
-                   const std::function<void()>& recalc = {}, std::vector<MergeRefusal>* refused = nullptr);
+// The whole-bid recalculation a save runs after its writes, in its transaction.
+struct MergeRecalc {
+    std::function<void()> run;
+    bool splitPrices = false;    // the bid's items priced by their split prices (OpenBid::SplitPrices)
+    std::function<void()> step;  // once for each row the search for the rows to leave out goes through
+};
+
+// Writes the eight values of the changed rows into Bid_Detail, then runs the recalculation (so
+// that the sums the rows make are checked), all in one transaction on the connection. A changed
+// row whose own values the store refuses is left out; so are, when a sum the recalculation stores
+// would leave the range of amounts, the changed rows that carry it until it fits: the row itself
+// when changed, else the rows below it (by BD_PCd) heaviest first (their largest amount, costs
+// times the quantities of the groups between), the first of equal weight. They are found before
+// anything is written, in one pass over the rows of the parts that hold changed rows with the
+// recalculation's own arithmetic, as leaving them out one at a time and running the whole
+// recalculation again would find them; then the rest is written and the recalculation runs once.
+// `refused` gets them (they keep their changed marks). When a figure out of range is carried by
+// no changed row, nothing is written and a tv::data::RangeFault names the row. A changed row the
+// bid no longer holds is a BillError. Rolls back and rethrows on any failure. Answers the rows
+// written and clears their changed marks on success.
+int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRows, const MergeRecalc& recalc = {},
+                   std::vector<MergeRefusal>* refused = nullptr);
 
 // The older bid file opened for reading.
 class MergeSource {
