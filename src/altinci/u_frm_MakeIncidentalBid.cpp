@@ -1,5 +1,6 @@
 #include "altinci/u_frm_MakeIncidentalBid.h"
 
+#include "data/AmountEntry.h"
 #include "data/BillRow.h"
 #include "data/ErrorText.h"
 #include "data/OpenBid.h"
@@ -54,6 +55,13 @@ constexpr Cell kCoName{3, 1}, kReprName{1, 2}, kLicKind{3, 2}, kParValue{1, 3}, 
     kUnit{3, 4}, kPartAmount{1, 5}, kContract{3, 5}, kProvided{1, 6}, kExcept{3, 6}, kRemark{1, 7}, kMemo{1, 8};
 
 bool Is(int col, int row, Cell c) { return col == c.col && row == c.row; }
+
+// The amount of an amount cell of the information grid; the refusal names its caption.
+QString ReadInfoAmount(Cell c, const QString& text, long double* value) {
+    const QString name =
+        Is(c.col, c.row, kParValue) ? QStringLiteral("시공능력평가액") : QStringLiteral("내역서외 관급자재금액");
+    return tv::data::ReadEnteredAmount(name, text, value);
+}
 
 }  // namespace
 
@@ -110,8 +118,17 @@ Tfrm_MakeIncidentalBid::Tfrm_MakeIncidentalBid(QWidget* owner, OpenBid& bid, lon
         if (Is(col, row, kLicKind) || Is(col, row, kSelectMethod) || Is(col, row, kGongJong)) return false;
         return true;
     };
-    info.onValidate = [](int col, int row, QString& text) {
-        if (Is(col, row, kParValue) || Is(col, row, kExcept)) text = FormatAmount(ToFloat(text));
+    info.onValidate = [this](int col, int row, QString& text) {
+        if (!Is(col, row, kParValue) && !Is(col, row, kExcept)) return true;
+        long double value = 0;
+        const QString refused = ReadInfoAmount({col, row}, text, &value);
+        amountRefused_ = !refused.isEmpty();
+        if (amountRefused_) {
+            tv::shell::ShowError(refused, this);
+            advcg_InciInfo->grid().keepEntry(col, row, text);  // kept for correction
+            return false;
+        }
+        text = FormatAmount(value);
         return true;
     };
     info.onCellStyle = [](int col, int, tv::grid::CellStyle& style) {
@@ -371,17 +388,26 @@ bool Tfrm_MakeIncidentalBid::FormClose() {
     if (hasRows) {
         const GridModel& g = advcg_InciInfo->grid();
         auto text = [&g](Cell c) { return g.cell(c.col, c.row); };
+        // A figure shown as "Error~!!" is no amount: the close is refused rather than storing 0.
+        long double amounts[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const Cell c = k == 0 ? kParValue : kExcept;
+            if (const QString refused = ReadInfoAmount(c, text(c), &amounts[k]); !refused.isEmpty()) {
+                tv::shell::ShowError(refused, this);
+                return false;
+            }
+        }
         MasterValues m;
         m.imCd = imCd_;
         m.bpCd = bpCd_;
         m.coName = text(kCoName);
         m.reprName = text(kReprName);
         m.licKind = text(kLicKind);
-        m.parValue = double(ToFloat(text(kParValue)));
+        m.parValue = double(amounts[0]);
         m.selectMethod = text(kSelectMethod);
         m.gongJong = text(kGongJong);
         m.unit = text(kUnit);
-        m.exceptMoney = double(ToFloat(text(kExcept)));
+        m.exceptMoney = double(amounts[1]);
         m.remark = text(kRemark);
         m.memo = text(kMemo);
         return command_.Write([&] { SaveMaster(bid_.dm, m); });
@@ -397,8 +423,9 @@ void Tfrm_MakeIncidentalBid::done(int result) {
     bool close = false;
     {
         const QScopedValueRollback closing(closing_, true);
+        amountRefused_ = false;
         advcg_InciInfo->setFocus();  // ends an edit in progress
-        close = FormClose();
+        close = !amountRefused_ && FormClose();
         tv::shell::SetEntryNotStored(*this, !close);
     }
     if (close) QDialog::done(result);

@@ -80,4 +80,5 @@ private:
     QSet<QString> missing_;  // choice files found missing
     bool infoLoaded_ = false;
     bool closing_ = false;
+    bool amountRefused_ = false;  // the last edit of an amount cell was refused
 };

@@ -363,15 +363,18 @@ QString AmountRangeText() {
     return QStringLiteral("숫자의 크기는 %1 미만이어야 합니다.").arg(FormatAmount(kAmountLimit));
 }
 
-bool ReadAmount(const QString& text, long double* value) {
+AmountRead ReadAmountText(const QString& text, long double* value) {
     long double v = 0;
     bool outOfRange = false;
-    if (!ParseNumber(text, v, &outOfRange)) {
-        *value = 0;
-        return !outOfRange;
-    }
+    *value = 0;
+    if (!ParseNumber(text, v, &outOfRange)) return outOfRange ? AmountRead::OutOfRange : AmountRead::NoNumber;
+    if (!InAmountRange(v)) return AmountRead::OutOfRange;
     *value = v;
-    return InAmountRange(v);
+    return AmountRead::Number;
+}
+
+bool ReadAmount(const QString& text, long double* value) {
+    return ReadAmountText(text, value) != AmountRead::OutOfRange;
 }
 
 long double TruncDecimals(int decimals, long double value) {

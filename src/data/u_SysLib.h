@@ -58,8 +58,14 @@ inline constexpr long double kAmountLimit = 900000000000000.0L;
 bool InAmountRange(long double value);
 // The refusal of a number outside the range: "숫자의 크기는 900,000,000,000,000 미만이어야 합니다."
 QString AmountRangeText();
+// What a text read as an amount holds.
+enum class AmountRead { Number, NoNumber, OutOfRange };
+// Reads `text` as ToFloat does: Number, with the value, for a number in the range; OutOfRange
+// for a number outside it, one too large for any type too (5,000 digits, "1e5000"); NoNumber for
+// any other text, a blank one, "inf" and "nan" included. The value is 0 unless Number.
+AmountRead ReadAmountText(const QString& text, long double* value);
 // Reads `text` as ToFloat does (0 for a text that is no number) and answers whether the value
-// lies in the range; a number too large for any type (5,000 digits, "1e5000") is out of range.
+// lies in the range (ReadAmountText is not OutOfRange).
 bool ReadAmount(const QString& text, long double* value);
 
 // ---- texts ---------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "reason/ReasonPaperDanga.h"
 
+#include "data/reason/DangaEntry.h"
 #include "data/reason/DangaExcel.h"
 #include "data/u_SysLib.h"
 #include "dialogs/FormWidgets.h"
@@ -52,8 +53,14 @@ ReasonPaperDanga::ReasonPaperDanga(const ReasonEditorContext& context, QWidget* 
     g.setFixedColumns(2);
     g.onValidate = [this](int col, int row, QString& text) {
         if (IsAmountCol(col)) {
-            text = FormatAmountBlank(ToFloat(text));
-            RecomputeDangaTotal(row, col, text);
+            DangaTexts shown = RowAmounts(row);
+            const tv::data::EntryResult out = EnterDangaAmount(row, col - cM, text, shown);
+            if (!out.stored) {
+                RefuseEntry(col, row, text, out.error);
+                return false;
+            }
+            text = out.shownText;
+            agrd_Danga->grid().setCell(cT, row, shown[3]);
         }
         changed_ = true;
         return true;
@@ -93,11 +100,15 @@ ReasonPaperDanga::ReasonPaperDanga(const ReasonEditorContext& context, QWidget* 
     ClearDangaGrid();
 }
 
-void ReasonPaperDanga::RecomputeDangaTotal(int row, int changedCol, const QString& changedText) {
-    GridModel& g = agrd_Danga->grid();
-    long double sum = 0;
-    for (int c : {cM, cL, cE}) sum += ToFloat(c == changedCol ? changedText : g.cell(c, row));
-    g.setCell(cT, row, FormatAmountBlank(sum));
+DangaTexts ReasonPaperDanga::RowAmounts(int row) const {
+    const GridModel& g = agrd_Danga->grid();
+    return {g.cell(cM, row), g.cell(cL, row), g.cell(cE, row), g.cell(cT, row)};
+}
+
+// The entry stays in the cell's editor for correction; the cell keeps what it showed.
+void ReasonPaperDanga::RefuseEntry(int col, int row, const QString& text, const QString& message) {
+    tv::shell::ShowError(message, window());
+    agrd_Danga->grid().keepEntry(col, row, text);
 }
 
 void ReasonPaperDanga::ClearDangaGrid() {
@@ -150,10 +161,10 @@ void ReasonPaperDanga::LoadDangaGrid() {
         const int row = k + 1;
         g.setCell(cNo, row, QString::number(r.no, 'g', 15));
         g.setCell(cDetail, row, r.row.detail);
-        g.setCell(cM, row, FormatAmountBlank(r.row.mCost));
-        g.setCell(cL, row, FormatAmountBlank(r.row.lCost));
-        g.setCell(cE, row, FormatAmountBlank(r.row.eCost));
-        g.setCell(cT, row, FormatAmountBlank(r.row.tCost));
+        g.setCell(cM, row, DangaAmountText(r.row.mCost));
+        g.setCell(cL, row, DangaAmountText(r.row.lCost));
+        g.setCell(cE, row, DangaAmountText(r.row.eCost));
+        g.setCell(cT, row, DangaAmountText(r.row.tCost));
         g.setCell(cProofName, row, r.proofName);
         g.setCell(cBPNo, row, QString::number(r.row.bpNo));
     }
@@ -165,23 +176,15 @@ void ReasonPaperDanga::LoadDangaGrid() {
 std::vector<DangaRow> ReasonPaperDanga::DangaRows() const {
     const GridModel& g = agrd_Danga->grid();
     std::vector<DangaRow> rows;
-    for (int r = 1; r < g.rowCount(); ++r) {
-        DangaRow d;
-        d.detail = g.cell(cDetail, r);
-        d.mCost = double(ToFloat(g.cell(cM, r)));
-        d.lCost = double(ToFloat(g.cell(cL, r)));
-        d.eCost = double(ToFloat(g.cell(cE, r)));
-        d.tCost = double(ToFloat(g.cell(cT, r)));
-        d.bpNo = g.cell(cBPNo, r).trimmed().toLongLong();
-        rows.push_back(d);
-    }
+    for (int r = 1; r < g.rowCount(); ++r)
+        rows.push_back(DangaRowOf(r, g.cell(cDetail, r), RowAmounts(r), g.cell(cBPNo, r).trimmed().toLongLong()));
     return rows;
 }
 
 bool ReasonPaperDanga::SaveDangaGrid() {
     if (paper_ <= 0) return true;
-    const std::vector<DangaRow> rows = DangaRows();
     const bool ok = ctx_.command.Write([&] {
+        const std::vector<DangaRow> rows = DangaRows();
         ProgressGuard progress(window(), QStringLiteral("단가산출서 저장"), false);
         progress->SetMessage(QStringLiteral("단가산출서 데이타를 저장하는 중입니다."));
         progress->SetMaximum(int(rows.size()));
@@ -214,8 +217,9 @@ bool ReasonPaperDanga::agrd_DangaKeyDown(QKeyEvent* e) {
     return false;
 }
 
-// Pastes a block of tab- and line-separated texts from the current cell on: amounts are
-// re-formatted and their row's total recomputed; the total and proof columns refuse it.
+// Pastes a block of tab- and line-separated texts from the current cell on: amounts are taken
+// as typed ones are, and their row's total recomputed; the total and proof columns refuse it.
+// An amount refused refuses the whole block: nothing is pasted, and its cell's editor holds it.
 void ReasonPaperDanga::PasteIntoDanga() {
     GridModel& g = agrd_Danga->grid();
     QString text = QApplication::clipboard()->text();
@@ -223,21 +227,35 @@ void ReasonPaperDanga::PasteIntoDanga() {
     if (text.endsWith(u'\n')) text.chop(1);
     const QStringList lines = text.split(u'\n');
     const int top = std::max(1, g.currentRow()), left = std::max(int(cDetail), g.currentColumn());
+    struct Pasted {
+        int col, row;
+        QString text;
+    };
+    std::vector<Pasted> pasted;
     for (int i = 0; i < lines.size(); ++i) {
         const int row = top + i;
         if (row >= g.rowCount()) break;
         const QStringList cells = lines[i].split(u'\t');
+        DangaTexts shown = RowAmounts(row);
+        bool amounts = false;
         for (int j = 0; j < cells.size(); ++j) {
             const int col = left + j;
             if (col > cE) break;
             QString value = cells[j];
             if (IsAmountCol(col)) {
-                value = FormatNumberText(value);
-                RecomputeDangaTotal(row, col, value);
+                const tv::data::EntryResult out = EnterDangaAmount(row, col - cM, value, shown);
+                if (!out.stored) {
+                    RefuseEntry(col, row, value, out.error + QStringLiteral("\n붙여넣기를 하지 않았습니다."));
+                    return;
+                }
+                value = out.shownText;
+                amounts = true;
             }
-            g.setCell(col, row, value);
+            pasted.push_back({col, row, value});
         }
+        if (amounts) pasted.push_back({cT, row, shown[3]});
     }
+    for (const Pasted& p : pasted) g.setCell(p.col, p.row, p.text);
     changed_ = true;
 }
 

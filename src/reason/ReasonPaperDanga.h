@@ -3,6 +3,7 @@
 // shown, edited in its grid and exchanged with workbooks. The grid is the working copy: it is
 // stored as a whole, replacing the paper's rows in both databases, when the editor says so (the
 // grid was left, the paper is left, the window closes).
+#include "data/reason/DangaEntry.h"
 #include "reason/ReasonEditorContext.h"
 
 #include <QWidget>
@@ -49,7 +50,8 @@ private:
     void LoadDangaChoices();
     void LoadDangaGrid();
     std::vector<DangaRow> DangaRows() const;
-    void RecomputeDangaTotal(int row, int changedCol, const QString& changedText);
+    DangaTexts RowAmounts(int row) const;
+    void RefuseEntry(int col, int row, const QString& text, const QString& message);
     bool agrd_DangaKeyDown(QKeyEvent* event);
     void PasteIntoDanga();
     void N1Click();  // 추가(위로)

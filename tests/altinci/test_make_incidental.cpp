@@ -2,12 +2,15 @@
 // provided-material double click.
 #include "IncidentalWindowFixture.h"
 #include "data/altinci/IncidentalStore.h"
+#include "data/u_SysLib.h"
 #include "support/GridTexts.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -115,4 +118,50 @@ TEST(MakeIncidentalBid, DoubleClickMarksProvidedMaterialOnlyWhileTicked) {
     EXPECT_EQ(*bid.Row(d->ImCd(), 300), (Stored{4, 1000, 4000, QStringLiteral("8"), QStringLiteral("사급")}));
     EXPECT_EQ(g.cell(QStringLiteral("ID_Remark"), 3), QStringLiteral("사급"));
     d->sbtn_Close->click();
+}
+
+// A typed 시공능력평가액 outside the range of amounts is refused naming the field, and the entry
+// stays in its editor; the close, which ends that edit, is refused again and stores nothing. A
+// figure in range is then stored.
+TEST(MakeIncidentalBid, AnInformationAmountOutOfRangeIsRefusedAndKept) {
+    InciBid bid;
+    auto d = NewDialog(bid);
+    d->SelectNode(QStringLiteral("200"));
+    tv::grid::GridModel& split = d->advcg_BidDetail->grid();
+    ASSERT_TRUE(split.commitEdit(split.columnIndex(QStringLiteral("qz_Qty")), 3, QStringLiteral("1")));
+    d->pgc_Main->setCurrentIndex(0);
+    d->activateWindow();
+    ASSERT_TRUE(tv::test::WaitForWindowActive(d.get()));
+    tv::grid::GridView* view = d->advcg_InciInfo;
+    view->setFocus();
+    view->grid().setCurrentCell(1, 3);
+    const auto editorText = [] {
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return line ? line->text() : QStringLiteral("<no editor>");
+    };
+    MessageCapture boxes;
+    QTest::keyClicks(view, QStringLiteral("9"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(".15e14"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(tv::test::WaitFor([&] { return view->isEditing(); }));
+    const QString refusal =
+        QStringLiteral("시공능력평가액: 값 \"9.15e14\"은(는) 범위를 벗어납니다. ") + AmountRangeText();
+    EXPECT_EQ(boxes.Texts(), QStringList{refusal});
+    EXPECT_EQ(editorText(), QStringLiteral("9.15e14"));
+    EXPECT_EQ(view->grid().cell(1, 3), QStringLiteral("0"));
+
+    d->sbtn_Close->click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(boxes.Texts(), QStringList(2, refusal));
+    EXPECT_EQ(bid.Value(QStringLiteral("SELECT IM_ParValue FROM Incidental_Master")), QStringLiteral("0"));
+
+    ASSERT_TRUE(tv::test::WaitFor([&] { return view->isEditing(); }));
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(line);
+    line->setText(QStringLiteral("899,999,999,999,999"));
+    d->sbtn_Close->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(boxes.Texts().size(), 2);
+    EXPECT_EQ(bid.Value(QStringLiteral("SELECT IM_ParValue FROM Incidental_Master")),
+              QStringLiteral("899999999999999"));
 }

@@ -267,26 +267,36 @@ TEST(SysLibAmountRange, ReadsInRangeNumbersAndRefusesTheRest) {
     for (const long double v : {kAmountLimit, -kAmountLimit, 1e308L, (long double)INFINITY, (long double)NAN})
         EXPECT_FALSE(InAmountRange(v)) << double(v);
 
+    using enum AmountRead;
     const struct {
         QString text;
-        bool inRange;
+        AmountRead read;
         long double value;
     } cases[] = {
-        {U("1,234.5"), true, 1234.5L},
-        {U(""), true, 0},
-        {U("abc"), true, 0},  // no number reads as 0, as ToFloat has it
-        {U("899,999,999,999,999"), true, 899999999999999.0L},
-        {U("900,000,000,000,000"), false, 0},
-        {U("123456789012345678901234567890"), false, 0},
-        {U("1e400"), false, 0},
-        {U("-1e5000"), false, 0},
-        {QString(5001, u'9'), false, 0},
+        {U("1,234.5"), Number, 1234.5L},
+        {U(" -1e3 "), Number, -1000},
+        {U("899,999,999,999,999"), Number, 899999999999999.0L},
+        {U(""), NoNumber, 0},  // no number reads as 0, as ToFloat has it
+        {U("abc"), NoNumber, 0},
+        {U("inf"), NoNumber, 0},
+        {U("-inf"), NoNumber, 0},
+        {U("nan"), NoNumber, 0},
+        {U("900,000,000,000,000"), OutOfRange, 0},
+        {U("-900000000000000"), OutOfRange, 0},
+        {U("9.15e14"), OutOfRange, 0},
+        {U("1e15"), OutOfRange, 0},
+        {U("123456789012345678901234567890"), OutOfRange, 0},
+        {U("1e400"), OutOfRange, 0},
+        {U("-1e5000"), OutOfRange, 0},
+        {QString(5001, u'9'), OutOfRange, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.left(40).toStdString());
         long double value = -1;
-        EXPECT_EQ(ReadAmount(c.text, &value), c.inRange);
-        if (c.inRange) EXPECT_EQ(value, c.value);
+        EXPECT_EQ(ReadAmountText(c.text, &value), c.read);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(ReadAmount(c.text, &value), c.read != OutOfRange);
+        EXPECT_EQ(value, c.value);
     }
     EXPECT_EQ(AmountRangeText(), U("숫자의 크기는 900,000,000,000,000 미만이어야 합니다."));
 }

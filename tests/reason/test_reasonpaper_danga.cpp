@@ -2,12 +2,14 @@
 // workbook exchange.
 #include "ReasonWindowFixture.h"
 #include "data/reason/DangaExcel.h"
+#include "data/u_SysLib.h"
 #include "reason/u_frm_ProofSelect_Ver5.h"
 #include "support/DialogCapture.h"
 #include "support/ExternalTools.h"
 
 #include <QClipboard>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -42,7 +44,8 @@ TEST(BreakdownTab, TypedAmountsAreFormattedAndStoredOnLeavingTheGrid) {
     EXPECT_EQ(e.danga().cell(0, 1), QStringLiteral("-"));
     e.danga().commitEdit(2, 1, QStringLiteral("합판 구매"));
     e.danga().commitEdit(3, 1, QStringLiteral("1,234.5"));
-    e.danga().commitEdit(4, 1, QStringLiteral("abc"));
+    e.danga().commitEdit(4, 1, QStringLiteral("7"));
+    e.danga().commitEdit(4, 1, QString());
     e.danga().commitEdit(5, 1, QStringLiteral("1000"));
     EXPECT_EQ(e.Row(1), (QStringList{QStringLiteral("합판 구매"), QStringLiteral("1,234.5"), QString(),
                                      QStringLiteral("1,000"), QStringLiteral("2,234.5"), QString(), QString()}));
@@ -67,6 +70,67 @@ TEST(BreakdownTab, KeysAddRowsAndCutIsRefused) {
     EXPECT_EQ(e.danga().rowCount(), 4);
     QTest::keyClick(e->tbs_Danga->agrd_Danga, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("잘라내기 사용금지!")});
+}
+
+// Types into whatever has the focus (the grid, then the editor it opens), as the keyboard does.
+void TypeKeys(const QString& text) {
+    for (const QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+}
+
+QString EditorText() {
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return line ? line->text() : QStringLiteral("<no editor>");
+}
+
+// A typed amount that would take the row's total past the range of amounts is refused naming
+// the cell; the entry stays in the cell's editor, the row as it was, and nothing is stored.
+TEST(BreakdownTab, ARefusedTypedAmountStaysInItsEditor) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddDanga(1, 10, QStringLiteral("못"), 450000000000000, 0, 0);
+    const QStringList stored = bid.Danga();
+    tv::test::MessageCapture boxes;
+    DangaEditor e(bid);
+    auto* view = e->tbs_Danga->agrd_Danga;
+    e.Focus(view);
+    e.danga().setCurrentCell(4, 1);
+    TypeKeys(QStringLiteral("460000000000000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(tv::test::WaitFor([&] { return view->isEditing(); }));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("단가산출서 1행 노무비: 합계 910,000,000,000,000은(는) 범위를 "
+                                                        "벗어납니다. ") +
+                                         AmountRangeText()});
+    EXPECT_EQ(view->currentIndex(), e.danga().index(1, 4));
+    EXPECT_EQ(EditorText(), QStringLiteral("460000000000000"));
+    EXPECT_EQ(e.Row(1).mid(1, 4), (QStringList{QStringLiteral("450,000,000,000,000"), QString(), QString(),
+                                               QStringLiteral("450,000,000,000,000")}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    e.Leave();
+    EXPECT_EQ(bid.Danga(), stored);
+}
+
+// A pasted block with an amount refused pastes nothing; the refused text waits in its cell's
+// editor.
+TEST(BreakdownTab, ARefusedPasteWritesNothingAndKeepsTheText) {
+    ReasonBid bid;
+    bid.AddPaper(1, tv::test::kReasonRowA, kTitle1);
+    bid.AddDanga(1, 10, QStringLiteral("못"), 10, 20, 30);
+    tv::test::MessageCapture boxes;
+    DangaEditor e(bid);
+    auto* view = e->tbs_Danga->agrd_Danga;
+    e.Focus(view);
+    e.danga().setCurrentCell(2, 1);
+    QApplication::clipboard()->setText(QStringLiteral("철근\t5\t1e400\n"));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(tv::test::WaitFor([&] { return view->isEditing(); }));
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("단가산출서 1행 노무비: 값 \"1e400\"은(는) 범위를 벗어납니다. ") +
+                          AmountRangeText() + QStringLiteral("\n붙여넣기를 하지 않았습니다.")});
+    EXPECT_EQ(view->currentIndex(), e.danga().index(1, 4));
+    EXPECT_EQ(EditorText(), QStringLiteral("1e400"));
+    EXPECT_EQ(e.Row(1).mid(0, 5), (QStringList{QStringLiteral("못"), QStringLiteral("10"), QStringLiteral("20"),
+                                               QStringLiteral("30"), QStringLiteral("60")}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 }
 
 struct PasteCase {

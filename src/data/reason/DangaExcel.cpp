@@ -1,5 +1,6 @@
 #include "data/reason/DangaExcel.h"
 
+#include "data/reason/DangaEntry.h"
 #include "data/u_SysLib.h"
 #include "platform/workbook/Reader.h"
 #include "platform/workbook/Writer.h"
@@ -18,6 +19,40 @@ QString PlainNumber(double v) {
     if (t == QLatin1String("-0")) t = QStringLiteral("0");
     return t;
 }
+
+// The amount cells that are no amount, each named with its row and column as the bill's import
+// names its cells: "B3 셀(재료비)의 값이 숫자가 아닙니다: "inf"".
+struct AmountFaults {
+    static constexpr int kListed = 10;
+    QString text;
+    int count = 0;
+    bool noNumber = false, tooLarge = false;
+
+    // Reads the text of amount c (0 재료비 .. 3 합계) of sheet row r into `value`: a blank cell is
+    // 0; a text that is no amount within the range is noted, and reads as 0.
+    void Read(int r, int c, const QString& cell, long double* value) {
+        *value = 0;
+        if (cell.trimmed().isEmpty()) return;
+        const AmountRead read = ReadAmountText(cell, value);
+        if (read == AmountRead::Number) return;
+        (read == AmountRead::NoNumber ? noNumber : tooLarge) = true;
+        if (++count > kListed) return;
+        QString shown = cell.trimmed();
+        if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+        text += tv::workbook::Reader::CellName(r, c + 1) + QStringLiteral(" 셀(") + DangaAmountName(c) +
+                (read == AmountRead::NoNumber ? QStringLiteral(")의 값이 숫자가 아닙니다: \"%1\"\r")
+                                              : QStringLiteral(")의 금액이 너무 큽니다: %1\r"))
+                    .arg(shown);
+    }
+    QString Message() const {
+        QString message = text;
+        if (count > kListed) message += QStringLiteral("외 %1개 셀\r").arg(count - kListed);
+        if (noNumber) message += QStringLiteral("금액은 숫자로 입력하십시오.\r");
+        if (tooLarge) message += AmountRangeText();
+        if (message.endsWith(u'\r')) message.chop(1);
+        return message;
+    }
+};
 
 }  // namespace
 
@@ -67,7 +102,7 @@ std::vector<DangaRow> ReadDangaWorkbook(const QString& path) {
     if (first < 0) return rows;
     if (const QString uncalculated = reader.UncalculatedMessage(first + 1, 0, 4); !uncalculated.isEmpty())
         throw ReasonError(uncalculated);
-    static const char16_t* const kAmountNames[] = {u"재료비", u"노무비", u"경비", u"합계"};
+    AmountFaults faults;
     for (int r = first + 1; r <= reader.LastRow(); ++r) {
         DangaRow d;
         d.detail = reader.Text(r, 0);
@@ -77,13 +112,12 @@ std::vector<DangaRow> ReadDangaWorkbook(const QString& path) {
         double* const amounts[] = {&d.mCost, &d.lCost, &d.eCost, &d.tCost};
         for (int c = 0; c < 4; ++c) {
             long double value = 0;
-            if (!ReadAmount(reader.Text(r, c + 1), &value))
-                throw ReasonError(QStringLiteral("%1행 %2: ").arg(r + 1).arg(QString::fromUtf16(kAmountNames[c])) +
-                                  AmountRangeText());
+            faults.Read(r, c, reader.Text(r, c + 1), &value);
             *amounts[c] = double(value);
         }
         rows.push_back(d);
     }
+    if (!faults.text.isEmpty()) throw ReasonError(faults.Message());
     return rows;
 }
 

@@ -15,10 +15,11 @@ bool WriteDangaWorkbook(const std::vector<DangaRow>& rows, const QString& path, 
 inline constexpr int kDangaMaxRows = 1000;
 
 // Reads every row of the first sheet after its first used row (the headings): column 0 the
-// text, columns 1 to 4 the amounts read with ToFloat, the total taken as it stands; no proof.
+// text, columns 1 to 4 the amounts (a blank cell is 0), the total taken as it stands; no proof.
 // Empty rows inside the used range are blank rows. Throws ReasonError when the file is no
 // workbook, holds more than kDangaMaxRows rows (refused while it is read), a text is longer than
-// its column or an amount lies outside the range of amounts, before anything is stored.
+// its column, or amount cells hold a text that is no number ("inf", "nan") or a number outside the
+// range of amounts (naming each such cell), before anything is stored.
 std::vector<DangaRow> ReadDangaWorkbook(const QString& path);
 
 }  // namespace tv::reason

@@ -109,33 +109,88 @@ TEST(DangaWorkbook, MoreRowsThanABreakdownHoldsAreRefused) {
     }
 }
 
-// Amounts outside the range of amounts (beyond a double too) refuse the sheet, naming the cell.
-TEST(DangaWorkbook, AmountsOutOfRangeAreRefused) {
+// An amount cell holding a text that is no number ("inf", "nan") or a number outside the range of
+// amounts (beyond a double too) refuses the sheet, naming each such cell with its row; a blank
+// cell is 0.
+TEST(DangaWorkbook, AmountCellsThatAreNoAmountAreRefusedByName) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("amounts.xlsx"));
+    const QString range = AmountRangeText();
+    const QString digits = QStringLiteral("123456789012345678901234567890");
     const struct {
-        int col;
-        QString text;
-        const char* where;
-    } cases[] = {{1, QStringLiteral("1e400"), "3행 재료비: "},
-                 {2, QString(5001, u'9'), "3행 노무비: "},
-                 {4, QStringLiteral("900000000000000"), "3행 합계: "},
-                 {3, QStringLiteral("-1e308"), "3행 경비: "}};
+        const char* name;
+        std::vector<std::pair<int, QString>> cells;  // columns of sheet row 3
+        QString message;
+    } cases[] = {
+        {"inf",
+         {{1, QStringLiteral("inf")}},
+         QStringLiteral("B3 셀(재료비)의 값이 숫자가 아닙니다: \"inf\"\r금액은 숫자로 입력하십시오.")},
+        {"nan",
+         {{2, QStringLiteral("nan")}},
+         QStringLiteral("C3 셀(노무비)의 값이 숫자가 아닙니다: \"nan\"\r금액은 숫자로 입력하십시오.")},
+        {"text",
+         {{3, QStringLiteral("별도")}},
+         QStringLiteral("D3 셀(경비)의 값이 숫자가 아닙니다: \"별도\"\r금액은 숫자로 입력하십시오.")},
+        {"beyond_a_double",
+         {{1, QStringLiteral("1e400")}},
+         QStringLiteral("B3 셀(재료비)의 금액이 너무 큽니다: 1e400\r") + range},
+        {"five_thousand_digits",
+         {{2, QString(5001, u'9')}},
+         QStringLiteral("C3 셀(노무비)의 금액이 너무 큽니다: ") + QString(40, u'9') + QStringLiteral("…\r") + range},
+        {"the_bound",
+         {{4, QStringLiteral("900000000000000")}},
+         QStringLiteral("E3 셀(합계)의 금액이 너무 큽니다: 900000000000000\r") + range},
+        {"each_cell_named",
+         {{1, QStringLiteral("-inf")}, {2, digits}, {3, QStringLiteral("-1e20")}, {4, QStringLiteral(" ")}},
+         QStringLiteral("B3 셀(재료비)의 값이 숫자가 아닙니다: \"-inf\"\rC3 셀(노무비)의 금액이 너무 큽니다: ") +
+             digits + QStringLiteral("\rD3 셀(경비)의 금액이 너무 큽니다: -1e20\r금액은 숫자로 입력하십시오.\r") +
+             range},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         tv::workbook::Writer book;
         tv::workbook::Sheet& sheet = book.SheetAt(0);
         sheet.WriteText(0, 0, QStringLiteral("내    용"));
         sheet.WriteText(1, 0, QStringLiteral("정상"));
         sheet.WriteText(1, 1, QStringLiteral("899,999,999,999,999"));
-        sheet.WriteText(2, 0, QStringLiteral("너무 큼"));
-        sheet.WriteText(2, c.col, c.text);
+        sheet.WriteText(2, 0, QStringLiteral("잘못"));
+        for (const auto& [col, text] : c.cells) sheet.WriteText(2, col, text);
         ASSERT_TRUE(book.Save(path));
         try {
             ReadDangaWorkbook(path);
-            ADD_FAILURE() << c.where;
+            ADD_FAILURE() << "read";
         } catch (const tv::reason::ReasonError& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.where) + AmountRangeText());
+            EXPECT_EQ(e.Text(), c.message);
         }
+    }
+}
+
+// Number and truth cells of a workbook another program wrote: a number beyond the range and a
+// truth value are refused like texts; twelve faults list ten cells and count the rest.
+TEST(DangaWorkbook, NumberAndTruthCellsAreCheckedAndManyFaultsAreCounted) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cells.xlsx"));
+    tv::test::RunPython(QStringLiteral(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append(["내용", "재료비", "노무비", "경비", "합계"])
+ws.append(["숫자", 1e20, True, 5, 5])
+for r in range(5):
+    ws.append(["글자", "x", "y", None, 0])
+wb.save(sys.argv[1])
+print("{}")
+)"),
+                        {path});
+    try {
+        ReadDangaWorkbook(path);
+        ADD_FAILURE() << "read";
+    } catch (const tv::reason::ReasonError& e) {
+        const QStringList lines = e.Text().split(u'\r');
+        EXPECT_EQ(lines.mid(0, 2), (QStringList{QStringLiteral("B2 셀(재료비)의 금액이 너무 큽니다: 1e+20"),
+                                                QStringLiteral("C2 셀(노무비)의 값이 숫자가 아닙니다: \"TRUE\"")}));
+        EXPECT_EQ(lines.mid(10), (QStringList{QStringLiteral("외 2개 셀"),
+                                              QStringLiteral("금액은 숫자로 입력하십시오."), AmountRangeText()}));
     }
 }
 
