@@ -24,8 +24,7 @@
 #include <vector>
 
 using tv::data::IsGroupClass;
-using tv::data::IsItemClass;
-using tv::data::IsPricedItemKind;
+using tv::data::IsPricedItem;
 using tv::data::IsRolledUpGroupKind;
 using tv::data::IsSundryKind;
 
@@ -52,9 +51,8 @@ enum class RowRole : quint8 {
     Group,      // a group that is not rolled up (PS, government-supplied, ...)
 };
 
-// `cls` upper-cased.
 RowRole RoleOf(const QString& kind, const QString& cls) {
-    const bool item = IsItemClass(cls) && IsPricedItemKind(kind);
+    const bool item = IsPricedItem(cls, kind);
     const bool group = IsGroupClass(cls);
     if (IsSundryKind(kind) || (!item && !group)) return RowRole::Untouched;
     if (item) return RowRole::Item;
@@ -135,7 +133,7 @@ void ReadPartRows(tv::db::Query& q, qint64 partCd, bool byRowid, std::vector<Det
     for (; !q.Eof(); q.Next()) {
         DetailRow r;
         r.detailKey = q.FieldByIndex(iDetail).Value();
-        r.role = RoleOf(q.FieldByIndex(iKind).AsString(), q.FieldByIndex(iClass).AsString().toUpper());
+        r.role = RoleOf(q.FieldByIndex(iKind).AsString(), q.FieldByIndex(iClass).AsString());
         for (int k = 0; k < tv::data::kAmountColumnCount; ++k)
             r.stored[size_t(k)] = ReadAmount(q.FieldByIndex(iAmount[k]), r.values[size_t(k)]);
         r.level = q.FieldByIndex(iLevel).AsInteger();
@@ -219,8 +217,8 @@ int Tdm_Main::RecalcAll(bool splitPrices, const RecalcReport& report) {
                     report.Error(QStringLiteral("Error~!!") + partText + u',' + DetailText(row));
                 } else if (row.role == RowRole::Item) {
                     LevelSums& s = sums[n];
-                    const long double m = row.values[0], l = row.values[1], e = row.values[2];
-                    const std::array<long double, 4> price = {m, l, e, splitPrices ? m + l + e : row.values[3]};
+                    const std::array<long double, 4> price =
+                        tv::data::ItemPrices({row.values[0], row.values[1], row.values[2], row.values[3]}, splitPrices);
                     const std::array<long double, 4> cost = tv::data::ItemCosts(row.qty, price, splitPrices);
                     for (int i = 0; i < 4; ++i) {
                         s.price[i] += price[i];
