@@ -19,10 +19,10 @@ namespace {
 
 // How the program forms the figures of a table's item rows from their quantity and unit prices.
 enum class ItemFigures : quint8 {
-    None,       // it forms none (a subcontract's import keeps the costs its workbook gives)
-    Recalc,     // as the whole-bid recalculation, by the bid's input type (ItemPrices, ItemCosts)
-    AlterText,  // as the alternative text import: split unless a total price alone, from the
-                // quantity and prices to four decimals
+    None,    // it forms none (a subcontract's import keeps the costs its workbook gives)
+    Recalc,  // as the whole-bid recalculation, by the bid's input type (ItemPrices, ItemCosts)
+    Import,  // as the alternative text import: split unless a total price alone, from the
+             // quantity and prices to four decimals
 };
 
 // How a fault names a row of a table: its label, key columns and name column; for a bill row
@@ -31,17 +31,17 @@ struct RowNaming {
     const char* table;
     const char* label;  // the table in the user's words, nullptr for none
     std::initializer_list<const char*> keys;
-    const char* name;           // nullptr for none
-    const char* level;          // the level of a bill row, nullptr for none
-    const char* cls = nullptr;  // the class of a bill row, nullptr for none
+    const char* name;            // nullptr for none
+    const char* level;           // the level of a bill row, nullptr for none
+    const char* cls = nullptr;   // the class of a bill row, nullptr for none
     const char* item = nullptr;  // the prefix of an item's kind, quantity and price columns ("BD_")
     ItemFigures figures = ItemFigures::None;
 };
 
+using enum ItemFigures;
 const RowNaming kNamings[] = {
-    {kTblBidDetail, "입찰내역", {"BP_Cd", "BD_DetailCd"}, "BD_Name", "BD_Level", "BD_Class", "BD_", ItemFigures::Recalc},
-    {kTblAlternativeDetail, "대안입찰내역", {"AM_Cd", "AD_DetailCd"}, "AD_Name", "AD_Level", "AD_Class", "AD_",
-     ItemFigures::AlterText},
+    {kTblBidDetail, "입찰내역", {"BP_Cd", "BD_DetailCd"}, "BD_Name", "BD_Level", "BD_Class", "BD_", Recalc},
+    {kTblAlternativeDetail, "대안입찰내역", {"AM_Cd", "AD_DetailCd"}, "AD_Name", "AD_Level", "AD_Class", "AD_", Import},
     {kTblIncidentalDetail, "부대입찰내역", {"IM_Cd", "BD_DetailCd"}, "ID_Name", "ID_Level", "ID_Class"},
     {kTblBidPart, "부분", {"BP_Cd"}, "BP_Name", nullptr},
     {kTblIncidentalMaster, "하도급", {"IM_Cd"}, "IM_CoName", nullptr},
@@ -187,7 +187,8 @@ QString ItemFault(const QString& table, const char* item, ItemFigures figures, b
         costs = ItemCosts(tv::db::RoundCurrency(double(qty)), rounded, AlterItemSplitPrices(prices));
     }
     for (const long double c : costs)
-        if (!StoredInRange(c)) return QStringLiteral("수량과 단가로 계산한 금액이 범위를 벗어납니다. ") + AmountRangeText();
+        if (!StoredInRange(c))
+            return QStringLiteral("수량과 단가로 계산한 금액이 범위를 벗어납니다. ") + AmountRangeText();
     return {};
 }
 

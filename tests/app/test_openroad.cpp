@@ -514,6 +514,7 @@ TEST_F(OpenRoadTest, ItemsTheRecalculationKeepsInRangeOpen) {
         tv::test::BidSpec spec = tv::test::MiniBid();  // prices entered, recalculated on opening
         spec.InputType(QLatin1String(c.inputType));
         spec.PartByCd(2).makerName = QStringLiteral("가람기계");
+        spec.estimates.emplace();  // none: the builder's would sum the prices beyond the range
         for (tv::test::BillRow& r : spec.PartByCd(1).rows)
             if (r.name == QStringLiteral("거푸집")) {
                 r.qty = c.qty;

@@ -65,8 +65,8 @@ TEST(RowCodes, ClassesCompareAsTheDatabaseComparesThem) {
     tv::db::Connection c;
     c.Open(path);
     c.ExecScript(QStringLiteral("CREATE TABLE t (cls TEXT COLLATE BINARY)"));
-    const QString texts[] = {QStringLiteral("S"), QStringLiteral("s"),  QStringLiteral("G"),       QStringLiteral("g"),
-                             QStringLiteral(""),  QStringLiteral("S "), QStringLiteral("SS"),      QStringLiteral("x"),
+    const QString texts[] = {QStringLiteral("S"), QStringLiteral("s"),  QStringLiteral("G"),  QStringLiteral("g"),
+                             QStringLiteral(""),  QStringLiteral("S "), QStringLiteral("SS"), QStringLiteral("x"),
                              QStringLiteral("ſ"), QStringLiteral("ｓ")};
     tv::db::Query q(c);
     for (const QString& text : texts) {

@@ -517,8 +517,7 @@ EntryResult EnterSplitPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, 
 }
 
 bool ToggleProvidedRow(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row) {
-    if (row < grid.fixedRows() || IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row)))
-        return false;
+    if (row < grid.fixedRows() || IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row))) return false;
     const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
     using enum tv::data::RowKind;
     if (!IsKindIn(kind, {Work, PsWorkType, Excluded, Sundry, PsItem})) return false;
