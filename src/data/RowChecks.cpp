@@ -228,8 +228,9 @@ void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisito
     const bool leveled = presentC(n.level);
     if (leveled) {
         select << QLatin1String(n.level);
-        // Every level that is no number (NULL, a text, a blob), and each number out of bounds.
-        picks << QStringLiteral("typeof(%1) NOT IN ('integer', 'real') OR %1 > %2 OR %1 < 1")
+        // Every level that is no number (NULL, a text, a blob: each compares at or above the
+        // empty text), and each number out of bounds.
+        picks << QStringLiteral("%1 IS NULL OR %1 > %2 OR %1 < 1 OR %1 >= ''")
                      .arg(QLatin1String(n.level))
                      .arg(kMaxBillLevel);
     }
