@@ -15,6 +15,10 @@ public:
     using RuleError::RuleError;
 };
 
+// Whether a bid of input type `inputType` (BI_InputType) has its material, labour and expense
+// unit prices entered ("1"), its total unit price made from them.
+inline bool SplitPriceInput(const QString& inputType) { return inputType == QLatin1String("1"); }
+
 }  // namespace tv::data
 
 class TBid_Info {

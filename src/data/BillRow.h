@@ -38,13 +38,18 @@ inline QString IndentedName(const QString& name, qint64 level) {
 }
 
 // ---- classes and kinds of bill rows ---------------------------------------------------------
+// A class or kind is a code of one character, compared as the database compares its code
+// columns (COLLATE NOCASE): an ASCII letter without regard to case, any other character as it
+// stands. `code` is the upper-case letter or the digit.
+inline bool IsCode(QStringView text, char16_t code) {
+    if (text.size() != 1) return false;
+    const char16_t c = text.front().unicode();
+    return c == code || (c >= u'a' && c <= u'z' && c - (u'a' - u'A') == code);
+}
+
 // The class (BD_Class, AD_Class, ID_Class): "G" a group (work-type) row, "S" an item row.
-inline bool IsGroupClass(QStringView cls, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
-    return cls.compare(QLatin1String("G"), cs) == 0;
-}
-inline bool IsItemClass(const QString& cls, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
-    return cls.compare(QLatin1String("S"), cs) == 0;
-}
+inline bool IsGroupClass(QStringView cls) { return IsCode(cls, u'G'); }
+inline bool IsItemClass(QStringView cls) { return IsCode(cls, u'S'); }
 inline const QString kGroupClass = QStringLiteral("G");
 inline const QString kItemClass = QStringLiteral("S");
 
@@ -60,7 +65,7 @@ enum class RowKind : char16_t {
     PsItem = u'7',       // "PS내역"
     Provided = u'8',     // priced like "0"; an incidental row of material provided ("사급")
 };
-inline bool IsKind(const QString& kind, RowKind k) { return kind.size() == 1 && kind.front() == QChar(char16_t(k)); }
+inline bool IsKind(QStringView kind, RowKind k) { return IsCode(kind, char16_t(k)); }
 inline QString KindCode(RowKind k) { return QString(QChar(char16_t(k))); }
 
 // A set of kinds; the rules test a kind against it and their SQL lists it, from the one set.
@@ -108,9 +113,13 @@ inline bool IsLockedKind(const QString& kind) { return IsKindIn(kind, kLockedKin
 inline bool IsEnterTargetKind(const QString& kind) { return IsKindIn(kind, kEnterTargetKinds); }
 inline bool IsRolledUpGroupKind(const QString& kind) { return IsEnterTargetKind(kind); }
 inline bool IsPricedItemKind(const QString& kind) { return IsKindIn(kind, kPricedItemKinds); }
+// An item row whose costs the program forms from its quantity and unit prices: class "S" and a
+// priced kind (the whole-bid recalculation's items).
+inline bool IsPricedItem(QStringView cls, const QString& kind) { return IsItemClass(cls) && IsPricedItemKind(kind); }
 
 // Kinds and classes in SQL text: a kind as a literal ('6'), a set as a list for IN (('0', '7')),
-// the classes as literals ('S', 'G'). The codes are the program's own, never the user's.
+// the classes as literals that compare without case whatever collation a file gives its column
+// ('S' COLLATE NOCASE). The codes are the program's own, never the user's.
 inline QString KindSql(RowKind k) { return QLatin1Char('\'') + KindCode(k) + QLatin1Char('\''); }
 template <std::size_t N>
 inline QString KindSql(const KindSet<N>& kinds) {
@@ -118,8 +127,8 @@ inline QString KindSql(const KindSet<N>& kinds) {
     for (std::size_t i = 0; i < N; ++i) out += (i ? QStringLiteral(", ") : QString()) + KindSql(kinds[i]);
     return out + QLatin1Char(')');
 }
-inline const QString kItemClassSql = QStringLiteral("'S'");
-inline const QString kGroupClassSql = QStringLiteral("'G'");
+inline const QString kItemClassSql = QStringLiteral("'S' COLLATE NOCASE");
+inline const QString kGroupClassSql = QStringLiteral("'G' COLLATE NOCASE");
 
 struct BillRow {
     QString detailCd, bpCd, pCd, cls, kind, sundryPos, acode, name, size, unit, memo;
@@ -138,6 +147,19 @@ inline std::array<long double, 4> ItemCosts(long double qty, const std::array<lo
     std::array<long double, 4> c{TruncWon(qty * prices[0]), TruncWon(qty * prices[1]), TruncWon(qty * prices[2]), 0};
     c[3] = splitPrices ? c[0] + c[1] + c[2] : TruncWon(qty * prices[3]);
     return c;
+}
+
+// An item row's unit prices M L E T as the whole-bid recalculation keeps them: the total price
+// the sum of the other three when the split prices are entered (the bid's input type), else as
+// it stands.
+inline std::array<long double, 4> ItemPrices(const std::array<long double, 4>& prices, bool splitPrices) {
+    return {prices[0], prices[1], prices[2], splitPrices ? prices[0] + prices[1] + prices[2] : prices[3]};
+}
+
+// Whether an alternative item's total cost is the sum of its split costs, as its text import
+// prices it: unless it has a total unit price alone.
+inline bool AlterItemSplitPrices(const std::array<long double, 4>& prices) {
+    return !(prices[0] == 0 && prices[1] == 0 && prices[2] == 0 && prices[3] != 0);
 }
 
 }  // namespace tv::data

@@ -46,7 +46,7 @@ public:
     bool ConnectAndLoad();
 
     // InputType "1": material, labour and expense unit prices are entered.
-    bool SplitPrices() const { return info.InputType == QLatin1String("1"); }
+    bool SplitPrices() const { return tv::data::SplitPriceInput(info.InputType); }
     // The whole-bid recalculation with the bid's input type.
     int RecalcAll(const RecalcReport& report = {}) { return dm.RecalcAll(SplitPrices(), report); }
 

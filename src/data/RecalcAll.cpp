@@ -91,7 +91,7 @@ void ReadRecalcRows(tv::db::Query& q, qint64 partCd, bool byRowid, std::vector<R
     for (; !q.Eof(); q.Next()) {
         RecalcRow r;
         r.detailKey = q.FieldByIndex(iDetail).Value();
-        r.role = RecalcRoleOf(q.FieldByIndex(iKind).AsString(), q.FieldByIndex(iClass).AsString().toUpper());
+        r.role = RecalcRoleOf(q.FieldByIndex(iKind).AsString(), q.FieldByIndex(iClass).AsString());
         for (int k = 0; k < kAmountColumnCount; ++k)
             r.stored[size_t(k)] = ReadAmount(q.FieldByIndex(iAmount[k]), r.values[size_t(k)]);
         r.level = q.FieldByIndex(iLevel).AsInteger();

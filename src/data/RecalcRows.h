@@ -40,9 +40,8 @@ enum class RecalcRole : quint8 {
     Group,      // a group that is not rolled up (PS, government-supplied, ...)
 };
 
-// `cls` upper-cased.
 inline RecalcRole RecalcRoleOf(const QString& kind, const QString& cls) {
-    const bool item = IsItemClass(cls) && IsPricedItemKind(kind);
+    const bool item = IsPricedItem(cls, kind);
     const bool group = IsGroupClass(cls);
     if (IsSundryKind(kind) || (!item && !group)) return RecalcRole::Untouched;
     if (item) return RecalcRole::Item;
@@ -86,8 +85,8 @@ inline bool RecalcHolds(const RecalcRow& row, int first, const double* want) {
 
 // An item: what it adds to its level's sums, and the amounts it stores from kTPrice on.
 inline void ItemRollUp(const RecalcRow& row, bool splitPrices, LevelSums& adds, double stores[5]) {
-    const long double m = row.values[0], l = row.values[1], e = row.values[2];
-    const std::array<long double, 4> price = {m, l, e, splitPrices ? m + l + e : row.values[3]};
+    const std::array<long double, 4> price =
+        ItemPrices({row.values[0], row.values[1], row.values[2], row.values[3]}, splitPrices);
     const std::array<long double, 4> cost = ItemCosts(row.qty, price, splitPrices);
     for (int i = 0; i < 4; ++i) {
         adds.price[i] = price[i];

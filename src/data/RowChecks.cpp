@@ -1,5 +1,6 @@
 #include "data/RowChecks.h"
 
+#include "data/BidInfo.h"
 #include "data/BidSchema.h"
 #include "data/BillRow.h"
 #include "data/u_SysLib.h"
@@ -25,19 +26,31 @@ struct RowScope {
     QVariantMap params;
 };
 
-// How a fault names a row of a table: its label, key columns and name column.
+// How the program forms the figures of a table's item rows from their quantity and unit prices.
+enum class ItemFigures : quint8 {
+    None,    // it forms none (a subcontract's import keeps the costs its workbook gives)
+    Recalc,  // as the whole-bid recalculation, by the bid's input type (ItemPrices, ItemCosts)
+    Import,  // as the alternative text import: split unless a total price alone, from the
+             // quantity and prices to four decimals
+};
+
+// How a fault names a row of a table: its label, key columns and name column; for a bill row
+// its level and class, and how its items' figures are formed.
 struct RowNaming {
     const char* table;
     const char* label;  // the table in the user's words, nullptr for none
     std::initializer_list<const char*> keys;
-    const char* name;           // nullptr for none
-    const char* level;          // the level of a bill row, nullptr for none
-    const char* cls = nullptr;  // the class of a bill row, nullptr for none
+    const char* name;            // nullptr for none
+    const char* level;           // the level of a bill row, nullptr for none
+    const char* cls = nullptr;   // the class of a bill row, nullptr for none
+    const char* item = nullptr;  // the prefix of an item's kind, quantity and price columns ("BD_")
+    ItemFigures figures = ItemFigures::None;
 };
 
+using enum ItemFigures;
 const RowNaming kNamings[] = {
-    {kTblBidDetail, "입찰내역", {"BP_Cd", "BD_DetailCd"}, "BD_Name", "BD_Level", "BD_Class"},
-    {kTblAlternativeDetail, "대안입찰내역", {"AM_Cd", "AD_DetailCd"}, "AD_Name", "AD_Level", "AD_Class"},
+    {kTblBidDetail, "입찰내역", {"BP_Cd", "BD_DetailCd"}, "BD_Name", "BD_Level", "BD_Class", "BD_", Recalc},
+    {kTblAlternativeDetail, "대안입찰내역", {"AM_Cd", "AD_DetailCd"}, "AD_Name", "AD_Level", "AD_Class", "AD_", Import},
     {kTblIncidentalDetail, "부대입찰내역", {"IM_Cd", "BD_DetailCd"}, "ID_Name", "ID_Level", "ID_Class"},
     {kTblBidPart, "부분", {"BP_Cd"}, "BP_Name", nullptr},
     {kTblIncidentalMaster, "하도급", {"IM_Cd"}, "IM_CoName", nullptr},
@@ -123,91 +136,155 @@ const RowNaming* NamingOf(const QString& table) {
     return nullptr;
 }
 
-// The faulty rows of one table: its level or a number, and on a Bid_Detail item row the costs
-// from its quantity and prices (ItemCosts, with split or total prices). The rows that may be at
-// fault are picked in one pass of SQL (comparisons only, the cheapest it has); here they are read
-// as the program reads them. Each row is visited with its first fault.
+// The bid's input type as the open bid reads it: BI_InputType of Bid_Info's first row.
+bool SplitPrices(tv::db::Query& q) {
+    if (!ColumnsOf(q, QLatin1String(kTblBidInfo)).contains(QStringLiteral("bi_inputtype"))) return false;
+    q.SetSQL(QStringLiteral("SELECT BI_InputType FROM Bid_Info LIMIT 1"));
+    q.Open();
+    const bool split = !q.Eof() && SplitPriceInput(q.FieldByIndex(0).AsString());
+    q.Close();
+    return split;
+}
+
+// The fault of a bill row's level, empty when it is a number from 1 to kMaxBillLevel; a text that
+// reads as a number is that number.
+QString LevelFault(const tv::db::Field& f) {
+    const QString empty = QStringLiteral("레벨이 비어 있습니다.");
+    if (f.IsNull()) return empty;
+    double v = 0;
+    QString shown;
+    if (f.IsNumber()) {
+        v = f.AsFloat();
+        shown = f.AsString();
+    } else {
+        if (f.Value().typeId() != QMetaType::QString) return QStringLiteral("레벨은 숫자가 아닙니다.");  // a blob
+        shown = f.AsString().trimmed();
+        if (shown.isEmpty()) return empty;
+        bool ok = false;
+        v = shown.toDouble(&ok);
+        if (!ok || !std::isfinite(v)) return QStringLiteral("레벨 \"%1\"은(는) 숫자가 아닙니다.").arg(Quoted(shown));
+    }
+    if (v > double(kMaxBillLevel))
+        return QStringLiteral("레벨 %1은(는) %2을(를) 넘을 수 없습니다.").arg(Quoted(shown)).arg(kMaxBillLevel);
+    if (v < 1) return QStringLiteral("레벨 %1은(는) 1보다 작을 수 없습니다.").arg(Quoted(shown));
+    return {};
+}
+
+// A figure as a store of amounts keeps it, to four decimals.
+bool StoredInRange(long double v) { return InAmountRange(tv::db::RoundCurrency(double(v))); }
+
+// The fault of an item row's figures that the program forms from its quantity and prices
+// (M L E T, as read), empty when they lie in the range: the total price the recalculation makes
+// from the split prices, then the costs.
+QString ItemFault(const QString& table, const char* item, ItemFigures figures, bool splitPrices, long double qty,
+                  const std::array<long double, 4>& prices) {
+    std::array<long double, 4> costs;
+    if (figures == ItemFigures::Recalc) {
+        const std::array<long double, 4> kept = ItemPrices(prices, splitPrices);
+        if (!StoredInRange(kept[3])) {
+            const auto label = [&](const char* column) {
+                return BidColumnLabel(table, QLatin1String(item) + QLatin1String(column));
+            };
+            return QStringLiteral("%1, %2, %3을(를) 합한 %4이(가) 범위를 벗어납니다. ")
+                       .arg(label("MPrice"), label("LPrice"), label("EPrice"), label("TPrice")) +
+                   AmountRangeText();
+        }
+        costs = ItemCosts(qty, kept, splitPrices);
+    } else {
+        std::array<long double, 4> rounded;
+        for (size_t k = 0; k < 4; ++k) rounded[k] = tv::db::RoundCurrency(double(prices[k]));
+        costs = ItemCosts(tv::db::RoundCurrency(double(qty)), rounded, AlterItemSplitPrices(prices));
+    }
+    for (const long double c : costs)
+        if (!StoredInRange(c))
+            return QStringLiteral("수량과 단가로 계산한 금액이 범위를 벗어납니다. ") + AmountRangeText();
+    return {};
+}
+
+// The faulty rows of one table: its level or a number, and on an item row the figures the
+// program forms from its quantity and prices (ItemFault). The rows that may be at fault are
+// picked in one pass of SQL (comparisons only, the cheapest it has); here they are read as the
+// program reads them. Each row is visited with its first fault.
 void VisitTableFaults(tv::db::Query& q, const RowNaming& n, const RowFaultVisitor& visit, const RowScope& scope = {}) {
     const QString table = QLatin1String(n.table);
     const QSet<QString> has = ColumnsOf(q, table);
     if (has.isEmpty()) return;
-    const auto present = [&](const char* column) {
-        return column && has.contains(QString::fromLatin1(column).toLower());
-    };
+    const auto present = [&](const QString& column) { return has.contains(column.toLower()); };
+    const auto presentC = [&](const char* column) { return column && present(QString::fromLatin1(column)); };
     QStringList select, amounts, picks;
     int keyCount = 0;
     for (const char* key : n.keys) {
-        if (!present(key)) break;
+        if (!presentC(key)) break;
         select << QLatin1String(key);
         ++keyCount;
     }
-    const bool named = present(n.name);
+    const bool named = presentC(n.name);
     if (named) select << QLatin1String(n.name);
-    const bool classed = present(n.cls);
+    const bool classed = presentC(n.cls);
     if (classed) select << QLatin1String(n.cls);
-    const bool leveled = present(n.level);
+    for (const ColumnDef& c : BidTableColumns(table))
+        if (c.type == ColumnType::Real && presentC(c.name)) amounts << QLatin1String(c.name);
+    // An item row's kind, and its quantity and prices by their place among the amounts.
+    const QString prefix = QLatin1String(n.item);
+    const QString kind = prefix + QStringLiteral("Kind");
+    std::array<int, 5> cost{-1, -1, -1, -1, -1};  // Qty, MPrice, LPrice, EPrice, TPrice
+    const bool costed = classed && n.figures != ItemFigures::None && present(kind) && [&] {
+        const char* names[] = {"Qty", "MPrice", "LPrice", "EPrice", "TPrice"};
+        for (size_t k = 0; k < cost.size(); ++k) cost[k] = int(amounts.indexOf(prefix + QLatin1String(names[k])));
+        return std::find(cost.begin(), cost.end(), -1) == cost.end();
+    }();
+    if (costed) select << kind;
+    const bool leveled = presentC(n.level);
     if (leveled) {
         select << QLatin1String(n.level);
-        picks << QStringLiteral("%1 > %2 OR %1 < 1").arg(QLatin1String(n.level)).arg(kMaxBillLevel);
+        // Every level that is no number (NULL, a text, a blob: each compares at or above the
+        // empty text), and each number out of bounds.
+        picks << QStringLiteral("%1 IS NULL OR %1 > %2 OR %1 < 1 OR %1 >= ''")
+                     .arg(QLatin1String(n.level))
+                     .arg(kMaxBillLevel);
     }
-    for (const ColumnDef& c : BidTableColumns(table))
-        if (c.type == ColumnType::Real && present(c.name)) amounts << QLatin1String(c.name);
     // Picks every text and blob, infinity and each number out of range; the bound is the largest
     // double below the limit, so that the limit itself is picked.
     if (!amounts.isEmpty()) picks << QStringLiteral("OUTSIDE(:p_Bound, %1)").arg(amounts.join(QStringLiteral(", ")));
-    // An item row's quantity and prices by their place among the amounts; picked when their
-    // products, or their sum, come near the limit in doubles.
-    std::array<int, 5> cost{-1, -1, -1, -1, -1};  // BD_Qty, BD_MPrice, BD_LPrice, BD_EPrice, BD_TPrice
-    const bool costed = classed && table == QLatin1String(kTblBidDetail) && [&] {
-        const char* names[] = {"BD_Qty", "BD_MPrice", "BD_LPrice", "BD_EPrice", "BD_TPrice"};
-        for (size_t k = 0; k < cost.size(); ++k) cost[k] = int(amounts.indexOf(QLatin1String(names[k])));
-        return std::find(cost.begin(), cost.end(), -1) == cost.end();
-    }();
+    // Picks an item whose products or price sum come near the limit, whatever the input type;
+    // near enough that the program's reading (to four decimals) cannot lift a figure past it.
     if (costed)
         picks << QStringLiteral(
-                     "(BD_Class = %1 AND OUTSIDE(:p_CostBound, BD_Qty * BD_MPrice, BD_Qty * BD_LPrice, "
-                     "BD_Qty * BD_EPrice, BD_Qty * BD_TPrice, BD_Qty * (BD_MPrice + BD_LPrice + BD_EPrice)))")
-                     .arg(kItemClassSql);
+                     "(%1 = %2 AND OUTSIDE(:p_CostBound, %3Qty * %3MPrice, %3Qty * %3LPrice, %3Qty * %3EPrice, "
+                     "%3Qty * %3TPrice, %3MPrice + %3LPrice + %3EPrice, %3Qty * (%3MPrice + %3LPrice + %3EPrice)))")
+                     .arg(QLatin1String(n.cls), kItemClassSql, prefix);
     if (picks.isEmpty()) return;
+    const bool split = n.figures == ItemFigures::Recalc && costed && SplitPrices(q);
     QString where = picks.join(QStringLiteral(" OR "));
     if (!scope.where.isEmpty()) where = u'(' + scope.where + QStringLiteral(") AND (") + where + u')';
     q.SetSQL(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg((select + amounts).join(QStringLiteral(", ")), table, where));
     if (!amounts.isEmpty()) q.SetParam(QStringLiteral("p_Bound"), std::nextafter(double(kAmountLimit), 0.0));
-    if (costed) q.SetParam(QStringLiteral("p_CostBound"), double(kAmountLimit) - 4);
+    if (costed) q.SetParam(QStringLiteral("p_CostBound"), double(kAmountLimit) * 0.999);
     for (auto it = scope.params.cbegin(); it != scope.params.cend(); ++it) q.SetParam(it.key(), it.value());
     q.OpenForward();
+    const int clsAt = keyCount + (named ? 1 : 0);
     const int first = int(select.size());
     for (; !q.Eof(); q.Next()) {
         QString fault;
         if (leveled) {
-            const tv::db::Field level = q.FieldByIndex(first - 1);
-            if (level.IsNumber() && level.AsFloat() > double(kMaxBillLevel))
-                fault = RowText(n, q, keyCount, named) + QStringLiteral(": 레벨 %1은(는) %2을(를) 넘을 수 없습니다.")
-                                                             .arg(Quoted(level.AsString()))
-                                                             .arg(kMaxBillLevel);
-            else if (level.IsNumber() && level.AsFloat() < 1)
-                fault = RowText(n, q, keyCount, named) +
-                        QStringLiteral(": 레벨 %1은(는) 1보다 작을 수 없습니다.").arg(Quoted(level.AsString()));
+            const QString why = LevelFault(q.FieldByIndex(first - 1));
+            if (!why.isEmpty()) fault = RowText(n, q, keyCount, named) + QStringLiteral(": ") + why;
         }
-        const QString cls = classed ? q.FieldByIndex(keyCount + (named ? 1 : 0)).AsString() : QString();
-        const bool group = IsGroupClass(cls, Qt::CaseInsensitive);
+        const QString cls = classed ? q.FieldByIndex(clsAt).AsString() : QString();
+        const bool group = IsGroupClass(cls);
         for (int k = 0; k < amounts.size() && fault.isEmpty(); ++k) {
             const QString why = AmountFault(q.FieldByIndex(first + k));
             if (!why.isEmpty())
                 fault = RowText(n, q, keyCount, named) + QStringLiteral(": ") + ColumnText(table, amounts[k], group) +
                         u' ' + why;
         }
-        if (fault.isEmpty() && costed && IsItemClass(cls)) {
+        if (fault.isEmpty() && costed && IsPricedItem(cls, q.FieldByIndex(clsAt + 1).AsString())) {
             const long double qty = q.FieldByIndex(first + cost[0]).AsFloat();
             std::array<long double, 4> prices{};
             for (size_t k = 0; k < 4; ++k) prices[k] = q.FieldByIndex(first + cost[k + 1]).AsFloat();
-            bool inRange = true;
-            for (const bool split : {true, false})
-                for (const long double c : ItemCosts(qty, prices, split)) inRange = inRange && InAmountRange(c);
-            if (!inRange)
-                fault = RowText(n, q, keyCount, named) +
-                        QStringLiteral(": 수량과 단가로 계산한 금액이 범위를 벗어납니다. ") + AmountRangeText();
+            const QString why = ItemFault(table, n.item, n.figures, split, qty, prices);
+            if (!why.isEmpty()) fault = RowText(n, q, keyCount, named) + QStringLiteral(": ") + why;
         }
         if (!fault.isEmpty() && !visit(RowFault{RowKeys(q, keyCount), fault})) break;
     }

@@ -38,10 +38,12 @@ void VisitRowFaults(tv::db::Connection& db, const QString& table, const RowFault
 
 // Why the rows of the bid cannot be worked on, in the user's words and naming the row; empty when
 // they can. Read once, before anything is written: a bill row (Bid_Detail, Alternative_Detail,
-// Incidental_Detail) of a level below 1 or above kMaxBillLevel; a number column of any table
-// holding a value out of the range of amounts (InAmountRange: infinities too) or a text that reads
-// as no number (an empty or blank text reads as 0 and passes); a Bid_Detail item whose costs
-// from its quantity and prices (ItemCosts, with split or total prices) would leave the range; a
+// Incidental_Detail) whose level is empty, no number, below 1 or above kMaxBillLevel; a number
+// column of any table holding a value out of the range of amounts (InAmountRange: infinities too)
+// or a text that reads as no number (an empty or blank text reads as 0 and passes); an item row
+// (IsPricedItem) whose figures the program would form out of the range: on Bid_Detail the total
+// price and costs the whole-bid recalculation stores for the bid's input type (ItemPrices,
+// ItemCosts), on Alternative_Detail the costs its text import forms (AlterItemSplitPrices); a
 // Bid_Detail key held by more than one row. Tables and columns the file lacks are passed over.
 // Throws tv::db::DbError.
 QString BidRowsFault(tv::db::Connection& db);

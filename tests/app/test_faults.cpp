@@ -246,13 +246,13 @@ TEST_F(FaultTest, RefusedFilesAreLeftAsTheyWereAndSayWhy) {
     const QString outOfRange =
         withSchema(QStringLiteral("range"),
                    QStringLiteral("UPDATE Bid_Detail SET BD_MPrice = 1.6e14 WHERE BD_Name = '철근콘크리트'"));
-    // A priced bid (no recalculation on opening) whose item's price times its quantity leaves
-    // the range beside a stored cost of 0; an item above the top level.
+    // A priced bid (no recalculation on opening) whose item (its class in lower case) has a price
+    // times its quantity out of the range beside a stored cost of 0; an item above the top level.
     const QString costOut =
         withSchema(QStringLiteral("costout"),
                    QStringLiteral("UPDATE Bid_Detail SET BD_TCost = 1 WHERE BP_Cd = 1 AND BD_DetailCd = 100; "
-                                  "UPDATE Bid_Detail SET BD_Qty = 60, BD_MPrice = 8e14, BD_MCost = 0, BD_TCost = 0 "
-                                  "WHERE BP_Cd = 1 AND BD_DetailCd = 211"));
+                                  "UPDATE Bid_Detail SET BD_Class = 's', BD_Qty = 60, BD_MPrice = 8e14, BD_MCost = 0, "
+                                  "BD_TCost = 0 WHERE BP_Cd = 1 AND BD_DetailCd = 211"));
     const QString levelBelow =
         withSchema(QStringLiteral("levelbelow"),
                    QStringLiteral("UPDATE Bid_Detail SET BD_Level = -3 WHERE BP_Cd = 1 AND BD_DetailCd = 211"));

@@ -495,6 +495,44 @@ TEST_F(OpenRoadTest, RecalculationThatWouldLeaveTheRangeRefusesTheBid) {
     EXPECT_TRUE(FindLeftWorkCopies(home.WorkDir()).empty());
 }
 
+// Items whose figures the recalculation keeps in range open, whatever their products in the other
+// input type: a total-price item whose split prices add up beyond the range, a split-price item
+// whose stale total price times its quantity would leave it.
+TEST_F(OpenRoadTest, ItemsTheRecalculationKeepsInRangeOpen) {
+    const struct {
+        const char* name;
+        const char* inputType;
+        double qty, m, l, e, t;
+        double tPrice, tCost;  // of the item after the recalculation on opening
+    } cases[] = {
+        {"total price", "0", 1, 3.1e14, 3.1e14, 3.1e14, 8e14, 8e14, 8e14},
+        {"split prices", "1", 2, 1000, 1000, 1000, 4.75e14, 3000, 6000},
+    };
+    Tfrm_XQB_Bid_Main& w = Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tv::test::BidSpec spec = tv::test::MiniBid();  // prices entered, recalculated on opening
+        spec.InputType(QLatin1String(c.inputType));
+        spec.PartByCd(2).makerName = QStringLiteral("가람기계");
+        spec.estimates.emplace();  // none: the builder's would sum the prices beyond the range
+        for (tv::test::BillRow& r : spec.PartByCd(1).rows)
+            if (r.name == QStringLiteral("거푸집")) {
+                r.qty = c.qty;
+                r.m = c.m;
+                r.l = c.l;
+                r.e = c.e;
+                r.t = c.t;
+            }
+        messages.shown.clear();
+        w.OpenBidFile(MakeBid(QStringLiteral("%1.bid").arg(QLatin1String(c.inputType)), spec));
+        EXPECT_EQ(Shown(), QStringList());
+        ASSERT_TRUE(w.BidConnected());
+        const QString item = QStringLiteral(" FROM Bid_Detail WHERE BP_Cd = 1 AND BD_DetailCd = 211");
+        EXPECT_EQ(ValueOnOpenBid(QStringLiteral("SELECT BD_TPrice") + item).toDouble(), c.tPrice);
+        EXPECT_EQ(ValueOnOpenBid(QStringLiteral("SELECT BD_TCost") + item).toDouble(), c.tCost);
+    }
+}
+
 // Whether the bid is recalculated on opening: decided by the first top-level row of kind "0"
 // (part 1, code 100; then part 1, 200 and part 2, 100 follow), its total null or zero.
 TEST(OpenRoadSteps, RecalcOnOpenFollowsTheFirstTopLevelRow) {

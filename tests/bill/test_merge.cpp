@@ -88,7 +88,7 @@ TEST(MergeRules, MatchingByGeneration) {
 }
 
 // The matches are those of comparing every older item row with every open row, for random
-// parts with repeated names, blanks around texts, levels, kinds and codes.
+// parts with repeated names, blanks around texts, levels, kinds, codes and classes in either case.
 TEST(MergeRules, MatchingEqualsTheRowByRowComparison) {
     std::mt19937 random(7);
     const auto pick = [&random](std::initializer_list<const char*> texts) {
@@ -111,11 +111,11 @@ TEST(MergeRules, MatchingEqualsTheRowByRowComparison) {
         for (const MergeGeneration& g : tv::bill::MergeGenerations()) {
             std::vector<std::vector<int>> expected(old.size());
             for (size_t r = 0; r < old.size(); ++r)
-                for (size_t c = 0; c < open.size() && old[r].cls == u"S"; ++c) {
+                for (size_t c = 0; c < open.size() && tv::data::IsItemClass(old[r].cls); ++c) {
                     const MergeRow &o = old[r], &n = open[c];
-                    if (n.cls == u"S" && n.name.trimmed() == o.name.trimmed() && n.size.trimmed() == o.size.trimmed() &&
-                        n.unit.trimmed() == o.unit.trimmed() && n.QtyText() == o.QtyText() &&
-                        !(g.readsACode && tv::data::IsLockedKind(n.kind)) &&
+                    if (tv::data::IsItemClass(n.cls) && n.name.trimmed() == o.name.trimmed() &&
+                        n.size.trimmed() == o.size.trimmed() && n.unit.trimmed() == o.unit.trimmed() &&
+                        n.QtyText() == o.QtyText() && !(g.readsACode && tv::data::IsLockedKind(n.kind)) &&
                         !(g.acodeLocks && !n.acode.trimmed().isEmpty()))
                         expected[r].push_back(int(c));
                 }

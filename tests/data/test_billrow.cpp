@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <limits>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 // The split total adds the three truncated costs; a total-price entry truncates quantity times
 // the total price, which can be larger.
@@ -25,7 +29,7 @@ TEST(ItemCosts, SplitTotalIsTheSumOfTheTruncatedCosts) {
     }
 }
 
-// Kinds are whole one-character texts; classes compare with case only where asked.
+// Kinds are whole one-character texts.
 TEST(RowCodes, KindsAndClassesAreWholeTexts) {
     using tv::data::RowKind;
     struct Case {
@@ -48,11 +52,42 @@ TEST(RowCodes, KindsAndClassesAreWholeTexts) {
         EXPECT_EQ(tv::data::IsSundryKind(kind), c.sundry);
     }
     EXPECT_EQ(tv::data::KindCode(RowKind::Provided), QStringLiteral("8"));
-    EXPECT_TRUE(tv::data::IsGroupClass(QStringLiteral("G")));
-    EXPECT_FALSE(tv::data::IsGroupClass(QStringLiteral("g")));
-    EXPECT_TRUE(tv::data::IsGroupClass(QStringLiteral("g"), Qt::CaseInsensitive));
-    EXPECT_FALSE(tv::data::IsItemClass(QStringLiteral("S ")));
     EXPECT_TRUE(tv::data::IsItemClass(tv::data::kItemClass));
+    EXPECT_TRUE(tv::data::IsGroupClass(tv::data::kGroupClass));
+}
+
+// A class reads alike in C++ and in SQL, also in a column of a file that compares with case: an
+// ASCII letter without case, every other character (a long s, a full-width s) as it stands.
+TEST(RowCodes, ClassesCompareAsTheDatabaseComparesThem) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("codes.db"));
+    tv::db::CreateDatabaseFile(path);
+    tv::db::Connection c;
+    c.Open(path);
+    c.ExecScript(QStringLiteral("CREATE TABLE t (cls TEXT COLLATE BINARY)"));
+    const QString texts[] = {QStringLiteral("S"), QStringLiteral("s"),  QStringLiteral("G"),  QStringLiteral("g"),
+                             QStringLiteral(""),  QStringLiteral("S "), QStringLiteral("SS"), QStringLiteral("x"),
+                             QStringLiteral("ſ"), QStringLiteral("ｓ")};
+    tv::db::Query q(c);
+    for (const QString& text : texts) {
+        q.SetSQL(QStringLiteral("SELECT cls = %1, cls = %2 FROM (SELECT CAST(:p_Cls AS TEXT) AS cls)")
+                     .arg(tv::data::kItemClassSql, tv::data::kGroupClassSql));
+        q.SetParam(QStringLiteral("p_Cls"), text);
+        q.Open();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(tv::data::IsItemClass(text), q.FieldByIndex(0).AsInteger() == 1);
+        EXPECT_EQ(tv::data::IsGroupClass(text), q.FieldByIndex(1).AsInteger() == 1);
+        q.Close();
+        q.SetSQL(QStringLiteral("INSERT INTO t VALUES (:p_Cls)"));
+        q.SetParam(QStringLiteral("p_Cls"), text);
+        q.ExecSQL();
+    }
+    q.SetSQL(QStringLiteral("SELECT cls FROM t WHERE cls = %1 OR cls = %2 ORDER BY cls")
+                 .arg(tv::data::kItemClassSql, tv::data::kGroupClassSql));
+    q.Open();
+    QStringList found;
+    for (; !q.Eof(); q.Next()) found << q.FieldByIndex(0).AsString();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("G"), QStringLiteral("S"), QStringLiteral("g"), QStringLiteral("s")}));
 }
 
 // Two blanks per level below the first, bounded at the deepest level a bid may hold.

@@ -132,15 +132,15 @@ std::vector<AlterDetailRow> ParseAlterText(const QString& text, qint64 amCd, boo
             r.tPrice = NumberField(fields, 10, lineNo, false);
             // A line with a total unit price only is priced by it where the bid enters total prices;
             // where it enters split prices its amount would stand in no direct-cost column.
-            const bool totalOnly = r.mPrice == 0 && r.lPrice == 0 && r.ePrice == 0 && r.tPrice != 0;
-            if (totalOnly && splitPrices)
+            const bool split = tv::data::AlterItemSplitPrices({r.mPrice, r.lPrice, r.ePrice, r.tPrice});
+            if (!split && splitPrices)
                 throw AlterError(LineError(
                     lineNo, QStringLiteral("'%1'에 합계단가만 있습니다. 재/노/경 단가 입력 입찰이므로 재료비단가, "
                                            "노무비단가, 경비단가를 입력하여 주십시요.")
                                 .arg(r.name)));
             const std::array<long double, 4> costs = tv::data::ItemCosts(
                 Currency(r.qty), {Currency(r.mPrice), Currency(r.lPrice), Currency(r.ePrice), Currency(r.tPrice)},
-                !totalOnly);
+                split);
             r.mCost = double(costs[0]);
             r.lCost = double(costs[1]);
             r.eCost = double(costs[2]);

@@ -155,7 +155,7 @@ int LoadDetailGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QSt
     QString texts[kCount];
     for (int r = 1; r <= n; ++r, q.Next()) {
         const QString cls = q.FieldByIndex(3).AsString();
-        const bool group = IsGroupClass(cls, Qt::CaseInsensitive);
+        const bool group = IsGroupClass(cls);
         const int level = int(q.FieldByIndex(6).AsInteger());
         const long double qty = q.FieldByIndex(10).AsFloat();
         const long double price = q.FieldByIndex(11).AsFloat();
@@ -193,7 +193,7 @@ bool DetailRowEditable(const GridModel& grid, int row) {
     const QString kind = grid.cell(QStringLiteral("ID_Kind"), row);
     if (IsLockedKind(kind)) return false;
     if (grid.cell(QStringLiteral("ID_Qty"), row).trimmed() == QLatin1String("0")) return false;
-    if (IsGroupClass(grid.cell(QStringLiteral("ID_Class"), row), Qt::CaseInsensitive)) return false;
+    if (IsGroupClass(grid.cell(QStringLiteral("ID_Class"), row))) return false;
     return !grid.cell(QStringLiteral("BD_DetailCd"), row).isEmpty();
 }
 
@@ -228,7 +228,7 @@ EntryResult EnterDetailPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd,
 
 RowLook DetailLook(const GridModel& grid, int row) {
     RowLook look;
-    look.bold = IsGroupClass(grid.cell(QStringLiteral("ID_Class"), row), Qt::CaseInsensitive);
+    look.bold = IsGroupClass(grid.cell(QStringLiteral("ID_Class"), row));
     const QString kind = grid.cell(QStringLiteral("ID_Kind"), row);
     if (IsKindIn(kind, {RowKind::NoPrice, RowKind::GovMaterial, RowKind::GovWorkType, RowKind::PsWorkType}))
         look.tone = RowTone::LockedKind;
@@ -239,7 +239,7 @@ RowLook DetailLook(const GridModel& grid, int row) {
 
 RowLook SplitLook(const GridModel& grid, int row) {
     RowLook look;
-    look.bold = IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row), Qt::CaseInsensitive);
+    look.bold = IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row));
     const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
     if (IsKind(grid.cell(QStringLiteral("qz_Kind"), row), RowKind::Provided)) look.tone = RowTone::Provided;
     if (IsKindIn(kind, {RowKind::NoPrice, RowKind::GovMaterial, RowKind::GovWorkType, RowKind::PsWorkType}))
@@ -360,7 +360,7 @@ std::vector<SplitValues> QuerySplit(Tdm_Main& dm, const QString& bpCd, const QSt
 }
 
 void FillSplitRow(GridModel& grid, int row, const SplitValues& v, bool sundryPage) {
-    const bool group = IsGroupClass(v.cls, Qt::CaseInsensitive);
+    const bool group = IsGroupClass(v.cls);
     const bool sundry = sundryPage || IsSundryKind(v.kind);
     const long double whole = sundry ? 1 : v.qty * v.sumPQty;
     const long double billSum = sundry ? v.tCost : v.tCost * v.sumPQty;
@@ -479,7 +479,7 @@ int LoadSplitGrid(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QStr
 
 bool SplitCellEditable(const GridModel& grid, int col, int row) {
     if (row < grid.fixedRows() || grid.cell(QStringLiteral("BD_DetailCd"), row).isEmpty()) return false;
-    if (IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row), Qt::CaseInsensitive)) return false;
+    if (IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row))) return false;
     const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
     if (IsKindIn(kind, {RowKind::Excluded, RowKind::PsItem})) return false;
     if (grid.cell(QStringLiteral("BD_Qty"), row).trimmed() == QLatin1String("0")) return false;
@@ -517,8 +517,7 @@ EntryResult EnterSplitPrice(Tdm_Main& dm, GridModel& grid, const QString& bpCd, 
 }
 
 bool ToggleProvidedRow(Tdm_Main& dm, GridModel& grid, const QString& bpCd, const QString& imCd, int row) {
-    if (row < grid.fixedRows() || IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row), Qt::CaseInsensitive))
-        return false;
+    if (row < grid.fixedRows() || IsGroupClass(grid.cell(QStringLiteral("BD_Class"), row))) return false;
     const QString kind = grid.cell(QStringLiteral("BD_Kind"), row);
     using enum tv::data::RowKind;
     if (!IsKindIn(kind, {Work, PsWorkType, Excluded, Sundry, PsItem})) return false;

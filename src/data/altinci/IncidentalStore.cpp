@@ -47,7 +47,7 @@ long double ParseQuantity(const QString& text) {
     return v;
 }
 
-// The Bid_Detail row (bp, detail): class (upper case), kind, parent, quantity, multiplier and
+// The Bid_Detail row (bp, detail): class, kind, parent, quantity, multiplier and
 // total unit price.
 std::optional<tv::data::BillRow> ReadBillRow(Tdm_Main& dm, qint64 bp, qint64 detail) {
     Query q(dm.ADOConn);
@@ -59,7 +59,7 @@ std::optional<tv::data::BillRow> ReadBillRow(Tdm_Main& dm, qint64 bp, qint64 det
     q.Open();
     if (q.Eof()) return std::nullopt;
     tv::data::BillRow f;
-    f.cls = q.FieldByIndex(0).AsString().toUpper();
+    f.cls = q.FieldByIndex(0).AsString();
     f.kind = q.FieldByIndex(1).AsString();
     f.pCd = QString::number(q.FieldByIndex(2).AsInteger());
     f.qty = q.FieldByIndex(3).AsFloat();
@@ -84,7 +84,7 @@ std::optional<InciFacts> InciRow(Tdm_Main& dm, qint64 im, qint64 detail) {
     q.Open();
     if (q.Eof()) return std::nullopt;
     InciFacts f;
-    f.cls = q.FieldByIndex(0).AsString().toUpper();
+    f.cls = q.FieldByIndex(0).AsString();
     f.kind = q.FieldByIndex(1).AsString();
     f.pCd = q.FieldByIndex(2).AsInteger();
     f.qty = q.FieldByIndex(3).AsFloat();
@@ -504,7 +504,7 @@ void RecomputeGroupSums(Tdm_Main& dm, const QString& imCd) {
     std::vector<Node> nodes;
     QHash<qint64, size_t> at;
     for (int i = 0; i < q.RecordCount(); ++i, q.Next()) {
-        const bool group = IsGroupClass(q.FieldByIndex(2).AsString().toUpper());
+        const bool group = IsGroupClass(q.FieldByIndex(2).AsString());
         nodes.push_back({q.FieldByIndex(0).AsInteger(), q.FieldByIndex(1).AsInteger(), group,
                          group ? 0 : (long double)q.FieldByIndex(3).AsCurrency()});
         at.insert(nodes.back().code, nodes.size() - 1);

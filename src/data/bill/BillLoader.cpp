@@ -30,7 +30,7 @@ const QString kNotSundry = QStringLiteral("IFNULL(BD_Kind, '') <> %1").arg(KindS
 
 }  // namespace
 
-bool DetailRowValues::isGroup() const { return IsGroupClass(cls, Qt::CaseInsensitive); }
+bool DetailRowValues::isGroup() const { return IsGroupClass(cls); }
 
 QString DetailSelectList(const QString& alias) {
     QStringList cols;

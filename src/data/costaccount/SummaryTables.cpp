@@ -223,7 +223,7 @@ RowRole RoleOfRow(const tv::db::Field& level, const tv::db::Field& kind, const t
         const QVariant c = cls.Value();
         if (c.typeId() == QMetaType::QString) {
             const QString& classText = *static_cast<const QString*>(c.constData());
-            if (tv::data::IsItemClass(classText, Qt::CaseInsensitive)) role.trail = kc - u'0';
+            if (tv::data::IsItemClass(classText)) role.trail = kc - u'0';
         }
     }
     return role;
