@@ -4,16 +4,6 @@
 
 namespace tv::data {
 
-namespace {
-
-// The entry as the refusal quotes it: at most 40 characters.
-QString Quoted(const QString& text) {
-    const QString t = text.trimmed();
-    return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
-}
-
-}  // namespace
-
 QString ReadEnteredAmount(const QString& where, const QString& text, long double* value) {
     *value = 0;
     if (text.trimmed().isEmpty()) return {};
@@ -21,12 +11,14 @@ QString ReadEnteredAmount(const QString& where, const QString& text, long double
         case AmountRead::Number:
             return {};
         case AmountRead::OutOfRange:
-            return where + QStringLiteral(": 값 \"%1\"은(는) 범위를 벗어납니다. ").arg(Quoted(text)) +
+            return where + QStringLiteral(": 값 \"%1\"은(는) 범위를 벗어납니다. ").arg(QuotedText(text.trimmed())) +
                    AmountRangeText();
         case AmountRead::NoNumber:
             break;
     }
-    return where + QStringLiteral(": 값 \"%1\"은(는) 숫자가 아닙니다. 금액은 숫자로 입력하십시오. ").arg(Quoted(text)) +
+    return where +
+           QStringLiteral(": 값 \"%1\"은(는) 숫자가 아닙니다. 금액은 숫자로 입력하십시오. ")
+               .arg(QuotedText(text.trimmed())) +
            AmountRangeText();
 }
 

@@ -60,12 +60,6 @@ const RowNaming kNamings[] = {
     {kTblBidDanGa, nullptr, {"BR_No", "BDG_Cd"}, "BDG_Detail", nullptr},
 };
 
-// A text of the file as a message quotes it: at most 40 characters.
-QString Quoted(const QString& text) {
-    constexpr int kQuoted = 40;
-    return text.size() <= kQuoted ? text : text.left(kQuoted) + u'…';
-}
-
 // What opens a fault of a row: "입찰내역(Bid_Detail) 부분코드 1, 상세코드 300 「거푸집」"; without a
 // name when `name` is null.
 QString RowText(const RowNaming& n, const QStringList& keys, const QString& name) {
@@ -74,9 +68,9 @@ QString RowText(const RowNaming& n, const QStringList& keys, const QString& name
     if (n.label) text = QString::fromUtf8(n.label) + u'(' + text + u')';
     QStringList shown;
     for (int k = 0; k < keys.size(); ++k)
-        shown << BidColumnLabel(table, QLatin1String(*(n.keys.begin() + k))) + u' ' + Quoted(keys[k]);
+        shown << BidColumnLabel(table, QLatin1String(*(n.keys.begin() + k))) + u' ' + QuotedText(keys[k]);
     if (!shown.isEmpty()) text += u' ' + shown.join(QStringLiteral(", "));
-    if (!name.isNull()) text += QStringLiteral(" 「") + Quoted(name) + QStringLiteral("」");
+    if (!name.isNull()) text += QStringLiteral(" 「") + QuotedText(name) + QStringLiteral("」");
     return text;
 }
 
@@ -115,9 +109,9 @@ QString AmountFault(const tv::db::Field& f) {
     if (text.isEmpty()) return {};
     bool ok = false;
     const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return QStringLiteral("값 \"%1\"은(는) 숫자가 아닙니다.").arg(Quoted(text));
+    if (!ok || !std::isfinite(v)) return QStringLiteral("값 \"%1\"은(는) 숫자가 아닙니다.").arg(QuotedText(text));
     if (InAmountRange(v)) return {};
-    return QStringLiteral("값 \"%1\"은(는) 범위를 벗어납니다. ").arg(Quoted(text)) + AmountRangeText();
+    return QStringLiteral("값 \"%1\"은(는) 범위를 벗어납니다. ").arg(QuotedText(text)) + AmountRangeText();
 }
 
 // How a fault names a number column of a row. A group row's prices and costs are the sums of
@@ -162,11 +156,12 @@ QString LevelFault(const tv::db::Field& f) {
         if (shown.isEmpty()) return empty;
         bool ok = false;
         v = shown.toDouble(&ok);
-        if (!ok || !std::isfinite(v)) return QStringLiteral("레벨 \"%1\"은(는) 숫자가 아닙니다.").arg(Quoted(shown));
+        if (!ok || !std::isfinite(v))
+            return QStringLiteral("레벨 \"%1\"은(는) 숫자가 아닙니다.").arg(QuotedText(shown));
     }
     if (v > double(kMaxBillLevel))
-        return QStringLiteral("레벨 %1은(는) %2을(를) 넘을 수 없습니다.").arg(Quoted(shown)).arg(kMaxBillLevel);
-    if (v < 1) return QStringLiteral("레벨 %1은(는) 1보다 작을 수 없습니다.").arg(Quoted(shown));
+        return QStringLiteral("레벨 %1은(는) %2을(를) 넘을 수 없습니다.").arg(QuotedText(shown)).arg(kMaxBillLevel);
+    if (v < 1) return QStringLiteral("레벨 %1은(는) 1보다 작을 수 없습니다.").arg(QuotedText(shown));
     return {};
 }
 

@@ -363,6 +363,11 @@ QString AmountRangeText() {
     return QStringLiteral("숫자의 크기는 %1 미만이어야 합니다.").arg(FormatAmount(kAmountLimit));
 }
 
+QString QuotedText(const QString& text) {
+    constexpr int kQuoted = 40;
+    return text.size() <= kQuoted ? text : text.left(kQuoted) + u'…';
+}
+
 AmountRead ReadAmountText(const QString& text, long double* value) {
     long double v = 0;
     bool outOfRange = false;

@@ -58,6 +58,8 @@ inline constexpr long double kAmountLimit = 900000000000000.0L;
 bool InAmountRange(long double value);
 // The refusal of a number outside the range: "숫자의 크기는 900,000,000,000,000 미만이어야 합니다."
 QString AmountRangeText();
+// A text of a file or an entry as a message quotes it: at most 40 characters, then "…".
+QString QuotedText(const QString& text);
 // What a text read as an amount holds.
 enum class AmountRead { Number, NoNumber, OutOfRange };
 // Reads `text` as ToFloat does: Number, with the value, for a number in the range; OutOfRange

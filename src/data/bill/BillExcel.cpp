@@ -82,10 +82,8 @@ QString ReadPrice(const wb::Reader& reader, int n, int col, long double* value) 
         default:
             break;
     }
-    QString shown = reader.Text(n, col).trimmed();
-    if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
-    return PriceCellName(n, col) + QStringLiteral("의 값이 숫자가 아닙니다: \"") + shown +
-           QStringLiteral("\"\r단가는 숫자로 입력하십시오.");
+    return PriceCellName(n, col) + QStringLiteral("의 값이 숫자가 아닙니다: \"") +
+           QuotedText(reader.Text(n, col).trimmed()) + QStringLiteral("\"\r단가는 숫자로 입력하십시오.");
 }
 
 // The amounts a priced row's prices make with its quantity (ItemCosts), each within the range of

@@ -37,12 +37,10 @@ struct AmountFaults {
         if (read == AmountRead::Number) return;
         (read == AmountRead::NoNumber ? noNumber : tooLarge) = true;
         if (++count > kListed) return;
-        QString shown = cell.trimmed();
-        if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
         text += tv::workbook::Reader::CellName(r, c + 1) + QStringLiteral(" 셀(") + DangaAmountName(c) +
                 (read == AmountRead::NoNumber ? QStringLiteral(")의 값이 숫자가 아닙니다: \"%1\"\r")
                                               : QStringLiteral(")의 금액이 너무 큽니다: %1\r"))
-                    .arg(shown);
+                    .arg(QuotedText(cell.trimmed()));
     }
     QString Message() const {
         QString message = text;
