@@ -534,10 +534,12 @@ void Tfrm_AlterBid::sbtn_Load_AlterBidClick() {
     const QString path = tv::shell::AskFile(
         {.parent = this, .filters = {QStringLiteral("대안입찰 Text 파일 (대안입찰내역_*.txt 대안입찰내역_*.TXT)")}});
     if (path.isEmpty()) return;
-    WaitCursor wait;
-    command_.Run(
-        [&] { tv::altinci::ImportAlterTextFile(dm_.ADOConn, path, amCd.toLongLong(), openBid_.SplitPrices()); });
+    command_.Write([&] {
+        WaitCursor wait;
+        tv::altinci::ImportAlterTextFile(dm_.ADOConn, path, amCd.toLongLong(), openBid_.SplitPrices());
+    });
     command_.Run([&] {
+        WaitCursor wait;
         LoadAlterDetailGrid(amCd);
         LoadSundryGrid(amCd);
     });

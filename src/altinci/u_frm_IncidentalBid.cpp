@@ -276,7 +276,7 @@ void Tfrm_IncidentalBid::sbtn_ImportFromExcelClick() {
         const QString bp = CurrentPart();
         const QString im = CurrentSubcontract();
         QString emptied;
-        command_.Run([&] {
+        command_.Write([&] {
             WaitCursor wait;
             try {
                 ImportIncidental(bid_.dm, bp, im, path);

@@ -374,7 +374,7 @@ bool Tfrm_MakeIncidentalBid::advcg_BidDetailKeyPress(QKeyEvent* event) {
 
 void Tfrm_MakeIncidentalBid::advcg_BidDetailDblClick(int row) {
     if (!cb_ProvCheck->isChecked()) return;
-    command_.Run([&] {
+    command_.Write([&] {
         if (ToggleProvidedRow(bid_.dm, advcg_BidDetail->grid(), bpCd_, imCd_, row))
             advcg_BidDetail->viewport()->update();
     });

@@ -14,6 +14,7 @@
 #include "altinci/u_frm_AlterBid.h"
 #include "altinci/u_frm_AlterMaster.h"
 #include "altinci/u_frm_IncidentalBid.h"
+#include "altinci/u_frm_MakeIncidentalBid.h"
 #include "app/ProgramWindows.h"
 #include "bill/u_frm_Bid.h"
 #include "costaccount/u_frm_CostAccount_2012.h"
@@ -21,6 +22,7 @@
 #include "data/bill/BillLoader.h"
 #include "dialogs/u_frm_Revision.h"
 #include "platform/grid/GridView.h"
+#include "platform/text/Cp949.h"
 #include "reason/ReasonPaperProof.h"
 #include "reason/u_frm_ProofSave_Ver5.h"
 #include "reason/u_frm_ReasonPaper_Ver5.h"
@@ -29,6 +31,7 @@
 #include "support/IncidentalBid.h"
 #include "support/ReasonBid.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -143,6 +146,74 @@ const HeldWriteCase kHeldWrites[] = {
          },
      .storedSql = "SELECT COUNT(*) FROM Incidental_Master",
      .stored = 0},
+    {.name = "SubcontractWorkbookImported",
+     .spec = SubcontractSpec,
+     .open = &Tfrm_XQB_Bid_Main::mmi_MakeIncidentalClick,
+     .write =
+         [](QWidget& window, const HeldWriteSteps& steps) {
+             // The workbook holds the price 0; the price typed after it is what the import replaces.
+             auto& w = static_cast<Tfrm_IncidentalBid&>(window);
+             QTemporaryDir dir;
+             const QString sheet = dir.filePath(QStringLiteral("부대입찰내역_거푸집.xlsx"));
+             steps.dialogs->AlwaysAnswer(sheet);
+             w.sbtn_ExportToExcel->click();
+             tv::grid::GridModel& g = w.advcg_InciDetail->grid();
+             const int row = g.findRow(g.columnIndex(QStringLiteral("BD_DetailCd")), QStringLiteral("300"));
+             ASSERT_TRUE(g.commitEdit(g.columnIndex(QStringLiteral("qz_TPrice")), row, QStringLiteral("700")));
+             steps.hold();
+             w.sbtn_ImportFromExcel->click();
+             steps.stopped();
+             EXPECT_EQ(g.cell(QStringLiteral("qz_TPrice"), row), QStringLiteral("700"));
+             w.sbtn_ImportFromExcel->click();
+             EXPECT_EQ(steps.dialogs->asked.size(), 3u);  // the file is asked once per click
+         },
+     .storedSql = "SELECT CAST(ID_TPrice AS INTEGER) FROM Incidental_Detail WHERE BD_DetailCd = 300",
+     .stored = 0},
+    {.name = "ProvidedMaterialMarked",
+     .spec = SubcontractSpec,
+     .open = &Tfrm_XQB_Bid_Main::mmi_MakeIncidentalClick,
+     .write =
+         [](QWidget& window, const HeldWriteSteps& steps) {
+             steps.dialogs->OnModal<Tfrm_MakeIncidentalBid>([&](Tfrm_MakeIncidentalBid& d) -> std::optional<int> {
+                 d.show();
+                 d.SelectNode(QStringLiteral("200"));
+                 d.cb_ProvCheck->setChecked(true);
+                 const tv::grid::GridModel& g = d.advcg_BidDetail->grid();
+                 const int row = g.findRow(g.columnIndex(QStringLiteral("BD_DetailCd")), QStringLiteral("300"));
+                 steps.hold();
+                 d.advcg_BidDetailDblClick(row);
+                 steps.stopped();
+                 EXPECT_EQ(g.cell(QStringLiteral("ID_Remark"), row), QString());
+                 d.advcg_BidDetailDblClick(row);
+                 EXPECT_EQ(g.cell(QStringLiteral("ID_Remark"), row), QStringLiteral("사급"));
+                 return 0;
+             });
+             static_cast<Tfrm_IncidentalBid&>(window).sbtn_EditInciBid->click();
+         },
+     .storedSql = "SELECT CAST(ID_Kind AS INTEGER) FROM Incidental_Detail WHERE BD_DetailCd = 300",
+     .stored = 8},
+    {.name = "AlternativeBillImported",
+     .spec = tv::test::AlterBidSpec,
+     .open = &Tfrm_XQB_Bid_Main::mmi_AlterBidClick,
+     .write =
+         [](QWidget& window, const HeldWriteSteps& steps) {
+             auto& w = static_cast<Tfrm_AlterBid&>(window);
+             QTemporaryDir dir;
+             const QString file = dir.filePath(QStringLiteral("대안입찰내역_지하.txt"));
+             WriteFile(file, tv::text::ToCp949(QStringLiteral("h1\nh2\n01*\t\t기초\t\t식\t2\t\t\t\t\n"
+                                                              "01\t\t거푸집\t\tm2\t3\t100\t0\t0\t100\n")));
+             steps.dialogs->AlwaysAnswer(file);
+             const tv::grid::GridModel& bill = w.advcg_AlterDetail->grid();
+             const int rows = bill.rowCount();
+             steps.hold();
+             w.sbtn_Load_AlterBid->click();
+             steps.stopped();
+             EXPECT_EQ(bill.rowCount(), rows);
+             w.sbtn_Load_AlterBid->click();
+             EXPECT_EQ(bill.rowCount(), 3);
+         },
+     .storedSql = "SELECT COUNT(*) FROM Alternative_Detail WHERE AM_Cd = 100",
+     .stored = 16},
     {.name = "ReasonPaperDeleted",
      .spec = ReasonSpec,
      .open = &Tfrm_XQB_Bid_Main::mmi_MakeBidClick,
