@@ -242,23 +242,28 @@ TEST_F(ProofFixture, RowsOutOfRangeStayInTheFileAndAreNamed) {
     {
         tv::db::Connection c;
         c.Open(pbd);
+        // Codes apart from the ones the bid's copy numbers: each row is named by its own.
         c.ExecScript(
-            "INSERT INTO Bid_DanGa (BR_No, BDG_No, BDG_Detail, BDG_MCost, BDG_LCost, BDG_TCost) "
-            "VALUES (9, 2, 'edge', 450000000000000, 460000000000000, 910000000000000)");
+            "INSERT INTO Bid_DanGa (BR_No, BDG_No, BDG_Detail, BDG_MCost, BDG_LCost, BDG_TCost, BDG_Cd) "
+            "VALUES (9, 2, 'edge', 450000000000000, 460000000000000, 910000000000000, 7);"
+            "INSERT INTO Bid_DanGa (BR_No, BDG_No, BDG_Detail, BDG_MCost, BDG_TCost, BDG_Cd) "
+            "VALUES (9, 3, 'big', 900000000000000, 900000000000000, 8);");
         c.Close();
     }
     EXPECT_EQ(Prepare(), ProofReady::Ready);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, tv::shell::MsgKind::Warning);
-    EXPECT_TRUE(boxes.shown[0].text.contains(
-        QStringLiteral("Bid_DanGa 사유서번호 9, 단가산출코드 2 「edge」: 합계 값 910000000000000은(는) 범위를 "
-                       "벗어납니다. ") +
-        AmountRangeText()))
-        << boxes.shown[0].text.toStdString();
+    for (const QString& fault :
+         {QStringLiteral(
+              "Bid_DanGa 사유서번호 9, 단가산출코드 7 「edge」: 합계 값 910000000000000은(는) 범위를 벗어납니다. "),
+          QStringLiteral(
+              "Bid_DanGa 사유서번호 9, 단가산출코드 8 「big」: 재료비 값 900000000000000은(는) 범위를 벗어납니다. ")})
+        EXPECT_TRUE(boxes.shown[0].text.contains(fault + AmountRangeText())) << boxes.shown[0].text.toStdString();
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("사유서 파일은 그대로 두었습니다")));
     EXPECT_EQ(Rows(bid->dm.ADOConn, kDanGa), QStringList{"9|1|파일 단가|0|0|0|5"});
     EXPECT_EQ(Rows(bid->dm.ADOConn2, kDanGa),
-              (QStringList{"9|1|파일 단가|0|0|0|5", "9|2|edge|450000000000000|460000000000000|0|910000000000000"}));
+              (QStringList{"9|1|파일 단가|0|0|0|5", "9|2|edge|450000000000000|460000000000000|0|910000000000000",
+                           "9|3|big|900000000000000|0|0|900000000000000"}));
     EXPECT_EQ(tv::data::BidRowsFault(bid->dm.ADOConn), QString());
     bid->dm.ADOConn2.Close();
 }

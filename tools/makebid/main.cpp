@@ -1,6 +1,7 @@
 // makebid: writes the sample bid and large bids of the sample's shape with the test bid builder.
 //   makebid sample --data <folder> --out <file.bid> [--kind 1] [--ver 4] [--priced | --entered] [--company] [--plain]
 //   makebid large --rows N --out <file.bid> [--data <folder>] [--priced | --entered] [--company] [--plain]
+//   makebid incidental --out <file.bid> [--plain]   (a small incidental bid, priced)
 // --entered: every price typed, amounts not yet recalculated; --company: the company and the part
 // writers filled in (no dialog asks for them on opening).
 // --plain writes the SQLite database itself instead of packing it into a .bid archive.
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "support/IncidentalBid.h"
 #include "support/SampleBid.h"
 
 namespace {
@@ -19,7 +21,8 @@ int Usage() {
                  "usage: makebid sample --data <folder> --out <file> [--kind <kind>] [--ver <format>] [--priced | "
                  "--entered] [--company] [--plain]\n"
                  "       makebid large --rows <N> --out <file> [--data <folder>] [--priced | --entered] [--company] "
-                 "[--plain]\n");
+                 "[--plain]\n"
+                 "       makebid incidental --out <file> [--plain]\n");
     return 2;
 }
 
@@ -80,6 +83,8 @@ int main(int argc, char** argv) {
             if (!ver.isEmpty()) options.fileVer = ver;
             options.mode = mode;
             bid = tv::test::SampleBid(options, data);
+        } else if (command == QLatin1String("incidental")) {
+            bid = tv::test::IncidentalBidSpec();
         } else if (command == QLatin1String("large")) {
             if (rows < 1) return Usage();
             bid = tv::test::LargeBid(int(rows), mode, data);

@@ -48,10 +48,30 @@ QString InsertSql(const char* table, const CopyColumn (&columns)[N]) {
         .arg(QLatin1String(table), names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
 }
 
+// The fault of a row the copy refused, named by the keys the row has in the proof database: the
+// copy's own key (`numbered`) is numbered anew, so the fault as worded names a code the file does
+// not give that row.
+QString ProofRowFault(const Query& from, const char* table, const char* numbered, const char* nameColumn,
+                      const tv::data::RangeFault& e) {
+    const QString fault = e.Fault();
+    if (!numbered || e.Keys().isEmpty()) return fault;
+    const QString name = from.FieldByName(QLatin1String(nameColumn)).AsString();
+    const QStringList own{e.Keys().front(), from.FieldByName(QLatin1String(numbered)).AsString()};
+    for (const QString& shown : {name, QString()}) {
+        const QString copied = tv::data::RowNameText(QLatin1String(table), e.Keys(), shown);
+        if (fault.startsWith(copied))
+            return tv::data::RowNameText(QLatin1String(table), own, shown) + fault.mid(copied.size());
+    }
+    return fault;
+}
+
 // Inserts every row of `table` read through `from` into the same table through `to`, each under
-// the range rule; a row it refuses is left out, and its fault answered.
+// the range rule; a row it refuses is left out, and its fault answered, named by the row's keys
+// in `from` (`numbered`: the key the copy numbers anew, named after the row's BR_No, and
+// `nameColumn` the row's name).
 template <size_t N>
-QStringList CopyRows(Query& from, Query& to, const char* table, const CopyColumn (&columns)[N]) {
+QStringList CopyRows(Query& from, Query& to, const char* table, const CopyColumn (&columns)[N],
+                     const char* numbered = nullptr, const char* nameColumn = nullptr) {
     from.SetSQL(QStringLiteral(" Select * from %1 ").arg(QLatin1String(table)));
     from.Open();
     to.SetSQL(InsertSql(table, columns));
@@ -64,7 +84,7 @@ QStringList CopyRows(Query& from, Query& to, const char* table, const CopyColumn
         try {
             tv::data::RangeChecked(to, table, {from.FieldByName(QStringLiteral("BR_No")).AsInteger()});
         } catch (const tv::data::RangeFault& e) {
-            refused << e.Fault();
+            refused << ProofRowFault(from, table, numbered, nameColumn, e);
         }
     }
     from.Close();
@@ -273,7 +293,7 @@ QStringList RebuildBidCopies(Tdm_Main& dm) {
     QStringList refused = CopyRows(dm.AdQry_Proof, bid, "Bid_ReasonPaper", kReasonPaperColumns);
     bid.SetSQL(QStringLiteral(" Delete from Bid_DanGa "));
     bid.ExecSQL();
-    refused += CopyRows(dm.AdQry_Proof, bid, "Bid_DanGa", kDanGaColumns);
+    refused += CopyRows(dm.AdQry_Proof, bid, "Bid_DanGa", kDanGaColumns, "BDG_Cd", "BDG_Detail");
     transaction.Commit();
     return refused;
 }
