@@ -460,7 +460,7 @@ void Tfrm_MergeBid::sbtn_SaveClick() {
         qint64 done = 0;
         progress->SetMaximum(100);
         progress->SetProgress(0);
-        progress->SetMessage(QStringLiteral("범위를 벗어나는 합계를 찾는 중."));
+        progress->SetMessage(QStringLiteral("자동 계산 수행중."));
         progress.PumpNow();
         const auto step = [&](qint64 last) {
             done = std::min(done + 1, last);
@@ -469,8 +469,17 @@ void Tfrm_MergeBid::sbtn_SaveClick() {
         };
         tv::bill::MergeRecalc recalc;
         recalc.splitPrices = bid_.SplitPrices();
-        recalc.step = [&] { step(searched); };
+        bool searching = false;  // the gauge starts again when a refused attempt is searched
+        recalc.step = [&] {
+            if (!searching) {
+                searching = true;
+                done = 0;
+                progress->SetMessage(QStringLiteral("범위를 벗어나는 합계를 찾는 중."));
+            }
+            step(searched);
+        };
         recalc.run = [&] {
+            searching = false;
             done = searched;
             progress->SetMessage(QStringLiteral("자동 계산 수행중."));
             bid_.RecalcAll(WindowRecalcReport(this, [&] { step(total); }));

@@ -617,7 +617,33 @@ int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRo
             if (!leave.For(e)) throw tv::data::RangeFault(kNothingSaved, e);
         }
     }
-    if (recalc.run) {
+    const auto writeRows = [&] {
+        int written = 0;
+        for (size_t i = 0; i < openRows.size(); ++i) {
+            const MergeRow& r = openRows[i];
+            if (!r.changed || leave.out[i]) continue;
+            if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
+                throw BillError(QStringLiteral("내역(Bid_Detail)에 %1, %2 행이 없습니다.").arg(r.bpCd, r.detailCd));
+            ++written;
+        }
+        return written;
+    };
+    // Most saves leave nothing out: the rows are written and recalculated at once, and only when
+    // the recalculation refuses a sum is that attempt taken back and the rows to leave out found.
+    std::optional<int> written;
+    if (!recalc.run) {
+        written = writeRows();
+    } else {
+        try {
+            tv::db::Transaction attempt(connection, tv::db::Transaction::Nesting::Savepoint);
+            const int n = writeRows();
+            recalc.run();
+            attempt.Commit();
+            written = n;
+        } catch (const tv::data::RangeFault&) {
+        }
+    }
+    if (!written) {
         // The rows whose sums the recalculation would refuse, part by part in its order, up to
         // a sum that no changed row carries: then the run itself names it.
         tv::db::Query q(connection);
@@ -629,16 +655,7 @@ int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRo
             const auto bpCd = changedParts.constFind(part);
             if (bpCd != changedParts.cend() && !foresight.Run(q, part, *bpCd, recalc.step)) break;
         }
-    }
-    int written = 0;
-    for (size_t i = 0; i < openRows.size(); ++i) {
-        const MergeRow& r = openRows[i];
-        if (!r.changed || leave.out[i]) continue;
-        if (store.SetAmounts(r.bpCd.toLongLong(), r.detailCd.toLongLong(), r.values) != 1)
-            throw BillError(QStringLiteral("내역(Bid_Detail)에 %1, %2 행이 없습니다.").arg(r.bpCd, r.detailCd));
-        ++written;
-    }
-    if (recalc.run) {
+        written = writeRows();
         try {
             recalc.run();
         } catch (const tv::data::RangeFault& e) {
@@ -649,7 +666,7 @@ int SaveMergedRows(tv::db::Connection& connection, std::vector<MergeRow>& openRo
     for (size_t i = 0; i < openRows.size(); ++i)
         if (!leave.out[i]) openRows[i].changed = false;
     if (refused) *refused = std::move(leave.refusals);
-    return written;
+    return *written;
 }
 
 // ---- the older bid file ----------------------------------------------------------------------

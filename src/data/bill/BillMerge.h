@@ -138,10 +138,11 @@ struct MergeRecalc {
 // row whose own values the store refuses is left out; so are, when a sum the recalculation stores
 // would leave the range of amounts, the changed rows that carry it until it fits: the row itself
 // when changed, else the rows below it (by BD_PCd) heaviest first (their largest amount, costs
-// times the quantities of the groups between), the first of equal weight. They are found before
-// anything is written, in one pass over the rows of the parts that hold changed rows with the
-// recalculation's own arithmetic, as leaving them out one at a time and running the whole
-// recalculation again would find them; then the rest is written and the recalculation runs once.
+// times the quantities of the groups between), the first of equal weight. The rows are written
+// and recalculated at once; only when that recalculation refuses a sum is the attempt taken back
+// and the rows to leave out found, in one pass over the rows of the parts that hold changed rows
+// with the recalculation's own arithmetic, as leaving them out one at a time and running the
+// whole recalculation again would find them; then the rest is written and recalculated once.
 // `refused` gets them (they keep their changed marks). When a figure out of range is carried by
 // no changed row, nothing is written and a tv::data::RangeFault names the row. A changed row the
 // bid no longer holds is a BillError. Rolls back and rethrows on any failure. Answers the rows
