@@ -495,6 +495,10 @@ ReadEnd readMember(zip_t* za, const Member& member, const QByteArray& password, 
             return ReadEnd::TooLarge;
         }
         if (total > member.size) {
+            // What lies within the stated size is handed on first: it may prove the expected start,
+            // however the reads happened to be cut.
+            const qint64 within = n - qint64(total - member.size);
+            if (within > 0) sink(block.constData(), within, why);
             setText(why, QStringLiteral("항목이 머리글에 적힌 크기보다 깁니다"));
             return ReadEnd::Bad;
         }
